@@ -1,0 +1,37 @@
+# The two commands of the README:
+#   make run   set up and start Vantory on the embedded database
+#   make test  set up and pass all tests (SQLite and a throwaway PostgreSQL server)
+
+BUILD ?= build
+JOBS ?= $(shell nproc)
+BIN := $(BUILD)/bin
+
+.PHONY: all deps configure build run test bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) -G Ninja
+
+configure: $(BUILD)/build.ninja
+
+build: deps configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+# A fresh machine gets System.ini and the embedded database on the first run; later runs
+# bring the database up to the program's schema.
+run: build
+	$(BIN)/vantory-setup --program-dir $(BIN)
+	$(BIN)/Vantory
+
+test: build
+	scripts/with-test-postgres.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: build
+	@for b in $(BIN)/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,76 @@
+#include "Sql.h"
+
+#include "DbError.h"
+#include "SqlDates.h"
+#include "common/text/Decimal.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+
+namespace Sql {
+
+QVariant bindable(const QVariant &value)
+{
+    if (value.typeId() == qMetaTypeId<Decimal>())
+        return value.value<Decimal>().toString();
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(SqlDates::dateText(value.toDate()));
+    case QMetaType::QDateTime:
+        return value.isNull() ? QVariant(QMetaType(QMetaType::QString))
+                              : QVariant(SqlDates::dateTimeText(value.toDateTime()));
+    case QMetaType::QTime:
+        return value.isNull() ? QVariant(QMetaType(QMetaType::QString))
+                              : QVariant(value.toTime().toString(QStringLiteral("HH:mm:ss")));
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    default:
+        return value;
+    }
+}
+
+QSqlQuery exec(QSqlDatabase db, const QString &sql, const QVariantList &params)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!query.prepare(sql))
+        throw DbError(sql, query.lastError());
+    for (const QVariant &p : params)
+        query.addBindValue(bindable(p));
+    if (!query.exec())
+        throw DbError(sql, query.lastError());
+    return query;
+}
+
+QVariant scalar(QSqlDatabase db, const QString &sql, const QVariantList &params)
+{
+    QSqlQuery query = exec(db, sql, params);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+int execAffected(QSqlDatabase db, const QString &sql, const QVariantList &params)
+{
+    return exec(db, sql, params).numRowsAffected();
+}
+
+void run(QSqlDatabase db, const QString &sql)
+{
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        throw DbError(sql, query.lastError());
+}
+
+bool isIdentifier(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain.match(name).hasMatch();
+}
+
+void requireIdentifier(const QString &name)
+{
+    if (!isIdentifier(name))
+        throw DbError(QStringLiteral("not a plain identifier: ") + name);
+}
+
+} // namespace Sql

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+// The one way statements run: prepared, every value bound, failures thrown as DbError.
+// Decimals, dates and times are bound in their database text forms.
+namespace Sql {
+
+QSqlQuery exec(QSqlDatabase db, const QString &sql, const QVariantList &params = {});
+// First column of the first row; a null QVariant when there is no row.
+QVariant scalar(QSqlDatabase db, const QString &sql, const QVariantList &params = {});
+// Rows changed by an insert, update or delete.
+int execAffected(QSqlDatabase db, const QString &sql, const QVariantList &params = {});
+// A statement without values that cannot be prepared on every engine: DDL, transaction control.
+void run(QSqlDatabase db, const QString &sql);
+
+QVariant bindable(const QVariant &value);
+
+// Table and column names that vary are pasted into SQL text, so they must be plain identifiers
+// of our schema; anything else is refused before it reaches the database.
+bool isIdentifier(const QString &name);
+void requireIdentifier(const QString &name);
+
+} // namespace Sql

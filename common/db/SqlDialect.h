@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+class QSqlError;
+
+// Everything that differs between the embedded SQLite database and PostgreSQL lives here;
+// the rest of the code writes SQL in the subset both understand.
+class SqlDialect
+{
+public:
+    enum class Engine { Sqlite, Postgres };
+
+    explicit SqlDialect(Engine engine) : m_engine(engine) {}
+    static SqlDialect of(const QSqlDatabase &db);
+
+    Engine engine() const { return m_engine; }
+    bool isSqlite() const { return m_engine == Engine::Sqlite; }
+    bool isPostgres() const { return m_engine == Engine::Postgres; }
+    QString name() const { return isSqlite() ? QStringLiteral("sqlite") : QStringLiteral("postgres"); }
+
+    // Statement that opens a write transaction. SQLite takes its write lock at once, so two
+    // workstations cannot both read a counter and then write it.
+    QString beginStatement() const;
+
+    // The server's local time, without time zone.
+    QString serverNowQuery() const;
+
+    // Column type of a schema token such as "%m"; empty for an unknown token.
+    QString columnType(const QString &token) const;
+
+    // Serialises writers that compete for `key` until the current transaction ends
+    // (SQLite: the write transaction already does this).
+    void lockForTransaction(QSqlDatabase db, const QString &key) const;
+
+    // Whether a table or view of that name exists in the connection's schema.
+    bool tableExists(QSqlDatabase db, const QString &name) const;
+
+    static bool isUniqueViolation(const QSqlError &error);
+
+private:
+    Engine m_engine;
+};

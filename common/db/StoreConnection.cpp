@@ -1,0 +1,130 @@
+#include "StoreConnection.h"
+
+#include "Sql.h"
+#include "SystemIni.h"
+#include "common/text/StringCipher.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+
+namespace StoreConnection {
+
+QString dataDir(const QString &programDir)
+{
+    return QDir(programDir).filePath(QStringLiteral("data"));
+}
+
+bool isSafeFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u':');
+}
+
+namespace {
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+QSqlDatabase addDatabase(const QString &driver, const QString &connectionName)
+{
+    if (QSqlDatabase::contains(connectionName)) {
+        QSqlDatabase existing = QSqlDatabase::database(connectionName, false);
+        existing.close();
+        if (existing.driverName() == driver)
+            return existing;
+        existing = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+    }
+    return QSqlDatabase::addDatabase(driver, connectionName);
+}
+
+bool openEmbedded(const QString &connectionName, const ConnectionParts &parts, const QString &programDir,
+                  QString *error, bool createIfMissing)
+{
+    if (!isSafeFileName(parts.database))
+        return fail(error, QStringLiteral("embedded database must be a file name: ") + parts.database);
+    const QString file = QDir(dataDir(programDir)).filePath(parts.database);
+    if (!QFileInfo::exists(file)) {
+        if (!createIfMissing)
+            return fail(error, QStringLiteral("no database file ") + file);
+        QDir().mkpath(dataDir(programDir));
+    }
+    QSqlDatabase db = addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(file);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!db.open())
+        return fail(error, db.lastError().text());
+    try {
+        Sql::run(db, QStringLiteral("pragma journal_mode=wal"));
+        Sql::run(db, QStringLiteral("pragma synchronous=normal"));
+    } catch (const std::exception &e) {
+        db.close();
+        return fail(error, QString::fromUtf8(e.what()));
+    }
+    return true;
+}
+
+bool openServer(const QString &connectionName, const ConnectionParts &parts, QString *error)
+{
+    QSqlDatabase db = addDatabase(QStringLiteral("QPSQL"), connectionName);
+    db.setHostName(parts.host());
+    db.setPort(parts.port());
+    db.setUserName(parts.user);
+    db.setPassword(parts.password);
+    db.setDatabaseName(parts.database);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!db.open())
+        return fail(error, db.lastError().text());
+    return true;
+}
+
+} // namespace
+
+bool open(const QString &connectionName, const ConnectionParts &parts, const QString &programDir,
+          QString *error, bool createIfMissing)
+{
+    return parts.isEmbedded() ? openEmbedded(connectionName, parts, programDir, error, createIfMissing)
+                              : openServer(connectionName, parts, error);
+}
+
+Result connectDatabase(const QString &connectionName, const QString &programDir, const QString &databaseName)
+{
+    Result result;
+    SystemIni ini(programDir);
+    if (!ini.load()) {
+        result.messages << ConnectFailedMessage;
+        return result;
+    }
+    result.outDbConStr = ini.outConStr();
+
+    const auto deciphered = text::DecryptStr(ini.conStr(), ini.cipherKey());
+    if (!deciphered) {
+        result.messages << ConnectFailedMessage;
+        return result;
+    }
+    auto parts = ConnectionParts::fromText(*deciphered);
+    if (!parts) {
+        result.messages << SettingsWrongMessage << ConnectFailedMessage;
+        return result;
+    }
+    if (!databaseName.isEmpty())
+        parts->database = databaseName;
+
+    QString error;
+    if (!open(connectionName, *parts, programDir, &error)) {
+        qWarning("database connection failed: %s", qPrintable(error));
+        result.messages << ConnectFailedMessage;
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace StoreConnection

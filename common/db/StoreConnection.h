@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ConnectionParts.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// Opens the shared database the way both programs do at start-up: System.ini beside the
+// program, its enciphered four-part connection text, then the embedded file or the server.
+namespace StoreConnection {
+
+inline const QString SettingsWrongMessage = QStringLiteral("数据库设置有误！");
+inline const QString ConnectFailedMessage = QStringLiteral("服务器连接失败！请确认服务器端是否开启！");
+
+struct Result
+{
+    bool ok = false;
+    QStringList messages;  // to be shown in this order
+    QString outDbConStr;   // the weighbridge connection; empty hides its tool buttons
+};
+
+// The embedded database files live here.
+QString dataDir(const QString &programDir);
+
+// Opens `connectionName` from System.ini in `programDir`. An empty `databaseName` means the
+// database of the connection text; a given one replaces it.
+Result connectDatabase(const QString &connectionName, const QString &programDir,
+                       const QString &databaseName = {});
+
+// Opens a connection from known parts; sets the error text and returns false on failure.
+// `createIfMissing` lets the set-up tool create a new embedded file; start-up never does.
+bool open(const QString &connectionName, const ConnectionParts &parts, const QString &programDir,
+          QString *error = nullptr, bool createIfMissing = false);
+
+// Whether a database part may name an embedded file: a bare file name, never a path.
+bool isSafeFileName(const QString &name);
+
+} // namespace StoreConnection

@@ -1,0 +1,86 @@
+#include "StoreSchema.h"
+
+#include "BaseSeeds.h"
+#include "common/db/DbError.h"
+#include "common/db/SchemaScript.h"
+#include "common/db/Sql.h"
+#include "common/db/SqlDialect.h"
+#include "common/db/TransactionGuard.h"
+
+#include <QFile>
+#include <functional>
+
+// The schema scripts are compiled into this static library; register them before first use,
+// since the linker drops a resource that nothing refers to.
+static void registerSchemaScripts()
+{
+    Q_INIT_RESOURCE(schema);
+}
+
+namespace StoreSchema {
+
+namespace {
+
+struct Step
+{
+    int version;
+    QString script;
+    std::function<void(QSqlDatabase, const SeedOptions &)> seed;
+};
+
+const QList<Step> &steps()
+{
+    static const QList<Step> all = {
+        {1, QStringLiteral(":/schema/001-base.sql"), BaseSeeds::apply},
+    };
+    return all;
+}
+
+QString readScript(const QString &path)
+{
+    registerSchemaScripts();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("schema script missing: ") + path);
+    return QString::fromUtf8(file.readAll());
+}
+
+void apply(QSqlDatabase db, const Step &step, const SeedOptions &seed)
+{
+    const SqlDialect dialect = SqlDialect::of(db);
+    TransactionGuard tx(db);
+    for (const QString &statement : SchemaScript::statements(readScript(step.script), dialect))
+        Sql::run(db, statement);
+    if (step.seed)
+        step.seed(db, seed);
+    Sql::exec(db, QStringLiteral("delete from SchemaVersion"));
+    Sql::exec(db, QStringLiteral("insert into SchemaVersion(Version) values(?)"), {step.version});
+    tx.commit();
+}
+
+} // namespace
+
+int installedVersion(QSqlDatabase db)
+{
+    if (!SqlDialect::of(db).tableExists(db, QStringLiteral("SchemaVersion")))
+        return 0;
+    return Sql::scalar(db, QStringLiteral("select max(Version) from SchemaVersion")).toInt();
+}
+
+int upgrade(QSqlDatabase db, const SeedOptions &seed)
+{
+    int version = installedVersion(db);
+    if (version > CurrentVersion)
+        throw DbError(QStringLiteral("database version %1 is newer than this program (%2)")
+                          .arg(version)
+                          .arg(CurrentVersion));
+    for (const Step &step : steps()) {
+        if (step.version <= version)
+            continue;
+        apply(db, step, seed);
+        version = step.version;
+    }
+    return version;
+}
+
+} // namespace StoreSchema

@@ -1,0 +1,144 @@
+#include "common/db/Sql.h"
+#include "common/db/StoreConnection.h"
+#include "common/db/SystemIni.h"
+#include "common/text/StringCipher.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Connection = QStringLiteral("store-under-test");
+
+} // namespace
+
+class StoreConnectionTest : public DbTest
+{
+protected:
+    void TearDown() override
+    {
+        QSqlDatabase::database(Connection, false).close();
+        QSqlDatabase::removeDatabase(Connection);
+        DbTest::TearDown();
+    }
+
+    void writeIni(const QString &plainConnection, const QString &outConStr = {}, const QString &key = {})
+    {
+        IniFile ini(QDir(database().programDir()).filePath(SystemIni::FileName));
+        ASSERT_TRUE(ini.load());
+        if (!key.isEmpty())
+            ini.setValue("SysSet", "CipherKey", key);
+        ini.setValue("ServerName", "ConStr",
+                     text::EncryptStr(plainConnection, key.isEmpty() ? QString(text::DefaultCipherKey) : key));
+        if (!outConStr.isEmpty())
+            ini.setValue("ServerName", "OutConStr", outConStr);
+        ASSERT_TRUE(ini.save());
+    }
+
+    StoreConnection::Result connect(const QString &databaseName = {})
+    {
+        return StoreConnection::connectDatabase(Connection, database().programDir(), databaseName);
+    }
+
+    const QStringList refusedSettings{StoreConnection::SettingsWrongMessage, StoreConnection::ConnectFailedMessage};
+    const QStringList failed{StoreConnection::ConnectFailedMessage};
+};
+
+TEST_P(StoreConnectionTest, ConnectsThroughTheEncipheredConnectionText)
+{
+    writeIni(database().parts().toText(), "Driver=weighbridge;Database=gb");
+    const auto result = connect();
+    EXPECT_TRUE(result.ok);
+    EXPECT_TRUE(result.messages.isEmpty());
+    EXPECT_EQ(result.outDbConStr, "Driver=weighbridge;Database=gb");
+    QSqlDatabase store = QSqlDatabase::database(Connection, false);
+    ASSERT_TRUE(store.isOpen());
+    EXPECT_EQ(Sql::scalar(store, "select FName from PerMsg where FNo='00'").toString(), "管理员");
+}
+
+TEST_P(StoreConnectionTest, TheCipherKeyIsASetting)
+{
+    writeIni(database().parts().toText(), {}, "another-key");
+    EXPECT_TRUE(connect().ok);
+    SystemIni ini(database().programDir());
+    ASSERT_TRUE(ini.load());
+    EXPECT_FALSE(text::DecryptStr(ini.conStr(), text::DefaultCipherKey) == database().parts().toText());
+}
+
+TEST_P(StoreConnectionTest, AConnectionTextWithoutExactlyFourPartsIsRefused)
+{
+    const ConnectionParts p = database().parts();
+    const QString cases[] = {
+        p.server + ";" + p.user + ";" + p.database,
+        p.toText() + ";extra",
+        p.server + ";" + p.user + ";;" + p.database, // empty password
+        ";;;",
+    };
+    for (const QString &text : cases) {
+        writeIni(text);
+        const auto result = connect();
+        EXPECT_FALSE(result.ok) << text.toStdString();
+        EXPECT_EQ(result.messages, refusedSettings) << text.toStdString();
+    }
+}
+
+TEST_P(StoreConnectionTest, UnreadableOrUnreachableGivesOnlyTheConnectionFailure)
+{
+    // no System.ini at all
+    EXPECT_EQ(connect().messages, failed);
+
+    SystemIni ini(database().programDir());
+    ASSERT_TRUE(ini.load());
+    ini.setConStr("not hex at all");
+    ASSERT_TRUE(ini.save());
+    EXPECT_EQ(connect().messages, failed);
+
+    writeIni(""); // enciphers to the seed alone, which is no cipher text
+    EXPECT_EQ(connect().messages, failed);
+
+    ConnectionParts missing = database().parts();
+    missing.database = GetParam() == SqlDialect::Engine::Sqlite ? "missing.db" : "no_such_database";
+    writeIni(missing.toText());
+    const auto result = connect();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.messages, failed);
+    // Start-up never creates an empty embedded database in place of a missing one.
+    EXPECT_FALSE(QFile::exists(QDir(StoreConnection::dataDir(database().programDir())).filePath("missing.db")));
+}
+
+TEST_P(StoreConnectionTest, AGivenDatabaseNameReplacesTheFourthPart)
+{
+    writeIni(database().parts().toText());
+    QString other = "postgres";
+    if (GetParam() == SqlDialect::Engine::Sqlite) {
+        other = "Master";
+        QFile file(QDir(StoreConnection::dataDir(database().programDir())).filePath(other));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_TRUE(connect(other).ok);
+    EXPECT_TRUE(QSqlDatabase::database(Connection, false).databaseName().endsWith(other));
+    EXPECT_EQ(QSqlDatabase::database(Connection, false).userName(),
+              GetParam() == SqlDialect::Engine::Sqlite ? "" : database().parts().user);
+}
+
+TEST(StoreConnectionFiles, EmbeddedDatabaseMustBeAPlainFileName)
+{
+    for (const char *name : {"../outside.db", "/tmp/x.db", "sub/x.db", "..", "C:x.db", ""})
+        EXPECT_FALSE(StoreConnection::isSafeFileName(name)) << name;
+    EXPECT_TRUE(StoreConnection::isSafeFileName("vantory.db"));
+    EXPECT_TRUE(StoreConnection::isSafeFileName("门店数据"));
+}
+
+TEST(StoreConnectionFiles, ServerPartNamesHostAndPort)
+{
+    const auto parts = ConnectionParts::fromText("db.shop.lan:6543;u;p;store").value();
+    EXPECT_EQ(parts.host(), "db.shop.lan");
+    EXPECT_EQ(parts.port(), 6543);
+    EXPECT_FALSE(parts.isEmbedded());
+    EXPECT_EQ(ConnectionParts::fromText("db;u;p;store")->port(), 5432);
+    EXPECT_TRUE(ConnectionParts::fromText("SQLite;u;p;store")->isEmbedded());
+}
+
+INSTANTIATE_DB_TEST_SUITE(StoreConnectionTest);

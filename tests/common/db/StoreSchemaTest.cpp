@@ -1,0 +1,160 @@
+#include "common/db/DbError.h"
+#include "common/db/Sql.h"
+#include "common/text/Decimal.h"
+#include "common/text/PasswordHash.h"
+#include "common/text/StringCipher.h"
+#include "db/BaseSeeds.h"
+#include "db/StoreSchema.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+class StoreSchemaTest : public DbTest
+{
+protected:
+    QVariant value(const QString &sql, const QVariantList &params = {}) { return Sql::scalar(db(), sql, params); }
+};
+
+TEST_P(StoreSchemaTest, NewDatabaseIsAtTheCurrentVersionAndUpgradingAgainChangesNothing)
+{
+    EXPECT_EQ(StoreSchema::installedVersion(db()), StoreSchema::CurrentVersion);
+    const int operators = value("select count(*) from PerMsg").toInt();
+    const int lists = value("select count(*) from DataDictionary").toInt();
+
+    EXPECT_EQ(StoreSchema::upgrade(db(), {}), StoreSchema::CurrentVersion);
+    EXPECT_EQ(value("select count(*) from PerMsg").toInt(), operators);
+    EXPECT_EQ(value("select count(*) from DataDictionary").toInt(), lists);
+    EXPECT_EQ(value("select count(*) from CorvaneSoft").toInt(), 1);
+}
+
+TEST_P(StoreSchemaTest, SeedsTheProductRowFirstOperatorAndTreeRoots)
+{
+    QSqlQuery product = Sql::exec(db(), "select SoftName, SoftMsg, isKaiZhang from CorvaneSoft");
+    ASSERT_TRUE(product.next());
+    EXPECT_EQ(text::DecryptStr(product.value(0).toString(), text::DefaultCipherKey), BaseSeeds::ProductTitle);
+    EXPECT_TRUE(text::DecryptStr(product.value(1).toString(), text::DefaultCipherKey)->contains("程序开发"));
+    EXPECT_EQ(product.value(2).toInt(), 0);
+
+    QSqlQuery admin = Sql::exec(db(), "select FName, GongZuo, M_QuanXian, D_QuanXian, PassWord from PerMsg where FNo='00'");
+    ASSERT_TRUE(admin.next());
+    EXPECT_EQ(admin.value(0).toString(), "管理员");
+    EXPECT_EQ(admin.value(1).toString(), "系统操作员");
+    EXPECT_EQ(admin.value(2).toString(), "完全权限");
+    EXPECT_EQ(admin.value(3).toString(), "完全权限");
+    const QString hash = admin.value(4).toString();
+    EXPECT_FALSE(hash.contains(TestDatabase::AdminPassword));
+    EXPECT_TRUE(text::verifyPassword(hash, TestDatabase::AdminPassword));
+
+    EXPECT_EQ(value("select ClsName from ClsMsg where FNo='01'").toString(), "库存商品");
+    EXPECT_EQ(value("select ClsType from ClsMsg where FNo='02'").toString(), "服务");
+    EXPECT_EQ(value("select ClsName from ClsygMsg where FNo='01'").toString(), "全部部门");
+    EXPECT_GT(value("select count(*) from DataDictionary where 名称='入库类别'").toInt(), 0);
+}
+
+TEST_P(StoreSchemaTest, AnEmptyDatabaseWithoutOperatorPasswordIsRefusedWhole)
+{
+    QString reason;
+    auto empty = TestDatabase::create(GetParam(), &reason);
+    ASSERT_TRUE(empty) << reason.toStdString();
+    EXPECT_THROW(StoreSchema::upgrade(empty->db(), {}), DbError);
+    EXPECT_EQ(StoreSchema::installedVersion(empty->db()), 0);
+}
+
+TEST_P(StoreSchemaTest, ColumnDefaultsThatRulesRelyOn)
+{
+    Sql::exec(db(), "insert into Goods(FIncode,FName,FjName,FLeiBie) values('G1','n','n','01')");
+    QSqlQuery goods = Sql::exec(db(), "select isFlag, FZKValue, FShangXian, FXiaXian, FEditZK, FEditPrc, FisZK, FJQJ, FCBSuanFa, isTY from Goods");
+    ASSERT_TRUE(goods.next());
+    EXPECT_EQ(goods.value(0).toInt(), 0);
+    EXPECT_EQ(Decimal::fromVariant(goods.value(1)), Decimal(100));
+    EXPECT_TRUE(goods.value(2).isNull());
+    EXPECT_TRUE(goods.value(3).isNull());
+    EXPECT_EQ(goods.value(4).toInt(), 1);
+    EXPECT_EQ(goods.value(5).toString(), "启用");
+    EXPECT_EQ(goods.value(6).toString(), "启用");
+    EXPECT_EQ(Decimal::fromVariant(goods.value(7)), Decimal(0));
+    EXPECT_EQ(goods.value(8).toString(), "加权平均法");
+    EXPECT_EQ(goods.value(9).toInt(), 0);
+
+    Sql::exec(db(), "insert into NowDepot(Fincode,DepotNo) values('G1','01')");
+    EXPECT_EQ(Decimal::fromVariant(value("select FSL+FJE+FDJ from NowDepot")), Decimal(0));
+
+    Sql::exec(db(), "insert into XS_OutDepot_D(DH,Fincode) values('XS-1','G1')");
+    EXPECT_EQ(Decimal::fromVariant(value("select FZK from XS_OutDepot_D")), Decimal(100));
+
+    Sql::exec(db(), "insert into PerMsg(FNo,FName,JName) values('01','n','n')");
+    EXPECT_EQ(value("select M_QuanXian from PerMsg where FNo='01'").toString(), "");
+    EXPECT_EQ(value("select GongZuo from PerMsg where FNo='01'").toString(), "系统操作员");
+
+    Sql::exec(db(), "insert into ICCardMsg(CardNo) values('C1')");
+    EXPECT_EQ(Decimal::fromVariant(value("select CZ_JinE + JF_FenShu from ICCardMsg")), Decimal(0));
+
+    Sql::exec(db(), "insert into ModuleMsg(模块名称) values('x')");
+    EXPECT_TRUE(value("select 系统名称 from ModuleMsg").isNull());
+
+    Sql::exec(db(), "insert into SK_RiJie(BCID,PosID,FCZY) values('BC-1','101','00')");
+    EXPECT_TRUE(value("select SDate from SK_RiJie").isValid());
+    EXPECT_FALSE(value("select SDate from SK_RiJie").isNull());
+}
+
+TEST_P(StoreSchemaTest, KeysRefuseDuplicates)
+{
+    struct Case
+    {
+        const char *insert;
+    };
+    const Case cases[] = {
+        {"insert into Goods(FIncode,FName,FjName,FLeiBie) values('G1','n','n','01')"},
+        {"insert into PerMsg(FNo,FName,JName) values('01','n','n')"},
+        {"insert into NowDepot(Fincode,DepotNo) values('G1','01')"},
+        {"insert into XS_OutDepot_M(DH) values('XS-101-20240100001')"},
+        {"insert into DataDictionary(名称,编号,值) values('系统设置','XS_GongSiName','a')"},
+        {"insert into ICCardMsg(CardNo) values('C1')"},
+    };
+    for (const Case &c : cases) {
+        Sql::exec(db(), c.insert);
+        EXPECT_THROW(Sql::exec(db(), c.insert), DbError) << c.insert;
+    }
+    // Settings are found without regard to case, so the key is case-blind too;
+    // value lists may repeat codes across lists.
+    EXPECT_THROW(Sql::exec(db(), "insert into DataDictionary(名称,编号,值) values('系统设置','xs_gongsiname','b')"), DbError);
+    Sql::exec(db(), "insert into DataDictionary(名称,编号,值) values('单位','XS_GongSiName','c')");
+}
+
+TEST_P(StoreSchemaTest, MoneyAndCostsKeepTheirDigits)
+{
+    Sql::exec(db(), "insert into NowDepot(Fincode,DepotNo,FSL,FJE,FDJ) values(?,?,?,?,?)",
+              {"G1", "01", QVariant::fromValue(Decimal::parse(u"12345678.1234").value()),
+               QVariant::fromValue(Decimal::parse(u"-0.0001").value()),
+               QVariant::fromValue(Decimal::parse(u"9876.543211").value())});
+    QSqlQuery q = Sql::exec(db(), "select FSL, FJE, FDJ from NowDepot");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(Decimal::fromVariant(q.value(0)).toString(), "12345678.1234");
+    EXPECT_EQ(Decimal::fromVariant(q.value(1)).toString(), "-0.0001");
+    EXPECT_EQ(Decimal::fromVariant(q.value(2)).toString(), "9876.543211");
+
+    for (int i = 0; i < 10; ++i)
+        Sql::exec(db(), "insert into JXCMX(Fincode,FSL,FJE) values('S',1,?)", {QVariant::fromValue(Decimal::parse(u"0.1").value())});
+    EXPECT_EQ(Decimal::fromVariant(value("select sum(FJE) from JXCMX")).rounded(4), Decimal(1));
+}
+
+TEST_P(StoreSchemaTest, EveryViewOpensAndProviderMsgIsTheClientTable)
+{
+    QFile file(":/schema/001-base.sql");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    static const QRegularExpression viewName(QStringLiteral("create view (\\w+)"), QRegularExpression::CaseInsensitiveOption);
+    QStringList views;
+    for (auto it = viewName.globalMatch(QString::fromUtf8(file.readAll())); it.hasNext();)
+        views << it.next().captured(1);
+    views.removeDuplicates();
+    EXPECT_GE(views.size(), 20);
+    for (const QString &view : views)
+        EXPECT_NO_THROW(Sql::exec(db(), QStringLiteral("select * from %1 limit 1").arg(view))) << view.toStdString();
+
+    Sql::exec(db(), "insert into ClientMsg(FNo,FName,JName,dwType,Memo) values('HS00001','p','p','供应商','m')");
+    EXPECT_EQ(value("select FMemo from ProviderMsg where FNo='HS00001'").toString(), "m");
+}
+
+INSTANTIATE_DB_TEST_SUITE(StoreSchemaTest);

@@ -1,0 +1,121 @@
+#include "common/db/Sql.h"
+#include "common/db/StoreConnection.h"
+#include "common/db/SystemIni.h"
+#include "common/text/PasswordHash.h"
+#include "common/text/StringCipher.h"
+#include "db/StoreSchema.h"
+#include "tests/support/TestDatabase.h"
+#include "tools/setup/Setup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Connection = QStringLiteral("after-setup");
+
+class SetupTest : public testing::TestWithParam<SqlDialect::Engine>
+{
+protected:
+    void SetUp() override
+    {
+        text::setPasswordHashCostForTests(true);
+        if (GetParam() == SqlDialect::Engine::Postgres) {
+            if (TestDatabase::serverHost().isEmpty())
+                GTEST_SKIP() << "no PostgreSQL test server (VANTORY_TEST_PG_HOST/PORT not set)";
+            m_serverDatabase = QStringLiteral("setup_%1").arg(QCoreApplication::applicationPid());
+        }
+    }
+    void TearDown() override
+    {
+        QSqlDatabase::database(Connection, false).close();
+        QSqlDatabase::removeDatabase(Connection);
+        if (!m_serverDatabase.isEmpty())
+            TestDatabase::runOnServer(QStringLiteral("drop database if exists %1 with (force)").arg(m_serverDatabase));
+    }
+
+    Setup::Request request(const QString &password = QStringLiteral("s3cret"))
+    {
+        Setup::Request r;
+        r.programDir = m_dir.path();
+        if (!m_serverDatabase.isEmpty())
+            r.parts = ConnectionParts{TestDatabase::serverHost() + ':' + QString::number(TestDatabase::serverPort()),
+                                      "postgres", "unused", m_serverDatabase};
+        r.adminPassword = [this, password] {
+            ++m_passwordAsked;
+            return password;
+        };
+        return r;
+    }
+
+    QSqlDatabase connectAsVantory()
+    {
+        const auto result = StoreConnection::connectDatabase(Connection, m_dir.path());
+        EXPECT_TRUE(result.ok) << result.messages.join(' ').toStdString();
+        return QSqlDatabase::database(Connection, false);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_serverDatabase;
+    int m_passwordAsked = 0;
+};
+
+} // namespace
+
+TEST_P(SetupTest, FirstRunCreatesTheDatabaseAndSystemIni)
+{
+    Setup::Request r = request();
+    r.companyName = "好又多超市";
+    const auto outcome = Setup::run(r);
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.created);
+    EXPECT_EQ(outcome.version, StoreSchema::CurrentVersion);
+    EXPECT_EQ(m_passwordAsked, 1);
+
+    SystemIni ini(m_dir.path());
+    ASSERT_TRUE(ini.load());
+    EXPECT_EQ(ini.posId(), Setup::DefaultPosId);
+    const auto plain = text::DecryptStr(ini.conStr(), text::DefaultCipherKey);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(ConnectionParts::fromText(*plain)->database,
+              m_serverDatabase.isEmpty() ? Setup::DefaultDatabaseFile : m_serverDatabase);
+
+    QSqlDatabase db = connectAsVantory();
+    EXPECT_TRUE(text::verifyPassword(Sql::scalar(db, "select PassWord from PerMsg where FNo='00'").toString(), "s3cret"));
+    EXPECT_EQ(Sql::scalar(db, "select 值 from DataDictionary where 编号='XS_GongSiName'").toString(), "好又多超市");
+}
+
+TEST_P(SetupTest, LaterRunsUpgradeInPlaceAndKeepTheIni)
+{
+    ASSERT_TRUE(Setup::run(request()).ok);
+    SystemIni first(m_dir.path());
+    ASSERT_TRUE(first.load());
+
+    Setup::Request again = request();
+    again.parts.reset(); // as `make run` does: use what System.ini names
+    again.posId = "205";
+    const auto outcome = Setup::run(again);
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    EXPECT_FALSE(outcome.created);
+    EXPECT_EQ(m_passwordAsked, 1);
+
+    SystemIni ini(m_dir.path());
+    ASSERT_TRUE(ini.load());
+    EXPECT_EQ(ini.conStr(), first.conStr());
+    EXPECT_EQ(ini.posId(), "205");
+    EXPECT_EQ(Sql::scalar(connectAsVantory(), "select count(*) from PerMsg").toInt(), 1);
+}
+
+TEST_P(SetupTest, NoPasswordForTheFirstOperatorCreatesNothingUsable)
+{
+    const auto outcome = Setup::run(request(QString()));
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_FALSE(outcome.message.isEmpty());
+    EXPECT_FALSE(QFile::exists(QDir(m_dir.path()).filePath(SystemIni::FileName)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SetupTest,
+                         testing::Values(SqlDialect::Engine::Sqlite, SqlDialect::Engine::Postgres), engineTestName);

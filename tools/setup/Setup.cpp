@@ -1,0 +1,145 @@
+#include "Setup.h"
+
+#include "common/db/DbError.h"
+#include "common/db/Sql.h"
+#include "common/db/StoreConnection.h"
+#include "common/db/SystemIni.h"
+#include "common/text/PasswordHash.h"
+#include "common/text/StringCipher.h"
+#include "db/StoreSchema.h"
+
+#include <QSqlDatabase>
+
+namespace Setup {
+
+namespace {
+
+const QString SetupConnection = QStringLiteral("setup");
+const QString AdminConnection = QStringLiteral("setup-admin");
+
+Outcome failure(const QString &message)
+{
+    Outcome outcome;
+    outcome.message = message;
+    return outcome;
+}
+
+// A PostgreSQL database that does not exist yet is created through the server's maintenance
+// database. Its name is pasted into the statement, so only plain names are accepted.
+bool createServerDatabase(const ConnectionParts &parts, const QString &programDir, QString *error)
+{
+    if (!Sql::isIdentifier(parts.database)) {
+        *error = QStringLiteral("database name must be letters, digits and underscores: ") + parts.database;
+        return false;
+    }
+    ConnectionParts admin = parts;
+    admin.database = QStringLiteral("postgres");
+    bool created = false;
+    {
+        if (!StoreConnection::open(AdminConnection, admin, programDir, error))
+            return false;
+        QSqlDatabase db = QSqlDatabase::database(AdminConnection, false);
+        try {
+            Sql::run(db, QStringLiteral("create database ") + parts.database + QStringLiteral(" encoding 'UTF8'"));
+            created = true;
+        } catch (const DbError &e) {
+            *error = QString::fromUtf8(e.what());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(AdminConnection);
+    return created;
+}
+
+bool openTarget(const ConnectionParts &parts, const QString &programDir, QString *error)
+{
+    if (StoreConnection::open(SetupConnection, parts, programDir, error, true))
+        return true;
+    if (parts.isEmbedded())
+        return false;
+    QString createError;
+    if (!createServerDatabase(parts, programDir, &createError))
+        return false;
+    return StoreConnection::open(SetupConnection, parts, programDir, error, true);
+}
+
+std::optional<ConnectionParts> partsFromIni(const SystemIni &ini)
+{
+    if (ini.conStr().isEmpty())
+        return std::nullopt;
+    const auto plain = text::DecryptStr(ini.conStr(), ini.cipherKey());
+    return plain ? ConnectionParts::fromText(*plain) : std::nullopt;
+}
+
+Outcome upgradeDatabase(QSqlDatabase db, const Request &request, const QString &cipherKey)
+{
+    Outcome outcome;
+    StoreSchema::SeedOptions seed;
+    seed.cipherKey = cipherKey;
+    seed.companyName = request.companyName;
+    outcome.created = StoreSchema::installedVersion(db) == 0;
+    if (outcome.created) {
+        const QString password = request.adminPassword ? request.adminPassword() : QString();
+        if (password.isEmpty())
+            return failure(QStringLiteral("a new database needs a password for the first operator"));
+        seed.adminPasswordHash = text::hashPassword(password);
+    }
+    outcome.version = StoreSchema::upgrade(db, seed);
+    outcome.ok = true;
+    return outcome;
+}
+
+} // namespace
+
+ConnectionParts embeddedParts(const QString &fileName)
+{
+    return {QString::fromLatin1(ConnectionParts::EmbeddedServer), QStringLiteral("local"), QStringLiteral("local"),
+            fileName};
+}
+
+Outcome run(const Request &request)
+{
+    SystemIni ini(request.programDir);
+    if (!ini.load())
+        return failure(QStringLiteral("cannot read ") + ini.path());
+
+    const bool hadConnection = !ini.conStr().isEmpty();
+    std::optional<ConnectionParts> parts = request.parts;
+    if (!parts && hadConnection) {
+        parts = partsFromIni(ini);
+        if (!parts)
+            return failure(ini.path() + QStringLiteral(": the connection text is not valid"));
+    }
+    if (!parts)
+        parts = embeddedParts();
+
+    QString error;
+    if (!openTarget(*parts, request.programDir, &error))
+        return failure(QStringLiteral("cannot open the database: ") + error);
+
+    Outcome outcome;
+    {
+        QSqlDatabase db = QSqlDatabase::database(SetupConnection, false);
+        try {
+            outcome = upgradeDatabase(db, request, ini.cipherKey());
+        } catch (const DbError &e) {
+            outcome = failure(QString::fromUtf8(e.what()));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(SetupConnection);
+    if (!outcome.ok)
+        return outcome;
+
+    if (request.parts || !hadConnection)
+        ini.setConStr(text::EncryptStr(parts->toText(), ini.cipherKey()));
+    if (!request.posId.isEmpty())
+        ini.setPosId(request.posId);
+    else if (ini.posId().isEmpty())
+        ini.setPosId(DefaultPosId);
+    if (!ini.save())
+        return failure(QStringLiteral("cannot write ") + ini.path());
+    return outcome;
+}
+
+} // namespace Setup
