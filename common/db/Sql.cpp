@@ -63,7 +63,7 @@ void run(QSqlDatabase db, const QString &sql)
 
 bool isIdentifier(const QString &name)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    static const QRegularExpression plain(QStringLiteral("^[\\p{L}_][\\p{L}\\p{N}_]*$"));
     return plain.match(name).hasMatch();
 }
 

@@ -1,5 +1,6 @@
 #include "TransactionGuard.h"
 
+#include "DataSet.h"
 #include "Sql.h"
 #include "SqlDialect.h"
 
@@ -26,8 +27,10 @@ TransactionGuard::TransactionGuard(QSqlDatabase db)
 {
     int &depth = depths()[m_db.connectionName()];
     const int level = depth + 1;
-    if (level == 1)
+    if (level == 1) {
+        DataSet::fetchPendingRows(m_db);
         Sql::run(m_db, SqlDialect::of(m_db).beginStatement());
+    }
     else
         Sql::run(m_db, QStringLiteral("savepoint ") + savepoint(level));
     depth = level;

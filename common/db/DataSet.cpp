@@ -1,0 +1,734 @@
+#include "DataSet.h"
+
+#include "DbError.h"
+#include "Sql.h"
+#include "SqlDates.h"
+#include "SqlDialect.h"
+#include "TransactionGuard.h"
+
+#include <QMultiHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+
+namespace {
+
+constexpr int FirstFetch = 256;
+
+// Open lists per connection, so a write can fetch them whole first.
+QMultiHash<QString, DataSet *> &openLists()
+{
+    static QMultiHash<QString, DataSet *> lists;
+    return lists;
+}
+
+QStringList parameterNames(const QString &sql)
+{
+    static const QRegularExpression name(QStringLiteral("(?<![:\\w]):([A-Za-z_]\\w*)"));
+    QStringList names;
+    for (auto it = name.globalMatch(sql); it.hasNext();) {
+        const QString n = it.next().captured(1).toLower();
+        if (!names.contains(n))
+            names << n;
+    }
+    return names;
+}
+
+bool isNumericType(const QMetaType &type)
+{
+    switch (type.id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool sameValue(const QVariant &a, const QVariant &b, bool numeric = false)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return DataSet::displayText(a, numeric) == DataSet::displayText(b, numeric);
+}
+
+} // namespace
+
+DataSet::DataSet(QSqlDatabase db, QObject *parent)
+    : QObject(parent)
+    , m_db(std::move(db))
+{
+}
+
+DataSet::~DataSet()
+{
+    openLists().remove(m_db.connectionName(), this);
+}
+
+void DataSet::setSql(const QString &sql)
+{
+    m_sql = sql;
+}
+
+void DataSet::setParam(const QString &name, const QVariant &value)
+{
+    QString key = name.toLower();
+    if (key.startsWith(u':'))
+        key.remove(0, 1);
+    m_params.insert(key, value);
+}
+
+QSqlQuery DataSet::prepared(const QString &sql) const
+{
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!query.prepare(sql))
+        throw DbError(sql, query.lastError());
+    for (const QString &name : parameterNames(sql))
+        query.bindValue(u':' + name, Sql::bindable(m_params.value(name)));
+    return query;
+}
+
+void DataSet::readFields(const QSqlQuery &query)
+{
+    const QSqlRecord record = query.record();
+    m_fields.clear();
+    m_fieldIndex.clear();
+    m_numeric.clear();
+    for (int i = 0; i < record.count(); ++i) {
+        m_fields << record.fieldName(i);
+        m_fieldIndex.insert(record.fieldName(i).toLower(), i);
+        m_numeric << isNumericType(record.field(i).metaType());
+    }
+}
+
+void DataSet::open()
+{
+    close();
+    QSqlQuery query = prepared(m_sql);
+    if (!query.exec())
+        throw DbError(m_sql, query.lastError());
+    readFields(query);
+    m_cursor = std::move(query);
+    openLists().insert(m_db.connectionName(), this);
+    m_state = State::Browse;
+    fetch(FirstFetch);
+    m_current = m_rows.isEmpty() ? -1 : 0;
+    emit reset();
+    emit stateChanged(m_state);
+    emit currentRowChanged(m_current);
+}
+
+void DataSet::close()
+{
+    if (m_state == State::Inactive)
+        return;
+    m_cursor.reset();
+    openLists().remove(m_db.connectionName(), this);
+    m_rows.clear();
+    m_deleted.clear();
+    m_current = -1;
+    m_state = State::Inactive;
+    emit reset();
+    emit stateChanged(m_state);
+}
+
+void DataSet::refresh()
+{
+    const QVariant key = (m_current >= 0 && keyColumn() >= 0) ? keyOf(m_rows[m_current]) : QVariant();
+    const int oldRow = m_current;
+    open();
+    if (key.isValid() && !key.isNull() && locate(m_keyField, key))
+        return;
+    if (oldRow >= 0 && !m_rows.isEmpty()) {
+        while (oldRow >= m_rows.size() && canFetchMore())
+            fetchMore();
+        moveTo(qMin(oldRow, int(m_rows.size()) - 1));
+    }
+}
+
+void DataSet::fetch(int rows)
+{
+    if (!m_cursor)
+        return;
+    const int columns = int(m_fields.size());
+    const int first = int(m_rows.size());
+    int fetched = 0;
+    while ((rows < 0 || fetched < rows) && m_cursor->next()) {
+        Row row;
+        row.values.resize(columns);
+        for (int c = 0; c < columns; ++c)
+            row.values[c] = m_cursor->value(c);
+        m_rows.push_back(std::move(row));
+        ++fetched;
+    }
+    if (rows < 0 || fetched < rows) {
+        const QSqlError error = m_cursor->lastError();
+        m_cursor.reset();
+        openLists().remove(m_db.connectionName(), this);
+        if (error.isValid())
+            throw DbError(m_sql, error);
+    }
+    if (fetched > 0 && m_state != State::Inactive)
+        emit rowsFetched(first, first + fetched - 1);
+}
+
+void DataSet::fetchMore(int rows)
+{
+    fetch(rows);
+}
+
+void DataSet::fetchAll()
+{
+    fetch(-1);
+}
+
+void DataSet::fetchPendingRows(const QSqlDatabase &db)
+{
+    const QList<DataSet *> lists = openLists().values(db.connectionName());
+    for (DataSet *list : lists)
+        list->fetchAll();
+}
+
+bool DataSet::isEmpty() const
+{
+    return m_rows.isEmpty();
+}
+
+void DataSet::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+void DataSet::moveTo(int row)
+{
+    if (row == m_current)
+        return;
+    m_current = row;
+    emit currentRowChanged(row);
+}
+
+bool DataSet::setCurrentRow(int row)
+{
+    while (row >= m_rows.size() && canFetchMore())
+        fetchMore();
+    if (row < 0 || row >= m_rows.size())
+        return false;
+    if (row != m_current && isEditing() && !post())
+        return false;
+    moveTo(row);
+    return true;
+}
+
+void DataSet::first()
+{
+    setCurrentRow(0);
+}
+
+void DataSet::last()
+{
+    fetchAll();
+    setCurrentRow(int(m_rows.size()) - 1);
+}
+
+bool DataSet::next()
+{
+    return setCurrentRow(m_current + 1);
+}
+
+bool DataSet::prior()
+{
+    return m_current > 0 && setCurrentRow(m_current - 1);
+}
+
+bool DataSet::locate(const QString &field, const QVariant &value)
+{
+    const int column = fieldIndex(field);
+    if (column < 0)
+        return false;
+    for (int row = 0;; ++row) {
+        while (row >= m_rows.size() && canFetchMore())
+            fetchMore();
+        if (row >= m_rows.size())
+            return false;
+        if (sameValue(m_rows[row].values[column], value, m_numeric[column]))
+            return setCurrentRow(row);
+    }
+}
+
+void DataSet::sortBy(const QString &field, bool ascending)
+{
+    const int column = fieldIndex(field);
+    if (column < 0)
+        return;
+    if (isEditing() && !post())
+        return;
+    fetchAll();
+    const QVariant key = m_current >= 0 ? keyOf(m_rows[m_current]) : QVariant();
+    const bool numeric = m_numeric.value(column);
+    auto less = [&](const Row &a, const Row &b) {
+        const QVariant &x = a.values[column];
+        const QVariant &y = b.values[column];
+        if (x.isNull() || y.isNull())
+            return x.isNull() && !y.isNull();
+        if (numeric)
+            return Decimal::fromVariant(x) < Decimal::fromVariant(y);
+        return QString::compare(displayText(x, false), displayText(y, false)) < 0;
+    };
+    if (ascending)
+        std::stable_sort(m_rows.begin(), m_rows.end(), less);
+    else
+        std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row &a, const Row &b) { return less(b, a); });
+    emit reset();
+    m_current = -1;
+    if (!(key.isValid() && locate(m_keyField.isEmpty() ? QStringLiteral("id") : m_keyField, key)))
+        moveTo(m_rows.isEmpty() ? -1 : 0);
+}
+
+int DataSet::fieldIndex(const QString &field) const
+{
+    return m_fieldIndex.value(field.toLower(), -1);
+}
+
+QVariant DataSet::value(const QString &field) const
+{
+    const int column = fieldIndex(field);
+    if (column < 0 || m_current < 0)
+        return {};
+    return m_rows[m_current].values[column];
+}
+
+QVariant DataSet::value(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_fields.size())
+        return {};
+    return m_rows[row].values[column];
+}
+
+QString DataSet::displayText(const QVariant &value, bool numeric)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Decimal::fromDouble(value.toDouble()).toString();
+    case QMetaType::QDate:
+        return SqlDates::dateText(value.toDate());
+    case QMetaType::QDateTime:
+        return SqlDates::dateTimeText(value.toDateTime());
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        break;
+    }
+    if (value.typeId() == qMetaTypeId<Decimal>())
+        return value.value<Decimal>().toString();
+    if (numeric && value.typeId() == QMetaType::QString) {
+        if (auto d = Decimal::parse(value.toString()))
+            return d->toString();
+    }
+    return value.toString();
+}
+
+QString DataSet::text(int row, int column) const
+{
+    return displayText(value(row, column), m_numeric.value(column));
+}
+
+QString DataSet::text(const QString &field) const
+{
+    return displayText(value(field), m_numeric.value(fieldIndex(field)));
+}
+
+Decimal DataSet::decimal(const QString &field) const
+{
+    return Decimal::fromVariant(value(field));
+}
+
+bool DataSet::flag(const QString &field) const
+{
+    const QVariant v = value(field);
+    if (v.typeId() == QMetaType::QString)
+        return v.toString() == QLatin1String("True") || v.toString() == QLatin1String("1");
+    return v.toInt() != 0;
+}
+
+void DataSet::setValue(const QString &field, const QVariant &value)
+{
+    const int column = fieldIndex(field);
+    if (column < 0)
+        throw DbError(QStringLiteral("no field ") + field);
+    if (m_state == State::Browse)
+        edit();
+    if (!isEditing())
+        throw DbError(QStringLiteral("the list is not open for editing"));
+    m_rows[m_current].values[column] = value;
+    emit rowChanged(m_current);
+}
+
+void DataSet::requireWritable() const
+{
+    if (m_readOnly)
+        throw DbError(QStringLiteral("the list is read-only"));
+}
+
+bool DataSet::append()
+{
+    requireWritable();
+    if (m_state == State::Inactive)
+        throw DbError(QStringLiteral("the list is not open"));
+    if (isEditing() && !post())
+        return false;
+    try {
+        if (beforeInsert)
+            beforeInsert(*this);
+    } catch (const AbortPost &) {
+        return false;
+    }
+    fetchAll();
+    Row row;
+    row.values.resize(m_fields.size());
+    row.status = RowStatus::Inserted;
+    m_rows.push_back(row);
+    const int index = int(m_rows.size()) - 1;
+    emit rowsInserted(index, index);
+    moveTo(index);
+    setState(State::Insert);
+    if (afterInsert)
+        afterInsert(*this);
+    return true;
+}
+
+void DataSet::edit()
+{
+    requireWritable();
+    if (m_state != State::Browse || m_current < 0)
+        return;
+    m_editOriginal = m_rows[m_current];
+    setState(State::Edit);
+}
+
+void DataSet::cancel()
+{
+    if (m_state == State::Insert) {
+        const int index = m_current;
+        m_rows.remove(index);
+        emit rowsRemoved(index, index);
+        m_current = -1;
+        setState(State::Browse);
+        moveTo(m_rows.isEmpty() ? -1 : qMin(index, int(m_rows.size()) - 1));
+        emit currentRowChanged(m_current);
+    } else if (m_state == State::Edit) {
+        m_rows[m_current] = m_editOriginal;
+        setState(State::Browse);
+        emit rowChanged(m_current);
+    }
+}
+
+bool DataSet::post()
+{
+    if (!isEditing())
+        return true;
+    try {
+        if (beforePost)
+            beforePost(*this);
+    } catch (const AbortPost &) {
+        return false;
+    }
+    Row &row = m_rows[m_current];
+    if (m_cached) {
+        if (row.status == RowStatus::Unchanged) {
+            row.status = RowStatus::Modified;
+            row.original = m_editOriginal.values;
+        }
+    } else if (m_state == State::Insert) {
+        writeInsert(row);
+    } else {
+        row.original = m_editOriginal.values;
+        writeUpdate(row);
+    }
+    setState(State::Browse);
+    emit rowChanged(m_current);
+    if (afterPost)
+        afterPost(*this);
+    return true;
+}
+
+bool DataSet::remove()
+{
+    requireWritable();
+    if (m_current < 0)
+        return false;
+    if (m_state == State::Insert) {
+        cancel();
+        return true;
+    }
+    try {
+        if (beforeDelete)
+            beforeDelete(*this);
+    } catch (const AbortPost &) {
+        return false;
+    }
+    if (m_state == State::Edit)
+        cancel();
+    Row row = m_rows[m_current];
+    if (m_cached) {
+        if (row.status != RowStatus::Inserted)
+            m_deleted.push_back(row);
+    } else {
+        writeDelete(row);
+    }
+    const int index = m_current;
+    m_rows.remove(index);
+    emit rowsRemoved(index, index);
+    m_current = -1;
+    moveTo(m_rows.isEmpty() ? -1 : qMin(index, int(m_rows.size()) - 1));
+    return true;
+}
+
+bool DataSet::hasPendingUpdates() const
+{
+    if (!m_deleted.isEmpty())
+        return true;
+    for (const Row &row : m_rows) {
+        if (row.status != RowStatus::Unchanged)
+            return true;
+    }
+    return false;
+}
+
+void DataSet::applyUpdates()
+{
+    if (isEditing() && !post())
+        throw AbortPost();
+    TransactionGuard tx(m_db);
+    for (const Row &row : std::as_const(m_deleted))
+        writeDelete(row);
+    QVector<Row> written = m_rows;
+    for (Row &row : written) {
+        if (row.status == RowStatus::Inserted)
+            writeInsert(row);
+        else if (row.status == RowStatus::Modified)
+            writeUpdate(row);
+    }
+    tx.commit();
+    m_rows = std::move(written);
+    m_deleted.clear();
+    emit reset();
+    emit currentRowChanged(m_current);
+}
+
+void DataSet::cancelUpdates()
+{
+    if (isEditing())
+        cancel();
+    for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
+        Row &row = m_rows[i];
+        if (row.status == RowStatus::Inserted)
+            m_rows.remove(i);
+        else if (row.status == RowStatus::Modified)
+            row = Row{row.original, {}, RowStatus::Unchanged};
+    }
+    // Deleted rows come back, though not at their old places.
+    for (const Row &row : std::as_const(m_deleted))
+        m_rows.push_back(Row{row.status == RowStatus::Modified ? row.original : row.values, {}, RowStatus::Unchanged});
+    m_deleted.clear();
+    m_current = m_rows.isEmpty() ? -1 : qMin(qMax(m_current, 0), int(m_rows.size()) - 1);
+    emit reset();
+    emit currentRowChanged(m_current);
+}
+
+void DataSet::setUpdateTable(const QString &table, const QString &keyField)
+{
+    Sql::requireIdentifier(table);
+    Sql::requireIdentifier(keyField);
+    m_table = table;
+    m_keyField = keyField;
+    m_baseColumns.clear();
+}
+
+int DataSet::keyColumn() const
+{
+    return m_keyField.isEmpty() ? fieldIndex(QStringLiteral("id")) : fieldIndex(m_keyField);
+}
+
+QVariant DataSet::keyOf(const Row &row) const
+{
+    const int column = keyColumn();
+    return column >= 0 ? row.values[column] : QVariant();
+}
+
+const QSet<QString> &DataSet::baseColumns()
+{
+    if (m_baseColumns.isEmpty()) {
+        QSqlQuery query = Sql::exec(m_db, QStringLiteral("select * from %1 where 1=0").arg(m_table));
+        const QSqlRecord record = query.record();
+        for (int i = 0; i < record.count(); ++i)
+            m_baseColumns.insert(record.fieldName(i).toLower());
+    }
+    return m_baseColumns;
+}
+
+void DataSet::writeInsert(Row &row)
+{
+    if (m_table.isEmpty())
+        throw DbError(QStringLiteral("no table to write to"));
+    fetchPendingRows(m_db);
+    QStringList columns;
+    QVariantList values;
+    const QString key = m_keyField.toLower();
+    for (int c = 0; c < m_fields.size(); ++c) {
+        const QString name = m_fields[c].toLower();
+        if (name == key || row.values[c].isNull() || !baseColumns().contains(name))
+            continue;
+        columns << m_fields[c];
+        values << row.values[c];
+    }
+    QString sql = columns.isEmpty()
+        ? QStringLiteral("insert into %1 default values").arg(m_table)
+        : QStringLiteral("insert into %1(%2) values(%3)")
+              .arg(m_table, columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u','));
+    sql += QStringLiteral(" returning ") + m_keyField;
+    const QVariant newKey = Sql::scalar(m_db, sql, values);
+    const int keyCol = keyColumn();
+    if (keyCol >= 0)
+        row.values[keyCol] = newKey;
+    row.status = RowStatus::Unchanged;
+    reread(row);
+}
+
+void DataSet::writeUpdate(Row &row)
+{
+    if (m_table.isEmpty())
+        throw DbError(QStringLiteral("no table to write to"));
+    fetchPendingRows(m_db);
+    QStringList assignments;
+    QVariantList values;
+    for (int c = 0; c < m_fields.size(); ++c) {
+        const QString name = m_fields[c].toLower();
+        if (name == m_keyField.toLower() || !baseColumns().contains(name))
+            continue;
+        if (c < row.original.size() && sameValue(row.original[c], row.values[c], m_numeric[c]))
+            continue;
+        assignments << m_fields[c] + QStringLiteral("=?");
+        values << row.values[c];
+    }
+    row.status = RowStatus::Unchanged;
+    if (assignments.isEmpty())
+        return;
+    values << keyOf(row);
+    const QString sql = QStringLiteral("update %1 set %2 where %3=?").arg(m_table, assignments.join(u','), m_keyField);
+    if (Sql::execAffected(m_db, sql, values) != 1)
+        throw DbError(QStringLiteral("the row was changed or deleted by another user"));
+    reread(row);
+}
+
+void DataSet::writeDelete(const Row &row)
+{
+    if (m_table.isEmpty())
+        throw DbError(QStringLiteral("no table to write to"));
+    fetchPendingRows(m_db);
+    Sql::exec(m_db, QStringLiteral("delete from %1 where %2=?").arg(m_table, m_keyField), {keyOf(row)});
+}
+
+// After a write the row shows what the database holds: its defaults and the columns a view
+// joins in. A row outside the list's condition (a new document on an empty list) is read from
+// the base table.
+void DataSet::reread(Row &row)
+{
+    const QVariant key = keyOf(row);
+    if (key.isNull())
+        return;
+    m_params.insert(QStringLiteral("ds_row_key"), key);
+    QSqlQuery query = prepared(QStringLiteral("select * from (%1) ds_row where ds_row.%2=:ds_row_key").arg(m_sql, m_keyField));
+    m_params.remove(QStringLiteral("ds_row_key"));
+    bool found = query.exec() && query.next();
+    if (!found) {
+        query = Sql::exec(m_db, QStringLiteral("select * from %1 where %2=?").arg(m_table, m_keyField), {key});
+        found = query.next();
+    }
+    if (!found)
+        return;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i) {
+        const int c = fieldIndex(record.fieldName(i));
+        if (c >= 0)
+            row.values[c] = query.value(i);
+    }
+    row.original = row.values;
+}
+
+Decimal DataSet::sum(const QString &field)
+{
+    const int column = fieldIndex(field);
+    if (column < 0)
+        return {};
+    if (m_cached && hasPendingUpdates())
+        fetchAll();
+    if (!canFetchMore()) {
+        Decimal total;
+        for (const Row &row : std::as_const(m_rows))
+            total += Decimal::fromVariant(row.values[column]);
+        return total;
+    }
+    // Rows still to fetch means nothing was changed: every write fetches the list whole first.
+    QSqlQuery query = prepared(QStringLiteral("select sum(%1) from (%2) ds_sum").arg(m_fields[column], m_sql));
+    if (!query.exec() || !query.next())
+        throw DbError(m_sql, query.lastError());
+    return Decimal::fromVariant(query.value(0));
+}
+
+int DataSet::count()
+{
+    if (m_cached && hasPendingUpdates())
+        fetchAll();
+    if (!canFetchMore())
+        return int(m_rows.size());
+    QSqlQuery query = prepared(QStringLiteral("select count(*) from (%1) ds_count").arg(m_sql));
+    if (!query.exec() || !query.next())
+        throw DbError(m_sql, query.lastError());
+    return query.value(0).toInt();
+}
+
+void DataSet::setMaster(DataSet *master, const QString &masterField, const QString &param)
+{
+    if (m_master)
+        disconnect(m_master, nullptr, this, nullptr);
+    m_master = master;
+    m_masterField = masterField;
+    m_masterParam = param;
+    if (!master)
+        return;
+    connect(master, &DataSet::currentRowChanged, this, &DataSet::masterMoved);
+    connect(master, &DataSet::reset, this, &DataSet::masterMoved);
+    connect(master, &DataSet::rowChanged, this, [this](int row) {
+        if (row == m_master->currentRow() && m_master->state() == State::Browse
+            && !sameValue(this->param(m_masterParam), m_master->value(m_masterField)))
+            masterMoved();
+    });
+}
+
+void DataSet::masterMoved()
+{
+    if (!m_master)
+        return;
+    setParam(m_masterParam, m_master->value(m_masterField));
+    if (m_master->isOpen())
+        open();
+    else
+        close();
+}

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "common/text/Decimal.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Thrown by a hook to stop the operation silently: the hook has already told the user why.
+// The row stays as it was, so the window can correct it and try again.
+struct AbortPost
+{
+};
+
+// Rows of a query with a current row and browse, edit and insert states, as the windows edit
+// master data and documents. Reads through any query (also a view); writes go to one base table
+// by its key. Rows are fetched as they are needed, so a long list opens at once; footer sums of a
+// list not yet fetched whole are computed by the database.
+class DataSet : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    explicit DataSet(QSqlDatabase db, QObject *parent = nullptr);
+    ~DataSet() override;
+
+    QSqlDatabase database() const { return m_db; }
+
+    // The query; ":name" parameters are bound from setParam().
+    void setSql(const QString &sql);
+    QString sql() const { return m_sql; }
+    void setParam(const QString &name, const QVariant &value);
+    QVariant param(const QString &name) const { return m_params.value(name.toLower()); }
+
+    void open();
+    void close();
+    // Runs the query again and stays on the row with the same key when it is still there.
+    void refresh();
+    bool isOpen() const { return m_state != State::Inactive; }
+
+    // Where posts go: a base table and its key column, filled by the database on insert.
+    void setUpdateTable(const QString &table, const QString &keyField = QStringLiteral("id"));
+    QString updateTable() const { return m_table; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
+    // Batch editing: posts stay in the rows until applyUpdates() writes them all in one transaction.
+    void setCachedUpdates(bool cached) { m_cached = cached; }
+    bool cachedUpdates() const { return m_cached; }
+    bool hasPendingUpdates() const;
+    void applyUpdates();
+    void cancelUpdates();
+
+    int rowCount() const { return int(m_rows.size()); }
+    bool isEmpty() const;
+    bool canFetchMore() const { return m_cursor.has_value(); }
+    void fetchMore(int rows = 256);
+    void fetchAll();
+
+    int currentRow() const { return m_current; }
+    bool setCurrentRow(int row);
+    void first();
+    void last();
+    bool next();
+    bool prior();
+    bool locate(const QString &field, const QVariant &value);
+    // Orders the rows in memory (fetching them all first); numbers compare as numbers.
+    void sortBy(const QString &field, bool ascending);
+
+    QStringList fieldNames() const { return m_fields; }
+    int fieldIndex(const QString &field) const;
+    bool hasField(const QString &field) const { return fieldIndex(field) >= 0; }
+
+    // The current row; in edit or insert state the values being edited.
+    QVariant value(const QString &field) const;
+    QString text(const QString &field) const;
+    Decimal decimal(const QString &field) const;
+    bool flag(const QString &field) const;
+    QString flagText(const QString &field) const { return flag(field) ? QStringLiteral("True") : QStringLiteral("False"); }
+    // Puts a browsed row into edit state first.
+    void setValue(const QString &field, const QVariant &value);
+
+    QVariant value(int row, int column) const;
+    QString text(int row, int column) const;
+    // The one text form of a stored value: numbers shortest, dates yyyy-MM-dd, flags as stored.
+    static QString displayText(const QVariant &value, bool numeric);
+    bool isNumericField(int column) const { return m_numeric.value(column); }
+
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+    // A row being edited is posted first; a refused post leaves it being edited and appends nothing.
+    bool append();
+    void edit();
+    bool post();
+    void cancel();
+    bool remove();
+
+    // Footer figures over all rows of the query.
+    Decimal sum(const QString &field);
+    int count();
+
+    // Detail of a master: reopened with the master's field as the parameter whenever the master
+    // moves to another row or posts.
+    void setMaster(DataSet *master, const QString &masterField, const QString &param);
+
+    std::function<void(DataSet &)> beforeInsert;
+    std::function<void(DataSet &)> afterInsert;
+    std::function<void(DataSet &)> beforePost;
+    std::function<void(DataSet &)> afterPost;
+    std::function<void(DataSet &)> beforeDelete;
+
+    // Fetches the rest of every open list on the connection. A write on SQLite would otherwise
+    // cut short a list still being read on the same connection.
+    static void fetchPendingRows(const QSqlDatabase &db);
+
+signals:
+    void reset();
+    void rowsFetched(int first, int last);   // more rows of the same query arrived
+    void rowsInserted(int first, int last);  // a row was appended
+    void rowsRemoved(int first, int last);
+    void rowChanged(int row);
+    void currentRowChanged(int row);
+    void stateChanged(DataSet::State state);
+
+private:
+    enum class RowStatus { Unchanged, Inserted, Modified };
+    struct Row
+    {
+        QVector<QVariant> values;
+        QVector<QVariant> original; // as last read or written, for batch updates
+        RowStatus status = RowStatus::Unchanged;
+    };
+
+    QSqlQuery prepared(const QString &sql) const;
+    void readFields(const QSqlQuery &query);
+    void fetch(int rows);
+    void setState(State state);
+    void moveTo(int row);
+    QVariant keyOf(const Row &row) const;
+    int keyColumn() const;
+    const QSet<QString> &baseColumns();
+
+    void writeInsert(Row &row);
+    void writeUpdate(Row &row);
+    void writeDelete(const Row &row);
+    void reread(Row &row);
+    void requireWritable() const;
+    void masterMoved();
+
+    QSqlDatabase m_db;
+    QString m_sql;
+    QHash<QString, QVariant> m_params;
+    QString m_table;
+    QString m_keyField;
+    bool m_readOnly = false;
+    bool m_cached = false;
+
+    QStringList m_fields;
+    QHash<QString, int> m_fieldIndex;
+    QVector<bool> m_numeric;
+    QSet<QString> m_baseColumns;
+
+    QVector<Row> m_rows;
+    QVector<Row> m_deleted; // batch deletes not yet written
+    std::optional<QSqlQuery> m_cursor;
+    int m_current = -1;
+    State m_state = State::Inactive;
+    Row m_editOriginal; // the row as it was before edit
+
+    DataSet *m_master = nullptr;
+    QString m_masterField;
+    QString m_masterParam;
+};

@@ -1,0 +1,185 @@
+#include "GridModel.h"
+
+#include <QSize>
+
+GridModel::GridModel(DataSet *dataSet, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_dataSet(dataSet)
+{
+    connect(dataSet, &DataSet::reset, this, [this] {
+        beginResetModel();
+        applyColumns(); // the fields may differ after the query changed
+        endResetModel();
+        invalidateFooters();
+    });
+    connect(dataSet, &DataSet::rowsFetched, this, [this](int first, int last) {
+        beginInsertRows({}, first, last);
+        endInsertRows();
+    });
+    connect(dataSet, &DataSet::rowsInserted, this, [this](int first, int last) {
+        beginInsertRows({}, first, last);
+        endInsertRows();
+        invalidateFooters();
+    });
+    connect(dataSet, &DataSet::rowsRemoved, this, [this](int first, int last) {
+        beginRemoveRows({}, first, last);
+        endRemoveRows();
+        invalidateFooters();
+    });
+    connect(dataSet, &DataSet::rowChanged, this, [this](int row) {
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        invalidateFooters();
+    });
+    applyColumns();
+}
+
+void GridModel::setColumns(const QList<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    applyColumns();
+    endResetModel();
+    invalidateFooters();
+}
+
+void GridModel::applyColumns()
+{
+    m_visible.clear();
+    m_fieldOfColumn.clear();
+    if (m_columns.isEmpty()) {
+        for (const QString &field : m_dataSet->fieldNames())
+            m_visible << GridColumn{field, field};
+    } else {
+        for (const GridColumn &c : std::as_const(m_columns)) {
+            if (c.visible)
+                m_visible << c;
+        }
+    }
+    for (const GridColumn &c : std::as_const(m_visible))
+        m_fieldOfColumn << m_dataSet->fieldIndex(c.field);
+}
+
+QList<GridColumn> GridModel::columns() const
+{
+    return m_visible;
+}
+
+QString GridModel::fieldOf(int column) const
+{
+    return column >= 0 && column < m_visible.size() ? m_visible[column].field : QString();
+}
+
+int GridModel::columnOf(const QString &field) const
+{
+    for (int i = 0; i < m_visible.size(); ++i) {
+        if (m_visible[i].field.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void GridModel::setFooterRows(const QList<QList<GridFooter>> &rows)
+{
+    m_footers = rows;
+    invalidateFooters();
+}
+
+void GridModel::invalidateFooters()
+{
+    m_footersValid = false;
+    emit footerChanged();
+}
+
+QString GridModel::footerText(int footerRow, int column) const
+{
+    if (!m_footersValid)
+        const_cast<GridModel *>(this)->rebuildFooters();
+    if (footerRow < 0 || footerRow >= m_footerTexts.size() || column < 0 || column >= m_footerTexts[footerRow].size())
+        return {};
+    return m_footerTexts[footerRow][column];
+}
+
+void GridModel::rebuildFooters()
+{
+    m_footersValid = true;
+    m_footerTexts.clear();
+    for (const QList<GridFooter> &footers : std::as_const(m_footers)) {
+        QStringList texts(m_visible.size());
+        for (const GridFooter &footer : footers) {
+            const int column = columnOf(footer.field);
+            if (column < 0)
+                continue;
+            switch (footer.kind) {
+            case GridFooter::Kind::Sum:
+                texts[column] = m_dataSet->isOpen() ? m_dataSet->sum(footer.field).toString() : QString();
+                break;
+            case GridFooter::Kind::Count:
+                texts[column] = m_dataSet->isOpen() ? QString::number(m_dataSet->count()) : QString();
+                break;
+            case GridFooter::Kind::Text:
+                texts[column] = footer.text;
+                break;
+            }
+        }
+        m_footerTexts << texts;
+    }
+}
+
+int GridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_dataSet ? 0 : m_dataSet->rowCount();
+}
+
+int GridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_visible.size());
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !m_dataSet)
+        return {};
+    const int field = m_fieldOfColumn.value(index.column(), -1);
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_dataSet->text(index.row(), field);
+    case Qt::TextAlignmentRole:
+        return m_dataSet->isNumericField(field) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::UserRole:
+        return m_dataSet->value(index.row(), field);
+    default:
+        return {};
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section >= 0 && section < m_visible.size()) {
+        if (role == Qt::DisplayRole)
+            return m_visible[section].caption;
+        if (role == Qt::SizeHintRole)
+            return QSize(m_visible[section].width, 0);
+    }
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return section + 1;
+    return {};
+}
+
+bool GridModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_dataSet && m_dataSet->canFetchMore();
+}
+
+void GridModel::fetchMore(const QModelIndex &parent)
+{
+    if (!parent.isValid() && m_dataSet)
+        m_dataSet->fetchMore();
+}
+
+void GridModel::sort(int column, Qt::SortOrder order)
+{
+    const QString field = fieldOf(column);
+    if (!field.isEmpty() && m_dataSet)
+        m_dataSet->sortBy(field, order == Qt::AscendingOrder);
+}

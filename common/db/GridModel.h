@@ -1,0 +1,71 @@
+#pragma once
+
+#include "DataSet.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QPointer>
+
+// A grid column: which field, its caption, and whether it shows.
+struct GridColumn
+{
+    QString field;
+    QString caption;
+    int width = 80;
+    bool visible = true;
+};
+
+// A cell of a footer row under a column: the column's sum, the row count, or a fixed text.
+struct GridFooter
+{
+    enum class Kind { Sum, Count, Text };
+    QString field; // the column it stands under
+    Kind kind = Kind::Text;
+    QString text;
+};
+
+// Item model of a DataSet for Qt's views: the configured columns, rows fetched as the view
+// scrolls, sorting, and footer rows computed over all rows of the query.
+class GridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit GridModel(DataSet *dataSet, QObject *parent = nullptr);
+
+    DataSet *dataSet() const { return m_dataSet; }
+
+    // Without columns, every field shows under its own name.
+    void setColumns(const QList<GridColumn> &columns);
+    QList<GridColumn> columns() const;
+    QString fieldOf(int column) const;
+    int columnOf(const QString &field) const;
+
+    // Each list is one footer row.
+    void setFooterRows(const QList<QList<GridFooter>> &rows);
+    int footerRowCount() const { return int(m_footers.size()); }
+    QString footerText(int footerRow, int column) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+signals:
+    void footerChanged();
+
+private:
+    void applyColumns();
+    void rebuildFooters();
+    void invalidateFooters();
+
+    QPointer<DataSet> m_dataSet;
+    QList<GridColumn> m_columns;
+    QList<GridColumn> m_visible;
+    QVector<int> m_fieldOfColumn;
+    QList<QList<GridFooter>> m_footers;
+    mutable QVector<QStringList> m_footerTexts;
+    mutable bool m_footersValid = false;
+};
