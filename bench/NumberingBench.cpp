@@ -1,12 +1,10 @@
 // Drawing a document number and a master code from tables that already hold many rows.
 
+#include "BenchDatabase.h"
 #include "common/db/DocNumbering.h"
 #include "common/db/MasterCodes.h"
 #include "common/db/Sql.h"
-#include "common/db/StoreConnection.h"
 #include "common/db/TransactionGuard.h"
-#include "common/text/PasswordHash.h"
-#include "db/StoreSchema.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -18,15 +16,7 @@ constexpr int Rows = 100000;
 
 QSqlDatabase filledDatabase(QTemporaryDir &dir)
 {
-    const ConnectionParts parts{"sqlite", "local", "local", "bench.db"};
-    QString error;
-    if (!StoreConnection::open("bench", parts, dir.path(), &error, true))
-        qFatal("%s", qPrintable(error));
-    QSqlDatabase db = QSqlDatabase::database("bench", false);
-    text::setPasswordHashCostForTests(true);
-    StoreSchema::SeedOptions seed;
-    seed.adminPasswordHash = text::hashPassword("bench");
-    StoreSchema::upgrade(db, seed);
+    QSqlDatabase db = benchDatabase(dir.path());
 
     TransactionGuard tx(db);
     for (int i = 1; i <= Rows; ++i) {

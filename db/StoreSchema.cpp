@@ -1,6 +1,7 @@
 #include "StoreSchema.h"
 
 #include "BaseSeeds.h"
+#include "PrinterSetSeeds.h"
 #include "common/db/DbError.h"
 #include "common/db/SchemaScript.h"
 #include "common/db/Sql.h"
@@ -32,6 +33,7 @@ const QList<Step> &steps()
 {
     static const QList<Step> all = {
         {1, QStringLiteral(":/schema/001-base.sql"), BaseSeeds::apply},
+        {2, QString(), [](QSqlDatabase db, const SeedOptions &) { seedPrinterSet(db); }},
     };
     return all;
 }
@@ -49,7 +51,8 @@ void apply(QSqlDatabase db, const Step &step, const SeedOptions &seed)
 {
     const SqlDialect dialect = SqlDialect::of(db);
     TransactionGuard tx(db);
-    for (const QString &statement : SchemaScript::statements(readScript(step.script), dialect))
+    const QString script = step.script.isEmpty() ? QString() : readScript(step.script);
+    for (const QString &statement : SchemaScript::statements(script, dialect))
         Sql::run(db, statement);
     if (step.seed)
         step.seed(db, seed);

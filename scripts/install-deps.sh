@@ -9,6 +9,7 @@ packages=(
     libicu-dev libxlsxwriter-dev libsodium-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     postgresql fonts-noto-cjk
+    zlib1g-dev
 )
 
 missing=()

@@ -29,28 +29,30 @@ QStringList parameterNames(const QString &sql)
     static const QRegularExpression name(QStringLiteral("(?<![:\\w]):([A-Za-z_]\\w*)"));
     QStringList names;
     for (auto it = name.globalMatch(sql); it.hasNext();) {
-        const QString n = it.next().captured(1).toLower();
+        const QString n = it.next().captured(1);
         if (!names.contains(n))
             names << n;
     }
     return names;
 }
 
-bool isNumericType(const QMetaType &type)
+// The query without a closing "order by": a footer sum needs no order, and an ordered inner
+// query can cost SQLite a walk through an index with a table look-up per row.
+QString withoutClosingOrder(const QString &sql)
 {
-    switch (type.id()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    qsizetype at = -1;
+    for (auto it = orderBy.globalMatch(sql); it.hasNext();)
+        at = it.next().capturedStart();
+    if (at < 0)
+        return sql;
+    const QString rest = sql.mid(at);
+    static const QRegularExpression unsafe(QStringLiteral("[()'\"]|\\blimit\\b|\\boffset\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return unsafe.match(rest).hasMatch() ? sql : sql.left(at);
 }
+
 
 bool sameValue(const QVariant &a, const QVariant &b, bool numeric = false)
 {
@@ -88,12 +90,14 @@ void DataSet::setParam(const QString &name, const QVariant &value)
 QSqlQuery DataSet::prepared(const QString &sql) const
 {
     QSqlQuery query(m_db);
-    query.setForwardOnly(true);
+    // PostgreSQL streams a forward-only result row by row and the connection can run nothing else
+    // meanwhile; a buffered result leaves it free for the footer sums and look-ups.
+    query.setForwardOnly(SqlDialect::of(m_db).isSqlite());
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!query.prepare(sql))
         throw DbError(sql, query.lastError());
     for (const QString &name : parameterNames(sql))
-        query.bindValue(u':' + name, Sql::bindable(m_params.value(name)));
+        query.bindValue(u':' + name, Sql::bindable(m_params.value(name.toLower())));
     return query;
 }
 
@@ -316,6 +320,22 @@ QVariant DataSet::value(int row, int column) const
     return m_rows[row].values[column];
 }
 
+bool DataSet::isNumericType(const QMetaType &type)
+{
+    switch (type.id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString DataSet::displayText(const QVariant &value, bool numeric)
 {
     if (value.isNull())
@@ -425,13 +445,14 @@ void DataSet::edit()
 void DataSet::cancel()
 {
     if (m_state == State::Insert) {
+        // Views hear of the removal only once the list is consistent again, so a view that
+        // moves its current row in answer finds no pending row to post.
         const int index = m_current;
         m_rows.remove(index);
-        emit rowsRemoved(index, index);
         m_current = -1;
         setState(State::Browse);
+        emit rowsRemoved(index, index);
         moveTo(m_rows.isEmpty() ? -1 : qMin(index, int(m_rows.size()) - 1));
-        emit currentRowChanged(m_current);
     } else if (m_state == State::Edit) {
         m_rows[m_current] = m_editOriginal;
         setState(State::Browse);
@@ -494,8 +515,8 @@ bool DataSet::remove()
     }
     const int index = m_current;
     m_rows.remove(index);
-    emit rowsRemoved(index, index);
     m_current = -1;
+    emit rowsRemoved(index, index);
     moveTo(m_rows.isEmpty() ? -1 : qMin(index, int(m_rows.size()) - 1));
     return true;
 }
@@ -686,7 +707,7 @@ Decimal DataSet::sum(const QString &field)
         return total;
     }
     // Rows still to fetch means nothing was changed: every write fetches the list whole first.
-    QSqlQuery query = prepared(QStringLiteral("select sum(%1) from (%2) ds_sum").arg(m_fields[column], m_sql));
+    QSqlQuery query = prepared(QStringLiteral("select sum(%1) from (%2) ds_sum").arg(m_fields[column], withoutClosingOrder(m_sql)));
     if (!query.exec() || !query.next())
         throw DbError(m_sql, query.lastError());
     return Decimal::fromVariant(query.value(0));
@@ -698,7 +719,7 @@ int DataSet::count()
         fetchAll();
     if (!canFetchMore())
         return int(m_rows.size());
-    QSqlQuery query = prepared(QStringLiteral("select count(*) from (%1) ds_count").arg(m_sql));
+    QSqlQuery query = prepared(QStringLiteral("select count(*) from (%1) ds_count").arg(withoutClosingOrder(m_sql)));
     if (!query.exec() || !query.next())
         throw DbError(m_sql, query.lastError());
     return query.value(0).toInt();

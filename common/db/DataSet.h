@@ -91,6 +91,8 @@ public:
     QString text(int row, int column) const;
     // The one text form of a stored value: numbers shortest, dates yyyy-MM-dd, flags as stored.
     static QString displayText(const QVariant &value, bool numeric);
+    // Whether a column of that type holds numbers (numeric columns included).
+    static bool isNumericType(const QMetaType &type);
     bool isNumericField(int column) const { return m_numeric.value(column); }
 
     State state() const { return m_state; }

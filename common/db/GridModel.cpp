@@ -1,6 +1,7 @@
 #include "GridModel.h"
 
-#include <QSize>
+#include "DbError.h"
+
 
 GridModel::GridModel(DataSet *dataSet, QObject *parent)
     : QAbstractTableModel(parent)
@@ -148,9 +149,40 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
                                                 : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::UserRole:
         return m_dataSet->value(index.row(), field);
+    case Qt::EditRole:
+        return m_editable ? QVariant(m_dataSet->text(index.row(), field)) : QVariant();
     default:
         return {};
     }
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (m_editable && index.isValid() && m_fieldOfColumn.value(index.column(), -1) >= 0)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!m_editable || role != Qt::EditRole || !index.isValid() || !m_dataSet)
+        return false;
+    const int field = m_fieldOfColumn.value(index.column(), -1);
+    if (field < 0)
+        return false;
+    // Moving to another row posts the row being edited first; a refused post keeps the edit out.
+    if (index.row() != m_dataSet->currentRow() && !m_dataSet->setCurrentRow(index.row()))
+        return false;
+    // An editor closed without a change leaves the row as it was, not in edit state.
+    if (m_dataSet->text(index.row(), field) == value.toString())
+        return true;
+    try {
+        m_dataSet->setValue(fieldOf(index.column()), value);
+    } catch (const DbError &) {
+        return false;
+    }
+    return true;
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -158,8 +190,6 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     if (orientation == Qt::Horizontal && section >= 0 && section < m_visible.size()) {
         if (role == Qt::DisplayRole)
             return m_visible[section].caption;
-        if (role == Qt::SizeHintRole)
-            return QSize(m_visible[section].width, 0);
     }
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)
         return section + 1;

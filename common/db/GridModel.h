@@ -45,9 +45,16 @@ public:
     int footerRowCount() const { return int(m_footers.size()); }
     QString footerText(int footerRow, int column) const;
 
+    // Off unless asked: the cells of fields can then be edited in place, each change going to the
+    // DataSet's row (which enters edit state and is posted as the DataSet posts).
+    void setEditable(bool editable) { m_editable = editable; }
+    bool isEditable() const { return m_editable; }
+
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
@@ -68,4 +75,5 @@ private:
     QList<QList<GridFooter>> m_footers;
     mutable QVector<QStringList> m_footerTexts;
     mutable bool m_footersValid = false;
+    bool m_editable = false;
 };

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "SqlDates.h"
+#include "SqlDialect.h"
 #include "common/text/Decimal.h"
 
 #include <QRegularExpression>
@@ -32,7 +33,9 @@ QVariant bindable(const QVariant &value)
 QSqlQuery exec(QSqlDatabase db, const QString &sql, const QVariantList &params)
 {
     QSqlQuery query(db);
-    query.setForwardOnly(true);
+    // A forward-only PostgreSQL result streams and blocks the connection until it is read to
+    // its end, so a caller could not run another statement while stepping through it.
+    query.setForwardOnly(SqlDialect::of(db).isSqlite());
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!query.prepare(sql))
         throw DbError(sql, query.lastError());

@@ -51,6 +51,11 @@ TEST_P(StoreSchemaTest, SeedsTheProductRowFirstOperatorAndTreeRoots)
     EXPECT_EQ(value("select ClsType from ClsMsg where FNo='02'").toString(), "服务");
     EXPECT_EQ(value("select ClsName from ClsygMsg where FNo='01'").toString(), "全部部门");
     EXPECT_GT(value("select count(*) from DataDictionary where 名称='入库类别'").toInt(), 0);
+
+    // Every printable kind has its print settings, so none prints twice for want of a row.
+    EXPECT_EQ(value("select count(*) from PrinterSet").toInt(), 21);
+    EXPECT_EQ(value("select count(*) from PrinterSet where Printer2='禁用' and PCount=1").toInt(), 21);
+    EXPECT_EQ(value("select PosPort from PrinterSet where MName='POS销售单'").toString(), "LPT1");
 }
 
 TEST_P(StoreSchemaTest, AnEmptyDatabaseWithoutOperatorPasswordIsRefusedWhole)

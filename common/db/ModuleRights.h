@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Module rights of an operator: "完全权限" or module names each wrapped in single quotes.
+// A right is held when the list contains the quoted name; the quotes keep a name from matching
+// part of a longer one.
+namespace ModuleRights {
+
+inline const QString Full = QStringLiteral("完全权限");
+inline const QString RefusedMessage = QStringLiteral("您无此模块操作权限！");
+
+bool allows(const QString &rights, const QString &moduleName);
+// The right of a user-defined report.
+QString reportRight(const QString &reportTitle);
+
+} // namespace ModuleRights

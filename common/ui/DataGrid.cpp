@@ -1,0 +1,228 @@
+#include "DataGrid.h"
+
+#include "GridFooterModel.h"
+
+#include "common/db/GridModel.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// The model's header size hints carry the column widths only, with no height; without a
+// minimum height the header would collapse to nothing.
+int captionHeight(QHeaderView *header)
+{
+    QStyleOptionHeader caption;
+    caption.initFrom(header);
+    caption.text = QStringLiteral("编码Ag");
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &caption, {}, header).height();
+}
+
+} // namespace
+
+DataGrid::DataGrid(const QString &name, GridModel *model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_footerModel(new GridFooterModel(model, this))
+    , m_view(new QTableView(this))
+    , m_footer(new QTableView(this))
+    , m_scrollBarGap(new QWidget(this))
+    , m_footerStrip(new QWidget(this))
+{
+    if (!model->parent())
+        model->setParent(this);
+    m_view->setObjectName(name);
+    m_footer->setObjectName(name + QStringLiteral("Footer"));
+
+    auto *strip = new QHBoxLayout(m_footerStrip);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->setSpacing(0);
+    strip->addWidget(m_footer);
+    strip->addWidget(m_scrollBarGap);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_footerStrip);
+
+    setUpView();
+    setUpFooter();
+    applyColumnWidths();
+    followDataSet(dataSet() ? dataSet()->currentRow() : -1);
+}
+
+DataSet *DataGrid::dataSet() const
+{
+    return m_model->dataSet();
+}
+
+void DataGrid::setUpView()
+{
+    // When the DataSet appends, cancels or deletes a row, the view moves its own current row in
+    // the middle of the DataSet's change; that move must not reach back into the DataSet. The
+    // start of a change is seen before the view sees it, its end after.
+    const auto changing = [this] { ++m_modelChanging; };
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, changing);
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, changing);
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, changing);
+    connect(m_model, &QAbstractItemModel::layoutAboutToBeChanged, this, changing);
+    m_view->setModel(m_model);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DataGrid::modelChanged);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::modelChanged);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::modelChanged);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &DataGrid::modelChanged);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::modelWasReset);
+
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->viewport()->installEventFilter(this);
+
+    QHeaderView *header = m_view->horizontalHeader();
+    header->setMinimumHeight(captionHeight(header));
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(header, &QHeaderView::sectionClicked, this, &DataGrid::sortByHeader);
+    connect(header, &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) { m_footer->setColumnWidth(column, width); });
+
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { moveDataSet(current); });
+    if (dataSet())
+        connect(dataSet(), &DataSet::currentRowChanged, this, &DataGrid::followDataSet);
+}
+
+void DataGrid::setUpFooter()
+{
+    m_footer->setModel(m_footerModel);
+    m_footer->horizontalHeader()->hide();
+    m_footer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_footer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_footer->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_footer->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_footer->setSelectionMode(QAbstractItemView::NoSelection);
+    m_footer->setFocusPolicy(Qt::NoFocus);
+
+    QScrollBar *gridBar = m_view->horizontalScrollBar();
+    QScrollBar *footerBar = m_footer->horizontalScrollBar();
+    connect(gridBar, &QScrollBar::valueChanged, footerBar, &QScrollBar::setValue);
+    // The footer's range is recomputed after the grid's; keep its position in step each time.
+    connect(footerBar, &QScrollBar::rangeChanged, this,
+            [gridBar, footerBar] { footerBar->setValue(gridBar->value()); });
+    connect(m_footerModel, &QAbstractItemModel::modelReset, this, [this] {
+        copyWidthsToFooter();
+        syncFooterGeometry();
+    });
+    syncFooterGeometry();
+}
+
+void DataGrid::followDataSet(int row)
+{
+    if (row < 0 || row >= m_model->rowCount() || m_view->currentIndex().row() == row)
+        return;
+    QScopedValueRollback guard(m_followingDataSet, true);
+    m_view->setCurrentIndex(m_model->index(row, qMax(0, m_view->currentIndex().column())));
+}
+
+void DataGrid::moveDataSet(const QModelIndex &current)
+{
+    if (m_followingDataSet || m_modelChanging > 0 || !current.isValid() || !dataSet()
+        || current.row() == dataSet()->currentRow())
+        return;
+    // A refused post keeps the DataSet on its row; the view goes back there too.
+    if (!dataSet()->setCurrentRow(current.row()))
+        followDataSet(dataSet()->currentRow());
+}
+
+void DataGrid::modelChanged()
+{
+    m_modelChanging = qMax(0, m_modelChanging - 1);
+    if (m_modelChanging == 0 && dataSet())
+        followDataSet(dataSet()->currentRow());
+}
+
+// The grid keeps the sort order itself: a new query clears it, and a model reset cannot lose it.
+void DataGrid::sortByHeader(int column)
+{
+    if (column < 0)
+        return;
+    const bool reverse = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder;
+    m_sortColumn = column;
+    m_sortOrder = reverse ? Qt::DescendingOrder : Qt::AscendingOrder;
+    {
+        QScopedValueRollback guard(m_sorting, true);
+        m_model->sort(column, m_sortOrder);
+    }
+    showSortMark();
+}
+
+void DataGrid::showSortMark()
+{
+    m_view->horizontalHeader()->setSortIndicator(m_sortColumn, m_sortOrder);
+}
+
+void DataGrid::modelWasReset()
+{
+    // Rows of a new or refreshed query come in the query's order, so the sort mark goes.
+    if (!m_sorting)
+        m_sortColumn = -1;
+    showSortMark();
+    applyColumnWidths();
+}
+
+void DataGrid::applyColumnWidths()
+{
+    const QList<GridColumn> columns = m_model->columns();
+    for (int c = 0; c < columns.size(); ++c)
+        m_view->setColumnWidth(c, columns[c].width);
+    copyWidthsToFooter();
+}
+
+void DataGrid::copyWidthsToFooter()
+{
+    for (int c = 0; c < m_footerModel->columnCount(); ++c)
+        m_footer->setColumnWidth(c, m_view->columnWidth(c));
+}
+
+void DataGrid::syncFooterGeometry()
+{
+    m_footerStrip->setVisible(m_footerModel->rowCount() > 0);
+    QHeaderView *rowHeader = m_view->verticalHeader();
+    m_footer->verticalHeader()->setVisible(!rowHeader->isHidden());
+    m_footer->verticalHeader()->setFixedWidth(rowHeader->width());
+    const int frames = 2 * m_footer->frameWidth();
+    m_footer->setFixedHeight(m_footer->verticalHeader()->length() + frames);
+    // Whatever stands right of the grid's cells (its vertical scroll bar) stands right of the footer too.
+    const QRect cells = m_view->viewport()->geometry();
+    m_scrollBarGap->setFixedWidth(qMax(0, m_view->width() - m_view->frameWidth() - cells.x() - cells.width()));
+    m_footerStrip->layout()->activate(); // not even one frame with the footer out of line
+    m_footer->horizontalScrollBar()->setValue(m_view->horizontalScrollBar()->value());
+}
+
+bool DataGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+        syncFooterGeometry();
+    return QWidget::eventFilter(watched, event);
+}
+
+QList<int> DataGrid::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : m_view->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows.size() >= 2 ? rows : QList<int>();
+}

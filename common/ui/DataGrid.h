@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class DataSet;
+class GridFooterModel;
+class GridModel;
+class QModelIndex;
+class QTableView;
+
+// A read-only grid over a DataSet: the rows in a table view whose current row is the DataSet's
+// current row, and a footer strip under it with the model's footer rows, kept under the columns
+// as they are resized and scrolled. A header click sorts by that column; a second click on it
+// reverses the order.
+class DataGrid : public QWidget
+{
+    Q_OBJECT
+public:
+    // The view takes the name (for example "DBGridEh1"), the footer view the name + "Footer".
+    // A model without a parent becomes the grid's.
+    DataGrid(const QString &name, GridModel *model, QWidget *parent = nullptr);
+
+    QTableView *view() const { return m_view; }
+    QTableView *footerView() const { return m_footer; }
+    GridModel *model() const { return m_model; }
+    DataSet *dataSet() const;
+
+    // The rows the user picked, sorted and each once. The current row is always highlighted, so a
+    // single selected row is not a selection: only two or more rows are, otherwise this is empty.
+    QList<int> selectedRows() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setUpView();
+    void setUpFooter();
+    void followDataSet(int row);
+    void moveDataSet(const QModelIndex &current);
+    void sortByHeader(int column);
+    void showSortMark();
+    void modelChanged();
+    void modelWasReset();
+    void applyColumnWidths();
+    void copyWidthsToFooter();
+    void syncFooterGeometry();
+
+    GridModel *m_model;
+    GridFooterModel *m_footerModel;
+    QTableView *m_view;
+    QTableView *m_footer;
+    QWidget *m_scrollBarGap; // stands beside the footer where the grid has its vertical scroll bar
+    QWidget *m_footerStrip;
+    bool m_followingDataSet = false;
+    int m_modelChanging = 0;
+    bool m_sorting = false;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+};

@@ -1,0 +1,134 @@
+#include "GoodsGridTest.h"
+
+#include "common/ui/DataGrid.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+class DataGridTest : public GoodsGridTest
+{
+protected:
+    // Where a column starts on the grid widget, for the view and for the footer alike.
+    static int columnLeft(const DataGrid &grid, const QTableView *view, int column)
+    {
+        return view->viewport()->mapTo(&grid, QPoint(view->columnViewportPosition(column), 0)).x();
+    }
+
+    // Clicks the middle of the column's caption once the header is laid out, as a user would.
+    static void clickHeader(QHeaderView *header, int column)
+    {
+        QApplication::processEvents();
+        const QPoint middle(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                            header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
+    }
+
+    static QStringList columnTexts(const QAbstractItemModel *model, int column)
+    {
+        QStringList texts;
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts << model->index(row, column).data().toString();
+        return texts;
+    }
+};
+
+TEST_P(DataGridTest, CurrentRowFollowsTheDataSetBothWays)
+{
+    DataGrid grid(QStringLiteral("DBGridEh1"), model);
+    QTableView *view = grid.findChild<QTableView *>(QStringLiteral("DBGridEh1"));
+    ASSERT_EQ(view, grid.view());
+    EXPECT_EQ(view->currentIndex().row(), 0);
+
+    dataSet->setCurrentRow(2);
+    EXPECT_EQ(view->currentIndex().row(), 2);
+    EXPECT_EQ(view->selectionModel()->selectedRows().size(), 1);
+
+    view->setCurrentIndex(model->index(1, 1));
+    EXPECT_EQ(dataSet->currentRow(), 1);
+    EXPECT_EQ(dataSet->text("FIncode"), "002");
+}
+
+TEST_P(DataGridTest, AppendedAndCancelledRowsMoveOnlyTheView)
+{
+    DataGrid grid(QStringLiteral("DBGridEh1"), model);
+    dataSet->setUpdateTable("Goods");
+    ASSERT_TRUE(dataSet->append());
+    EXPECT_EQ(grid.view()->currentIndex().row(), 3);
+
+    // The view moves off the cancelled row by itself; that must not post it.
+    dataSet->cancel();
+    EXPECT_EQ(dataSet->state(), DataSet::State::Browse);
+    EXPECT_EQ(dataSet->rowCount(), 3);
+    EXPECT_EQ(grid.view()->currentIndex().row(), dataSet->currentRow());
+    EXPECT_EQ(Sql::scalar(db(), "select count(*) from Goods").toInt(), 3);
+}
+
+TEST_P(DataGridTest, SelectedRowsAreOnlyARealMultiSelection)
+{
+    DataGrid grid(QStringLiteral("DBGridEh1"), model);
+    QItemSelectionModel *selection = grid.view()->selectionModel();
+    EXPECT_TRUE(grid.selectedRows().isEmpty()) << "the highlighted current row is no selection";
+
+    selection->select(model->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(model->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(grid.selectedRows(), QList<int>({0, 2}));
+}
+
+TEST_P(DataGridTest, FooterShowsItsFiguresUnderTheColumnsAsTheyResizeAndScroll)
+{
+    DataGrid grid(QStringLiteral("DBGridEh1"), model);
+    grid.resize(600, 300);
+    grid.show();
+    auto *footer = grid.findChild<QTableView *>(QStringLiteral("DBGridEh1Footer"));
+    ASSERT_NE(footer, nullptr);
+    ASSERT_EQ(footer->model()->rowCount(), 1);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(footer->model()->index(0, c).data().toString(), Footer[c]) << c;
+
+    EXPECT_EQ(grid.view()->columnWidth(1), 150);
+    grid.view()->horizontalHeader()->resizeSection(1, 400);
+    grid.resize(300, 110); // smaller than the rows and columns: both scroll bars show
+    QApplication::processEvents();
+    ASSERT_TRUE(grid.view()->verticalScrollBar()->isVisible());
+    grid.view()->horizontalScrollBar()->setValue(grid.view()->horizontalScrollBar()->maximum());
+    ASSERT_GT(grid.view()->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(footer->viewport()->width(), grid.view()->viewport()->width());
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(footer->columnWidth(c), grid.view()->columnWidth(c)) << c;
+        EXPECT_EQ(columnLeft(grid, footer, c), columnLeft(grid, grid.view(), c)) << c;
+    }
+}
+
+TEST_P(DataGridTest, FooterFollowsTheRowsOfARefreshedQuery)
+{
+    DataGrid grid(QStringLiteral("DBGridEh1"), model);
+    Sql::exec(db(), "insert into Goods(FIncode, FName, FjName, FLeiBie, FLSJ) values('004', 'x', 'x', '01', '0.25')");
+    dataSet->refresh();
+    const QAbstractItemModel *footer = grid.footerView()->model();
+    EXPECT_EQ(footer->index(0, 1).data().toString(), "4");
+    EXPECT_EQ(footer->index(0, 2).data().toString(), "116.25");
+}
+
+TEST_P(DataGridTest, HeaderClickSortsAndASecondClickReverses)
+{
+    DataGrid grid(QStringLiteral("DBGridEh1"), model);
+    grid.resize(600, 300);
+    grid.show();
+    QHeaderView *header = grid.view()->horizontalHeader();
+
+    clickHeader(header, 2);
+    EXPECT_EQ(columnTexts(model, 2), QStringList({"3.5", "12.5", "100"})); // as numbers, not as text
+    clickHeader(header, 2);
+    EXPECT_EQ(columnTexts(model, 2), QStringList({"100", "12.5", "3.5"}));
+    EXPECT_EQ(grid.view()->currentIndex().row(), dataSet->currentRow());
+    clickHeader(header, 2);
+    EXPECT_EQ(columnTexts(model, 2), QStringList({"3.5", "12.5", "100"}));
+}
+
+INSTANTIATE_DB_TEST_SUITE(DataGridTest);
+
+} // namespace

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "common/ui/Prompt.h"
+
+#include <QList>
+#include <QString>
+
+// A Prompt for tests: records every message and answers confirmations from a list (OK when the
+// list runs out). Installs itself for its lifetime.
+class RecordingPrompt : public Prompt
+{
+public:
+    struct Message
+    {
+        QString kind; // "inform", "warn", "error" or "confirm"
+        QString text;
+        QString title;
+    };
+
+    RecordingPrompt() { Prompt::install(this); }
+    ~RecordingPrompt() override { Prompt::install(nullptr); }
+    RecordingPrompt(const RecordingPrompt &) = delete;
+    RecordingPrompt &operator=(const RecordingPrompt &) = delete;
+
+    void inform(const QString &text, const QString &title = DefaultTitle) override { record("inform", text, title); }
+    void warn(const QString &text, const QString &title = DefaultTitle) override { record("warn", text, title); }
+    void error(const QString &text) override { record("error", text, {}); }
+    bool confirm(const QString &text, const QString &title = DefaultTitle) override
+    {
+        record("confirm", text, title);
+        return answers.isEmpty() ? true : answers.takeFirst();
+    }
+    void showBusy() override { ++busyShown; }
+    void hideBusy() override { ++busyHidden; }
+
+    QStringList texts() const
+    {
+        QStringList result;
+        for (const Message &m : messages)
+            result << m.text;
+        return result;
+    }
+
+    QList<Message> messages;
+    QList<bool> answers; // the next confirmations' answers, first first
+    int busyShown = 0;
+    int busyHidden = 0;
+
+private:
+    void record(const char *kind, const QString &text, const QString &title)
+    {
+        messages.append({QString::fromLatin1(kind), text, title});
+    }
+};
