@@ -1,24 +1,32 @@
 // Vantory, the back-office program.
 
-#include "common/db/StoreConnection.h"
+#include "backoffice/core/BackOffice.h"
+#include "common/ui/SingleInstance.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <iostream>
+#include <QTimer>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantory"));
 
-    const auto result = StoreConnection::connectDatabase(QStringLiteral("store"), QCoreApplication::applicationDirPath());
-    for (const QString &message : result.messages)
-        QMessageBox::warning(nullptr, QStringLiteral("提示"), message);
-    if (!result.ok)
-        return 1;
+    SingleInstance instance(QStringLiteral("TestApplication_FFFFFF"));
+    if (!instance.isFirst()) {
+        QMessageBox::information(nullptr, QStringLiteral("提示！"), QStringLiteral("程序已经启动"));
+        return 0;
+    }
 
-    // The back office's windows are not part of this build yet: report the connection and stop.
-    std::cout << "Vantory: connected to the database." << std::endl;
-    QMessageBox::information(nullptr, QStringLiteral("Vantory"), QStringLiteral("数据库连接成功。"));
-    return 0;
+    TFM_Main::Environment environment;
+    environment.programDir = QCoreApplication::applicationDirPath();
+    BackOffice backOffice(environment);
+    TFM_Main &window = backOffice.main();
+    window.showMaximized();
+    // The start-up sequence runs once the window is up, as the user sees it connect and log in.
+    QTimer::singleShot(0, &window, [&window] {
+        if (!window.startUp())
+            QApplication::quit();
+    });
+    return app.exec();
 }
