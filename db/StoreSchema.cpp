@@ -34,6 +34,7 @@ const QList<Step> &steps()
     static const QList<Step> all = {
         {1, QStringLiteral(":/schema/001-base.sql"), BaseSeeds::apply},
         {2, QString(), [](QSqlDatabase db, const SeedOptions &) { seedPrinterSet(db); }},
+        {3, QStringLiteral(":/schema/003-goods-browse.sql"), {}},
     };
     return all;
 }

@@ -7,7 +7,11 @@
 
 #include <memory>
 
+class DataSet;
 class TFM_About;
+class TFM_BasicSet;
+class TFM_BasicSet_Edit;
+class TFM_BSet;
 class TFM_ChuShiHua;
 class TFM_DataDictionary;
 class TFM_EditPass;
@@ -30,6 +34,8 @@ public:
 private:
     void createWindows();
     void registerActions();
+    void registerMasterDataActions();
+    void editRecord(DataSet &rows, int page, const QString &caption);
     void applyScreenSettings();
     void loadSettings();
 
@@ -46,4 +52,15 @@ private:
     TFM_ChuShiHua *m_chuShiHua = nullptr;
     TFM_EditPass *m_editPass = nullptr;
     TFM_About *m_about = nullptr;
+    TFM_BSet *m_bset = nullptr;
+    TFM_BasicSet *m_browser = nullptr;
+    TFM_BasicSet_Edit *m_editor = nullptr;
+
+    // The record the goods catalogue hands to its editor through the action that guards it.
+    struct PendingEdit
+    {
+        DataSet *rows = nullptr;
+        int page = 0;
+        QString caption;
+    } m_pendingEdit;
 };

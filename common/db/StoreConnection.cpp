@@ -63,6 +63,8 @@ bool openEmbedded(const QString &connectionName, const ConnectionParts &parts, c
     try {
         Sql::run(db, QStringLiteral("pragma journal_mode=wal"));
         Sql::run(db, QStringLiteral("pragma synchronous=normal"));
+        // Lists filtered by keyword read whole tables; a larger page cache keeps them in memory.
+        Sql::run(db, QStringLiteral("pragma cache_size=-65536"));
     } catch (const std::exception &e) {
         db.close();
         return fail(error, QString::fromUtf8(e.what()));

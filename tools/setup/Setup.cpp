@@ -1,5 +1,7 @@
 #include "Setup.h"
 
+#include "BarcodeFile.h"
+
 #include "common/db/DbError.h"
 #include "common/db/Sql.h"
 #include "common/db/StoreConnection.h"
@@ -139,6 +141,8 @@ Outcome run(const Request &request)
         ini.setPosId(DefaultPosId);
     if (!ini.save())
         return failure(QStringLiteral("cannot write ") + ini.path());
+    if (!BarcodeFile::ensure(request.programDir, &error))
+        return failure(error);
     return outcome;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -52,7 +53,9 @@ protected:
         TFM_Main::Environment env;
         env.programDir = database().programDir();
         env.connectionName = Connection;
-        env.startProgram = [](const QString &, const QStringList &) {};
+        env.startProgram = [this](const QString &path, const QStringList &arguments) {
+            started << QFileInfo(path).fileName() + ' ' + arguments.join(' ');
+        };
         env.runLogin = [number, password](TFM_Login &login) {
             login.findChild<QLineEdit *>("Edit2")->setText(number);
             login.numberEntered();
@@ -70,7 +73,7 @@ protected:
             window->registerAction({"OpenAccounts", "启用帐套...", {}, false, record("启用帐套")});
             window->registerAction({"EditPass", "操作员密码", {}, false, record("操作员密码")});
         };
-        started = window->startUp();
+        startedUp = window->startUp();
     }
 
     QStringList visibleSections()
@@ -124,26 +127,29 @@ protected:
     RecordingPrompt prompt;
     std::unique_ptr<TFM_Main> window;
     QStringList ran;
-    bool started = false;
+    QStringList started;
+    bool startedUp = false;
 };
 
 TEST_P(MainWindowTest, BeforeTheAccountsAreOpenedOnlyTheSetUpSectionsShow)
 {
     start("00", TestDatabase::AdminPassword);
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(startedUp);
     EXPECT_EQ(visibleSections(), QStringList({"基本资料", "系统维护", "退出系统"}));
     EXPECT_EQ(sectionTops(), QList<int>({140, 175, 210}));
     EXPECT_FALSE(menu("销售管理")->isVisible());
     ASSERT_TRUE(menuEntry("启用帐套..."));
     EXPECT_TRUE(menuEntry("启用帐套...")->isVisible());
     EXPECT_TRUE(window->windowTitle().endsWith("----【当前用户：管理员】"));
+    // The helper programs beside Vantory are started with "-s", first at creation, then after login.
+    EXPECT_EQ(started, QStringList({"Sql2k.exe -s", "UpdateSQL.exe -s"}));
 }
 
 TEST_P(MainWindowTest, AfterTheAccountsAreOpenedEverySectionShowsForFullRights)
 {
     Sql::exec(db(), "update CorvaneSoft set isKaiZhang=1");
     start("00", TestDatabase::AdminPassword);
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(startedUp);
     EXPECT_EQ(visibleSections(), QStringList({"基本资料", "进货管理", "销售管理", "仓库管理", "会员管理", "财务管理",
                                               "报表中心", "系统维护", "退出系统"}));
     EXPECT_TRUE(menu("销售管理")->isVisible());
@@ -158,7 +164,7 @@ TEST_P(MainWindowTest, ARestrictedOperatorLosesButtonsButMenuEntriesStayAndRefus
 {
     Sql::exec(db(), "update CorvaneSoft set isKaiZhang=1");
     start("05", "clerk");
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(startedUp);
     EXPECT_TRUE(pageButtonShown("A_XS_XSOutDepot"));
     EXPECT_FALSE(pageButtonShown("A_XS_XTOutDepot"));
     EXPECT_FALSE(pageButtonShown("A_Depot_JXCHZ"));
@@ -182,7 +188,7 @@ TEST_P(MainWindowTest, ARestrictedOperatorLosesButtonsButMenuEntriesStayAndRefus
 TEST_P(MainWindowTest, AFailedLoginOrConnectionEndsTheStartUp)
 {
     start("00", "wrong");
-    EXPECT_FALSE(started);
+    EXPECT_FALSE(startedUp);
     EXPECT_TRUE(prompt.texts().contains("您输入的用户名或密码不正确！"));
 
     window.reset();
@@ -190,7 +196,7 @@ TEST_P(MainWindowTest, AFailedLoginOrConnectionEndsTheStartUp)
     QFile::remove(QDir(database().programDir()).filePath("System.ini"));
     prompt.messages.clear();
     start("00", TestDatabase::AdminPassword);
-    EXPECT_FALSE(started);
+    EXPECT_FALSE(startedUp);
     EXPECT_EQ(prompt.texts(), QStringList{"服务器连接失败！请确认服务器端是否开启！"});
 }
 

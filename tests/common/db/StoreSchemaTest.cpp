@@ -29,6 +29,21 @@ TEST_P(StoreSchemaTest, NewDatabaseIsAtTheCurrentVersionAndUpgradingAgainChanges
     EXPECT_EQ(value("select count(*) from CorvaneSoft").toInt(), 1);
 }
 
+TEST_P(StoreSchemaTest, AnOlderDatabaseGetsTheLaterStepsAndKeepsItsData)
+{
+    // A database left at the first version: no print-settings rows, no browse index.
+    Sql::exec(db(), "delete from PrinterSet");
+    Sql::run(db(), "drop index Goods_Browse");
+    Sql::exec(db(), "update SchemaVersion set Version=1");
+    Sql::exec(db(), "insert into PinPaiMsg(FName) values('kept')");
+
+    EXPECT_EQ(StoreSchema::upgrade(db(), {}), StoreSchema::CurrentVersion);
+    EXPECT_EQ(value("select count(*) from PrinterSet").toInt(), 21);
+    EXPECT_EQ(value("select count(*) from PinPaiMsg where FName='kept'").toInt(), 1);
+    EXPECT_EQ(value("select count(*) from PerMsg").toInt(), 1); // the first steps' seeds did not run again
+    EXPECT_THROW(Sql::run(db(), "create index Goods_Browse on Goods(FIncode)"), DbError); // it is back
+}
+
 TEST_P(StoreSchemaTest, SeedsTheProductRowFirstOperatorAndTreeRoots)
 {
     QSqlQuery product = Sql::exec(db(), "select SoftName, SoftMsg, isKaiZhang from CorvaneSoft");
