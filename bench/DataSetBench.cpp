@@ -2,12 +2,12 @@
 // as a grid does; and, for comparison, reading it whole.
 
 #include "BenchDatabase.h"
+#include "WidgetBenchMain.h"
 #include "common/db/DataSet.h"
 #include "common/db/GridModel.h"
 #include "common/db/Sql.h"
 #include "common/db/TransactionGuard.h"
 
-#include <QApplication>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -77,11 +77,5 @@ BENCHMARK(BM_ReadWholeList)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

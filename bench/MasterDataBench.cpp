@@ -4,6 +4,7 @@
 // lazily, so it stays at the first screenful whatever the size of the catalogue.
 
 #include "BenchDatabase.h"
+#include "WidgetBenchMain.h"
 #include "backoffice/core/BrowTree.h"
 #include "backoffice/core/PickCaller.h"
 #include "backoffice/core/TFM_BasicSet.h"
@@ -219,12 +220,5 @@ BENCHMARK(BM_OpenStockAlarm)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theBrowser.reset();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, [] { theBrowser.reset(); });
 }

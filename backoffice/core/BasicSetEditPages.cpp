@@ -195,17 +195,30 @@ void addStandardButtons(BasicSetEditPage &p, const QString &prefix)
     p.add = button(p.page, prefix + QStringLiteral("_Add"), QStringLiteral("添  加"));
 }
 
+// The row of a page that saves, cancels and adds, and has no other buttons.
+void addStandardButtonRow(BasicSetEditPage &p, const QString &prefix)
+{
+    addStandardButtons(p, prefix);
+    addButtons(p, {p.save, p.cancel, p.add});
+}
+
+// A narrow button beside a field; Enter walks from field to field past it, a click still takes the focus.
+QPushButton *besideField(BasicSetEditPage &p, Form &form, QWidget *field, const QString &name, const QString &text)
+{
+    QPushButton *b = button(p.page, name, text);
+    b->setFixedWidth(24);
+    b->setFocusPolicy(Qt::ClickFocus);
+    form.withButton(field, b);
+    return b;
+}
+
 // The category is set by its picker only: the combo takes neither typing nor clicks.
 void categoryWithPicker(BasicSetEditPage &p, Form &form, const QString &pickerName)
 {
     p.category->setFocusPolicy(Qt::NoFocus);
     p.category->setAttribute(Qt::WA_TransparentForMouseEvents);
     p.fields.removeOne(p.category);
-    p.pickCategory = button(p.page, pickerName, QStringLiteral("+"));
-    p.pickCategory->setFixedWidth(24);
-    // Enter walks from field to field past it; a click still takes the focus.
-    p.pickCategory->setFocusPolicy(Qt::ClickFocus);
-    form.withButton(p.category, p.pickCategory);
+    p.pickCategory = besideField(p, form, p.category, pickerName, QStringLiteral("+"));
 }
 
 void goodsBasics(BasicSetEditPage &p, QWidget *sheet)
@@ -252,10 +265,7 @@ void goodsOthers(BasicSetEditPage &p, QWidget *sheet)
                 true);
     form.text(QStringLiteral("仓    位"), QStringLiteral("FCangWei"));
     p.barcode = form.text(QStringLiteral("条 形 码"), QStringLiteral("FTM"));
-    p.findBarcode = button(p.page, QStringLiteral("SP_FindBarcode"), QStringLiteral("▼"));
-    p.findBarcode->setFixedWidth(24);
-    p.findBarcode->setFocusPolicy(Qt::ClickFocus);
-    form.withButton(p.barcode, p.findBarcode);
+    p.findBarcode = besideField(p, form, p.barcode, QStringLiteral("SP_FindBarcode"), QStringLiteral("▼"));
     form.newLine();
     form.flag(QStringLiteral("称重商品"), QStringLiteral("isJZ"));
     form.flag(QStringLiteral("停用商品"), QStringLiteral("isTY"));
@@ -310,8 +320,7 @@ BasicSetEditPage serviceItem(QWidget *parent)
     form.number(QStringLiteral("最低折扣率"), QStringLiteral("FLowZK"));
     form.number(QStringLiteral("零售价(元)"), QStringLiteral("FLSJ"));
     form.number(QStringLiteral("会员价(元)"), QStringLiteral("FHYJ"));
-    addStandardButtons(p, QStringLiteral("XM"));
-    addButtons(p, {p.save, p.cancel, p.add});
+    addStandardButtonRow(p, QStringLiteral("XM"));
     return p;
 }
 
@@ -358,8 +367,7 @@ BasicSetEditPage staff(QWidget *parent)
     row->addWidget(p.passwordHint, 2);
     form.addWidgetLine(passwordRow);
 
-    addStandardButtons(p, QStringLiteral("Per"));
-    addButtons(p, {p.save, p.cancel, p.add});
+    addStandardButtonRow(p, QStringLiteral("Per"));
     return p;
 }
 
@@ -400,8 +408,7 @@ BasicSetEditPage client(QWidget *parent)
     templateName->setValidator(new QRegularExpressionValidator(bareName, templateName));
     layout->addWidget(others);
 
-    addStandardButtons(p, QStringLiteral("Client"));
-    addButtons(p, {p.save, p.cancel, p.add});
+    addStandardButtonRow(p, QStringLiteral("Client"));
     return p;
 }
 
@@ -429,8 +436,7 @@ BasicSetEditPage provider(QWidget *parent)
     layout->addWidget(basics);
     layout->addStretch();
 
-    addStandardButtons(p, QStringLiteral("Provider"));
-    addButtons(p, {p.save, p.cancel, p.add});
+    addStandardButtonRow(p, QStringLiteral("Provider"));
     return p;
 }
 

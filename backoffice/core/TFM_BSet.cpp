@@ -2,6 +2,7 @@
 
 #include "BSetRules.h"
 #include "BrowTree.h"
+#include "Guarded.h"
 #include "MasterDataRules.h"
 #include "TFM_BSet_Edit.h"
 #include "TFM_Data.h"
@@ -164,15 +165,6 @@ void TFM_BSet::placeButtons(QWidget *page, const QList<const char *> &names, con
             connect(button, &QPushButton::clicked, this, [this, action] { guarded([this, action] { (this->*action)(); }); });
         else
             connect(button, &QPushButton::clicked, this, &QDialog::close);
-    }
-}
-
-void TFM_BSet::guarded(const std::function<void()> &work)
-{
-    try {
-        work();
-    } catch (const std::exception &e) {
-        Prompt::instance().error(QString::fromUtf8(e.what()));
     }
 }
 

@@ -74,7 +74,6 @@ private:
     QWidget *gridPage(int page, const char *grid, const QList<const char *> &buttons,
                       void (TFM_BSet::*add)(), void (TFM_BSet::*modify)(), void (TFM_BSet::*remove)());
     void placeButtons(QWidget *page, const QList<const char *> &names, const QList<void (TFM_BSet::*)()> &actions);
-    void guarded(const std::function<void()> &work);
 
     void BookChange();
     void openList(int page, const QString &sql);

@@ -2,6 +2,7 @@
 
 #include "BrowserGridModel.h"
 #include "GoodsCatalog.h"
+#include "Guarded.h"
 #include "MasterDataRules.h"
 #include "StockAlarm.h"
 #include "TFM_Data.h"
@@ -67,7 +68,7 @@ void TFM_BasicSet::setRulesContext(const MasterDataRules::Context &context)
     MasterDataRules::attachProviders(*m_lists[ProviderPage].rows, context);
 }
 
-void TFM_BasicSet::buildList(Page page, const QString &gridName, const QString &table)
+TFM_BasicSet::List &TFM_BasicSet::buildList(Page page, const QString &gridName, const QString &table, const ListLook &look)
 {
     List &list = m_lists[page];
     list.rows = new DataSet(m_data.ADOConn(), this);
@@ -81,6 +82,19 @@ void TFM_BasicSet::buildList(Page page, const QString &gridName, const QString &
     HighlightCurrentRow::apply(list.grid->view());
     list.grid->view()->installEventFilter(this);
     connect(list.grid->view(), &QTableView::doubleClicked, this, [this, page] { gridActivated(page); });
+    list.model->setColumns(look.columns);
+    list.exportName = look.exportName;
+    list.printTitle = look.printTitle;
+    return list;
+}
+
+// The footer shows "数量：" under labelField and the number of rows under countField.
+void TFM_BasicSet::countRows(Page page, const QString &labelField, const QString &countField)
+{
+    List &list = m_lists[page];
+    list.model->setFooterRows({{{labelField, GridFooter::Kind::Text, QStringLiteral("数量：")},
+                                {countField, GridFooter::Kind::Count, {}}}});
+    list.countField = countField;
 }
 
 QTreeWidget *TFM_BasicSet::buildTree(Page page, const QString &name)
@@ -92,6 +106,27 @@ QTreeWidget *TFM_BasicSet::buildTree(Page page, const QString &name)
     tree->setMaximumWidth(220);
     m_lists[page].tree = tree;
     return tree;
+}
+
+QPushButton *TFM_BasicSet::treeToggle(QWidget *parent, Page page, const QString &name)
+{
+    QPushButton *toggle = button(parent, name, QStringLiteral("隐藏分类"), {});
+    connect(toggle, &QPushButton::clicked, this, [this, page, toggle] { toggleTree(page, toggle); });
+    return toggle;
+}
+
+// The page's bars stand above its tree (if any) and grid.
+void TFM_BasicSet::layOutPage(QWidget *page, Page list, const QList<QLayout *> &bars)
+{
+    auto *body = new QHBoxLayout;
+    if (m_lists[list].tree)
+        body->addWidget(m_lists[list].tree);
+    body->addWidget(m_lists[list].grid, 1);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QLayout *bar : bars)
+        layout->addLayout(bar);
+    layout->addLayout(body, 1);
 }
 
 QPushButton *TFM_BasicSet::button(QWidget *parent, const QString &name, const QString &text, std::function<void()> action)
@@ -368,17 +403,6 @@ QString TFM_BasicSet::selectedCode(QTreeWidget *tree) const
 {
     const QTreeWidgetItem *node = tree->currentItem();
     return node ? GoodsCatalog::nodeCode(node->text(0), node->data(0, Qt::UserRole)) : QString();
-}
-
-bool TFM_BasicSet::guarded(const std::function<void()> &work) const
-{
-    try {
-        work();
-        return true;
-    } catch (const std::exception &e) {
-        Prompt::instance().error(QString::fromUtf8(e.what()));
-        return false;
-    }
 }
 
 SqlDialect TFM_BasicSet::dialect() const

@@ -4,6 +4,7 @@
 #include "GridPrint.h"
 #include "MasterDataRules.h"
 #include "PickCaller.h"
+#include "common/db/GridModel.h"
 
 #include <QDialog>
 #include <QHash>
@@ -109,14 +110,25 @@ private:
         bool dateLine = false; // print date and operator under the title
     };
 
+    // How a list shows its rows and names them when printed or exported.
+    struct ListLook
+    {
+        QList<GridColumn> columns;
+        QString exportName;
+        QStringList printTitle;
+    };
+
     // Building
     QWidget *buildGoodsPage();
     QWidget *buildBulkDiscountPanel(QWidget *parent);
     QWidget *buildStaffPage();
     QWidget *buildUnitPage(Page page);
     QWidget *buildAlarmPage();
-    void buildList(Page page, const QString &gridName, const QString &table);
+    List &buildList(Page page, const QString &gridName, const QString &table, const ListLook &look);
+    void countRows(Page page, const QString &labelField, const QString &countField);
     QTreeWidget *buildTree(Page page, const QString &name);
+    QPushButton *treeToggle(QWidget *parent, Page page, const QString &name);
+    void layOutPage(QWidget *page, Page list, const QList<QLayout *> &bars);
     QPushButton *button(QWidget *parent, const QString &name, const QString &text, std::function<void()> action);
     QLineEdit *keywordEdit(QWidget *parent, const QString &name, std::function<void()> onEnter);
 
@@ -135,7 +147,6 @@ private:
     void runEditor(DataSet &rows, int page, const QString &caption);
     void fillTree(QTreeWidget *tree, const QString &table, const QString &rootType);
     QString selectedCode(QTreeWidget *tree) const;
-    bool guarded(const std::function<void()> &work) const;
     SqlDialect dialect() const;
     void closeAfterPick(PickOutcome outcome);
 
@@ -159,6 +170,7 @@ private:
     void unitQuery(Page page);
     void unitRefresh(Page page);
     void unitAdd(Page page);
+    DataSet *unitRowToChange(Page page);
     void unitModify(Page page);
     void unitDelete(Page page);
     void unitPicked(Page page);

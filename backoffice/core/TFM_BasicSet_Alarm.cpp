@@ -2,6 +2,7 @@
 
 #include "BrowserGridModel.h"
 #include "GoodsCatalog.h"
+#include "Guarded.h"
 #include "StockAlarm.h"
 #include "TFM_BasicSet.h"
 #include "TFM_Data.h"
@@ -38,14 +39,9 @@ QWidget *TFM_BasicSet::buildAlarmPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("BaoJing"));
-    buildList(AlarmPage, QStringLiteral("DBGridEh5"), {});
-    List &list = m_lists[AlarmPage];
-    list.model->setColumns(alarmColumns());
-    list.model->setFooterRows({{{QStringLiteral("DepotName"), GridFooter::Kind::Text, QStringLiteral("数量：")},
-                                {QStringLiteral("FIncode"), GridFooter::Kind::Count, {}}}});
-    list.countField = QStringLiteral("FIncode");
-    list.exportName = QStringLiteral("库存报警信息表");
-    list.printTitle = {QStringLiteral("库存报警表")};
+    List &list = buildList(AlarmPage, QStringLiteral("DBGridEh5"), {},
+                           {alarmColumns(), QStringLiteral("库存报警信息表"), {QStringLiteral("库存报警表")}});
+    countRows(AlarmPage, QStringLiteral("DepotName"), QStringLiteral("FIncode"));
     list.dateLine = true;
     QTreeWidget *tree = buildTree(AlarmPage, QStringLiteral("TreeView2"));
     connect(tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { alarmCategoryClicked(node); });
@@ -69,18 +65,9 @@ QWidget *TFM_BasicSet::buildAlarmPage()
     tools->addWidget(button(page, QStringLiteral("AlarmQuery"), QStringLiteral("查 询"), [this] { alarmQuery(); }));
     tools->addWidget(button(page, QStringLiteral("AlarmPrint"), QStringLiteral("打印目录"), [this] { printList(AlarmPage); }));
     tools->addWidget(button(page, QStringLiteral("AlarmExport"), QStringLiteral("导出EXCEL"), [this] { exportList(AlarmPage); }));
-    QPushButton *toggle = button(page, QStringLiteral("AlarmHideTree"), QStringLiteral("隐藏分类"), {});
-    connect(toggle, &QPushButton::clicked, this, [this, toggle] { toggleTree(AlarmPage, toggle); });
-    tools->addWidget(toggle);
+    tools->addWidget(treeToggle(page, AlarmPage, QStringLiteral("AlarmHideTree")));
     tools->addStretch();
-
-    auto *body = new QHBoxLayout;
-    body->addWidget(tree);
-    body->addWidget(list.grid, 1);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(tools);
-    layout->addLayout(body, 1);
+    layOutPage(page, AlarmPage, {tools});
     return page;
 }
 

@@ -1,6 +1,7 @@
 #include "TFM_BasicSet_Edit.h"
 
 #include "BarcodeCatalogue.h"
+#include "Guarded.h"
 #include "RecordBinding.h"
 #include "TFM_Data.h"
 #include "common/db/DataSet.h"
@@ -393,13 +394,3 @@ bool TFM_BasicSet_Edit::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool TFM_BasicSet_Edit::guarded(const std::function<void()> &work)
-{
-    try {
-        work();
-        return true;
-    } catch (const std::exception &e) {
-        Prompt::instance().error(QString::fromUtf8(e.what()));
-    }
-    return false;
-}

@@ -86,7 +86,6 @@ private:
     void pickCategory();
     void findBarcode();
     void leaveName();
-    bool guarded(const std::function<void()> &work);
 
     TFM_Data &m_data;
     Settings &m_settings;

@@ -3,6 +3,7 @@
 #include "BrowserGridModel.h"
 #include "BulkDiscount.h"
 #include "GoodsCatalog.h"
+#include "Guarded.h"
 #include "MasterDataRules.h"
 #include "TFM_BasicSet.h"
 #include "TFM_Data.h"
@@ -50,14 +51,9 @@ QWidget *TFM_BasicSet::buildGoodsPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("ShangPin"));
-    buildList(GoodsPage, QStringLiteral("DBGridEh1"), QStringLiteral("Goods"));
-    List &list = m_lists[GoodsPage];
-    list.model->setColumns(goodsColumns(true));
-    list.model->setFooterRows({{{QStringLiteral("FIncode"), GridFooter::Kind::Text, QStringLiteral("数量：")},
-                                {QStringLiteral("FName"), GridFooter::Kind::Count, {}}}});
-    list.countField = QStringLiteral("FName");
-    list.exportName = QStringLiteral("商品信息表");
-    list.printTitle = {QStringLiteral("商品目录")};
+    List &list = buildList(GoodsPage, QStringLiteral("DBGridEh1"), QStringLiteral("Goods"),
+                           {goodsColumns(true), QStringLiteral("商品信息表"), {QStringLiteral("商品目录")}});
+    countRows(GoodsPage, QStringLiteral("FIncode"), QStringLiteral("FName"));
     list.dateLine = true;
     QTreeWidget *tree = buildTree(GoodsPage, QStringLiteral("TreeView1"));
     connect(tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { goodsCategoryClicked(node); });
@@ -72,9 +68,7 @@ QWidget *TFM_BasicSet::buildGoodsPage()
     tools->addWidget(button(page, QStringLiteral("GoodsBulkDiscount"), QStringLiteral("批折扣修改"), [this] { bulkDiscountShow(); }));
     tools->addWidget(button(page, QStringLiteral("GoodsPrint"), QStringLiteral("打印目录"), [this] { printList(GoodsPage); }));
     tools->addWidget(button(page, QStringLiteral("GoodsExport"), QStringLiteral("导出EXCEL"), [this] { exportList(GoodsPage); }));
-    QPushButton *toggle = button(page, QStringLiteral("GoodsHideTree"), QStringLiteral("隐藏分类"), {});
-    connect(toggle, &QPushButton::clicked, this, [this, toggle] { toggleTree(GoodsPage, toggle); });
-    tools->addWidget(toggle);
+    tools->addWidget(treeToggle(page, GoodsPage, QStringLiteral("GoodsHideTree")));
     tools->addStretch();
 
     auto *search = new QHBoxLayout;
@@ -92,14 +86,7 @@ QWidget *TFM_BasicSet::buildGoodsPage()
     f3->setContext(Qt::WidgetWithChildrenShortcut);
     connect(f3, &QShortcut::activated, m_goodsKeyword, [this] { m_goodsKeyword->setFocus(); });
 
-    auto *body = new QHBoxLayout;
-    body->addWidget(tree);
-    body->addWidget(list.grid, 1);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(tools);
-    layout->addLayout(search);
-    layout->addLayout(body, 1);
+    layOutPage(page, GoodsPage, {tools, search});
     buildBulkDiscountPanel(page);
     return page;
 }

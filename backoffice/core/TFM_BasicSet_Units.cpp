@@ -1,6 +1,7 @@
 // The staff, client and provider pages of the browser, and the client and provider pickers.
 
 #include "BrowserGridModel.h"
+#include "Guarded.h"
 #include "TFM_BasicSet.h"
 #include "common/db/DataSet.h"
 #include "common/db/SqlDialect.h"
@@ -84,11 +85,8 @@ QList<GridColumn> providerColumns()
 
 QWidget *TFM_BasicSet::buildStaffPage()
 {
-    buildList(StaffPage, QStringLiteral("DBGridEh2"), QStringLiteral("PerMsg"));
-    List &list = m_lists[StaffPage];
-    list.model->setColumns(staffColumns());
-    list.exportName = QStringLiteral("员工资料");
-    list.printTitle = {QStringLiteral("员工资料")};
+    buildList(StaffPage, QStringLiteral("DBGridEh2"), QStringLiteral("PerMsg"),
+              {staffColumns(), QStringLiteral("员工资料"), {QStringLiteral("员工资料")}});
     QTreeWidget *tree = buildTree(StaffPage, QStringLiteral("TreeView5"));
     connect(tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { staffDepartmentClicked(node); });
     QWidget *page = buildUnitPage(StaffPage);
@@ -97,17 +95,12 @@ QWidget *TFM_BasicSet::buildStaffPage()
 
 QWidget *TFM_BasicSet::buildUnitPage(Page which)
 {
-    if (which == ClientPage) {
-        buildList(ClientPage, QStringLiteral("DBGridEh3"), QStringLiteral("ClientMsg"));
-        m_lists[ClientPage].model->setColumns(clientColumns());
-        m_lists[ClientPage].exportName = QStringLiteral("客户档案");
-        m_lists[ClientPage].printTitle = {QStringLiteral("客户资料")};
-    } else if (which == ProviderPage) {
-        buildList(ProviderPage, QStringLiteral("DBGridEh4"), QStringLiteral("ClientMsg"));
-        m_lists[ProviderPage].model->setColumns(providerColumns());
-        m_lists[ProviderPage].exportName = QStringLiteral("供货商信息表");
-        m_lists[ProviderPage].printTitle = {QStringLiteral("供应商资料")};
-    }
+    if (which == ClientPage)
+        buildList(ClientPage, QStringLiteral("DBGridEh3"), QStringLiteral("ClientMsg"),
+                  {clientColumns(), QStringLiteral("客户档案"), {QStringLiteral("客户资料")}});
+    else if (which == ProviderPage)
+        buildList(ProviderPage, QStringLiteral("DBGridEh4"), QStringLiteral("ClientMsg"),
+                  {providerColumns(), QStringLiteral("供货商信息表"), {QStringLiteral("供应商资料")}});
     static const char *pageNames[] = {"ShangPin", "PerMsg", "ClientMsg", "ProviderMsg", "BaoJing"};
     static const char *keywordNames[] = {"", "Edit3", "Edit2", "Edit4", ""};
     auto *page = new QWidget;
@@ -134,14 +127,7 @@ QWidget *TFM_BasicSet::buildUnitPage(Page which)
         tools->addWidget(button(page, name("SalesDetail"), QStringLiteral("销货明细"), {}));
     tools->addStretch();
 
-    auto *body = new QHBoxLayout;
-    if (m_lists[which].tree)
-        body->addWidget(m_lists[which].tree);
-    body->addWidget(m_lists[which].grid, 1);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(tools);
-    layout->addLayout(body, 1);
+    layOutPage(page, which, {tools});
     return page;
 }
 
@@ -202,26 +188,29 @@ void TFM_BasicSet::unitAdd(Page page)
         runEditor(rows, kind.editorPage, kind.addCaption);
 }
 
+// The page's rows when the operator may change them and a row is current, else null.
+DataSet *TFM_BasicSet::unitRowToChange(Page page)
+{
+    if (!allowed(unitPage(page).right))
+        return nullptr;
+    DataSet *rows = m_lists[page].rows;
+    return rows->isEmpty() ? nullptr : rows;
+}
+
 void TFM_BasicSet::unitModify(Page page)
 {
-    const UnitPage &kind = unitPage(page);
-    if (!allowed(kind.right))
-        return;
-    DataSet &rows = *m_lists[page].rows;
-    if (rows.isEmpty())
-        return;
-    if (guarded([&] { rows.edit(); }))
-        runEditor(rows, kind.editorPage, kind.editCaption);
+    DataSet *rows = unitRowToChange(page);
+    if (rows && guarded([&] { rows->edit(); }))
+        runEditor(*rows, unitPage(page).editorPage, unitPage(page).editCaption);
 }
 
 void TFM_BasicSet::unitDelete(Page page)
 {
+    DataSet *found = unitRowToChange(page);
+    if (!found)
+        return;
     const UnitPage &kind = unitPage(page);
-    if (!allowed(kind.right))
-        return;
-    DataSet &rows = *m_lists[page].rows;
-    if (rows.isEmpty())
-        return;
+    DataSet &rows = *found;
     if (rows.flag(QStringLiteral("isFlag"))) {
         Prompt::instance().inform(kind.inUse);
         return;

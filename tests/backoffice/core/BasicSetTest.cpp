@@ -58,14 +58,9 @@ protected:
         QString key; // FIncode or FNo of the row edited
     };
 
-    void SetUp() override
+    void seed() override
     {
-        MasterDataTest::SetUp();
-        if (IsSkipped())
-            return;
-        addCategory("0101", "饮料");
-        addCategory("0102", "零食");
-        addCategory("0201", "洗车");
+        addCategories({"0101", "0102", "0201"});
         addDepot("01", "主仓");
         addGoods({"A1", "可乐", "KL", "0101"});
         addGoods({"A2", "雪碧", "XB", "0102", true});
@@ -81,7 +76,13 @@ protected:
         addUnit("KH02", "乙客户", "客户", false, true);
         addUnit("HS01", "甲供应商", "供应商");
         addUnit("HS02", "乙供应商", "供应商", false, true);
+    }
 
+    void SetUp() override
+    {
+        MasterDataTest::SetUp();
+        if (IsSkipped())
+            return;
         session.CurModRights = "完全权限";
         session.CurOperName = "王五";
         data = std::make_unique<TFM_Data>(db(), session);

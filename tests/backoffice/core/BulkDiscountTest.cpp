@@ -23,17 +23,20 @@ TEST(BulkDiscountRate, AWholeNumberFrom0To100)
 class BulkDiscountTest : public MasterDataTest
 {
 protected:
+    void seed() override
+    {
+        addCategories({"0101", "0201"});
+        addGoods({"A1", "甲", "J", "0101"});
+        addGoods({"A2", "乙", "Y", "0101"});
+        addGoods({"A3", "丙", "B", "0101"});
+        addGoods({"W1", "洗车", "XC", "0201"});
+    }
+
     void SetUp() override
     {
         MasterDataTest::SetUp();
         if (IsSkipped())
             return;
-        addCategory("0101", "饮料");
-        addCategory("0201", "洗车");
-        addGoods({"A1", "甲", "J", "0101"});
-        addGoods({"A2", "乙", "Y", "0101"});
-        addGoods({"A3", "丙", "B", "0101"});
-        addGoods({"W1", "洗车", "XC", "0201"});
         goods = std::make_unique<DataSet>(db());
         goods->setUpdateTable("Goods");
         MasterDataRules::attachGoods(*goods, {nullptr, &settings, {}});

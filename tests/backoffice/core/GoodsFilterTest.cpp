@@ -8,14 +8,9 @@ namespace {
 class GoodsFilterTest : public MasterDataTest
 {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        MasterDataTest::SetUp();
-        if (IsSkipped())
-            return;
-        addCategory("0101", "饮料");
-        addCategory("0102", "零食");
-        addCategory("0201", "洗车");
+        addCategories({"0101", "0102", "0201"});
         addGoods({"SP001", "可口可乐", "KKKL", "0101", false, "6901"});
         addGoods({"SP002", "雪碧", "XB", "0101", true, "6902"});
         addGoods({"SP003", "薯片", "SP", "0102"});

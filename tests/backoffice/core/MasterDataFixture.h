@@ -4,14 +4,24 @@
 #include "common/db/Sql.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
 
 // Master data the browser's tests share: categories, warehouses, goods with stock and limits,
-// staff and trading units, written straight into the tables.
+// staff and trading units, written straight into the tables. A test writes its own rows in seed().
 class MasterDataTest : public DbTest
 {
 protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        seed();
+    }
+    virtual void seed() {}
+
     struct Goods
     {
         QString code, name, mnemonic, category;
@@ -22,6 +32,16 @@ protected:
     void addCategory(const QString &no, const QString &name)
     {
         Sql::exec(db(), "insert into ClsMsg(FNo,ClsName) values(?,?)", {no, name});
+    }
+    // Goods categories the tests share, by number: 0101 饮料, 0102 零食, 0201 洗车.
+    void addCategories(const QStringList &nos)
+    {
+        static const QHash<QString, QString> names{
+            {QStringLiteral("0101"), QStringLiteral("饮料")},
+            {QStringLiteral("0102"), QStringLiteral("零食")},
+            {QStringLiteral("0201"), QStringLiteral("洗车")}};
+        for (const QString &no : nos)
+            addCategory(no, names.value(no));
     }
     void addDepot(const QString &no, const QString &name)
     {

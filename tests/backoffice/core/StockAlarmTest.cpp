@@ -8,13 +8,9 @@ namespace {
 class StockAlarmTest : public MasterDataTest
 {
 protected:
-    void SetUp() override
+    void seed() override
     {
-        MasterDataTest::SetUp();
-        if (IsSkipped())
-            return;
-        addCategory("0101", "饮料");
-        addCategory("0102", "零食");
+        addCategories({"0101", "0102"});
         addDepot("01", "主仓");
         addDepot("02", "分仓01");
         addGoods({"A", "可乐", "KL", "0101"});
