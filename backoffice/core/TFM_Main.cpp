@@ -262,7 +262,7 @@ void TFM_Main::addMenuEntry(QMenu *menu, const QString &entry)
     // Menu entries are items of their own: the rights hide an action's page button, while its
     // menu entry stays and refuses when chosen.
     QAction *item = menu->addAction(plain ? entry : action->text());
-    item->setObjectName(QStringLiteral("N_") + (plain ? entry : entry));
+    item->setObjectName(QStringLiteral("N_") + entry);
     m_menuEntries << item;
     if (plain)
         connect(item, &QAction::triggered, this, [this, entry] { runPlainEntry(entry); });
