@@ -287,4 +287,25 @@ void removeDepotStockRows(QSqlDatabase db, const QString &depotCode)
     Sql::exec(db, QStringLiteral("delete from NowDepot where DepotNo=?"), {depotCode});
 }
 
+void attachDataDictionary(DataSet &entries, std::function<QString()> category)
+{
+    entries.beforeInsert = [category](DataSet &) {
+        if (category().isEmpty())
+            throw AbortPost();
+    };
+    entries.afterInsert = [category](DataSet &rows) { rows.setValue(QStringLiteral("名称"), category()); };
+    entries.beforePost = [category](DataSet &rows) {
+        QString refusal;
+        if (rows.text(QStringLiteral("编号")).trimmed().isEmpty())
+            refusal = QStringLiteral("编号不能为空！");
+        else if (rows.text(QStringLiteral("值")).trimmed().isEmpty())
+            refusal = category() + QStringLiteral("不能为空！");
+        if (refusal.isEmpty())
+            return;
+        // These refusals come through the standard error box, not a message box.
+        Prompt::instance().error(refusal);
+        throw AbortPost();
+    };
+}
+
 } // namespace MasterDataRules

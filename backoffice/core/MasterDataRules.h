@@ -28,6 +28,9 @@ void attachGoods(DataSet &goods, const Context &context);
 void attachStaff(DataSet &staff, const Context &context);
 void attachClients(DataSet &clients, const Context &context);
 void attachProviders(DataSet &providers, const Context &context);
+// Value lists of the data dictionary: a new entry belongs to the list `category` names (none is
+// started while no list is chosen), and an entry needs its code and its text.
+void attachDataDictionary(DataSet &entries, std::function<QString()> category);
 // Code lists (brands, warehouses, workstations, income and expense types): the stamp only.
 void attachCodeList(DataSet &codes, const Context &context);
 

@@ -1,5 +1,7 @@
 #include "TFM_DataDictionary.h"
 
+#include "MasterDataRules.h"
+
 #include "common/db/DataSet.h"
 #include "common/db/GridModel.h"
 #include "common/ui/DataGrid.h"
@@ -20,7 +22,6 @@ namespace {
 
 const QString CodeField = QStringLiteral("编号");
 const QString ValueField = QStringLiteral("值");
-const QString ListField = QStringLiteral("名称");
 
 } // namespace
 
@@ -39,7 +40,7 @@ TFM_DataDictionary::TFM_DataDictionary(QSqlDatabase db, QWidget *parent)
     setObjectName(QStringLiteral("FM_DataDictionary"));
     setWindowTitle(QStringLiteral("数据字典"));
     m_dataSet->setUpdateTable(QStringLiteral("DataDictionary"));
-    installRules();
+    MasterDataRules::attachDataDictionary(*m_dataSet, [this] { return m_category; });
     buildTree();
     buildGrid();
 
@@ -123,28 +124,6 @@ QToolButton *TFM_DataDictionary::navigatorButton(const char *name, const QString
     button->setToolTip(tip);
     connect(button, &QToolButton::clicked, this, [this, action] { guarded([this, action] { (this->*action)(); }); });
     return button;
-}
-
-// A new entry belongs to the list shown; an entry needs its code and its text. Without a chosen
-// list there is nowhere for a new entry to go, so none is started.
-void TFM_DataDictionary::installRules()
-{
-    m_dataSet->beforeInsert = [this](DataSet &) {
-        if (m_category.isEmpty())
-            throw AbortPost();
-    };
-    m_dataSet->afterInsert = [this](DataSet &rows) { rows.setValue(ListField, m_category); };
-    m_dataSet->beforePost = [this](DataSet &rows) {
-        QString refusal;
-        if (rows.text(CodeField).trimmed().isEmpty())
-            refusal = QStringLiteral("编号不能为空！");
-        else if (rows.text(ValueField).trimmed().isEmpty())
-            refusal = m_category + QStringLiteral("不能为空！");
-        if (refusal.isEmpty())
-            return;
-        Prompt::instance().error(refusal);
-        throw AbortPost();
-    };
 }
 
 void TFM_DataDictionary::showEvent(QShowEvent *event)
@@ -249,7 +228,7 @@ void TFM_DataDictionary::insertRow()
 void TFM_DataDictionary::deleteRow()
 {
     if (Prompt::instance().confirm(QStringLiteral("删除记录吗？")))
-        withoutViewFollowing([this] { m_dataSet->remove(); });
+        m_dataSet->remove();
 }
 
 void TFM_DataDictionary::editRow()
@@ -264,14 +243,5 @@ void TFM_DataDictionary::postRow()
 
 void TFM_DataDictionary::cancelRow()
 {
-    withoutViewFollowing([this] { m_dataSet->cancel(); });
-}
-
-// A new row that is dropped leaves the DataSet while it is still in insert state; the view's
-// current row moving on meanwhile would ask the DataSet to post the row that is going away.
-// The view catches up when the DataSet reports its new current row.
-void TFM_DataDictionary::withoutViewFollowing(const std::function<void()> &work)
-{
-    const QSignalBlocker quiet(m_grid->view()->selectionModel());
-    work();
+    m_dataSet->cancel();
 }

@@ -39,7 +39,6 @@ private:
     QWidget *buildNavigator();
     QToolButton *navigatorButton(const char *name, const QString &text, const QString &tip,
                                  void (TFM_DataDictionary::*action)());
-    void installRules();
 
     void startEmpty();
     void chooseNode(QTreeWidgetItem *node);
@@ -47,7 +46,6 @@ private:
     void setValueCaption(const QString &caption);
     void updateNavigator();
     void guarded(const std::function<void()> &work);
-    void withoutViewFollowing(const std::function<void()> &work);
 
     void first();
     void prior();

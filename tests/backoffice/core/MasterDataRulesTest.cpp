@@ -383,6 +383,34 @@ TEST_P(MasterDataRulesTest, RenamesAndRemovalsLeaveNoOrphanStockRows)
     EXPECT_EQ(count("select count(*) from NowDepot"), 1);
 }
 
+TEST_P(MasterDataRulesTest, DictionaryEntriesBelongToTheChosenListAndNeedCodeAndText)
+{
+    RecordingPrompt dictionaryPrompt;
+    QString category;
+    DataSet entries(db());
+    entries.setSql("select * from DataDictionary where 名称=:list");
+    entries.setParam("list", "单位");
+    entries.setUpdateTable("DataDictionary");
+    entries.open();
+    MasterDataRules::attachDataDictionary(entries, [&category] { return category; });
+
+    EXPECT_FALSE(entries.append()); // no list chosen yet
+    category = "单位";
+    ASSERT_TRUE(entries.append());
+    EXPECT_EQ(entries.text("名称"), "单位");
+    entries.setValue("值", "打");
+    EXPECT_FALSE(entries.post());
+    entries.setValue("编号", " ");
+    EXPECT_FALSE(entries.post());
+    entries.setValue("编号", "99");
+    entries.setValue("值", " ");
+    EXPECT_FALSE(entries.post());
+    EXPECT_EQ(dictionaryPrompt.texts(), QStringList({"编号不能为空！", "编号不能为空！", "单位不能为空！"}));
+    entries.setValue("值", "打");
+    EXPECT_TRUE(entries.post());
+    EXPECT_EQ(Sql::scalar(db(), "select 值 from DataDictionary where 名称='单位' and 编号='99'").toString(), "打");
+}
+
 INSTANTIATE_DB_TEST_SUITE(MasterDataRulesTest);
 
 } // namespace
