@@ -2,6 +2,8 @@
 
 #include <QVariant>
 
+#include <cmath>
+
 namespace {
 
 __extension__ typedef __int128 Wide;
@@ -37,15 +39,30 @@ Wide divideRounded(Wide numerator, Wide denominator)
     return q;
 }
 
-constexpr Wide Limit = Wide(INT64_MAX);
+constexpr Wide Limit = Wide(Decimal::MaxUnits);
 
-} // namespace
+enum class Reading { Number, Malformed, OutOfRange };
 
-std::optional<Decimal> Decimal::parse(QStringView text)
+struct Parsed
+{
+    Reading reading = Reading::Malformed;
+    std::int64_t units = 0;
+};
+
+Decimal inRange(Wide units)
+{
+    if (units > Limit || units < -Limit)
+        throw DecimalOverflow();
+    return Decimal::fromUnits(std::int64_t(units));
+}
+
+// Malformed text and a number too large are told apart, so that lenient readers can take the
+// first as 0 but never the second.
+Parsed parseUnits(QStringView text)
 {
     text = text.trimmed();
     if (text.isEmpty())
-        return std::nullopt;
+        return {};
 
     qsizetype i = 0;
     bool negative = false;
@@ -57,6 +74,7 @@ std::optional<Decimal> Decimal::parse(QStringView text)
     int decimals = 0;  // how many of them follow the point
     int digitCount = 0;
     bool point = false;
+    bool tooLarge = false;
     for (; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c.isDigit() && c.unicode() < 128) {
@@ -65,7 +83,7 @@ std::optional<Decimal> Decimal::parse(QStringView text)
                 if (point)
                     ++decimals;
             } else if (!point) {
-                return std::nullopt;
+                tooLarge = true;
             }
             ++digitCount;
         } else if (c == u'.' && !point) {
@@ -75,28 +93,31 @@ std::optional<Decimal> Decimal::parse(QStringView text)
         }
     }
     if (digitCount == 0)
-        return std::nullopt;
+        return {};
 
     int exponent = 0;
     if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
         const QStringView digits = text.mid(i + 1);
         bool ok = !digits.isEmpty() && !digits.front().isSpace();
         exponent = ok ? digits.toInt(&ok) : 0;
-        if (!ok || exponent > 30 || exponent < -30)
-            return std::nullopt;
+        if (!ok || exponent < -30)
+            return {};
         i = text.size();
     }
     if (i != text.size())
-        return std::nullopt;
+        return {};
+    if (digits == 0)
+        return {Reading::Number, 0};
+    if (tooLarge || exponent > 30)
+        return {Reading::OutOfRange};
 
     // value = digits * 10^(exponent - decimals); units = value * 10^Scale
-    int shift = Scale + exponent - decimals;
+    int shift = Decimal::Scale + exponent - decimals;
     Wide units = digits;
-    while (shift > 0) {
+    for (; shift > 0; --shift) {
         units *= 10;
         if (units > Limit)
-            return std::nullopt;
-        --shift;
+            return {Reading::OutOfRange};
     }
     if (shift < 0) {
         Wide divisor = 1;
@@ -107,8 +128,42 @@ std::optional<Decimal> Decimal::parse(QStringView text)
         units = divideRounded(units, divisor);
     }
     if (units > Limit)
+        return {Reading::OutOfRange};
+    return {Reading::Number, negative ? -std::int64_t(units) : std::int64_t(units)};
+}
+
+Parsed readWhole(bool fits, std::int64_t whole)
+{
+    return fits ? Parsed{Reading::Number, whole * Decimal::One} : Parsed{Reading::OutOfRange};
+}
+
+Parsed readDouble(double value)
+{
+    if (!std::isfinite(value))
+        return {Reading::OutOfRange};
+    return parseUnits(QString::number(value, 'g', 15));
+}
+
+constexpr std::int64_t MaxWhole = Decimal::MaxUnits / Decimal::One;
+
+} // namespace
+
+DecimalOverflow::DecimalOverflow()
+    : std::overflow_error(QStringLiteral("数值超出范围（最大为 ±9223372036854.775807）").toStdString())
+{
+}
+
+void Decimal::overflow()
+{
+    throw DecimalOverflow();
+}
+
+std::optional<Decimal> Decimal::parse(QStringView text)
+{
+    const Parsed parsed = parseUnits(text);
+    if (parsed.reading != Reading::Number)
         return std::nullopt;
-    return fromUnits(negative ? -std::int64_t(units) : std::int64_t(units));
+    return fromUnits(parsed.units);
 }
 
 Decimal Decimal::fromVariant(const QVariant &value, bool *ok)
@@ -117,27 +172,41 @@ Decimal Decimal::fromVariant(const QVariant &value, bool *ok)
         *ok = true;
     if (value.isNull())
         return {};
+    Parsed parsed;
     switch (value.typeId()) {
     case QMetaType::Int:
-    case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
         return Decimal(std::int64_t(value.toLongLong()));
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return fromDouble(value.toDouble());
-    default:
+    case QMetaType::LongLong: {
+        const qlonglong whole = value.toLongLong();
+        parsed = readWhole(whole <= MaxWhole && whole >= -MaxWhole, whole);
         break;
     }
-    if (value.canConvert<Decimal>() && value.typeId() == qMetaTypeId<Decimal>())
-        return value.value<Decimal>();
-    const QString text = value.toString();
-    if (text.trimmed().isEmpty())
-        return {};
-    if (auto d = parse(text))
-        return *d;
+    case QMetaType::ULongLong: {
+        const qulonglong whole = value.toULongLong();
+        parsed = readWhole(whole <= qulonglong(MaxWhole), std::int64_t(whole));
+        break;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        parsed = readDouble(value.toDouble());
+        break;
+    default: {
+        if (value.typeId() == qMetaTypeId<Decimal>())
+            return value.value<Decimal>();
+        const QString text = value.toString();
+        if (text.trimmed().isEmpty())
+            return {};
+        parsed = parseUnits(text);
+        break;
+    }
+    }
+    if (parsed.reading == Reading::Number)
+        return fromUnits(parsed.units);
+    if (parsed.reading == Reading::OutOfRange && !ok)
+        overflow();
     if (ok)
         *ok = false;
     return {};
@@ -145,7 +214,10 @@ Decimal Decimal::fromVariant(const QVariant &value, bool *ok)
 
 Decimal Decimal::fromDouble(double value)
 {
-    return parse(QString::number(value, 'g', 15)).value_or(Decimal());
+    const Parsed parsed = readDouble(value);
+    if (parsed.reading != Reading::Number)
+        overflow();
+    return fromUnits(parsed.units);
 }
 
 QString Decimal::toString() const
@@ -167,15 +239,16 @@ QString Decimal::toString() const
 QString Decimal::toFixed(int places) const
 {
     places = qBound(0, places, Scale);
-    const Decimal r = rounded(places);
-    const bool negative = r.m_units < 0;
-    const std::uint64_t magnitude = negative ? std::uint64_t(-r.m_units) : std::uint64_t(r.m_units);
+    // Counted in units of the last place shown, the rounded number fits even where it would
+    // not fit at six places.
+    const Wide scaled = divideRounded(m_units, pow10(Scale - places));
+    const bool negative = scaled < 0;
+    const auto magnitude = std::uint64_t(negative ? -scaled : scaled);
+    const auto unit = std::uint64_t(pow10(places));
     QString text = negative ? QStringLiteral("-") : QString();
-    text += QString::number(magnitude / One);
-    if (places > 0) {
-        const std::uint64_t fraction = (magnitude % One) / std::uint64_t(pow10(Scale - places));
-        text += u'.' + QString::number(fraction).rightJustified(places, u'0');
-    }
+    text += QString::number(magnitude / unit);
+    if (places > 0)
+        text += u'.' + QString::number(magnitude % unit).rightJustified(places, u'0');
     return text;
 }
 
@@ -185,17 +258,17 @@ Decimal Decimal::rounded(int places) const
         return *this;
     places = qMax(0, places);
     const std::int64_t step = pow10(Scale - places);
-    return fromUnits(std::int64_t(divideRounded(m_units, step) * step));
+    return inRange(divideRounded(m_units, step) * step);
 }
 
 Decimal operator*(Decimal a, Decimal b)
 {
-    return Decimal::fromUnits(std::int64_t(divideRounded(Wide(a.m_units) * b.m_units, Decimal::One)));
+    return inRange(divideRounded(Wide(a.m_units) * b.m_units, Decimal::One));
 }
 
 Decimal operator/(Decimal a, Decimal b)
 {
     if (b.m_units == 0)
         return {};
-    return Decimal::fromUnits(std::int64_t(divideRounded(Wide(a.m_units) * Decimal::One, b.m_units)));
+    return inRange(divideRounded(Wide(a.m_units) * Decimal::One, b.m_units));
 }

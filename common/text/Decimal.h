@@ -6,45 +6,62 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 
 class QVariant;
 
+// A result outside the range of Decimal. It is thrown instead of a wrapped value, so a sum that
+// grew too large stops the work with a message rather than turning into a wrong amount.
+class DecimalOverflow : public std::overflow_error
+{
+public:
+    DecimalOverflow();
+};
+
 // Exact fixed-point number for money, quantities and unit costs.
-// Six decimal places cover both column kinds of the database (amounts at four, unit costs at six);
-// the range is about ±9.2 trillion. Rounding is always half away from zero.
+// Six decimal places cover both column kinds of the database (amounts at four, unit costs at six).
+// The range is ±9223372036854.775807, the same on both sides so that negating never leaves it;
+// whatever would leave it throws DecimalOverflow. Rounding is always half away from zero.
 class Decimal
 {
 public:
     static constexpr int Scale = 6;
     static constexpr std::int64_t One = 1'000'000;
+    static constexpr std::int64_t MaxUnits = INT64_MAX;
 
     constexpr Decimal() = default;
     constexpr Decimal(int whole) : m_units(std::int64_t(whole) * One) {}
-    constexpr Decimal(std::int64_t whole) : m_units(whole * One) {}
+    constexpr Decimal(std::int64_t whole) : m_units(wholeUnits(whole)) {}
 
     static constexpr Decimal fromUnits(std::int64_t units)
     {
+        if (units < -MaxUnits)
+            overflow();
         Decimal d;
         d.m_units = units;
         return d;
     }
 
     // Accepts "12.5", "-0.50", "+3", "1e3", "1.0e+12" and surrounding blanks.
-    // More than six decimals are rounded. Empty or malformed text gives nothing.
+    // More than six decimals are rounded. Empty, malformed or out-of-range text gives nothing.
     static std::optional<Decimal> parse(QStringView text);
-    // Lenient form for values read back from the database: NULL and empty read as 0.
+    // Lenient form for values read back from the database: NULL, empty and malformed text read
+    // as 0. A number out of range sets `ok` to false, or throws when the caller gives no `ok`.
     static Decimal fromVariant(const QVariant &value, bool *ok = nullptr);
     // Doubles reach here only from outside sources; they are read to 15 significant digits.
+    // One out of range (or no number at all) throws.
     static Decimal fromDouble(double value);
 
     constexpr std::int64_t units() const { return m_units; }
 
     // The one text form of numbers: shortest, no exponent, no trailing zeros ("12.5", "100", "0").
     QString toString() const;
-    // Rounded to exactly `places` decimals, as a "0.00" pattern would show it.
+    // Rounded to exactly `places` decimals, as a "0.00" pattern would show it. The text exists for
+    // every number, also where the rounded number would lie beyond the range.
     QString toFixed(int places) const;
     double toDouble() const { return double(m_units) / double(One); }
 
+    // Throws where rounding up leaves the range (the largest numbers, rounded to fewer places).
     Decimal rounded(int places) const;
     // Whole part, towards zero.
     std::int64_t truncatedWhole() const { return m_units / One; }
@@ -54,13 +71,25 @@ public:
     Decimal abs() const { return fromUnits(m_units < 0 ? -m_units : m_units); }
 
     Decimal operator-() const { return fromUnits(-m_units); }
-    Decimal &operator+=(Decimal o) { m_units += o.m_units; return *this; }
-    Decimal &operator-=(Decimal o) { m_units -= o.m_units; return *this; }
+    Decimal &operator+=(Decimal o) { return *this = *this + o; }
+    Decimal &operator-=(Decimal o) { return *this = *this - o; }
     Decimal &operator*=(Decimal o) { return *this = *this * o; }
     Decimal &operator/=(Decimal o) { return *this = *this / o; }
 
-    friend Decimal operator+(Decimal a, Decimal b) { return fromUnits(a.m_units + b.m_units); }
-    friend Decimal operator-(Decimal a, Decimal b) { return fromUnits(a.m_units - b.m_units); }
+    friend Decimal operator+(Decimal a, Decimal b)
+    {
+        std::int64_t units = 0;
+        if (__builtin_add_overflow(a.m_units, b.m_units, &units))
+            overflow();
+        return fromUnits(units);
+    }
+    friend Decimal operator-(Decimal a, Decimal b)
+    {
+        std::int64_t units = 0;
+        if (__builtin_sub_overflow(a.m_units, b.m_units, &units))
+            overflow();
+        return fromUnits(units);
+    }
     friend Decimal operator*(Decimal a, Decimal b);
     // Rounded to six decimals; dividing by zero gives zero (callers test for it where it matters).
     friend Decimal operator/(Decimal a, Decimal b);
@@ -69,6 +98,15 @@ public:
     friend constexpr auto operator<=>(Decimal a, Decimal b) = default;
 
 private:
+    [[noreturn]] static void overflow();
+
+    static constexpr std::int64_t wholeUnits(std::int64_t whole)
+    {
+        if (whole > MaxUnits / One || whole < -(MaxUnits / One))
+            overflow();
+        return whole * One;
+    }
+
     std::int64_t m_units = 0;
 };
 

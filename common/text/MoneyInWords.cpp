@@ -55,18 +55,20 @@ QString decimalWords(int jiao, int fen, bool small)
 
 QString MoneyToChinese(const Decimal &amount)
 {
-    const Decimal rounded = amount.rounded(2);
-    if (rounded.isZero())
-        return QStringLiteral("零");
-    if (rounded.isNegative())
-        return QStringLiteral("负") + MoneyToChinese(-rounded);
-
-    const QString fixed = rounded.toFixed(2); // "1234.56"
-    const bool small = rounded < Decimal(1);
+    // Read from the fixed text, which exists for every amount: rounding the largest amounts to
+    // fen as a Decimal would leave its range.
+    QString fixed = amount.toFixed(2); // "-1234.56"
+    const bool negative = fixed.startsWith(u'-');
+    if (negative)
+        fixed.remove(0, 1);
     const QStringView whole = QStringView(fixed).first(fixed.size() - 3);
     const int jiao = fixed.at(fixed.size() - 2).unicode() - u'0';
     const int fen = fixed.at(fixed.size() - 1).unicode() - u'0';
-    return integerWords(whole, small) + decimalWords(jiao, fen, small);
+    const bool small = whole == u"0";
+    if (small && jiao == 0 && fen == 0)
+        return QStringLiteral("零");
+    const QString words = integerWords(whole, small) + decimalWords(jiao, fen, small);
+    return negative ? QStringLiteral("负") + words : words;
 }
 
 QString ChooseStr(bool condition, const QString &a, const QString &b)

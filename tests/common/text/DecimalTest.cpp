@@ -1,6 +1,19 @@
 #include "common/text/Decimal.h"
 
+#include "tests/support/Printers.h"
+
+#include <QVariant>
+
+#include <functional>
+#include <limits>
+#include <stdexcept>
+
 #include <gtest/gtest.h>
+
+inline void PrintTo(const Decimal &value, std::ostream *os)
+{
+    *os << value.toString().toStdString();
+}
 
 namespace {
 
@@ -28,6 +41,17 @@ TEST(Decimal, Parses)
         {"12a", std::nullopt},
         {"-", std::nullopt},
         {"1e", std::nullopt},
+        // The edges of the range, ±9223372036854.775807; beyond them is no value, never a wrapped one.
+        {"9223372036854.775807", INT64_MAX},
+        {"-9223372036854.775807", -INT64_MAX},
+        {"9223372036854.7758074", INT64_MAX},    // the seventh decimal rounds down into the range
+        {"9223372036854.7758075", std::nullopt}, // ... and up out of it
+        {"9223372036854.775808", std::nullopt},
+        {"-9223372036854.775808", std::nullopt},
+        {"9223372036855", std::nullopt},
+        {"1e13", std::nullopt},
+        {"-1.0e+31", std::nullopt},
+        {"123456789012345678901234567890123456789", std::nullopt},
     };
     for (const Case &c : cases) {
         const std::optional<Decimal> d = Decimal::parse(QString::fromLatin1(c.text));
@@ -76,6 +100,105 @@ TEST(Decimal, Compares)
     EXPECT_LT(dec("0.1"), dec("0.10001"));
     EXPECT_EQ(dec("1.50"), dec("1.5"));
     EXPECT_GT(dec("100"), Decimal(99));
+}
+
+// The range is ±9223372036854.775807: every number in it has a negation in it, and nothing
+// outside it ever comes back as a wrapped value.
+const Decimal Max = Decimal::fromUnits(std::numeric_limits<std::int64_t>::max());
+const Decimal Min = -Max;
+const Decimal Tiny = Decimal::fromUnits(1);
+
+TEST(DecimalRange, ArithmeticLeavingTheRangeThrowsInsteadOfWrapping)
+{
+    struct Case { const char *what; std::function<Decimal()> compute; const char *result; };
+    const Case cases[] = {
+        {"max + tiny", [] { return Max + Tiny; }, nullptr},
+        {"min - tiny", [] { return Min - Tiny; }, nullptr},
+        {"max - min", [] { return Max - Min; }, nullptr},
+        {"max + min", [] { return Max + Min; }, "0"},
+        {"-min", [] { return -Min; }, "9223372036854.775807"},
+        {"|min|", [] { return Min.abs(); }, "9223372036854.775807"},
+        {"one unit below min", [] { return Decimal::fromUnits(std::numeric_limits<std::int64_t>::min()); }, nullptr},
+        {"whole beyond the range", [] { return Decimal(std::int64_t(9'223'372'036'855)); }, nullptr},
+        {"largest whole", [] { return Decimal(std::int64_t(-9'223'372'036'854)); }, "-9223372036854"},
+        {"max * 1", [] { return Max * Decimal(1); }, "9223372036854.775807"},
+        {"max * 1.000001", [] { return Max * dec("1.000001"); }, nullptr},
+        {"4000000 * 4000000", [] { return Decimal(4'000'000) * Decimal(4'000'000); }, nullptr},
+        {"min * -1", [] { return Min * Decimal(-1); }, "9223372036854.775807"},
+        {"max / -1", [] { return Max / Decimal(-1); }, "-9223372036854.775807"},
+        {"max / 0.5", [] { return Max / dec("0.5"); }, nullptr},
+        {"min / 0.999999", [] { return Min / dec("0.999999"); }, nullptr},
+        {"1 / 0.000001 * 10^7", [] { return Decimal(10'000'000) / Tiny; }, nullptr},
+        {"max rounded to fen", [] { return Max.rounded(2); }, nullptr},
+        {"min rounded to whole", [] { return Min.rounded(0); }, nullptr},
+        {"below max rounded to fen", [] { return dec("9223372036854.774999").rounded(2); }, "9223372036854.77"},
+        {"max rounded to six places", [] { return Max.rounded(6); }, "9223372036854.775807"},
+    };
+    for (const Case &c : cases) {
+        if (c.result) {
+            EXPECT_EQ(c.compute().toString(), QString::fromLatin1(c.result)) << c.what;
+            continue;
+        }
+        try {
+            const Decimal wrapped = c.compute();
+            ADD_FAILURE() << c.what << " gave " << wrapped.toString().toStdString();
+        } catch (const std::overflow_error &e) {
+            EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("超出")), -1) << c.what << ": " << e.what();
+        }
+    }
+}
+
+TEST(DecimalRange, AFailedUpdateLeavesTheNumberAsItWas)
+{
+    Decimal total = Max;
+    EXPECT_THROW(total += Tiny, std::overflow_error);
+    EXPECT_THROW(total *= Decimal(2), std::overflow_error);
+    EXPECT_EQ(total, Max);
+}
+
+TEST(DecimalRange, FixedTextAtTheEdgesIsRight)
+{
+    EXPECT_EQ(Max.toFixed(2), "9223372036854.78");
+    EXPECT_EQ(Min.toFixed(0), "-9223372036855");
+    EXPECT_EQ(Min.toFixed(6), "-9223372036854.775807");
+    EXPECT_EQ(Min.toString(), "-9223372036854.775807");
+}
+
+TEST(DecimalRange, DoublesOutsideTheRangeAreRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double value : {1e13, -1e13, 1e300, inf, -inf, nan})
+        EXPECT_THROW(Decimal::fromDouble(value), std::overflow_error) << value;
+    EXPECT_EQ(Decimal::fromDouble(9e12).toString(), "9000000000000");
+    EXPECT_EQ(Decimal::fromDouble(-0.1).toString(), "-0.1");
+}
+
+TEST(DecimalRange, VariantsOutsideTheRangeAreRefused)
+{
+    const QVariant refused[] = {
+        QVariant(qlonglong(9'223'372'036'855)),
+        QVariant(qlonglong(std::numeric_limits<qlonglong>::min())),
+        QVariant(std::numeric_limits<qulonglong>::max()),
+        QVariant(1e20),
+        QVariant(QStringLiteral("1e20")),
+        QVariant(QStringLiteral("99999999999999.0000")), // a numeric(18,4) the range cannot hold
+    };
+    for (const QVariant &value : refused) {
+        bool ok = true;
+        EXPECT_EQ(Decimal::fromVariant(value, &ok), Decimal()) << value.toString().toStdString();
+        EXPECT_FALSE(ok) << value.toString().toStdString();
+        // A caller that does not ask is never handed a made-up number.
+        EXPECT_THROW(Decimal::fromVariant(value), std::overflow_error) << value.toString().toStdString();
+    }
+
+    bool ok = false;
+    EXPECT_EQ(Decimal::fromVariant(QVariant(qlonglong(9'223'372'036'854)), &ok), Decimal(std::int64_t(9'223'372'036'854)));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Decimal::fromVariant(QVariant(qulonglong(12)), &ok), Decimal(12));
+    EXPECT_TRUE(ok);
+    // Malformed text stays lenient, as database reads always were.
+    EXPECT_EQ(Decimal::fromVariant(QVariant(QStringLiteral("abc"))), Decimal());
 }
 
 } // namespace

@@ -62,6 +62,14 @@ INSTANTIATE_TEST_SUITE_P(Negative, MoneyToChineseTest, testing::Values(
     Case{"-0.5", "负伍角整"},
     Case{"-1234.56", "负壹仟贰佰叁拾肆圆伍角陆分"}));
 
+// The largest amounts the numbers hold read right, their sign included.
+INSTANTIATE_TEST_SUITE_P(Largest, MoneyToChineseTest, testing::Values(
+    Case{"9223372036854.775", "玖万贰仟贰佰叁拾叁亿柒仟贰佰零叁万陆仟捌佰伍拾肆圆柒角捌分"},
+    Case{"9223372036854.775807", "玖万贰仟贰佰叁拾叁亿柒仟贰佰零叁万陆仟捌佰伍拾肆圆柒角捌分"},
+    Case{"9223372036854.774", "玖万贰仟贰佰叁拾叁亿柒仟贰佰零叁万陆仟捌佰伍拾肆圆柒角柒分"},
+    Case{"-9223372036854.775807", "负玖万贰仟贰佰叁拾叁亿柒仟贰佰零叁万陆仟捌佰伍拾肆圆柒角捌分"},
+    Case{"-1000000000000.05", "负壹万亿圆零伍分"}));
+
 TEST(ChooseStr, PicksByCondition)
 {
     EXPECT_EQ(ChooseStr(true, "a", "b"), "a");
