@@ -72,8 +72,10 @@ QString encipherBytes(const QByteArray &plain, const QByteArray &key, std::uint8
 
 std::optional<QByteArray> decipherBytes(const QString &cipher, const QByteArray &key)
 {
-    // The original reads at least one pair after the seed and fails on anything shorter.
-    if (cipher.size() < 4)
+    // At least one pair after the seed, and whole pairs only: a digit left over means the text
+    // was cut or added to, and deciphering the rest would hand on a connection text that only
+    // looks right.
+    if (cipher.size() < 4 || cipher.size() % 2 != 0)
         return std::nullopt;
     std::optional<int> seed = hexPair(cipher, 0);
     if (!seed)
@@ -83,8 +85,7 @@ std::optional<QByteArray> decipherBytes(const QString &cipher, const QByteArray 
     int a = *seed;
     QByteArray plain;
     plain.reserve(cipher.size() / 2);
-    // Pairs are read while a whole pair remains, so an odd last digit is never looked at.
-    for (qsizetype i = 2; i + 1 < cipher.size(); i += 2) {
+    for (qsizetype i = 2; i < cipher.size(); i += 2) {
         const std::optional<int> v = hexPair(cipher, i);
         if (!v)
             return std::nullopt;

@@ -23,7 +23,8 @@ namespace text {
 inline constexpr const char *DefaultCipherKey = "quimbel";
 
 QString EncryptStr(const QString &plain, const QString &key);
-// Nothing when the text is not a cipher text: fewer than four hex digits or a non-hex digit.
+// Nothing when the text is not a cipher text: fewer than four hex digits, an odd number of them,
+// or a non-hex digit.
 std::optional<QString> DecryptStr(const QString &cipher, const QString &key);
 
 // The byte layer of the two above, with the seed given, so the layout can be pinned by tests.

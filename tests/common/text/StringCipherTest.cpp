@@ -67,14 +67,16 @@ TEST(StringCipher, PinnedByteLayout)
         EXPECT_EQ(decipherBytes(QString::fromLatin1(c.cipher), key), c.plain) << c.cipher;
     }
     EXPECT_EQ(DecryptStr(QStringLiteral("10971D"), Key), QStringLiteral("中"));
-    // Lower-case digits read as well, and an odd last digit is never looked at.
+    // Lower-case digits read as well.
     EXPECT_EQ(DecryptStr(QStringLiteral("10971d"), Key), QStringLiteral("中"));
-    EXPECT_EQ(DecryptStr(QStringLiteral("10971DZ"), Key), QStringLiteral("中"));
 }
 
 TEST(StringCipher, RefusesWhatIsNoCipherText)
 {
-    const char *invalid[] = {"", "1", "AB", "ABC", "ZZ11", "00Z1", "0030G0", "00３0"};
+    // A cipher text is whole pairs of hex digits: a digit left over is a damaged text, not a
+    // digit to drop (a valid text with one more character deciphered as if nothing were wrong).
+    const char *invalid[] = {"", "1", "AB", "ABC", "ZZ11", "00Z1", "0030G0", "00３0",
+                             "10971DZ", "10971D0", "0030 ", "00300"};
     for (const char *cipher : invalid)
         EXPECT_EQ(DecryptStr(QString::fromUtf8(cipher), Key), std::nullopt) << cipher;
 }
