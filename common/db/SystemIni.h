@@ -15,6 +15,8 @@ public:
 
     QString path() const { return m_path; }
     bool load() { return m_ini.load(); }
+    QString errorString() const { return m_ini.errorString(); }
+    // Leaves the file readable and writable by its owner only.
     bool save() const { return m_ini.save(); }
 
     QString conStr() const;

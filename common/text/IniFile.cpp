@@ -6,7 +6,10 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
-#include <optional>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,13 +45,43 @@ qsizetype keySeparator(QStringView line)
     return eq > 0 && !line.first(eq).trimmed().isEmpty() ? eq : -1;
 }
 
-std::optional<QString> decodeUtf8(const QByteArray &bytes)
+bool isUtf8(const QByteArray &bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
+    const QString text = decoder.decode(bytes); // decodes only when taken as a string
+    return !decoder.hasError();
+}
+
+bool fail(QString *error, const QString &text)
+{
+    *error = text;
+    return false;
+}
+
+// Reads a missing file as empty. The file is opened without waiting (a pipe with no writer would
+// hold open() for ever) and judged on the open descriptor, so what is read is what was judged.
+bool readSmallFile(const QString &path, QByteArray *bytes, QString *error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || fail(error, qt_error_string(errno));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(error, file.errorString());
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return fail(error, qt_error_string(errno));
+    if (!S_ISREG(info.st_mode))
+        return fail(error, QStringLiteral("not a regular file"));
+    const QString tooLarge = QStringLiteral("larger than %1 bytes").arg(IniFile::MaxSize);
+    if (info.st_size > IniFile::MaxSize)
+        return fail(error, tooLarge);
+    *bytes = file.read(IniFile::MaxSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        return fail(error, file.errorString());
+    return bytes->size() <= IniFile::MaxSize || fail(error, tooLarge);
 }
 
 } // namespace
@@ -58,51 +91,59 @@ IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 bool IniFile::load()
 {
     m_lines.clear();
+    m_error.clear();
     m_utf8 = true;
     m_bom = false;
-    m_crlf = false;
-    m_finalNewline = true;
+    m_newLineEnd = "\n";
 
-    QFile file(m_path);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!readSmallFile(m_path, &bytes, &m_error))
         return false;
-    QByteArray bytes = file.readAll();
-
     m_bom = bytes.startsWith(Utf8Bom);
     if (m_bom)
         bytes.remove(0, Utf8Bom.size());
-    std::optional<QString> text = decodeUtf8(bytes);
-    m_utf8 = text.has_value();
-    if (!m_utf8)
-        text = text::fromGbk(bytes);
+    m_utf8 = isUtf8(bytes);
 
-    m_crlf = text->contains(QStringLiteral("\r\n"));
-    m_finalNewline = text->isEmpty() || text->endsWith(u'\n');
-    m_lines = text->split(u'\n');
-    if (m_finalNewline)
-        m_lines.removeLast();
-    for (QString &line : m_lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    // Splitting the bytes at "\n" never cuts a character: neither UTF-8 nor GB18030 uses that
+    // byte inside one.
+    bool endSeen = false;
+    for (qsizetype start = 0; start < bytes.size();) {
+        const qsizetype newline = bytes.indexOf('\n', start);
+        const qsizetype next = newline < 0 ? bytes.size() : newline + 1;
+        qsizetype contentEnd = newline < 0 ? bytes.size() : newline;
+        if (newline > start && bytes.at(newline - 1) == '\r')
+            --contentEnd;
+        Line line;
+        line.bytes = bytes.sliced(start, contentEnd - start);
+        line.text = m_utf8 ? QString::fromUtf8(*line.bytes) : text::fromGbk(*line.bytes);
+        line.end = bytes.sliced(contentEnd, next - contentEnd);
+        if (!endSeen && !line.end.isEmpty()) {
+            m_newLineEnd = line.end;
+            endSeen = true;
+        }
+        m_lines.append(line);
+        start = next;
     }
     return true;
 }
 
 bool IniFile::save() const
 {
-    const QString eol = m_crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    QString text = m_lines.join(eol);
-    if (m_finalNewline && !m_lines.isEmpty())
-        text += eol;
-    QByteArray bytes = m_utf8 ? text.toUtf8() : text::toGbk(text);
-    if (m_bom)
-        bytes.prepend(Utf8Bom);
+    QByteArray bytes = m_bom ? Utf8Bom : QByteArray();
+    for (const Line &line : m_lines) {
+        bytes += line.bytes ? *line.bytes : m_utf8 ? line.text.toUtf8() : text::toGbk(line.text);
+        bytes += line.end;
+    }
 
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // QSaveFile gives the new file the rights of the one it replaces; these are set before a
+    // byte is written.
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        return false;
+    }
     file.write(bytes);
     return file.commit();
 }
@@ -112,7 +153,7 @@ IniFile::Place IniFile::find(const QString &section, const QString &key) const
     Place place;
     bool inSection = false;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        const QString &line = m_lines.at(i);
+        const QString &line = m_lines.at(i).text;
         if (const auto name = sectionName(line)) {
             // The section ends at the next header; a later one of the same name is not read, as on Windows.
             if (place.header >= 0)
@@ -139,7 +180,7 @@ QString IniFile::value(const QString &section, const QString &key, const QString
     const Place place = find(section, key);
     if (place.line < 0)
         return defaultValue;
-    const QString &line = m_lines.at(place.line);
+    const QString &line = m_lines.at(place.line).text;
     return line.mid(keySeparator(line) + 1).trimmed();
 }
 
@@ -156,18 +197,31 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     const Place place = find(section, key);
     if (place.line >= 0) {
         // Keep the key as written and the blanks after "=", so the line changes only in its value.
-        QString &line = m_lines[place.line];
-        qsizetype start = keySeparator(line) + 1;
-        while (start < line.size() && line.at(start).isSpace())
+        Line &line = m_lines[place.line];
+        qsizetype start = keySeparator(line.text) + 1;
+        while (start < line.text.size() && line.text.at(start).isSpace())
             ++start;
-        line = line.first(start) + value;
+        line.text = line.text.first(start) + value;
+        line.bytes.reset();
         return;
     }
     const QString entry = key + u'=' + value;
     if (place.header >= 0) {
-        m_lines.insert(place.lastKey + 1, entry);
+        insertLine(place.lastKey + 1, entry);
         return;
     }
-    m_lines.append(u'[' + section + u']');
-    m_lines.append(entry);
+    insertLine(m_lines.size(), u'[' + section + u']');
+    insertLine(m_lines.size(), entry);
+}
+
+void IniFile::insertLine(qsizetype index, const QString &text)
+{
+    Line line{text, std::nullopt, m_newLineEnd};
+    // After a last line without a line end, that line gets one and the new last line goes
+    // without, as the file did.
+    if (index == m_lines.size() && !m_lines.isEmpty() && m_lines.last().end.isEmpty()) {
+        m_lines.last().end = m_newLineEnd;
+        line.end.clear();
+    }
+    m_lines.insert(index, line);
 }

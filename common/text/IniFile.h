@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
+
+#include <optional>
 
 // System.ini and its kind, read and written the way the Windows programs' INI functions did:
 // section and key names compare without regard to case, a value is the text after the first "="
@@ -9,17 +12,25 @@
 // the lines it must, so comments, unknown lines and the order of everything stay as they were.
 //
 // Files written on Windows are GBK; files written here are UTF-8. The bytes are read as UTF-8 when
-// they are valid UTF-8, else as GB18030, and saved in the encoding they were read in, with the
-// line ends they had.
+// they are valid UTF-8, else as GB18030. A save writes every line it did not change back as the
+// bytes it was read as (encoding, blanks, line end and all, even bytes that are no character) and
+// encodes only the lines it changed or added, in the encoding the file was read in.
 class IniFile
 {
 public:
+    // An INI file of this system is a few lines; anything larger is refused unread.
+    static constexpr qint64 MaxSize = 1024 * 1024;
+
     explicit IniFile(QString path);
 
-    // Replaces the contents with the file's. A missing file loads empty and succeeds;
-    // false when the file exists but cannot be read.
+    // Replaces the contents with the file's. A missing file loads empty and succeeds. False, with
+    // errorString() saying why, when the file cannot be read, is no regular file (a folder, a pipe,
+    // a device) or is larger than MaxSize.
     bool load();
-    // Writes the whole file at once, so a failed save leaves the old file as it was.
+    QString errorString() const { return m_error; }
+    // Writes the whole file at once, so a failed save leaves the old file as it was. The file ends
+    // readable and writable by its owner only, whatever rights it had: System.ini holds the
+    // enciphered database password.
     bool save() const;
 
     QString value(const QString &section, const QString &key, const QString &defaultValue = {}) const;
@@ -29,6 +40,12 @@ public:
     void setValue(const QString &section, const QString &key, const QString &value);
 
 private:
+    struct Line
+    {
+        QString text;                    // without its line end
+        std::optional<QByteArray> bytes; // as read; none once the line is changed or added
+        QByteArray end;                  // "\r\n", "\n", or nothing for a last line without one
+    };
     struct Place
     {
         qsizetype header = -1;   // line of the section header, -1 when the section is missing
@@ -36,11 +53,12 @@ private:
         qsizetype line = -1;     // line of the key, -1 when the key is missing
     };
     Place find(const QString &section, const QString &key) const;
+    void insertLine(qsizetype index, const QString &text);
 
     QString m_path;
-    QStringList m_lines;
+    QString m_error;
+    QList<Line> m_lines;
     bool m_utf8 = true;
     bool m_bom = false;
-    bool m_crlf = false;
-    bool m_finalNewline = true;
+    QByteArray m_newLineEnd = "\n"; // for added lines: the file's own
 };

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString Connection = QStringLiteral("after-setup");
@@ -117,5 +119,71 @@ TEST_P(SetupTest, NoPasswordForTheFirstOperatorCreatesNothingUsable)
     EXPECT_FALSE(QFile::exists(QDir(m_dir.path()).filePath(SystemIni::FileName)));
 }
 
+// System.ini holds the enciphered database password: whatever rights it had, setup leaves it to its
+// owner alone, and the lines setup does not set stay as they were.
+TEST_P(SetupTest, SystemIniEndsReadableByItsOwnerOnly)
+{
+    const QString path = QDir(m_dir.path()).filePath(SystemIni::FileName);
+    const QByteArray kept("; \xC3\xC5\xB5\xEA\r\n[SysSet]\r\nCaption = \xCA\xD5\xD2\xF8\xCC\xA8\r\n"); // GBK comment and value
+    const int before[] = {-1, 0644, 0666};
+    for (const int mode : before) {
+        QFile::remove(path);
+        if (mode >= 0) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(kept);
+            file.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+        }
+        const auto outcome = Setup::run(request());
+        ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << std::oct << mode;
+        if (mode >= 0) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll().startsWith(kept)) << std::oct << mode;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SetupTest,
                          testing::Values(SqlDialect::Engine::Sqlite, SqlDialect::Engine::Postgres), engineTestName);
+
+// A damaged System.ini stops setup before it touches any database or the file.
+TEST(SetupSystemIni, ADamagedConnectionTextOrFileIsRefused)
+{
+    const QString valid = text::EncryptStr(QStringLiteral("sqlite;local;local;vantory.db"), text::DefaultCipherKey);
+    struct Case { const char *what; QString conStr; bool folder; };
+    const Case cases[] = {
+        {"a digit more", valid + u'0', false},
+        {"no hex", QStringLiteral("not hex at all"), false},
+        {"a folder in place of the file", QString(), true},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(SystemIni::FileName);
+        QByteArray before;
+        if (c.folder) {
+            ASSERT_TRUE(QDir(dir.path()).mkdir(SystemIni::FileName));
+        } else {
+            before = "[ServerName]\nConStr=" + c.conStr.toLatin1() + "\n";
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(before);
+        }
+        Setup::Request request;
+        request.programDir = dir.path();
+        request.adminPassword = [] { return QStringLiteral("s3cret"); };
+        const auto outcome = Setup::run(request);
+        EXPECT_FALSE(outcome.ok) << c.what;
+        EXPECT_TRUE(outcome.message.contains(SystemIni::FileName)) << c.what << ": " << outcome.message.toStdString();
+        EXPECT_FALSE(QDir(StoreConnection::dataDir(dir.path())).exists()) << c.what;
+        if (!c.folder) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), before) << c.what;
+        }
+    }
+}

@@ -103,7 +103,7 @@ Outcome run(const Request &request)
 {
     SystemIni ini(request.programDir);
     if (!ini.load())
-        return failure(QStringLiteral("cannot read ") + ini.path());
+        return failure(QStringLiteral("cannot read ") + ini.path() + QStringLiteral(": ") + ini.errorString());
 
     const bool hadConnection = !ini.conStr().isEmpty();
     std::optional<ConnectionParts> parts = request.parts;
