@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config
-    qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-serialport-dev
+    build-essential cmake ninja-build pkg-config ccache
+    qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-serialport-dev qt6-translations-l10n
     libicu-dev libxlsxwriter-dev libsodium-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     postgresql fonts-noto-cjk
