@@ -1,6 +1,7 @@
 #include "StoreSchema.h"
 
 #include "BaseSeeds.h"
+#include "CaseBlindKeys.h"
 #include "PrinterSetSeeds.h"
 #include "common/db/DbError.h"
 #include "common/db/SchemaScript.h"
@@ -35,6 +36,7 @@ const QList<Step> &steps()
         {1, QStringLiteral(":/schema/001-base.sql"), BaseSeeds::apply},
         {2, QString(), [](QSqlDatabase db, const SeedOptions &) { seedPrinterSet(db); }},
         {3, QStringLiteral(":/schema/003-goods-browse.sql"), {}},
+        {4, QString(), [](QSqlDatabase db, const SeedOptions &) { CaseBlindKeys::create(db); }},
     };
     return all;
 }

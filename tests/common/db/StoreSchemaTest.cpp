@@ -3,18 +3,43 @@
 #include "common/text/Decimal.h"
 #include "common/text/PasswordHash.h"
 #include "common/text/StringCipher.h"
+#include "common/db/DocNumbering.h"
 #include "db/BaseSeeds.h"
+#include "db/CaseBlindKeys.h"
 #include "db/StoreSchema.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 class StoreSchemaTest : public DbTest
 {
 protected:
     QVariant value(const QString &sql, const QVariantList &params = {}) { return Sql::scalar(db(), sql, params); }
+    // As a database before the case-blind keys: the indexes of that step are not there.
+    void dropCaseBlindKeys()
+    {
+        for (const CaseBlindKeys::Key &key : CaseBlindKeys::keys())
+            Sql::run(db(), QStringLiteral("drop index ") + CaseBlindKeys::indexName(key));
+    }
+    // A row holding `code` in the key's column, with whatever else its table requires.
+    void insertKey(const CaseBlindKeys::Key &key, const QString &code)
+    {
+        static const QHash<QString, QStringList> required = {
+            {"Goods", {"FName", "FjName", "FLeiBie"}}, {"PerMsg", {"FName", "JName"}}, {"ClientMsg", {"FName", "JName"}}};
+        const QStringList others = required.value(key.table);
+        QStringList columns{key.column};
+        QStringList values{"?"};
+        for (const QString &column : others) {
+            columns << column;
+            values << "'n'";
+        }
+        Sql::exec(db(), QStringLiteral("insert into %1(%2) values(%3)").arg(key.table, columns.join(u','), values.join(u',')),
+                  {code});
+    }
 };
 
 TEST_P(StoreSchemaTest, NewDatabaseIsAtTheCurrentVersionAndUpgradingAgainChangesNothing)
@@ -31,9 +56,10 @@ TEST_P(StoreSchemaTest, NewDatabaseIsAtTheCurrentVersionAndUpgradingAgainChanges
 
 TEST_P(StoreSchemaTest, AnOlderDatabaseGetsTheLaterStepsAndKeepsItsData)
 {
-    // A database left at the first version: no print-settings rows, no browse index.
+    // A database left at the first version: no print-settings rows, no browse index, no case-blind keys.
     Sql::exec(db(), "delete from PrinterSet");
     Sql::run(db(), "drop index Goods_Browse");
+    dropCaseBlindKeys();
     Sql::exec(db(), "update SchemaVersion set Version=1");
     Sql::exec(db(), "insert into PinPaiMsg(FName) values('kept')");
 
@@ -42,6 +68,7 @@ TEST_P(StoreSchemaTest, AnOlderDatabaseGetsTheLaterStepsAndKeepsItsData)
     EXPECT_EQ(value("select count(*) from PinPaiMsg where FName='kept'").toInt(), 1);
     EXPECT_EQ(value("select count(*) from PerMsg").toInt(), 1); // the first steps' seeds did not run again
     EXPECT_THROW(Sql::run(db(), "create index Goods_Browse on Goods(FIncode)"), DbError); // it is back
+    EXPECT_NO_THROW(Sql::exec(db(), "insert into PinPaiMsg(FName) values('KEPT')")) << "names are no codes";
 }
 
 TEST_P(StoreSchemaTest, SeedsTheProductRowFirstOperatorAndTreeRoots)
@@ -141,6 +168,52 @@ TEST_P(StoreSchemaTest, KeysRefuseDuplicates)
     // value lists may repeat codes across lists.
     EXPECT_THROW(Sql::exec(db(), "insert into DataDictionary(名称,编号,值) values('系统设置','xs_gongsiname','b')"), DbError);
     Sql::exec(db(), "insert into DataDictionary(名称,编号,值) values('单位','XS_GongSiName','c')");
+}
+
+// A shop reads "a1" and "A1" as one code: every code and document number column refuses a second
+// row that differs in letter case only, except receipts and payments, several rows of one document.
+TEST_P(StoreSchemaTest, CodesAndDocumentNumbersAreKeysInAnyLetterCase)
+{
+    for (const CaseBlindKeys::Key &key : CaseBlindKeys::keys()) {
+        SCOPED_TRACE((key.table + '.' + key.column).toStdString());
+        insertKey(key, "ab-1");
+        if (key.unique)
+            EXPECT_THROW(insertKey(key, "AB-1"), DbError);
+        else
+            EXPECT_NO_THROW(insertKey(key, "Ab-1"));
+        EXPECT_NO_THROW(insertKey(key, QStringLiteral("ａb-1"))) << "a full-width letter is another letter";
+    }
+    for (const DocNumbering::Kind &kind : DocNumbering::kinds()) {
+        const bool keyed = std::any_of(CaseBlindKeys::keys().begin(), CaseBlindKeys::keys().end(),
+                                       [&](const CaseBlindKeys::Key &key) { return key.table == kind.table && key.column == kind.column; });
+        EXPECT_TRUE(keyed) << kind.prefix.toStdString();
+    }
+}
+
+// Rows that already hold one code in two letter cases stop the upgrade whole, naming them, until
+// one is given another code.
+TEST_P(StoreSchemaTest, AnUpgradeStopsAtCodesThatDifferInLetterCaseOnly)
+{
+    dropCaseBlindKeys();
+    Sql::exec(db(), "update SchemaVersion set Version=3");
+    Sql::exec(db(), "insert into ClientMsg(FNo,FName,JName) values('kh1','a','a'),('KH1','b','b'),('KH2','c','c')");
+
+    try {
+        StoreSchema::upgrade(db(), {});
+        ADD_FAILURE() << "the upgrade went through";
+    } catch (const DbError &e) {
+        const QString message = QString::fromStdString(e.what());
+        EXPECT_TRUE(message.contains("ClientMsg.FNo") && message.contains("\"KH1\"") && message.contains("\"kh1\"")) << e.what();
+    }
+    EXPECT_EQ(StoreSchema::installedVersion(db()), 3);
+    EXPECT_EQ(value("select count(*) from ClientMsg").toInt(), 3);
+    // Nothing of the step is left behind.
+    EXPECT_NO_THROW(Sql::exec(db(), "insert into Goods(FIncode,FName,FjName,FLeiBie) values('g','n','n','01'),('G','n','n','01')"));
+
+    Sql::exec(db(), "delete from Goods");
+    Sql::exec(db(), "update ClientMsg set FNo='KH3' where FName='b'");
+    EXPECT_EQ(StoreSchema::upgrade(db(), {}), StoreSchema::CurrentVersion);
+    EXPECT_THROW(Sql::exec(db(), "insert into ClientMsg(FNo,FName,JName) values('kh2','d','d')"), DbError);
 }
 
 TEST_P(StoreSchemaTest, MoneyAndCostsKeepTheirDigits)
