@@ -35,6 +35,7 @@ DataGrid::DataGrid(const QString &name, GridModel *model, QWidget *parent)
     , m_footerModel(new GridFooterModel(model, this))
     , m_view(new QTableView(this))
     , m_footer(new QTableView(this))
+    , m_rowNumberGap(new QWidget(this))
     , m_scrollBarGap(new QWidget(this))
     , m_footerStrip(new QWidget(this))
 {
@@ -46,6 +47,7 @@ DataGrid::DataGrid(const QString &name, GridModel *model, QWidget *parent)
     auto *strip = new QHBoxLayout(m_footerStrip);
     strip->setContentsMargins(0, 0, 0, 0);
     strip->setSpacing(0);
+    strip->addWidget(m_rowNumberGap);
     strip->addWidget(m_footer);
     strip->addWidget(m_scrollBarGap);
     auto *layout = new QVBoxLayout(this);
@@ -153,13 +155,15 @@ void DataGrid::modelChanged()
 }
 
 // The grid keeps the sort order itself: a new query clears it, and a model reset cannot lose it.
+// A column sorts descending first, so the largest amounts and the latest dates come to the top;
+// each further click on it reverses the order.
 void DataGrid::sortByHeader(int column)
 {
     if (column < 0)
         return;
-    const bool reverse = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder;
+    const bool reverse = column == m_sortColumn && m_sortOrder == Qt::DescendingOrder;
     m_sortColumn = column;
-    m_sortOrder = reverse ? Qt::DescendingOrder : Qt::AscendingOrder;
+    m_sortOrder = reverse ? Qt::AscendingOrder : Qt::DescendingOrder;
     {
         QScopedValueRollback guard(m_sorting, true);
         m_model->sort(column, m_sortOrder);
@@ -195,24 +199,27 @@ void DataGrid::copyWidthsToFooter()
         m_footer->setColumnWidth(c, m_view->columnWidth(c));
 }
 
+// The footer's cells stand exactly under the grid's cells: what stands left of them (the row
+// numbers) and right of them (the vertical scroll bar) is left empty beside the footer. Both are
+// read from the cells' own place, which is already moved when the row numbers widen (the header
+// itself gets its new width only after that).
 void DataGrid::syncFooterGeometry()
 {
     m_footerStrip->setVisible(m_footerModel->rowCount() > 0);
-    QHeaderView *rowHeader = m_view->verticalHeader();
-    m_footer->verticalHeader()->setVisible(!rowHeader->isHidden());
-    m_footer->verticalHeader()->setFixedWidth(rowHeader->width());
+    m_footer->verticalHeader()->hide();
+    const int frame = m_view->frameWidth();
     const int frames = 2 * m_footer->frameWidth();
     m_footer->setFixedHeight(m_footer->verticalHeader()->length() + frames);
-    // Whatever stands right of the grid's cells (its vertical scroll bar) stands right of the footer too.
     const QRect cells = m_view->viewport()->geometry();
-    m_scrollBarGap->setFixedWidth(qMax(0, m_view->width() - m_view->frameWidth() - cells.x() - cells.width()));
+    m_rowNumberGap->setFixedWidth(qMax(0, cells.x() - frame));
+    m_scrollBarGap->setFixedWidth(qMax(0, m_view->width() - frame - cells.x() - cells.width()));
     m_footerStrip->layout()->activate(); // not even one frame with the footer out of line
     m_footer->horizontalScrollBar()->setValue(m_view->horizontalScrollBar()->value());
 }
 
 bool DataGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+    if (watched == m_view->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         syncFooterGeometry();
     return QWidget::eventFilter(watched, event);
 }

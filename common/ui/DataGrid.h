@@ -11,8 +11,8 @@ class QTableView;
 
 // A read-only grid over a DataSet: the rows in a table view whose current row is the DataSet's
 // current row, and a footer strip under it with the model's footer rows, kept under the columns
-// as they are resized and scrolled. A header click sorts by that column; a second click on it
-// reverses the order.
+// as they are resized and scrolled. A header click sorts by that column, descending first; a
+// second click on it reverses the order.
 class DataGrid : public QWidget
 {
     Q_OBJECT
@@ -50,6 +50,7 @@ private:
     GridFooterModel *m_footerModel;
     QTableView *m_view;
     QTableView *m_footer;
+    QWidget *m_rowNumberGap; // stands before the footer where the grid has its row numbers
     QWidget *m_scrollBarGap; // stands beside the footer where the grid has its vertical scroll bar
     QWidget *m_footerStrip;
     bool m_followingDataSet = false;

@@ -61,9 +61,3 @@ QVariant GridFooterModel::data(const QModelIndex &index, int role) const
         return {};
     }
 }
-
-QVariant GridFooterModel::headerData(int, Qt::Orientation, int) const
-{
-    // An empty row header keeps the footer cells under the grid's cells when row numbers show.
-    return {};
-}

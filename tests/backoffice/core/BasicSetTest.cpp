@@ -218,16 +218,16 @@ TEST_P(BasicSetTest, HeaderClickOrdersInTheDatabaseAndKeepsTheListLazy)
     window->openPage(TFM_BasicSet::GoodsPage, "商品目录");
     DataSet *goods = window->ADO_GoodS();
     QTableView *view = child<QTableView>("DBGridEh1");
-    clickHeader(view, 1);
-    EXPECT_TRUE(goods->sql().endsWith("order by FName")) << goods->sql().toStdString();
-    EXPECT_EQ(goods->text("FName"), "可乐");
+    clickHeader(view, 1); // a first click sorts descending
+    EXPECT_TRUE(goods->sql().endsWith("order by FName desc")) << goods->sql().toStdString();
+    EXPECT_EQ(goods->text("FName"), "薯片");
     EXPECT_TRUE(goods->canFetchMore());
     EXPECT_LT(goods->rowCount(), 603);
     EXPECT_EQ(view->horizontalHeader()->sortIndicatorSection(), 1);
 
     clickHeader(view, 1);
-    EXPECT_TRUE(goods->sql().endsWith("order by FName desc"));
-    EXPECT_EQ(goods->text("FName"), "薯片");
+    EXPECT_TRUE(goods->sql().endsWith("order by FName"));
+    EXPECT_EQ(goods->text("FName"), "可乐");
     EXPECT_TRUE(goods->canFetchMore());
 }
 

@@ -4,8 +4,11 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -103,6 +106,43 @@ TEST_P(DataGridTest, FooterShowsItsFiguresUnderTheColumnsAsTheyResizeAndScroll)
     }
 }
 
+// The footer's cells stand under the grid's columns, cell for cell: when the grid first shows on a
+// page of a window that opened on another page, as the row numbers beside it widen, and when they
+// are hidden.
+TEST_P(DataGridTest, FooterCellsStandUnderTheColumnsBesideTheRowNumbers)
+{
+    QStackedWidget window;
+    window.addWidget(new QWidget);
+    auto *grid = new DataGrid(QStringLiteral("DBGridEh1"), model);
+    window.addWidget(grid);
+    window.resize(600, 300);
+    window.show();
+    QApplication::processEvents();
+    QHeaderView *rowNumbers = grid->view()->verticalHeader();
+    const auto moreRows = [&] {
+        const int before = rowNumbers->width();
+        for (int i = 4; i <= 120; ++i)
+            Sql::exec(db(), "insert into Goods(FIncode, FName, FjName, FLeiBie, FLSJ) values(?, 'x', 'x', '01', '1')",
+                      {QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'))});
+        dataSet->refresh();
+        QApplication::processEvents();
+        ASSERT_GT(rowNumbers->width(), before) << "the row numbers widen";
+    };
+    const QList<std::pair<const char *, std::function<void()>>> steps = {
+        {"page shown", [&] { window.setCurrentWidget(grid); }},
+        {"more rows", moreRows},
+        {"row numbers hidden", [&] { rowNumbers->hide(); }},
+    };
+    for (const auto &[step, change] : steps) {
+        change();
+        QApplication::processEvents();
+        QTableView *footer = grid->footerView();
+        EXPECT_EQ(footer->viewport()->width(), grid->view()->viewport()->width()) << step;
+        for (int c = 0; c < model->columnCount(); ++c)
+            EXPECT_EQ(columnLeft(*grid, footer, c), columnLeft(*grid, grid->view(), c)) << step << ", column " << c;
+    }
+}
+
 TEST_P(DataGridTest, FooterFollowsTheRowsOfARefreshedQuery)
 {
     DataGrid grid(QStringLiteral("DBGridEh1"), model);
@@ -113,20 +153,34 @@ TEST_P(DataGridTest, FooterFollowsTheRowsOfARefreshedQuery)
     EXPECT_EQ(footer->index(0, 2).data().toString(), "116.25");
 }
 
-TEST_P(DataGridTest, HeaderClickSortsAndASecondClickReverses)
+// Each click in turn: the column clicked, the column's texts after it and the sort mark shown.
+TEST_P(DataGridTest, HeaderClickSortsDescendingFirstThenAlternates)
 {
     DataGrid grid(QStringLiteral("DBGridEh1"), model);
     grid.resize(600, 300);
     grid.show();
     QHeaderView *header = grid.view()->horizontalHeader();
-
-    clickHeader(header, 2);
-    EXPECT_EQ(columnTexts(model, 2), QStringList({"3.5", "12.5", "100"})); // as numbers, not as text
-    clickHeader(header, 2);
-    EXPECT_EQ(columnTexts(model, 2), QStringList({"100", "12.5", "3.5"}));
-    EXPECT_EQ(grid.view()->currentIndex().row(), dataSet->currentRow());
-    clickHeader(header, 2);
-    EXPECT_EQ(columnTexts(model, 2), QStringList({"3.5", "12.5", "100"}));
+    struct Click
+    {
+        int column;
+        QStringList texts;
+        Qt::SortOrder mark;
+    };
+    const QList<Click> clicks = {
+        {2, {"100", "12.5", "3.5"}, Qt::DescendingOrder}, // as numbers, not as text
+        {2, {"3.5", "12.5", "100"}, Qt::AscendingOrder},
+        {2, {"100", "12.5", "3.5"}, Qt::DescendingOrder},
+        {0, {"003", "002", "001"}, Qt::DescendingOrder}, // another column starts descending again
+        {0, {"001", "002", "003"}, Qt::AscendingOrder},
+    };
+    for (int i = 0; i < clicks.size(); ++i) {
+        const Click &click = clicks[i];
+        clickHeader(header, click.column);
+        EXPECT_EQ(columnTexts(model, click.column), click.texts) << "click " << i;
+        EXPECT_EQ(header->sortIndicatorSection(), click.column) << "click " << i;
+        EXPECT_EQ(header->sortIndicatorOrder(), click.mark) << "click " << i;
+        EXPECT_EQ(grid.view()->currentIndex().row(), dataSet->currentRow()) << "click " << i;
+    }
 }
 
 INSTANTIATE_DB_TEST_SUITE(DataGridTest);
