@@ -1,5 +1,6 @@
 #include "DocNumbering.h"
 
+#include "CodeKeys.h"
 #include "Sql.h"
 #include "SqlDialect.h"
 
@@ -37,15 +38,55 @@ namespace {
 
 constexpr int CounterDigits = 5;
 
-bool isCounter(QStringView text)
+// Decimal digits plus one, however many there are: "0999" -> "1000", "99" -> "100".
+QString plusOne(QString digits)
 {
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
+    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
+        if (digits[i] != u'9') {
+            digits[i] = QChar(digits[i].unicode() + 1);
+            return digits;
+        }
+        digits[i] = u'0';
     }
-    return true;
+    return u'1' + digits;
+}
+
+QString withoutLeadingZeros(const QString &digits)
+{
+    qsizetype zeros = 0;
+    while (zeros < digits.size() && digits[zeros] == u'0')
+        ++zeros;
+    return digits.mid(zeros);
+}
+
+// The highest counter among the stem's numbers by its value, leading zeros dropped; "" when the
+// stem has none. Counters that are not all digits are passed over. Among counters of one length
+// the highest text is the highest value, and the case-blind index leads with the length: so for
+// each length the table holds, one index step gives the stem's highest counter of that length.
+QString highestCounter(QSqlDatabase db, const QString &table, const QString &column, const QString &base)
+{
+    const QString key = CodeKeys::keyOf(SqlDialect::of(db), column);
+    const int n = CodeKeys::length(base);
+    const QString from = CodeKeys::fold(base);
+    const QString sql =
+        QStringLiteral("with recursive lengths(n) as ("
+                       "select max(length(%1)) from %2 where length(%1)>? "
+                       "union all "
+                       "select (select max(length(%1)) from %2 where length(%1)>? and length(%1)<lengths.n) "
+                       "from lengths where lengths.n is not null) "
+                       "select (select substr(%1,?) from %2 where length(%1)=lengths.n and %3>=? and %3<? "
+                       "and ltrim(substr(%1,?),'0123456789')='' order by %3 desc limit 1) "
+                       "from lengths where lengths.n is not null")
+            .arg(column, table, key);
+    // The stem followed by a digit: from stem+"0" up to stem+":", the character after "9".
+    QSqlQuery counters = Sql::exec(db, sql, {n, n, n + 1, from + u'0', from + u':', n + 1});
+    QString highest;
+    while (counters.next()) {
+        const QString value = withoutLeadingZeros(counters.value(0).toString());
+        if (value.size() > highest.size() || (value.size() == highest.size() && value > highest))
+            highest = value;
+    }
+    return highest;
 }
 
 } // namespace
@@ -56,22 +97,17 @@ QString next(QSqlDatabase db, const QString &table, const QString &column, const
     Sql::requireIdentifier(table);
     Sql::requireIdentifier(column);
     const QString base = stem(prefix, posId, period);
-    SqlDialect::of(db).lockForTransaction(db, QStringLiteral("docno:") + base);
+    SqlDialect::of(db).lockForTransaction(db, QStringLiteral("docno:") + CodeKeys::fold(base));
 
-    // Longest first, so a six-digit counter sorts after 99999.
-    QSqlQuery query = Sql::exec(db,
-        QStringLiteral("select %1 from %2 where substr(%1,1,?)=? order by length(%1) desc, %1 desc")
-            .arg(column, table),
-        {int(base.size()), base});
-    qint64 last = 0;
-    while (query.next()) {
-        const QString counter = query.value(0).toString().mid(base.size());
-        if (isCounter(counter)) {
-            last = counter.toLongLong();
-            break;
-        }
-    }
-    return base + QString::number(last + 1).rightJustified(CounterDigits, u'0');
+    // A number of another stem can have this stem's shape (a stem without period followed by a
+    // long counter), so a number already held is stepped over, never handed out.
+    QString counter = highestCounter(db, table, column, base);
+    QString number;
+    do {
+        counter = plusOne(counter);
+        number = base + counter.rightJustified(CounterDigits, u'0');
+    } while (CodeKeys::taken(db, table, column, number));
+    return number;
 }
 
 QString next(QSqlDatabase db, const Kind &kind, const QString &posId, const QString &period)

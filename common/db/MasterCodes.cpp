@@ -1,5 +1,6 @@
 #include "MasterCodes.h"
 
+#include "CodeKeys.h"
 #include "DbError.h"
 #include "Sql.h"
 #include "SqlDialect.h"
@@ -29,15 +30,6 @@ const Rule &rule(Records records)
 
 namespace {
 
-bool allDigits(QStringView text)
-{
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return true;
-}
-
 int digitCount(const QString &digitsText)
 {
     bool ok = false;
@@ -49,6 +41,41 @@ int digitCount(const QString &digitsText)
     return n;
 }
 
+bool allDigits(QStringView text)
+{
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return !text.isEmpty();
+}
+
+// The number part of the newest code of the shape, 0 when there is none. Codes are read from the
+// newest row down, a page at a time, and the first of the right shape ends the walk: a filter in
+// SQL would let the engine read every code of that length through the case-blind index instead.
+qint64 newestNumber(QSqlDatabase db, const QString &table, const QString &column, int digits, const QString &prefix)
+{
+    const QString key = CodeKeys::fold(prefix);
+    const int width = CodeKeys::length(prefix) + digits;
+    QVariant below;
+    for (int page = 16;; page = qMin(2 * page, 1024)) {
+        const QString sql = QStringLiteral("select id, %1 from %2 %3 order by id desc limit %4")
+                                .arg(column, table, below.isNull() ? QString() : QStringLiteral("where id<?"))
+                                .arg(page);
+        QSqlQuery rows = Sql::exec(db, sql, below.isNull() ? QVariantList() : QVariantList{below});
+        int read = 0;
+        for (; rows.next(); ++read) {
+            below = rows.value(0);
+            const QString code = rows.value(1).toString();
+            // Folding keeps every UTF-16 unit in place, so the number starts where the key ends.
+            if (CodeKeys::length(code) == width && CodeKeys::fold(code).startsWith(key) && allDigits(QStringView(code).mid(key.size())))
+                return code.mid(key.size()).toLongLong();
+        }
+        if (read < page)
+            return 0;
+    }
+}
+
 } // namespace
 
 QString next(QSqlDatabase db, const QString &table, const QString &column, const QString &digitsText,
@@ -57,27 +84,15 @@ QString next(QSqlDatabase db, const QString &table, const QString &column, const
     Sql::requireIdentifier(table);
     Sql::requireIdentifier(column);
     const int n = digitCount(digitsText);
-    const int p = int(prefix.size());
-    SqlDialect::of(db).lockForTransaction(db, QStringLiteral("code:") + table + u':' + prefix);
+    SqlDialect::of(db).lockForTransaction(db, QStringLiteral("code:") + table + u':' + CodeKeys::fold(prefix));
 
-    QString sql = QStringLiteral("select %1 from %2 where length(%1)=?").arg(column, table);
-    QVariantList params{p + n};
-    if (p > 0) {
-        sql += QStringLiteral(" and substr(%1,1,?)=?").arg(column);
-        params << p << prefix;
-    }
-    sql += QStringLiteral(" order by id desc");
-
-    QSqlQuery query = Sql::exec(db, sql, params);
-    qint64 last = 0;
-    while (query.next()) {
-        const QString number = query.value(0).toString().mid(p);
-        if (!number.isEmpty() && allDigits(number)) {
-            last = number.toLongLong();
-            break;
-        }
-    }
-    return prefix + QString::number(last + 1).rightJustified(n, u'0');
+    // The newest code need not be the highest, so the code after it may be held already.
+    qint64 number = newestNumber(db, table, column, n, prefix);
+    QString code;
+    do {
+        code = prefix + QString::number(++number).rightJustified(n, u'0');
+    } while (CodeKeys::taken(db, table, column, code));
+    return code;
 }
 
 } // namespace MasterCodes

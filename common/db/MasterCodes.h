@@ -28,9 +28,10 @@ constexpr int DefaultDigits = 5;
 const QList<Rule> &rules();
 const Rule &rule(Records records);
 
-// The next code for `prefix` followed by `digitsText` digits ("" means five). Call it inside
-// the transaction that inserts the row. Rows whose number part is not a number are passed
-// over, so one code typed by hand cannot stop automatic coding.
+// The next code for `prefix` followed by `digitsText` digits ("" means five): one above the
+// newest code of that shape, the prefix matched without regard to letter case; a code already
+// held is stepped over. Call it inside the transaction that inserts the row. Rows whose number
+// part is not a number are passed over, so one code typed by hand cannot stop automatic coding.
 QString next(QSqlDatabase db, const QString &table, const QString &column, const QString &digitsText,
              const QString &prefix);
 

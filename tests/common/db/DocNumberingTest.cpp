@@ -58,6 +58,54 @@ TEST_P(DocNumberingTest, NumbersTypedByHandDoNotStopNumbering)
     EXPECT_EQ(take("PD", "101", "202401"), "PD-101-20240100005");
 }
 
+// The counter is a number: the next one is one above the highest value among the stem's numbers,
+// however those were written (by hand, with extra zeros, in another letter case).
+TEST_P(DocNumberingTest, TheNextCounterIsOneAboveTheHighestValue)
+{
+    struct Case
+    {
+        const char *why;
+        QStringList existing;
+        const char *next;
+    };
+    const Case cases[] = {
+        {"a longer zero-led number does not hide a higher one",
+         {"CG-1-20100800124", "CG-1-201008000123"}, "CG-1-20100800125"},
+        {"a zero-led number counts by its value", {"CG-1-201008000200", "CG-1-20100800124"}, "CG-1-20100800201"},
+        {"a shorter number counts by its value", {"CG-1-2010089", "CG-1-20100800010"}, "CG-1-20100800011"},
+        {"letters are no counter", {"CG-1-201008ABC", "CG-1-20100800003", "CG-1-2010080000X"}, "CG-1-20100800004"},
+        {"the stem in another letter case", {"cg-1-20100800007"}, "CG-1-20100800008"},
+        {"past five digits", {"CG-1-201008099999"}, "CG-1-201008100000"},
+        {"longer than any integer", {"CG-1-201008123456789012345678901239"}, "CG-1-201008123456789012345678901240"},
+        {"another stem that starts alike", {"CG-1-20100812", "CG-1-2010081-00099", "CG-10-20100800050"},
+         "CG-1-20100800013"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        Sql::exec(db(), "delete from CG_GoDepot_M");
+        for (const QString &dh : c.existing)
+            insertDh("CG_GoDepot_M", dh);
+        EXPECT_EQ(take("CG", "1", "201008"), c.next);
+    }
+}
+
+TEST_P(DocNumberingTest, AWorkstationNumberTypedInAnotherCaseSharesItsNumbers)
+{
+    insertDh("XS_OutDepot_M", "XS-A1-20240100004");
+    EXPECT_EQ(take("XS", "a1", "202401"), "XS-a1-20240100005");
+    EXPECT_EQ(take("XS", "A1", "202401"), "XS-A1-20240100006");
+    EXPECT_ANY_THROW(insertDh("XS_OutDepot_M", "xs-a1-20240100006"));
+}
+
+// Characters beyond the Basic Multilingual Plane are one character each, as SQL counts them.
+TEST_P(DocNumberingTest, CharactersBeyondTheBasicPlaneCountOnce)
+{
+    insertDh("TiaoDepot_M", QStringLiteral("TD-𠀀1-20240100041"));
+    EXPECT_EQ(take("TD", QStringLiteral("𠀀1"), "202401"), QStringLiteral("TD-𠀀1-20240100042"));
+    EXPECT_EQ(take("TD", QStringLiteral("𠀀"), "202401"), QStringLiteral("TD-𠀀-20240100001"));
+    EXPECT_EQ(take("TD", QStringLiteral("𠀀1"), "202401"), QStringLiteral("TD-𠀀1-20240100043"));
+}
+
 TEST_P(DocNumberingTest, EmptyPeriodStillNumbers)
 {
     EXPECT_EQ(take("QG", "101", ""), "QG-101-00001");

@@ -58,6 +58,47 @@ TEST_P(MasterCodesTest, ACodeTypedByHandWithLettersIsPassedOver)
     EXPECT_EQ(nextClientCode("5", "KH"), "KH00042");
 }
 
+// The newest code need not be the highest: a code already held is stepped over, never handed out.
+TEST_P(MasterCodesTest, ACodeAlreadyHeldIsSteppedOver)
+{
+    for (const char *code : {"SP00003", "SP00004", "SP00006", "SP00002"})
+        addClient(code);
+    EXPECT_EQ(nextClientCode("5", "SP"), "SP00005");
+
+    // Past the width the code is longer, so the newest of the width is still the one before it.
+    addClient("SP99999");
+    EXPECT_EQ(nextClientCode("5", "SP"), "SP100000");
+    addClient("SP100000");
+    EXPECT_EQ(nextClientCode("5", "SP"), "SP100001");
+}
+
+TEST_P(MasterCodesTest, TheNewestCodeOfTheShapeIsFoundBehindManyOthers)
+{
+    addClient("HS00041");
+    for (int i = 1; i <= 300; ++i)
+        addClient(QStringLiteral("KH%1").arg(i, 5, 10, QLatin1Char('0')));
+    EXPECT_EQ(nextClientCode("5", "HS"), "HS00042");
+    EXPECT_EQ(nextClientCode("5", "XX"), "XX00001");
+}
+
+TEST_P(MasterCodesTest, PrefixesMatchWithoutRegardToLetterCase)
+{
+    addClient("kh00041");
+    EXPECT_EQ(nextClientCode("5", "KH"), "KH00042");
+    addClient("KH00043");
+    addClient("Kh00042");
+    EXPECT_EQ(nextClientCode("5", "kh"), "kh00044") << "kh00043 is KH00043";
+}
+
+// Characters beyond the Basic Multilingual Plane are one character each, as SQL counts them.
+TEST_P(MasterCodesTest, CharactersBeyondTheBasicPlaneCountOnce)
+{
+    addClient(QStringLiteral("𠀀K00007"));
+    addClient(QStringLiteral("𠀀K0008")); // another width
+    EXPECT_EQ(nextClientCode("5", QStringLiteral("𠀀K")), QStringLiteral("𠀀K00008"));
+    EXPECT_EQ(nextClientCode("4", QStringLiteral("𠀀K")), QStringLiteral("𠀀K0009"));
+}
+
 TEST_P(MasterCodesTest, RulesNameTheSettingsOfEachKindOfRecord)
 {
     EXPECT_EQ(MasterCodes::rule(MasterCodes::Records::Goods).prefixSetting, "BM_SPQZ");
