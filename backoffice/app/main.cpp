@@ -1,6 +1,7 @@
 // Vantory, the back-office program.
 
 #include "backoffice/core/BackOffice.h"
+#include "common/text/ProgramLocale.h"
 #include "common/ui/SingleInstance.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantory"));
+    ProgramLocale::InstallQtTranslations();
 
     SingleInstance instance(QStringLiteral("TestApplication_FFFFFF"));
     if (!instance.isFirst()) {
