@@ -1,8 +1,10 @@
 #include "BSetRules.h"
 
 #include "MasterDataRules.h"
+#include "common/db/CodeKeys.h"
 #include "common/db/DataSet.h"
 #include "common/db/Sql.h"
+#include "common/db/SqlDialect.h"
 #include "common/db/TransactionGuard.h"
 
 #include <QSqlQuery>
@@ -22,6 +24,12 @@ QString referringSql(const TreeKind &kind)
     if (kind.table == categories().table)
         return QStringLiteral("select 1 from Goods where FLeiBie=? limit 1");
     return QStringLiteral("select 1 from PerMsg where FBMNo=? limit 1");
+}
+
+// SQL of the key of a code's first ? characters: a node and its children share it.
+QString leadingKey(QSqlDatabase db)
+{
+    return CodeKeys::keyOf(SqlDialect::of(db), QStringLiteral("substr(FNo,1,?)"));
 }
 
 bool exists(QSqlDatabase db, const QString &sql, const QVariantList &params)
@@ -54,7 +62,7 @@ QString addRefusal(const TreeKind &kind, const QString &selected)
 {
     if (selected.isEmpty())
         return kind.noSelection;
-    if (selected.size() > kind.deepestParentLength)
+    if (CodeKeys::length(selected) > kind.deepestParentLength)
         return kind.tooDeep;
     return {};
 }
@@ -63,7 +71,7 @@ QString modifyRefusal(const TreeKind &kind, const QString &selected)
 {
     if (selected.isEmpty())
         return kind.noSelection;
-    if (selected.size() == RootLength)
+    if (CodeKeys::length(selected) == RootLength)
         return QStringLiteral("基础分类不能修改！");
     return {};
 }
@@ -72,12 +80,12 @@ QString deleteRefusal(QSqlDatabase db, const TreeKind &kind, const QString &sele
 {
     if (selected.isEmpty())
         return kind.noSelection;
-    if (selected.size() == RootLength)
+    if (CodeKeys::length(selected) == RootLength)
         return QStringLiteral("基础分类不能删除！");
     Sql::requireIdentifier(kind.table);
-    QSqlQuery rows = Sql::exec(
-        db, QStringLiteral("select id,isFlag from %1 where FNo=? or substr(FNo,1,?)=? order by FNo").arg(kind.table),
-        {selected, int(selected.size()), selected});
+    // The node and its children, in any letter case, as nextChildCode counts them.
+    QSqlQuery rows = Sql::exec(db, QStringLiteral("select id,isFlag from %1 where %2=?").arg(kind.table, leadingKey(db)),
+                               {CodeKeys::length(selected), CodeKeys::fold(selected)});
     int count = 0;
     bool inUse = false;
     while (rows.next()) {
@@ -96,14 +104,15 @@ QString deleteRefusal(QSqlDatabase db, const TreeKind &kind, const QString &sele
 QString nextChildCode(QSqlDatabase db, const QString &table, const QString &parent, QString *refusal)
 {
     Sql::requireIdentifier(table);
-    const int n = int(parent.size());
+    // A child's code starts with its parent's in any letter case, as the unique key sees codes.
+    const int n = CodeKeys::length(parent);
     QSqlQuery children = Sql::exec(
-        db, QStringLiteral("select FNo from %1 where length(FNo)=? and substr(FNo,1,?)=?").arg(table),
-        {n + LevelDigits, n, parent});
+        db, QStringLiteral("select substr(FNo,?) from %1 where length(FNo)=? and %2=?").arg(table, leadingKey(db)),
+        {n + 1, n + LevelDigits, n, CodeKeys::fold(parent)});
     int highest = 0;
     while (children.next()) {
         bool ok = false;
-        const int number = children.value(0).toString().mid(n).toInt(&ok);
+        const int number = children.value(0).toString().toInt(&ok);
         if (ok)
             highest = qMax(highest, number);
     }

@@ -1,6 +1,7 @@
 #include "MasterDataRules.h"
 
 #include "TFM_Data.h"
+#include "common/db/CodeKeys.h"
 #include "common/db/DataSet.h"
 #include "common/db/MasterCodes.h"
 #include "common/db/ServerClock.h"
@@ -62,31 +63,28 @@ void applyGoodsCode(DataSet &goods, const Context &context)
         applyAutomaticCode(goods, context, MasterCodes::Records::ServiceItems);
 }
 
-bool isDuplicateGoodsCode(const DataSet &goods, const QString &code)
+// Anything that refers to the goods by its code, whatever the goods' own mark says.
+bool goodsReferenced(QSqlDatabase db, const QString &goodsCode)
 {
-    QString sql = QStringLiteral("select id from Goods where FIncode=?");
-    QVariantList params{code};
-    const QVariant id = goods.value(QStringLiteral("id"));
-    if (!id.isNull()) {
-        sql += QStringLiteral(" and id<>?");
-        params << id;
+    static const QStringList referringTables = {
+        QStringLiteral("CG_GoDepot_D"), QStringLiteral("XS_OutDepot_D"), QStringLiteral("TiaoDepot_D"),
+        QStringLiteral("PanDepot_D"),   QStringLiteral("TiaoJia_D"),     QStringLiteral("TiaoXiao_D"),
+        QStringLiteral("QT_GoDepot_D"), QStringLiteral("QT_OutDepot_D"), QStringLiteral("PS_OutDepot_D"),
+        QStringLiteral("JXCMX"),        QStringLiteral("ICJiCi_D"),      QStringLiteral("ICXiaoFei_D"),
+        QStringLiteral("ICJiCi_N"),     QStringLiteral("CuXiao_D"),
+    };
+    const auto exists = [&](const QString &sql) {
+        return !Sql::scalar(db, sql + QStringLiteral(" limit 1"), {goodsCode}).isNull();
+    };
+    if (exists(QStringLiteral("select 1 from Goods where FIncode=? and isFlag=1")))
+        return true;
+    for (const QString &table : referringTables) {
+        if (exists(QStringLiteral("select 1 from %1 where Fincode=?").arg(table)))
+            return true;
     }
-    return !Sql::scalar(goods.database(), sql, params).isNull();
-}
-
-void checkGoods(DataSet &goods)
-{
-    const QString code = goods.text(QStringLiteral("FIncode"));
-    if (code.isEmpty())
-        refuse(QStringLiteral("编号不能为空，请重新输入！"));
-    if (isDuplicateGoodsCode(goods, code))
-        refuse(QStringLiteral("编号重复！请重新输入！！"));
-    if (goods.text(QStringLiteral("FName")).isEmpty())
-        refuse(QStringLiteral("名称不能为空，请重新输入！"));
-    if (goods.text(QStringLiteral("FjName")).isEmpty())
-        refuse(QStringLiteral("助记码不能为空，请重新输入！"));
-    if (goods.text(QStringLiteral("FLeiBie")).isEmpty())
-        refuse(QStringLiteral("分类不能为空，请重新输入！"));
+    const bool combined = !Sql::scalar(db, QStringLiteral("select 1 from GroupMsg where Fincode=? or FGroupCode=? limit 1"),
+                                       {goodsCode, goodsCode}).isNull();
+    return combined || exists(QStringLiteral("select 1 from NowDepot where Fincode=? and (FSL<>0 or FJE<>0)"));
 }
 
 // The code as stored before this save; empty for a new row.
@@ -96,6 +94,26 @@ QString storedGoodsCode(const DataSet &goods)
     if (goods.state() != DataSet::State::Edit || id.isNull())
         return {};
     return Sql::scalar(goods.database(), QStringLiteral("select FIncode from Goods where id=?"), {id}).toString();
+}
+
+// Lines, journals and cards name goods by code: a code they use cannot change under them.
+void checkGoods(DataSet &goods)
+{
+    const QSqlDatabase db = goods.database();
+    const QString code = goods.text(QStringLiteral("FIncode"));
+    if (code.isEmpty())
+        refuse(QStringLiteral("编号不能为空，请重新输入！"));
+    const QString stored = storedGoodsCode(goods);
+    if (!stored.isEmpty() && stored != code && goodsReferenced(db, stored))
+        refuse(QStringLiteral("此商品已被引用，不能修改编号！"));
+    if (CodeKeys::taken(db, QStringLiteral("Goods"), QStringLiteral("FIncode"), code, goods.value(QStringLiteral("id"))))
+        refuse(QStringLiteral("编号重复！请重新输入！！"));
+    if (goods.text(QStringLiteral("FName")).isEmpty())
+        refuse(QStringLiteral("名称不能为空，请重新输入！"));
+    if (goods.text(QStringLiteral("FjName")).isEmpty())
+        refuse(QStringLiteral("助记码不能为空，请重新输入！"));
+    if (goods.text(QStringLiteral("FLeiBie")).isEmpty())
+        refuse(QStringLiteral("分类不能为空，请重新输入！"));
 }
 
 // What a goods save writes beside its row; runs inside the posting transaction.
@@ -235,28 +253,7 @@ void MarkInUse(QSqlDatabase db, const QString &table, const QString &keyColumn, 
 
 QString goodsDeleteRefusal(QSqlDatabase db, const QString &goodsCode)
 {
-    static const QStringList referringTables = {
-        QStringLiteral("CG_GoDepot_D"), QStringLiteral("XS_OutDepot_D"), QStringLiteral("TiaoDepot_D"),
-        QStringLiteral("PanDepot_D"),   QStringLiteral("TiaoJia_D"),     QStringLiteral("TiaoXiao_D"),
-        QStringLiteral("QT_GoDepot_D"), QStringLiteral("QT_OutDepot_D"), QStringLiteral("PS_OutDepot_D"),
-        QStringLiteral("JXCMX"),        QStringLiteral("ICJiCi_D"),      QStringLiteral("ICXiaoFei_D"),
-        QStringLiteral("ICJiCi_N"),     QStringLiteral("CuXiao_D"),
-    };
-    static const QString refusal = QStringLiteral("此商品已被引用，不能删除！");
-    const auto exists = [&](const QString &sql) {
-        return !Sql::scalar(db, sql + QStringLiteral(" limit 1"), {goodsCode}).isNull();
-    };
-    if (exists(QStringLiteral("select 1 from Goods where FIncode=? and isFlag=1")))
-        return refusal;
-    for (const QString &table : referringTables) {
-        if (exists(QStringLiteral("select 1 from %1 where Fincode=?").arg(table)))
-            return refusal;
-    }
-    const bool combined = !Sql::scalar(db, QStringLiteral("select 1 from GroupMsg where Fincode=? or FGroupCode=? limit 1"),
-                                       {goodsCode, goodsCode}).isNull();
-    if (combined || exists(QStringLiteral("select 1 from NowDepot where Fincode=? and (FSL<>0 or FJE<>0)")))
-        return refusal;
-    return {};
+    return goodsReferenced(db, goodsCode) ? QStringLiteral("此商品已被引用，不能删除！") : QString();
 }
 
 void renameGoodsInStock(QSqlDatabase db, const QString &oldCode, const QString &newCode)

@@ -35,7 +35,8 @@ void attachDataDictionary(DataSet &entries, std::function<QString()> category);
 void attachCodeList(DataSet &codes, const Context &context);
 
 // The goods rule runs all its checks before it writes anything; a saved code change moves the
-// goods' stock rows along. Post through postInTransaction so these writes share the row's fate.
+// goods' stock rows along. Codes are unique without regard to letter case, and the code of goods
+// that anything refers to (the test of goodsDeleteRefusal) cannot change. Post through postInTransaction so these writes share the row's fate.
 //
 // Posts a row of a dataset with rules attached in one transaction with what the rules write
 // alongside it (automatic code, stock rows, in-use marks). False when a rule refused the row,

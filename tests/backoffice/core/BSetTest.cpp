@@ -127,6 +127,28 @@ TEST_P(BSetTest, ChildCodesCountOnToNinetyNine)
     }
 }
 
+// A child's code is its parent's in any letter case, counted in characters as SQL counts them.
+TEST_P(BSetTest, ChildCodesFollowTheirParentInAnyLetterCaseAndAnyCharacters)
+{
+    struct Case
+    {
+        QString parent, child, expected;
+    };
+    const QList<Case> cases = {
+        {"01A", "01a03", "01A04"},
+        {QStringLiteral("01𠀀"), QStringLiteral("01𠀀07"), QStringLiteral("01𠀀08")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        Sql::exec(db(), "insert into ClsMsg(FNo,ClsName) values(?,'p'),(?,'c')", {c.parent, c.child});
+        QString refusal;
+        EXPECT_EQ(BSetRules::nextChildCode(db(), "ClsMsg", c.parent, &refusal), c.expected);
+        EXPECT_EQ(refusal, "");
+    }
+    EXPECT_EQ(BSetRules::addRefusal(BSetRules::departments(), QStringLiteral("01𠀀")), "") << "three characters";
+    EXPECT_EQ(BSetRules::deleteRefusal(db(), BSetRules::categories(), "01A"), "此类别有下级分类，不能删除！");
+}
+
 TEST_P(BSetTest, TreeButtonsRefuseWithTheirPagesWords)
 {
     struct Case

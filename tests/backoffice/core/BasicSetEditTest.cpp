@@ -565,4 +565,56 @@ TEST_P(BasicSetEditTest, MovingToAnotherGoodsItemSavesThePendingEdit)
     EXPECT_EQ(prompt.texts(), QStringList({"名称不能为空，请重新输入！"}));
 }
 
+// A sales line names the goods by its code: the editor lets the code be typed (the goods is not
+// marked in use), but the save refuses it and leaves the line and the goods as they were.
+TEST_P(BasicSetEditTest, AGoodsItemThatDocumentsReferToKeepsItsCode)
+{
+    Sql::exec(db(), "insert into XS_OutDepot_D(DH,Fincode) values('XS-1-20240100001','0002')");
+    DataSet &rows = showRow(Editor::GoodsPage, "0002");
+    auto *code = find<QLineEdit>("SP_FIncode");
+    ASSERT_TRUE(code->isEnabled() && !code->isReadOnly());
+    type(code, "0009");
+    press("SP_Save");
+
+    EXPECT_EQ(prompt.texts(), QStringList({"此商品已被引用，不能修改编号！"}));
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(rows.isEditing());
+    EXPECT_EQ(stored("select count(*) from Goods where FIncode='0002'").toInt(), 1);
+    EXPECT_EQ(stored("select count(*) from Goods where FIncode='0009'").toInt(), 0);
+
+    // With its own code back, the rest of the row saves.
+    type(code, "0002");
+    type(find<QLineEdit>("SP_FCangWei"), "C3");
+    press("SP_Save");
+    EXPECT_EQ(stored("select FCangWei from Goods where FIncode='0002'").toString(), "C3");
+    EXPECT_FALSE(rows.isEditing());
+}
+
 INSTANTIATE_DB_TEST_SUITE(BasicSetEditTest);
+
+// Typed and pasted values pass the input boundary before the editor sees them: control
+// characters and byte-order marks are gone, everything else (quotes, characters beyond the Basic
+// Multilingual Plane) is stored as typed.
+TEST_P(BasicSetEditTest, HostileTypedValuesPassTheInputBoundaryBeforeTheyAreStored)
+{
+    const QString nul(QChar(0));
+    const QString bom(QChar(0xFEFF));
+    const QString name = QStringLiteral("可乐'\"𠀀; drop table Goods;--");
+    editor->setCategoryPicker([](const QString &) { return std::optional<QString>("0102"); });
+    showNew(Editor::GoodsPage);
+    type(find<QLineEdit>("SP_FIncode"), bom);
+    type(find<QLineEdit>("SP_FName"), name + nul);
+    type(find<QLineEdit>("SP_FjName"), "KL" + bom);
+    press("SP_PickCategory");
+    press("SP_Save");
+    EXPECT_EQ(prompt.texts(), QStringList({"编号不能为空，请重新输入！"}));
+    EXPECT_TRUE(goods->isEditing());
+
+    prompt.messages.clear();
+    type(find<QLineEdit>("SP_FIncode"), "A" + nul + "9");
+    press("SP_Save");
+    EXPECT_EQ(prompt.texts(), QStringList({"保存成功！"}));
+    EXPECT_EQ(stored("select FName from Goods where FIncode='A9'").toString(), name);
+    EXPECT_EQ(stored("select FjName from Goods where FIncode='A9'").toString(), "KL");
+    EXPECT_EQ(stored("select count(*) from Goods").toInt(), 4);
+}

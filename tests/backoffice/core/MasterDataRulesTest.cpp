@@ -47,6 +47,24 @@ protected:
         return count(QStringLiteral("select isFlag from %1 where %2=?").arg(table, keyColumn), {key}) == 1;
     }
 
+    // A code change of the goods is refused before anything is written.
+    void expectCodeKept(const QString &code, const QString &newCode)
+    {
+        SCOPED_TRACE(newCode.toStdString());
+        const int stock = stockRows(code);
+        auto goods = goodsList();
+        ASSERT_TRUE(goods->locate("FIncode", code));
+        goods->setValue("FIncode", newCode);
+        prompt.messages.clear();
+        EXPECT_FALSE(MasterDataRules::postInTransaction(*goods));
+        EXPECT_EQ(prompt.texts(), QStringList{"此商品已被引用，不能修改编号！"});
+        EXPECT_EQ(goods->state(), DataSet::State::Edit);
+        goods->cancel();
+        EXPECT_EQ(count("select count(*) from Goods where FIncode=?", {code}), 1);
+        EXPECT_EQ(stockRows(code), stock);
+        EXPECT_EQ(stockRows(newCode), 0);
+    }
+
     std::unique_ptr<DataSet> goodsList()
     {
         auto goods = std::make_unique<DataSet>(db());
@@ -98,6 +116,7 @@ TEST_P(MasterDataRulesTest, GoodsChecksRunInOrderAndARefusalWritesNothing)
     const Case cases[] = {
         {"", "", "", "", "编号不能为空，请重新输入！"},
         {"G1", "", "", "0101", "编号重复！请重新输入！！"},
+        {"g1", "", "", "0101", "编号重复！请重新输入！！"},
         {"N1", "", "", "0101", "名称不能为空，请重新输入！"},
         {"N1", "饼干", "", "0101", "助记码不能为空，请重新输入！"},
         {"N1", "饼干", "BG", "", "分类不能为空，请重新输入！"},
@@ -324,8 +343,8 @@ TEST_P(MasterDataRulesTest, MarkInUseSetsTheMarkOfThatRowOnly)
     EXPECT_ANY_THROW(MasterDataRules::MarkInUse(db(), "DepotMsg; drop table Goods", "FNo", "01"));
 }
 
-// Anything that refers to the goods keeps it, whatever its own mark says.
-TEST_P(MasterDataRulesTest, GoodsInUseAnywhereCannotBeDeleted)
+// Anything that refers to the goods keeps it and its code, whatever its own mark says.
+TEST_P(MasterDataRulesTest, GoodsInUseAnywhereCannotBeDeletedNorTakeAnotherCode)
 {
     const QString refused = "此商品已被引用，不能删除！";
     struct Case
@@ -359,6 +378,12 @@ TEST_P(MasterDataRulesTest, GoodsInUseAnywhereCannotBeDeleted)
         EXPECT_EQ(MasterDataRules::goodsDeleteRefusal(db(), "G"), "") << "empty stock rows keep nothing";
         Sql::exec(db(), c.sql);
         EXPECT_EQ(MasterDataRules::goodsDeleteRefusal(db(), "G"), refused);
+        for (const char *code : {"G2", "g"})
+            expectCodeKept("G", code);
+        auto goods = goodsList();
+        ASSERT_TRUE(goods->locate("FIncode", "G"));
+        goods->setValue("FName", "改名");
+        EXPECT_TRUE(MasterDataRules::postInTransaction(*goods)) << "the rest of the row can change";
         for (const char *table : {"CG_GoDepot_D", "XS_OutDepot_D", "TiaoDepot_D", "PanDepot_D", "TiaoJia_D", "TiaoXiao_D",
                                   "QT_GoDepot_D", "QT_OutDepot_D", "JXCMX", "ICJiCi_D", "ICXiaoFei_D", "ICJiCi_N",
                                   "CuXiao_D", "GroupMsg", "NowDepot"})
