@@ -81,13 +81,13 @@ public:
         place({}, box);
         return box;
     }
-    // A control with a button beside it.
-    void withButton(QWidget *control, QPushButton *button)
+    // A control with a button or its unit after it.
+    void withBeside(QWidget *control, QWidget *beside)
     {
         auto *row = new QHBoxLayout;
         row->setSpacing(2);
         row->addWidget(control, 1);
-        row->addWidget(button);
+        row->addWidget(beside);
         m_grid->removeWidget(control);
         m_grid->addLayout(row, m_lastRow, m_lastColumn);
     }
@@ -208,7 +208,7 @@ QPushButton *besideField(BasicSetEditPage &p, Form &form, QWidget *field, const 
     QPushButton *b = button(p.page, name, text);
     b->setFixedWidth(24);
     b->setFocusPolicy(Qt::ClickFocus);
-    form.withButton(field, b);
+    form.withBeside(field, b);
     return b;
 }
 
@@ -260,9 +260,12 @@ void goodsOthers(BasicSetEditPage &p, QWidget *sheet)
 {
     auto *box = group(QStringLiteral("其它信息"), sheet);
     Form form(box, p, QStringLiteral("SP"), 3);
-    form.choice(QStringLiteral("质 保 期                  个月"), QStringLiteral("FZBQ"),
-                {QStringLiteral("3"), QStringLiteral("6"), QStringLiteral("12"), QStringLiteral("24"), QStringLiteral("36")},
-                true);
+    QComboBox *warranty = form.choice(
+        QStringLiteral("质 保 期"), QStringLiteral("FZBQ"),
+        {QStringLiteral("3"), QStringLiteral("6"), QStringLiteral("12"), QStringLiteral("24"), QStringLiteral("36")}, true);
+    auto *months = new QLabel(QStringLiteral("个月"), box);
+    months->setContentsMargins(0, 0, 8, 0); // apart from the next caption
+    form.withBeside(warranty, months);
     form.text(QStringLiteral("仓    位"), QStringLiteral("FCangWei"));
     p.barcode = form.text(QStringLiteral("条 形 码"), QStringLiteral("FTM"));
     p.findBarcode = besideField(p, form, p.barcode, QStringLiteral("SP_FindBarcode"), QStringLiteral("▼"));

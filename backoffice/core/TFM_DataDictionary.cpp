@@ -61,6 +61,9 @@ TFM_DataDictionary::TFM_DataDictionary(QSqlDatabase db, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
     layout->addLayout(bottom);
+    // Room for both columns of a list and a good dozen of its entries without scrolling; the grid
+    // takes whatever the window grows by.
+    resize(640, 520);
 
     connect(m_dataSet, &DataSet::stateChanged, this, &TFM_DataDictionary::updateNavigator);
     connect(m_dataSet, &DataSet::currentRowChanged, this, &TFM_DataDictionary::updateNavigator);
@@ -73,6 +76,7 @@ void TFM_DataDictionary::buildTree()
     m_tree->setObjectName(QStringLiteral("TreeView"));
     m_tree->setHeaderHidden(true);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree->setMaximumWidth(160); // the list names are short
     auto *root = new QTreeWidgetItem(m_tree, {Root});
     for (const QString &list : lists())
         new QTreeWidgetItem(root, {list});

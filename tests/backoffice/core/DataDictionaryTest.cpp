@@ -5,7 +5,9 @@
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QToolButton>
@@ -161,6 +163,22 @@ TEST_P(DataDictionaryTest, ChangesAndDeletesStayInTheChosenList)
     EXPECT_EQ(Sql::scalar(db(), "select 值 from DataDictionary where 名称='单位' and 编号='01'"), "只");
     EXPECT_TRUE(Sql::scalar(db(), "select id from DataDictionary where 名称='单位' and 编号='02'").isNull());
     EXPECT_EQ(rowsOutside("单位"), others);
+}
+
+// The window opens big enough for a list of a dozen entries: both columns and every row show
+// without a scroll bar.
+TEST_P(DataDictionaryTest, ListShowsWholeWithoutScrolling)
+{
+    for (int i = count("单位"); i < 12; ++i)
+        Sql::exec(db(), "insert into DataDictionary(名称,编号,值) values('单位',?,?)",
+                  {QStringLiteral("U%1").arg(i), QStringLiteral("单位%1").arg(i)});
+    choose("单位");
+    QApplication::processEvents();
+    ASSERT_EQ(grid->model()->rowCount(), count("单位"));
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+    EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width());
+    EXPECT_LE(grid->verticalHeader()->length(), grid->viewport()->height());
 }
 
 INSTANTIATE_DB_TEST_SUITE(DataDictionaryTest);
