@@ -1,20 +1,30 @@
 # Most of a clean build is the compiler reading the same Qt, standard and GoogleTest headers again
 # for every source file. Two remedies, both without effect on what is built:
 #   - ccache, when installed, keeps compiled objects across build folders and `make clean`;
-#   - each target reuses one precompiled header of its kind, chosen from what the target links.
+#   - each target reuses one precompiled header of its kind, chosen from what the target links
+#     (off unless asked for, see VANTORY_PRECOMPILE_HEADERS below).
 
 # Include before the first target is defined: the launcher is copied into each target as it is made.
 find_program(VANTORY_CCACHE ccache)
 if(VANTORY_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     # pch_defines and time_macros are what ccache needs to cache sources compiled with a precompiled
     # header; the file-time checks would otherwise miss the cache after every fresh checkout.
+    # Paths relative to the checkout (in the compile commands and in the debug information) let a
+    # second checkout or build folder on the machine, such as CI's, reuse what the first compiled.
     set(CMAKE_CXX_COMPILER_LAUNCHER
         ${CMAKE_COMMAND} -E env
         CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
         ${VANTORY_CCACHE})
+    add_compile_options(-fdebug-prefix-map=${CMAKE_SOURCE_DIR}=.)
 endif()
 
-option(VANTORY_PRECOMPILE_HEADERS "Share precompiled Qt, standard and GoogleTest headers" ON)
+# Off by default: on the project's build machines (virtual machines, where a page fault is dear)
+# a clean build with them took longer than without. GCC's precompiled headers here weigh 160 to
+# 250 MB, and mapping them into every compile cost more system time than the parsing they saved
+# (same machine, same load, -j 4: 49 min without, 52 min with; user time 37 -> 30 min, system
+# time 5 -> 19 min). On a machine with cheap page faults, -DVANTORY_PRECOMPILE_HEADERS=ON may pay.
+option(VANTORY_PRECOMPILE_HEADERS "Share precompiled Qt, standard and GoogleTest headers" OFF)
 
 # Each kind's headers include those of the kinds before it.
 set(VANTORY_PCH_Core
