@@ -2,17 +2,19 @@
 
 #include "backoffice/core/BackOffice.h"
 #include "common/text/ProgramLocale.h"
+#include "common/ui/GuardedApplication.h"
+#include "common/ui/InputBoundary.h"
 #include "common/ui/SingleInstance.h"
 
-#include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantory"));
     ProgramLocale::InstallQtTranslations();
+    InputBoundary::install(&app);
 
     SingleInstance instance(QStringLiteral("TestApplication_FFFFFF"));
     if (!instance.isFirst()) {

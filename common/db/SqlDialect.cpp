@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <optional>
 
 SqlDialect SqlDialect::of(const QSqlDatabase &db)
 {
@@ -74,4 +75,65 @@ bool SqlDialect::tableExists(QSqlDatabase db, const QString &name) const
         : QStringLiteral("select count(*) from information_schema.tables "
                          "where table_schema=current_schema() and table_name=lower(?)");
     return Sql::scalar(db, sql, {name}).toInt() > 0;
+}
+
+namespace {
+
+// SQLite reports its extended result code, a number below 10000 whose low byte is the primary
+// code; PostgreSQL reports a five-character SQLSTATE.
+std::optional<int> sqlitePrimaryCode(const QString &code)
+{
+    bool isNumber = false;
+    const int value = code.toInt(&isNumber);
+    return isNumber && code.size() < 5 ? std::optional<int>(value & 0xff) : std::nullopt;
+}
+
+bool mentionsLostConnection(const QString &text)
+{
+    static const char *const signs[] = {"server closed the connection", "no connection to the server",
+                                        "terminating connection", "connection to server", "could not send data",
+                                        "could not receive data", "SSL SYSCALL error"};
+    for (const char *sign : signs) {
+        if (text.contains(QLatin1String(sign), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+SqlDialect::Failure SqlDialect::failureOf(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    const QString text = error.databaseText() + u' ' + error.driverText();
+    // SQLite files its statement failures as connection errors too, so its codes come first.
+    if (const auto primary = sqlitePrimaryCode(code)) {
+        enum { Busy = 5, Locked = 6, IoError = 10, Corrupt = 11, CantOpen = 14, NotADatabase = 26 };
+        switch (*primary) {
+        case Busy:
+        case Locked:
+            return Failure::Busy;
+        case IoError:
+        case Corrupt:
+        case CantOpen:
+        case NotADatabase:
+            return Failure::ConnectionLost;
+        default:
+            break;
+        }
+        if (text.contains(QLatin1String("no such table")) || text.contains(QLatin1String("no such column")))
+            return Failure::SchemaMissing;
+        return Failure::Other;
+    }
+    if (error.type() == QSqlError::ConnectionError || mentionsLostConnection(text))
+        return Failure::ConnectionLost;
+    // PostgreSQL: the SQLSTATE.
+    if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")))
+        return Failure::ConnectionLost;
+    if (code == QLatin1String("55P03") || code == QLatin1String("40P01") || code == QLatin1String("40001")
+        || code == QLatin1String("57014"))
+        return Failure::Busy;
+    if (code == QLatin1String("42P01") || code == QLatin1String("42703") || code == QLatin1String("3F000"))
+        return Failure::SchemaMissing;
+    return Failure::Other;
 }

@@ -39,6 +39,15 @@ public:
 
     static bool isUniqueViolation(const QSqlError &error);
 
+    // What kind of failure an error of either engine reports, for the words the user is told.
+    enum class Failure {
+        ConnectionLost, // the server went away, or the database file cannot be read
+        Busy,           // another workstation holds a lock longer than we wait
+        SchemaMissing,  // a table or column the program needs is not there
+        Other,
+    };
+    static Failure failureOf(const QSqlError &error);
+
 private:
     Engine m_engine;
 };

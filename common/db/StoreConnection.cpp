@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace StoreConnection {
 
@@ -80,7 +81,9 @@ bool openServer(const QString &connectionName, const ConnectionParts &parts, QSt
     db.setUserName(parts.user);
     db.setPassword(parts.password);
     db.setDatabaseName(parts.database);
-    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    // A write that waits for another workstation's lock gives up after a while and is reported
+    // ("数据库忙"), as SQLite's busy timeout does, instead of freezing the window.
+    db.setConnectOptions(QStringLiteral("connect_timeout=10;options='-c lock_timeout=10000'"));
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open())
         return fail(error, db.lastError().text());
@@ -94,6 +97,22 @@ bool open(const QString &connectionName, const ConnectionParts &parts, const QSt
 {
     return parts.isEmbedded() ? openEmbedded(connectionName, parts, programDir, error, createIfMissing)
                               : openServer(connectionName, parts, error);
+}
+
+void reopenLost()
+{
+    for (const QString &name : QSqlDatabase::connectionNames()) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.driverName() != QLatin1String("QPSQL") || db.databaseName().isEmpty())
+            continue;
+        // The driver marks a connection closed once it has seen the server go.
+        if (db.isOpen() && QSqlQuery(db).exec(QStringLiteral("select 1")))
+            continue;
+        db.close();
+        if (!db.open())
+            qWarning("database connection %s could not be opened again: %s", qPrintable(name),
+                     qPrintable(db.lastError().text()));
+    }
 }
 
 Result connectDatabase(const QString &connectionName, const QString &programDir, const QString &databaseName)

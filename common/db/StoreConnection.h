@@ -33,6 +33,10 @@ Result connectDatabase(const QString &connectionName, const QString &programDir,
 bool open(const QString &connectionName, const ConnectionParts &parts, const QString &programDir,
           QString *error = nullptr, bool createIfMissing = false);
 
+// Opens again every server connection of the program that no longer answers, so that the next
+// action after a lost connection can work once the server is back.
+void reopenLost();
+
 // Whether a database part may name an embedded file: a bare file name, never a path.
 bool isSafeFileName(const QString &name);
 

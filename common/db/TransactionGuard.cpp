@@ -5,6 +5,7 @@
 #include "SqlDialect.h"
 
 #include <QHash>
+#include <QList>
 
 namespace {
 
@@ -15,9 +16,28 @@ QHash<QString, int> &depths()
     return map;
 }
 
+QList<std::function<void()>> &heldWork()
+{
+    static QList<std::function<void()>> work;
+    return work;
+}
+
 QString savepoint(int level)
 {
     return QStringLiteral("tx_level_%1").arg(level);
+}
+
+// Runs what was held for the end of the transactions, in the order it came. A failure of held work
+// must not look like a failure of the transaction that has just ended, so none escapes.
+void runHeldWork()
+{
+    while (!TransactionGuard::anyActive() && !heldWork().isEmpty()) {
+        const std::function<void()> work = heldWork().takeFirst();
+        try {
+            work();
+        } catch (...) {
+        }
+    }
 }
 
 } // namespace
@@ -52,29 +72,65 @@ void TransactionGuard::commit()
 {
     if (m_finished)
         return;
-    m_finished = true;
-    depths()[m_db.connectionName()] = m_level - 1;
-    if (m_level == 1)
-        Sql::run(m_db, QStringLiteral("commit"));
-    else
+    finish();
+    if (m_level > 1) {
         Sql::run(m_db, QStringLiteral("release savepoint ") + savepoint(m_level));
+        return;
+    }
+    endOutermost(QStringLiteral("commit"));
 }
 
 void TransactionGuard::rollback()
 {
     if (m_finished)
         return;
-    m_finished = true;
-    depths()[m_db.connectionName()] = m_level - 1;
-    if (m_level == 1) {
-        Sql::run(m_db, QStringLiteral("rollback"));
-    } else {
+    finish();
+    if (m_level > 1) {
         Sql::run(m_db, QStringLiteral("rollback to savepoint ") + savepoint(m_level));
         Sql::run(m_db, QStringLiteral("release savepoint ") + savepoint(m_level));
+        return;
     }
+    endOutermost(QStringLiteral("rollback"));
+}
+
+void TransactionGuard::finish()
+{
+    m_finished = true;
+    depths()[m_db.connectionName()] = m_level - 1;
+}
+
+// The transaction is over on our side whatever the statement reports (a lost connection ends it
+// too), so what was held for its end is said even when the statement fails.
+void TransactionGuard::endOutermost(const QString &statement)
+{
+    try {
+        Sql::run(m_db, statement);
+    } catch (...) {
+        runHeldWork();
+        throw;
+    }
+    runHeldWork();
 }
 
 bool TransactionGuard::isActive(const QSqlDatabase &db)
 {
     return depths().value(db.connectionName()) > 0;
+}
+
+bool TransactionGuard::anyActive()
+{
+    for (int depth : std::as_const(depths())) {
+        if (depth > 0)
+            return true;
+    }
+    return false;
+}
+
+void TransactionGuard::whenNoneActive(std::function<void()> work)
+{
+    if (!anyActive()) {
+        work();
+        return;
+    }
+    heldWork().append(std::move(work));
 }

@@ -5,6 +5,8 @@
 // The one way windows speak to the user: message boxes, confirmations, the standard error box
 // and the busy box shown around long work. Every text arrives exactly as the system words it.
 // Tests install their own Prompt to read what was said and to answer the questions.
+// Messages asked for inside a transaction are said when it has ended; questions may not be asked
+// inside one at all (see TransactionGuard).
 class Prompt
 {
 public:

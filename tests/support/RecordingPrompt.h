@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/db/TransactionGuard.h"
 #include "common/ui/Prompt.h"
 
 #include <QList>
@@ -15,6 +16,7 @@ public:
         QString kind; // "inform", "warn", "error" or "confirm"
         QString text;
         QString title;
+        bool insideTransaction = false; // said while a transaction was open: never allowed
     };
 
     RecordingPrompt() { Prompt::install(this); }
@@ -49,6 +51,6 @@ public:
 private:
     void record(const char *kind, const QString &text, const QString &title)
     {
-        messages.append({QString::fromLatin1(kind), text, title});
+        messages.append({QString::fromLatin1(kind), text, title, TransactionGuard::anyActive()});
     }
 };

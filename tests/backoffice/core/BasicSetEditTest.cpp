@@ -591,3 +591,30 @@ TEST_P(BasicSetEditTest, AGoodsItemThatDocumentsReferToKeepsItsCode)
 }
 
 INSTANTIATE_DB_TEST_SUITE(BasicSetEditTest);
+
+// Typed and pasted values pass the input boundary before the editor sees them: control
+// characters and byte-order marks are gone, everything else (quotes, characters beyond the Basic
+// Multilingual Plane) is stored as typed.
+TEST_P(BasicSetEditTest, HostileTypedValuesPassTheInputBoundaryBeforeTheyAreStored)
+{
+    const QString nul(QChar(0));
+    const QString bom(QChar(0xFEFF));
+    const QString name = QStringLiteral("可乐'\"𠀀; drop table Goods;--");
+    editor->setCategoryPicker([](const QString &) { return std::optional<QString>("0102"); });
+    showNew(Editor::GoodsPage);
+    type(find<QLineEdit>("SP_FIncode"), bom);
+    type(find<QLineEdit>("SP_FName"), name + nul);
+    type(find<QLineEdit>("SP_FjName"), "KL" + bom);
+    press("SP_PickCategory");
+    press("SP_Save");
+    EXPECT_EQ(prompt.texts(), QStringList({"编号不能为空，请重新输入！"}));
+    EXPECT_TRUE(goods->isEditing());
+
+    prompt.messages.clear();
+    type(find<QLineEdit>("SP_FIncode"), "A" + nul + "9");
+    press("SP_Save");
+    EXPECT_EQ(prompt.texts(), QStringList({"保存成功！"}));
+    EXPECT_EQ(stored("select FName from Goods where FIncode='A9'").toString(), name);
+    EXPECT_EQ(stored("select FjName from Goods where FIncode='A9'").toString(), "KL");
+    EXPECT_EQ(stored("select count(*) from Goods").toInt(), 4);
+}
