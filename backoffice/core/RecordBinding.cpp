@@ -3,6 +3,7 @@
 #include "common/db/DataSet.h"
 #include "common/db/SqlDates.h"
 #include "common/text/Decimal.h"
+#include "common/ui/ErrorGuard.h"
 #include "common/ui/KeyedComboBox.h"
 #include "common/ui/Prompt.h"
 
@@ -11,7 +12,6 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
-#include <exception>
 
 namespace {
 
@@ -123,11 +123,7 @@ void RecordBinding::write(const QString &field, const QVariant &value)
     if (m_loading || !m_dataSet || m_dataSet->currentRow() < 0 || !m_dataSet->hasField(field))
         return;
     m_writing = true;
-    try {
-        m_dataSet->setValue(field, value);
-    } catch (const std::exception &e) {
-        Prompt::instance().error(QString::fromUtf8(e.what()));
-    }
+    guarded([&] { m_dataSet->setValue(field, value); });
     m_writing = false;
 }
 

@@ -1,7 +1,7 @@
 #include "TFM_ChuShiHua.h"
 
 #include "AccountsOpening.h"
-#include "common/db/DbError.h"
+#include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
 
 #include <QDateEdit>
@@ -108,12 +108,8 @@ void TFM_ChuShiHua::preparePage()
 
 void TFM_ChuShiHua::openAccountsClicked()
 {
-    try {
-        openAccounts(m_db, m_openingDate->date());
-    } catch (const DbError &e) {
-        Prompt::instance().error(QString::fromUtf8(e.what()));
+    if (!guarded([this] { openAccounts(m_db, m_openingDate->date()); }))
         return;
-    }
     Prompt::instance().inform(QStringLiteral("帐套已经启用，程序将自动关闭，重新登录即可正常使用！"));
     accept();
     emit programMustEnd();

@@ -2,6 +2,7 @@
 
 #include "OperatorLogin.h"
 #include "TFM_Data.h"
+#include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
 
 #include <QComboBox>
@@ -111,6 +112,16 @@ bool TFM_Login::eventFilter(QObject *watched, QEvent *event)
 
 void TFM_Login::numberEntered()
 {
+    guarded([this] { lookUpNumber(); });
+}
+
+void TFM_Login::logIn()
+{
+    guarded([this] { tryLogIn(); });
+}
+
+void TFM_Login::lookUpNumber()
+{
     const QString number = m_number->text().trimmed();
     if (number.isEmpty())
         return;
@@ -125,7 +136,7 @@ void TFM_Login::numberEntered()
     m_password->setFocus();
 }
 
-void TFM_Login::logIn()
+void TFM_Login::tryLogIn()
 {
     if (m_name->currentText().trimmed().isEmpty()) {
         Prompt::instance().inform(QStringLiteral("请输入用户名！"));

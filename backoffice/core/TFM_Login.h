@@ -23,7 +23,7 @@ public:
     // Puts the credit line 10 pixels inside the window's right edge.
     void setCreditLine(const QString &text);
 
-    // Leaving the number box: looks the operator up.
+    // Leaving the number box: looks the operator up. Both run under the error guard.
     void numberEntered();
     // "登陆".
     void logIn();
@@ -36,6 +36,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void lookUpNumber();
+    void tryLogIn();
+
     TFM_Data &m_data;
     bool m_loginOK = false;
     QLineEdit *m_number;

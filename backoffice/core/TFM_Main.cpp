@@ -8,6 +8,7 @@
 #include "common/db/StoreConnection.h"
 #include "common/db/SystemIni.h"
 #include "common/text/ProgramLocale.h"
+#include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
 
 #include <QAction>
@@ -66,9 +67,9 @@ TFM_Main::TFM_Main(Environment environment, QWidget *parent)
     m_reminder->setInterval(1000);
     connect(m_reminder, &QTimer::timeout, this, [this] {
         m_reminder->stop();
-        if (settingText && settingText(QStringLiteral("CG_KuCunTiXing")) == QLatin1String("开启"))
+        if (settingText && settingText(QStringLiteral("CG_KuCunTiXing")) == QStringLiteral("开启"))
             runAction(QStringLiteral("BS_BaoJing"));
-        if (settingText && settingText(QStringLiteral("HYK_SRTX")) == QLatin1String("启用"))
+        if (settingText && settingText(QStringLiteral("HYK_SRTX")) == QStringLiteral("启用"))
             runAction(QStringLiteral("A_ICShengRiTX"));
     });
     m_env.startProgram(QDir(m_env.programDir).filePath(QStringLiteral("Sql2k.exe")), {QStringLiteral("-s")});
@@ -161,9 +162,7 @@ bool TFM_Main::runAction(const QString &name)
             Prompt::instance().inform(ModuleRights::RefusedMessage);
             return false;
         }
-        if (spec.run)
-            spec.run();
-        return true;
+        return !spec.run || guarded(spec.run);
     }
     return false;
 }
@@ -192,8 +191,11 @@ void TFM_Main::buildMenus()
             button->setText(action ? action->text() : entry);
             button->setFixedSize(100, 90);
             button->setProperty("pageButton", true);
+            // The window is already on screen when the buttons are made after the login, and a
+            // child made then stays hidden until it is shown; the rights hide it again if need be.
+            button->show();
             if (action) {
-                m_pageButtons.insert(entry, button);
+                m_pageButtons[entry] << button;
                 connect(button, &QToolButton::clicked, this, [this, entry] { runAction(entry); });
             } else {
                 connect(button, &QToolButton::clicked, this, [this] { runPlainEntry(MainLayout::OperatorPassword); });
@@ -311,7 +313,7 @@ void TFM_Main::ApplyActionRights()
             continue;
         const bool allowed = ModuleRights::allows(m_session.CurModRights, spec.caption);
         m_actions.value(spec.name)->setVisible(allowed);
-        if (QToolButton *button = m_pageButtons.value(spec.name))
+        for (QToolButton *button : pageButtons(spec.name))
             button->setVisible(allowed);
     }
 }
@@ -432,6 +434,20 @@ bool TFM_Main::startUp()
         return false;
     }
     m_session.OutDbConStr = connection.outDbConStr;
+    bool loggedIn = false;
+    // A database that fails now (no schema, a lost server) is told in the system's words and
+    // ends the program, as a failed connection does.
+    if (!guarded([&] { loggedIn = startSession(); }) || !loggedIn) {
+        finishStartUp();
+        return false;
+    }
+    finishStartUp();
+    emit startedUp();
+    return true;
+}
+
+bool TFM_Main::startSession()
+{
     m_data = std::make_unique<TFM_Data>(QSqlDatabase::database(m_env.connectionName, false), m_session);
     m_data->setCipherKey(SystemIni(m_env.programDir).cipherKey());
     m_login = new TFM_Login(*m_data, this);
@@ -457,10 +473,8 @@ bool TFM_Main::startUp()
     enableByAccounts(info.accountsOpened);
 
     m_login->programNameLabel()->setText(m_session.SoftName);
-    if (!m_env.runLogin(*m_login) || !m_login->loginOK()) {
-        finishStartUp();
+    if (!m_env.runLogin(*m_login) || !m_login->loginOK())
         return false;
-    }
     m_loginOK = true;
     setWindowTitle(m_session.SoftName + QStringLiteral("----【当前用户：") + m_session.CurOperName + QStringLiteral("】"));
 
@@ -479,8 +493,6 @@ bool TFM_Main::startUp()
     m_reminder->start();
     PLLeftMenu();
     m_company->move(PanelWidth - m_company->width() - 20, m_company->y());
-    finishStartUp();
-    emit startedUp();
     return true;
 }
 

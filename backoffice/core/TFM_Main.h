@@ -64,6 +64,8 @@ public:
     QAction *action(const QString &name) const { return m_actions.value(name); }
     // The module-right test, then the action; false when refused or absent.
     bool runAction(const QString &name);
+    // The buttons of an action on the section pages, one per page that shows it, in page order.
+    QList<QToolButton *> pageButtons(const QString &name) const { return m_pageButtons.value(name); }
 
     void ApplyActionRights();
     void PLLeftMenu();
@@ -98,6 +100,7 @@ private:
     void enableByAccounts(bool opened);
     void centrePanel();
     void openReport(const QString &guid, const QString &title);
+    bool startSession();
     void finishStartUp();
     static bool isPlainEntry(const QString &name);
 
@@ -120,7 +123,8 @@ private:
     QHash<QString, QWidget *> m_panels;
     QHash<QString, QAction *> m_actions;
     QList<ActionSpec> m_specs;
-    QHash<QString, QToolButton *> m_pageButtons;
+    // An action may have a button on several pages (仓库设置 on 基本资料 and 销售管理).
+    QHash<QString, QList<QToolButton *>> m_pageButtons;
     QList<QAction *> m_menuEntries;
     QHash<QString, QMenu *> m_menus;
     QTimer *m_reminder = nullptr;

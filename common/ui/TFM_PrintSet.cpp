@@ -1,9 +1,9 @@
 #include "TFM_PrintSet.h"
 
+#include "ErrorGuard.h"
 #include "Prompt.h"
 #include "PrinterSetRows.h"
 #include "common/db/DataSet.h"
-#include "common/db/DbError.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -254,14 +254,12 @@ void TFM_PrintSet::writeRow()
 
 void TFM_PrintSet::save()
 {
-    try {
-        if (m_edited)
-            writeRow();
-        m_edited = false;
-    } catch (const DbError &e) {
-        Prompt::instance().error(QString::fromUtf8(e.what()));
+    if (!guarded([this] {
+            if (m_edited)
+                writeRow();
+            m_edited = false;
+        }))
         return;
-    }
     Prompt::instance().inform(QStringLiteral("保存成功！"));
 }
 
