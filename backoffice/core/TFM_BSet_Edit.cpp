@@ -2,6 +2,7 @@
 
 #include "TFM_Data.h"
 #include "common/db/DataSet.h"
+#include "common/db/Sql.h"
 #include "common/ui/KeyedComboBox.h"
 
 #include <QFormLayout>
@@ -102,8 +103,19 @@ void TFM_BSet_Edit::BookChange(DataSet *rows)
     if (page() == WorkstationPage) {
         const auto depots = m_data.FillComboFromTable(QStringLiteral("DepotMsg"), {}, QStringLiteral("FNo"),
                                                       QStringLiteral("FName"));
-        m_depots->setKeyedItems(depots ? depots->items : QStringList(), depots ? depots->keys : QStringList());
-        m_depots->setCurrentKey(rows ? rows->text(QStringLiteral("FDepot")) : QString());
+        QStringList items = depots ? depots->items : QStringList();
+        QStringList keys = depots ? depots->keys : QStringList();
+        m_loadedDepot = rows ? rows->text(QStringLiteral("FDepot")) : QString();
+        // The list holds the operator's warehouses; one outside them is shown all the same, so a
+        // confirm that does not touch it keeps it.
+        if (!m_loadedDepot.isEmpty() && !keys.contains(m_loadedDepot)) {
+            const QString name = Sql::scalar(m_data.ADOConn(), QStringLiteral("select FName from DepotMsg where FNo=?"),
+                                             {m_loadedDepot}).toString();
+            items << (name.isEmpty() ? m_loadedDepot : name);
+            keys << m_loadedDepot;
+        }
+        m_depots->setKeyedItems(items, keys);
+        m_depots->setCurrentKey(m_loadedDepot);
     }
     for (const Binding &binding : bindings()) {
         if (binding.page == page())
@@ -117,7 +129,7 @@ void TFM_BSet_Edit::storeEdits(DataSet &rows) const
         if (binding.page == page())
             rows.setValue(QLatin1String(binding.field), lineEdit(QLatin1String(binding.edit))->text());
     }
-    if (page() == WorkstationPage)
+    if (page() == WorkstationPage && m_depots->currentKey() != m_loadedDepot)
         rows.setValue(QStringLiteral("FDepot"), m_depots->currentKey());
 }
 

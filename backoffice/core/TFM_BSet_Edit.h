@@ -63,6 +63,7 @@ private:
     TFM_Data &m_data;
     QStackedWidget *m_book = nullptr;
     KeyedComboBox *m_depots = nullptr;
+    QString m_loadedDepot; // the workstation's warehouse as read, kept unless another is chosen
     QHash<int, QLineEdit *> m_nameEdits;
     QHash<int, QLineEdit *> m_modeEdits;
 };

@@ -4,6 +4,7 @@
 
 #include "common/settings/Settings.h"
 #include "common/settings/TypedKeys.h"
+#include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
 
 #include <QComboBox>
@@ -234,30 +235,28 @@ void TFM_SysSet::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    try {
-        m_settings.loadItemLists(m_db);
-    } catch (const std::exception &e) {
-        Prompt::instance().error(QString::fromUtf8(e.what()));
-    }
+    guarded([this] { m_settings.loadItemLists(m_db); });
     fillControls();
 }
 
 void TFM_SysSet::CallSysSet()
 {
-    try {
-        m_settings.load(m_db, m_ini);
-    } catch (const std::exception &e) {
-        Prompt::instance().error(QString::fromUtf8(e.what()));
-    }
+    guarded([this] { m_settings.load(m_db, m_ini); });
     fillControls();
 }
 
 bool TFM_SysSet::SaveSysSet()
 {
     writeControls();
-    const bool saved = m_settings.save(m_db, m_ini);
-    Prompt::instance().inform(saved ? QStringLiteral("保存成功！") : QStringLiteral("保存失败！"));
-    return saved;
+    const Settings::SaveResult result = m_settings.save(m_db, m_ini);
+    if (result == Settings::SaveResult::Failed) {
+        Prompt::instance().inform(QStringLiteral("保存失败！"));
+        return false;
+    }
+    Prompt::instance().inform(QStringLiteral("保存成功！"));
+    if (result == Settings::SaveResult::SavedWithoutIni)
+        Prompt::instance().warn(IniNotWrittenMessage);
+    return true;
 }
 
 void TFM_SysSet::fillControls()

@@ -25,6 +25,9 @@ public:
     // Asks for an existing file; empty when the user cancels.
     using FileChooser = std::function<QString(QWidget *parent, const QString &filter)>;
 
+    // Said after "保存成功！" when the settings were saved but System.ini could not be written.
+    static inline const QString IniNotWrittenMessage = QStringLiteral("System.ini无法写入，本机工作端号未能保存！");
+
     TFM_SysSet(QSqlDatabase db, Settings &settings, SystemIni &ini, QWidget *parent = nullptr);
 
     // The notebook of tabs; callers that open the window for one topic choose its tab first.

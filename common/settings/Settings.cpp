@@ -179,7 +179,7 @@ void Settings::saveRow(QSqlDatabase db, const QString &name, const QString &stor
                   {SettingDefinitions::RowKind, name, stored});
 }
 
-bool Settings::save(QSqlDatabase db, SystemIni &ini) const
+Settings::SaveResult Settings::save(QSqlDatabase db, SystemIni &ini) const
 {
     try {
         TransactionGuard transaction(db);
@@ -192,17 +192,17 @@ bool Settings::save(QSqlDatabase db, SystemIni &ini) const
         transaction.commit();
     } catch (const std::exception &e) {
         qWarning("The settings were not saved: %s", e.what());
-        return false;
+        return SaveResult::Failed;
     }
     if (!has(SettingDefinitions::Workstation))
-        return true;
+        return SaveResult::Saved;
     // Written only after the rows are committed, so a failed save leaves System.ini as it was.
     SystemIni written = ini;
     written.setPosId(text(SettingDefinitions::Workstation));
     if (!written.save())
-        return false;
+        return SaveResult::SavedWithoutIni;
     ini = written;
-    return true;
+    return SaveResult::Saved;
 }
 
 void Settings::loadItemLists(QSqlDatabase db)

@@ -48,8 +48,11 @@ public:
     // are thrown (DbError).
     void load(QSqlDatabase db, const SystemIni &ini);
     // Writes every edit and every combo with a choice in one transaction, updating rows in place,
-    // then System.ini's PosID. False, with the database and System.ini unchanged, on any failure.
-    bool save(QSqlDatabase db, SystemIni &ini) const;
+    // then System.ini's PosID. A failed write of the rows leaves the database and System.ini
+    // unchanged; System.ini is written only once the rows are committed, and a failure to write
+    // it then does not undo them.
+    enum class SaveResult { Failed, Saved, SavedWithoutIni };
+    SaveResult save(QSqlDatabase db, SystemIni &ini) const;
     // The workstation numbers (PosMsg) and client names (ClientMsg) in the order of their ids,
     // the order the till reads the same stored index against.
     void loadItemLists(QSqlDatabase db);

@@ -8,6 +8,8 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -213,6 +215,21 @@ TEST_P(SysSetTest, OkSavesTheControlsAndStaysOpen)
     Sql::run(db(), "drop table DataDictionary");
     button("OkButton")->click();
     EXPECT_EQ(prompt.texts().last(), "保存失败！");
+}
+
+// The rows are committed before System.ini is written; a System.ini that cannot be written
+// then does not turn the committed save into a reported failure.
+TEST_P(SysSetTest, SavedRowsAreReportedSavedWhenSystemIniCannotBeWritten)
+{
+    const QString path = QDir(database().programDir()).filePath("System.ini");
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkdir(path)); // a folder in its place refuses every write, also root's
+    edit("XS_GongSiName")->setText("东方超市");
+    combo("Edit8")->setCurrentIndex(0);
+    button("OkButton")->click();
+
+    EXPECT_EQ(prompt.texts(), QStringList({"保存成功！", TFM_SysSet::IniNotWrittenMessage}));
+    EXPECT_EQ(Sql::scalar(db(), "select 值 from DataDictionary where 编号='XS_GongSiName'"), "东方超市");
 }
 
 TEST_P(SysSetTest, CancelDiscardsChangesReloadsAndCloses)

@@ -65,7 +65,7 @@ TEST_P(SettingsTest, FirstSaveWritesEditsAndChosenCombosAndTheSecondUpdatesInPla
     settings.setComboIndex("DZC_XH", 2);
     settings.setText("XS_GongSiName", "东方超市");
     SystemIni file = ini();
-    ASSERT_TRUE(settings.save(db(), file));
+    ASSERT_EQ(settings.save(db(), file), Settings::SaveResult::Saved);
 
     EXPECT_EQ(settingRows(), editCount() + 2);
     EXPECT_EQ(stored("CG_FuKuCun"), "1");
@@ -79,7 +79,7 @@ TEST_P(SettingsTest, FirstSaveWritesEditsAndChosenCombosAndTheSecondUpdatesInPla
     settings.setComboIndex("CG_FuKuCun", 0);
     settings.setComboIndex("DZC_XH", -1); // no choice: its row keeps the last saved value
     settings.setText("XS_GongSiName", "西城超市");
-    ASSERT_TRUE(settings.save(db(), file));
+    ASSERT_EQ(settings.save(db(), file), Settings::SaveResult::Saved);
     EXPECT_EQ(settingRows(), editCount() + 2);
     EXPECT_EQ(stored("CG_FuKuCun"), "0");
     EXPECT_EQ(stored("DZC_XH"), "2");
@@ -96,7 +96,7 @@ TEST_P(SettingsTest, SavedSettingsLoadBackAndSettingsWithoutRowsKeepTheirValues)
     saved.setComboIndex("ZK_ZKGuZe", 4);
     saved.setComboIndex("WS_BoTeLu", 5);
     SystemIni file = ini();
-    ASSERT_TRUE(saved.save(db(), file));
+    ASSERT_EQ(saved.save(db(), file), Settings::SaveResult::Saved);
     Sql::exec(db(), "delete from DataDictionary where 编号 in ('BM_YGQZ','SK_QT')");
 
     Settings settings;
@@ -192,7 +192,7 @@ TEST_P(SettingsTest, SaveWritesPosIdOnlyWhenTheRowsAreCommitted)
     settings.setText("XS_GongSiName", "A");
     settings.setText("SK_XJXS", "B");
     SystemIni file = ini();
-    ASSERT_TRUE(settings.save(db(), file));
+    ASSERT_EQ(settings.save(db(), file), Settings::SaveResult::Saved);
     EXPECT_EQ(ini().posId(), "102");
     EXPECT_EQ(file.posId(), "102");
 
@@ -202,7 +202,7 @@ TEST_P(SettingsTest, SaveWritesPosIdOnlyWhenTheRowsAreCommitted)
     settings.setText("Edit8", "103");
     settings.setText("XS_GongSiName", "C");
     settings.setText("SK_XJXS", "C");
-    EXPECT_FALSE(settings.save(db(), file));
+    EXPECT_EQ(settings.save(db(), file), Settings::SaveResult::Failed);
     EXPECT_EQ(ini().posId(), "102");
     EXPECT_EQ(file.posId(), "102");
     EXPECT_TRUE(stored("CG_FuKuCun").isNull());
