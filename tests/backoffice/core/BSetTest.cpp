@@ -473,6 +473,36 @@ TEST_P(BSetTest, SavingAWorkstationMarksItsWarehouse)
     EXPECT_EQ(scalar("select count(*) from PosMsg"), "0");
 }
 
+// The warehouse list holds the operator's warehouses only; a workstation whose warehouse lies
+// outside them shows it and keeps it when confirmed unchanged.
+TEST_P(BSetTest, ConfirmingAWorkstationKeepsAWarehouseOutsideTheRights)
+{
+    addDepot("01");
+    addDepot("02");
+    Sql::exec(db(), "insert into PosMsg(FName,FDepot) values('101','02')");
+    session.CurDepotRights = "'01'";
+    open(TFM_BSet::PosMsg, "工作端设置");
+    QStringList shown;
+    fill = [&shown](TFM_BSet_Edit &editor) {
+        for (int i = 0; i < editor.depotCombo()->count(); ++i)
+            shown << editor.depotCombo()->itemText(i);
+        EXPECT_EQ(editor.depotCombo()->currentKey(), "02");
+        EXPECT_EQ(editor.depotCombo()->currentText(), "仓02");
+        press(editor, "Button11");
+    };
+    click("Button26");
+    EXPECT_EQ(shown, QStringList({"仓01", "仓02"}));
+    EXPECT_EQ(scalar("select FDepot from PosMsg where FName='101'"), "02");
+
+    // Choosing a warehouse of the operator's still changes it.
+    fill = [](TFM_BSet_Edit &editor) {
+        editor.depotCombo()->setCurrentKey("01");
+        press(editor, "Button11");
+    };
+    click("Button26");
+    EXPECT_EQ(scalar("select FDepot from PosMsg where FName='101'"), "01");
+}
+
 INSTANTIATE_DB_TEST_SUITE(BSetTest);
 
 } // namespace
