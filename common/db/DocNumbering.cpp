@@ -99,8 +99,8 @@ QString next(QSqlDatabase db, const QString &table, const QString &column, const
     const QString base = stem(prefix, posId, period);
     SqlDialect::of(db).lockForTransaction(db, QStringLiteral("docno:") + CodeKeys::fold(base));
 
-    // A number of another stem can have this stem's shape (a stem without period followed by a
-    // long counter), so a number already held is stepped over, never handed out.
+    // The highest counter already accounts for the stem's numbers; whatever else the table holds,
+    // a number already held is stepped over, never handed out.
     QString counter = highestCounter(db, table, column, base);
     QString number;
     do {

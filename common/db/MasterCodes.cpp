@@ -68,8 +68,9 @@ qint64 newestNumber(QSqlDatabase db, const QString &table, const QString &column
             below = rows.value(0);
             const QString code = rows.value(1).toString();
             // Folding keeps every UTF-16 unit in place, so the number starts where the key ends.
-            if (CodeKeys::length(code) == width && CodeKeys::fold(code).startsWith(key) && allDigits(QStringView(code).mid(key.size())))
-                return code.mid(key.size()).toLongLong();
+            const QStringView number = QStringView(code).mid(key.size());
+            if (CodeKeys::length(code) == width && CodeKeys::fold(code).startsWith(key) && allDigits(number))
+                return number.toLongLong();
         }
         if (read < page)
             return 0;
