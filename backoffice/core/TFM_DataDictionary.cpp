@@ -5,6 +5,7 @@
 #include "common/db/DataSet.h"
 #include "common/db/GridModel.h"
 #include "common/ui/DataGrid.h"
+#include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
 
 #include <QHBoxLayout>
@@ -196,11 +197,7 @@ void TFM_DataDictionary::updateNavigator()
 
 void TFM_DataDictionary::guarded(const std::function<void()> &work)
 {
-    try {
-        work();
-    } catch (const std::exception &e) {
-        Prompt::instance().error(QString::fromUtf8(e.what()));
-    }
+    ::guarded(work);
     updateNavigator();
 }
 

@@ -1,5 +1,6 @@
 #include "DataGrid.h"
 
+#include "ErrorGuard.h"
 #include "GridFooterModel.h"
 
 #include "common/db/GridModel.h"
@@ -142,8 +143,9 @@ void DataGrid::moveDataSet(const QModelIndex &current)
     if (m_followingDataSet || m_modelChanging > 0 || !current.isValid() || !dataSet()
         || current.row() == dataSet()->currentRow())
         return;
-    // A refused post keeps the DataSet on its row; the view goes back there too.
-    if (!dataSet()->setCurrentRow(current.row()))
+    // A refused or failed post keeps the DataSet on its row; the view goes back there too.
+    bool moved = false;
+    if (!guarded([&] { moved = dataSet()->setCurrentRow(current.row()); }) || !moved)
         followDataSet(dataSet()->currentRow());
 }
 

@@ -1,6 +1,8 @@
 #include "GoodsGridTest.h"
 
 #include "common/ui/DataGrid.h"
+#include "common/ui/ErrorGuard.h"
+#include "tests/support/RecordingPrompt.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -53,6 +55,35 @@ TEST_P(DataGridTest, CurrentRowFollowsTheDataSetBothWays)
     view->setCurrentIndex(model->index(1, 1));
     EXPECT_EQ(dataSet->currentRow(), 1);
     EXPECT_EQ(dataSet->text("FIncode"), "002");
+}
+
+// Moving to another row posts the edited one; when another workstation's lock makes that fail,
+// the user is told and the grid stays on the edited row, nothing lost.
+TEST_P(DataGridTest, APostThatMeetsALockWhenMovingIsToldAndTheEditStays)
+{
+    RecordingPrompt prompt;
+    dataSet->setSql("select id, FIncode, FName, FLSJ from Goods order by FIncode");
+    dataSet->setUpdateTable("Goods");
+    dataSet->open();
+    DataGrid grid(QStringLiteral("DBGridEh1"), model);
+    grid.show();
+    dataSet->setValue("FName", "changed");
+
+    QSqlDatabase other = database().openAnother(QStringLiteral("lock-holder"));
+    Sql::run(other, SqlDialect::of(other).beginStatement());
+    Sql::exec(other, "update Goods set FLSJ=1 where FIncode='001'");
+    Sql::run(db(), database().engine() == SqlDialect::Engine::Postgres ? "set lock_timeout = 200" : "pragma busy_timeout = 200");
+    grid.view()->setCurrentIndex(model->index(2, 0));
+
+    EXPECT_EQ(prompt.texts(), QStringList{ErrorGuard::BusyMessage});
+    EXPECT_EQ(dataSet->currentRow(), 0);
+    EXPECT_TRUE(dataSet->isEditing());
+    EXPECT_EQ(grid.view()->currentIndex().row(), 0);
+
+    Sql::run(other, "rollback");
+    grid.view()->setCurrentIndex(model->index(2, 0));
+    EXPECT_EQ(dataSet->currentRow(), 2);
+    EXPECT_EQ(Sql::scalar(db(), "select FName from Goods where FIncode='001'").toString(), "changed");
 }
 
 TEST_P(DataGridTest, AppendedAndCancelledRowsMoveOnlyTheView)
