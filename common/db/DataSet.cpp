@@ -1,6 +1,7 @@
 #include "DataSet.h"
 
 #include "DbError.h"
+#include "ListReader.h"
 #include "Sql.h"
 #include "SqlDates.h"
 #include "SqlDialect.h"
@@ -17,23 +18,11 @@ namespace {
 
 constexpr int FirstFetch = 256;
 
-// Open lists per connection, so a write can fetch them whole first.
+// Open lists by the connection they read on, so a write can fetch them whole first.
 QMultiHash<QString, DataSet *> &openLists()
 {
     static QMultiHash<QString, DataSet *> lists;
     return lists;
-}
-
-QStringList parameterNames(const QString &sql)
-{
-    static const QRegularExpression name(QStringLiteral("(?<![:\\w]):([A-Za-z_]\\w*)"));
-    QStringList names;
-    for (auto it = name.globalMatch(sql); it.hasNext();) {
-        const QString n = it.next().captured(1);
-        if (!names.contains(n))
-            names << n;
-    }
-    return names;
 }
 
 // The query without a closing "order by": a footer sum needs no order, and an ordered inner
@@ -71,7 +60,7 @@ DataSet::DataSet(QSqlDatabase db, QObject *parent)
 
 DataSet::~DataSet()
 {
-    openLists().remove(m_db.connectionName(), this);
+    openLists().remove(m_readOn, this);
 }
 
 void DataSet::setSql(const QString &sql)
@@ -89,21 +78,11 @@ void DataSet::setParam(const QString &name, const QVariant &value)
 
 QSqlQuery DataSet::prepared(const QString &sql) const
 {
-    QSqlQuery query(m_db);
-    // PostgreSQL streams a forward-only result row by row and the connection can run nothing else
-    // meanwhile; a buffered result leaves it free for the footer sums and look-ups.
-    query.setForwardOnly(SqlDialect::of(m_db).isSqlite());
-    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!query.prepare(sql))
-        throw DbError(sql, query.lastError());
-    for (const QString &name : parameterNames(sql))
-        query.bindValue(u':' + name, Sql::bindable(m_params.value(name.toLower())));
-    return query;
+    return ListReader::statement(m_db, sql, m_params);
 }
 
-void DataSet::readFields(const QSqlQuery &query)
+void DataSet::readFields(const QSqlRecord &record)
 {
-    const QSqlRecord record = query.record();
     m_fields.clear();
     m_fieldIndex.clear();
     m_numeric.clear();
@@ -117,12 +96,10 @@ void DataSet::readFields(const QSqlQuery &query)
 void DataSet::open()
 {
     close();
-    QSqlQuery query = prepared(m_sql);
-    if (!query.exec())
-        throw DbError(m_sql, query.lastError());
-    readFields(query);
-    m_cursor = std::move(query);
-    openLists().insert(m_db.connectionName(), this);
+    m_reader = ListReader::open(m_db, m_sql, m_params, FirstFetch);
+    readFields(m_reader->record());
+    m_readOn = m_reader->connectionName();
+    openLists().insert(m_readOn, this);
     m_state = State::Browse;
     fetch(FirstFetch);
     m_current = m_rows.isEmpty() ? -1 : 0;
@@ -135,8 +112,7 @@ void DataSet::close()
 {
     if (m_state == State::Inactive)
         return;
-    m_cursor.reset();
-    openLists().remove(m_db.connectionName(), this);
+    dropReader();
     m_rows.clear();
     m_deleted.clear();
     m_current = -1;
@@ -145,44 +121,88 @@ void DataSet::close()
     emit stateChanged(m_state);
 }
 
-void DataSet::refresh()
+bool DataSet::refresh(PendingChanges pending)
 {
-    const QVariant key = (m_current >= 0 && keyColumn() >= 0) ? keyOf(m_rows[m_current]) : QVariant();
+    const bool pendingBatch = m_cached && hasPendingUpdates();
+    if (isEditing() || pendingBatch) {
+        if (pending == PendingChanges::Refuse || !post())
+            return false;
+        if (m_cached && hasPendingUpdates())
+            applyUpdates();
+    }
     const int oldRow = m_current;
+    std::optional<Row> current;
+    if (oldRow >= 0 && keyColumn() >= 0 && !keyOf(m_rows[oldRow]).isNull())
+        current = m_rows[oldRow];
     open();
-    if (key.isValid() && !key.isNull() && locate(m_keyField, key))
-        return;
+    if (current) {
+        // Asked first, so that a row the query no longer lists is not looked for through every row.
+        Row row = *current;
+        const std::optional<bool> listed = rereadFromList(row);
+        if (listed.value_or(true)) {
+            if (locate(keyName(), keyOf(row)))
+                return true;
+        } else if (rereadFromTable(row)) {
+            keepRow(std::move(row), oldRow);
+            return true;
+        }
+    }
     if (oldRow >= 0 && !m_rows.isEmpty()) {
-        while (oldRow >= m_rows.size() && canFetchMore())
-            fetchMore();
+        fetchUpTo(oldRow);
         moveTo(qMin(oldRow, int(m_rows.size()) - 1));
     }
+    return true;
+}
+
+// The row stays where the user saw it, among rows of the list read again.
+void DataSet::keepRow(Row row, int at)
+{
+    fetchUpTo(at - 1);
+    at = qMin(at, int(m_rows.size()));
+    row.status = RowStatus::Unchanged;
+    m_rows.insert(at, std::move(row));
+    emit rowsInserted(at, at);
+    moveTo(at);
 }
 
 void DataSet::fetch(int rows)
 {
-    if (!m_cursor)
+    if (!m_reader)
         return;
-    const int columns = int(m_fields.size());
+    QVector<ListReader::Row> page;
+    bool more = false;
+    try {
+        more = m_reader->read(rows, page);
+    } catch (...) {
+        dropReader();
+        throw;
+    }
+    if (!more)
+        dropReader();
     const int first = int(m_rows.size());
-    int fetched = 0;
-    while ((rows < 0 || fetched < rows) && m_cursor->next()) {
-        Row row;
-        row.values.resize(columns);
-        for (int c = 0; c < columns; ++c)
-            row.values[c] = m_cursor->value(c);
-        m_rows.push_back(std::move(row));
-        ++fetched;
-    }
-    if (rows < 0 || fetched < rows) {
-        const QSqlError error = m_cursor->lastError();
-        m_cursor.reset();
-        openLists().remove(m_db.connectionName(), this);
-        if (error.isValid())
-            throw DbError(m_sql, error);
-    }
-    if (fetched > 0 && m_state != State::Inactive)
-        emit rowsFetched(first, first + fetched - 1);
+    for (ListReader::Row &values : page)
+        m_rows.push_back(Row{std::move(values), {}, RowStatus::Unchanged});
+    if (!page.isEmpty() && m_state != State::Inactive)
+        emit rowsFetched(first, int(m_rows.size()) - 1);
+}
+
+// Fetches until the row is there or the list has no more, in pages that grow as they go, so that
+// a row far down costs few round trips.
+void DataSet::fetchUpTo(int row)
+{
+    while (row >= m_rows.size() && canFetchMore())
+        fetch(qMax(FirstFetch, int(m_rows.size())));
+}
+
+void DataSet::dropReader()
+{
+    m_reader.reset();
+    openLists().remove(m_readOn, this);
+}
+
+int DataSet::rowsHeld() const
+{
+    return rowCount() + (m_reader ? m_reader->buffered() : 0);
 }
 
 void DataSet::fetchMore(int rows)
@@ -225,8 +245,7 @@ void DataSet::moveTo(int row)
 
 bool DataSet::setCurrentRow(int row)
 {
-    while (row >= m_rows.size() && canFetchMore())
-        fetchMore();
+    fetchUpTo(row);
     if (row < 0 || row >= m_rows.size())
         return false;
     if (row != m_current && isEditing() && !post())
@@ -262,8 +281,7 @@ bool DataSet::locate(const QString &field, const QVariant &value)
     if (column < 0)
         return false;
     for (int row = 0;; ++row) {
-        while (row >= m_rows.size() && canFetchMore())
-            fetchMore();
+        fetchUpTo(row);
         if (row >= m_rows.size())
             return false;
         if (sameValue(m_rows[row].values[column], value, m_numeric[column]))
@@ -296,7 +314,7 @@ void DataSet::sortBy(const QString &field, bool ascending)
         std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row &a, const Row &b) { return less(b, a); });
     emit reset();
     m_current = -1;
-    if (!(key.isValid() && locate(m_keyField.isEmpty() ? QStringLiteral("id") : m_keyField, key)))
+    if (!(key.isValid() && locate(keyName(), key)))
         moveTo(m_rows.isEmpty() ? -1 : 0);
 }
 
@@ -582,9 +600,14 @@ void DataSet::setUpdateTable(const QString &table, const QString &keyField)
     m_baseColumns.clear();
 }
 
+QString DataSet::keyName() const
+{
+    return m_keyField.isEmpty() ? QStringLiteral("id") : m_keyField;
+}
+
 int DataSet::keyColumn() const
 {
-    return m_keyField.isEmpty() ? fieldIndex(QStringLiteral("id")) : fieldIndex(m_keyField);
+    return fieldIndex(keyName());
 }
 
 QVariant DataSet::keyOf(const Row &row) const
@@ -669,21 +692,43 @@ void DataSet::writeDelete(const Row &row)
 // After a write the row shows what the database holds: its defaults and the columns a view
 // joins in. A row outside the list's condition (a new document on an empty list) is read from
 // the base table.
-void DataSet::reread(Row &row)
+bool DataSet::reread(Row &row)
+{
+    return rereadFromList(row).value_or(false) || rereadFromTable(row);
+}
+
+// Whether the query lists the row, which is then read as the query shows it; nothing when the
+// query cannot be asked about one row (a join whose columns share a name).
+std::optional<bool> DataSet::rereadFromList(Row &row)
 {
     const QVariant key = keyOf(row);
     if (key.isNull())
-        return;
+        return false;
     m_params.insert(QStringLiteral("ds_row_key"), key);
-    QSqlQuery query = prepared(QStringLiteral("select * from (%1) ds_row where ds_row.%2=:ds_row_key").arg(m_sql, m_keyField));
+    QSqlQuery query = prepared(QStringLiteral("select * from (%1) ds_row where ds_row.%2=:ds_row_key").arg(m_sql, keyName()));
     m_params.remove(QStringLiteral("ds_row_key"));
-    bool found = query.exec() && query.next();
-    if (!found) {
-        query = Sql::exec(m_db, QStringLiteral("select * from %1 where %2=?").arg(m_table, m_keyField), {key});
-        found = query.next();
-    }
-    if (!found)
-        return;
+    if (!query.exec())
+        return std::nullopt;
+    if (!query.next())
+        return false;
+    takeValues(row, query);
+    return true;
+}
+
+bool DataSet::rereadFromTable(Row &row)
+{
+    const QVariant key = keyOf(row);
+    if (key.isNull() || m_table.isEmpty())
+        return false;
+    QSqlQuery query = Sql::exec(m_db, QStringLiteral("select * from %1 where %2=?").arg(m_table, m_keyField), {key});
+    if (!query.next())
+        return false;
+    takeValues(row, query);
+    return true;
+}
+
+void DataSet::takeValues(Row &row, const QSqlQuery &query) const
+{
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i) {
         const int c = fieldIndex(record.fieldName(i));
@@ -706,7 +751,8 @@ Decimal DataSet::sum(const QString &field)
             total += Decimal::fromVariant(row.values[column]);
         return total;
     }
-    // Rows still to fetch means nothing was changed: every write fetches the list whole first.
+    // Rows still to fetch: the database sums the query on the store connection, which has seen
+    // every write of this list (a batch not yet applied was fetched whole above).
     QSqlQuery query = prepared(QStringLiteral("select sum(%1) from (%2) ds_sum").arg(m_fields[column], withoutClosingOrder(m_sql)));
     if (!query.exec() || !query.next())
         throw DbError(m_sql, query.lastError());

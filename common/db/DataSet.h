@@ -6,12 +6,15 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
 #include <memory>
 #include <optional>
+
+class ListReader;
 
 // Thrown by a hook to stop the operation silently: the hook has already told the user why.
 // The row stays as it was, so the window can correct it and try again.
@@ -21,8 +24,9 @@ struct AbortPost
 
 // Rows of a query with a current row and browse, edit and insert states, as the windows edit
 // master data and documents. Reads through any query (also a view); writes go to one base table
-// by its key. Rows are fetched as they are needed, so a long list opens at once; footer sums of a
-// list not yet fetched whole are computed by the database.
+// by its key. Rows are fetched as they are needed (see ListReader), so a long list opens at once
+// and holds only the rows shown; footer sums of a list not yet fetched whole are computed by the
+// database, on the store connection.
 class DataSet : public QObject
 {
     Q_OBJECT
@@ -42,8 +46,14 @@ public:
 
     void open();
     void close();
-    // Runs the query again and stays on the row with the same key when it is still there.
-    void refresh();
+    // What refresh() does with a row being edited and with batch updates not yet applied: post and
+    // apply them first, or refuse to refresh. Either way nothing typed is lost.
+    enum class PendingChanges { Post, Refuse };
+    // Runs the query again and stays on the row with the same key. A row the query no longer lists
+    // but the table still holds (a new row outside the list's conditions) stays where it was, read
+    // again; a row deleted meanwhile leaves the current row to its neighbour. False, with nothing
+    // changed, when pending changes were refused or their post was.
+    bool refresh(PendingChanges pending = PendingChanges::Post);
     bool isOpen() const { return m_state != State::Inactive; }
 
     // Where posts go: a base table and its key column, filled by the database on insert.
@@ -59,8 +69,10 @@ public:
     void cancelUpdates();
 
     int rowCount() const { return int(m_rows.size()); }
+    // Rows in memory: the rows listed and those read from the database for the next fetch.
+    int rowsHeld() const;
     bool isEmpty() const;
-    bool canFetchMore() const { return m_cursor.has_value(); }
+    bool canFetchMore() const { return m_reader != nullptr; }
     void fetchMore(int rows = 256);
     void fetchAll();
 
@@ -118,8 +130,9 @@ public:
     std::function<void(DataSet &)> afterPost;
     std::function<void(DataSet &)> beforeDelete;
 
-    // Fetches the rest of every open list on the connection. A write on SQLite would otherwise
-    // cut short a list still being read on the same connection.
+    // Fetches the rest of every open list read on the connection. A write on SQLite would
+    // otherwise cut short a list still being read on the same connection. PostgreSQL lists read
+    // on a reader connection of their own and stay as they are.
     static void fetchPendingRows(const QSqlDatabase &db);
 
 signals:
@@ -141,8 +154,12 @@ private:
     };
 
     QSqlQuery prepared(const QString &sql) const;
-    void readFields(const QSqlQuery &query);
+    void readFields(const QSqlRecord &record);
     void fetch(int rows);
+    void fetchUpTo(int row);
+    void dropReader();
+    QString keyName() const;
+    void keepRow(Row row, int at);
     void setState(State state);
     void moveTo(int row);
     QVariant keyOf(const Row &row) const;
@@ -152,7 +169,10 @@ private:
     void writeInsert(Row &row);
     void writeUpdate(Row &row);
     void writeDelete(const Row &row);
-    void reread(Row &row);
+    bool reread(Row &row);
+    std::optional<bool> rereadFromList(Row &row);
+    bool rereadFromTable(Row &row);
+    void takeValues(Row &row, const QSqlQuery &query) const;
     void requireWritable() const;
     void masterMoved();
 
@@ -171,7 +191,8 @@ private:
 
     QVector<Row> m_rows;
     QVector<Row> m_deleted; // batch deletes not yet written
-    std::optional<QSqlQuery> m_cursor;
+    std::unique_ptr<ListReader> m_reader;
+    QString m_readOn; // the connection m_reader reads on
     int m_current = -1;
     State m_state = State::Inactive;
     Row m_editOriginal; // the row as it was before edit

@@ -1,5 +1,6 @@
 #include "common/db/DataSet.h"
 #include "common/db/DbError.h"
+#include "common/db/ListReader.h"
 #include "common/db/Sql.h"
 #include "common/db/TransactionGuard.h"
 #include "tests/support/TestDatabase.h"
@@ -30,6 +31,14 @@ protected:
         ds->setUpdateTable("Goods");
         ds->open();
         return ds;
+    }
+    // Goods G0000, G0001 ... in one transaction.
+    void addManyGoods(int count, const char *price = "1")
+    {
+        TransactionGuard tx(db());
+        for (int i = 0; i < count; ++i)
+            addGoods(QStringLiteral("G%1").arg(i, 4, 10, QLatin1Char('0')), price);
+        tx.commit();
     }
     int countOf(const QString &table) { return Sql::scalar(db(), "select count(*) from " + table).toInt(); }
 };
@@ -266,12 +275,7 @@ TEST_P(DataSetTest, AFailedBatchWritesNothing)
 
 TEST_P(DataSetTest, LongListsArriveInPiecesAndFootersCoverAllRows)
 {
-    {
-        TransactionGuard tx(db());
-        for (int i = 0; i < 1000; ++i)
-            addGoods(QStringLiteral("G%1").arg(i, 4, 10, QLatin1Char('0')), "0.1");
-        tx.commit();
-    }
+    addManyGoods(1000, "0.1");
     auto ds = goods();
     EXPECT_LT(ds->rowCount(), 1000);
     EXPECT_TRUE(ds->canFetchMore());
@@ -285,14 +289,9 @@ TEST_P(DataSetTest, LongListsArriveInPiecesAndFootersCoverAllRows)
     EXPECT_EQ(ds->sum("FLSJ").toString(), "100");
 }
 
-TEST_P(DataSetTest, AWriteOnTheConnectionFetchesOpenListsWholeFirst)
+TEST_P(DataSetTest, AWriteOnTheConnectionNeverCutsAnOpenListShort)
 {
-    {
-        TransactionGuard tx(db());
-        for (int i = 0; i < 600; ++i)
-            addGoods(QStringLiteral("G%1").arg(i, 4, 10, QLatin1Char('0')));
-        tx.commit();
-    }
+    addManyGoods(600);
     auto list = goods();
     ASSERT_TRUE(list->canFetchMore());
     {
@@ -300,7 +299,14 @@ TEST_P(DataSetTest, AWriteOnTheConnectionFetchesOpenListsWholeFirst)
         Sql::exec(db(), "insert into PinPaiMsg(FName) values('x')");
         // rolling back would otherwise cut the open list short on SQLite
     }
-    EXPECT_FALSE(list->canFetchMore());
+    if (GetParam() == SqlDialect::Engine::Sqlite) {
+        EXPECT_FALSE(list->canFetchMore()); // fetched whole before the write
+    } else {
+        // A PostgreSQL list reads on a connection of its own: the write leaves it to its pages.
+        EXPECT_TRUE(list->canFetchMore());
+        EXPECT_LE(list->rowsHeld(), 256);
+    }
+    list->fetchAll();
     EXPECT_EQ(list->rowCount(), 600);
 }
 
@@ -335,6 +341,244 @@ TEST_P(DataSetTest, ValuesAreBoundNeverPasted)
     ds.setParam("code", "A");
     ds.open();
     EXPECT_EQ(ds.rowCount(), 1);
+}
+
+TEST_P(DataSetTest, RefreshPostsOrRefusesPendingChangesAndNeverDropsThem)
+{
+    enum class Change { Edit, Insert, Batch };
+    struct Case
+    {
+        const char *what;
+        Change change;
+        DataSet::PendingChanges pending;
+        bool ruleRefuses;
+        bool refreshed;
+        QString stored; // the name of goods "B" in the table afterwards; empty: no such row
+    };
+    using P = DataSet::PendingChanges;
+    const QList<Case> cases = {
+        {"an edit is posted first", Change::Edit, P::Post, false, true, "typed"},
+        {"a new row is posted first", Change::Insert, P::Post, false, true, "typed"},
+        {"batch updates are applied first", Change::Batch, P::Post, false, true, "typed"},
+        {"a refused post stops the refresh", Change::Edit, P::Post, true, false, "name B"},
+        {"an edit refused", Change::Edit, P::Refuse, false, false, "name B"},
+        {"a new row refused", Change::Insert, P::Refuse, false, false, ""},
+        {"batch updates refused", Change::Batch, P::Refuse, false, false, "name B"},
+    };
+    addGoods("A");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql::exec(db(), "delete from Goods where FIncode='B'");
+        if (c.change != Change::Insert)
+            addGoods("B");
+        auto ds = goods();
+        ds->setCachedUpdates(c.change == Change::Batch);
+        if (c.ruleRefuses)
+            ds->beforePost = [](DataSet &) { throw AbortPost(); };
+        if (c.change == Change::Insert) {
+            ASSERT_TRUE(ds->append());
+            for (auto [f, v] : {std::pair{"FIncode", "B"}, {"FjName", "b"}, {"FLeiBie", "01"}})
+                ds->setValue(f, v);
+        } else {
+            ASSERT_TRUE(ds->locate("FIncode", "B"));
+        }
+        ds->setValue("FName", "typed");
+        if (c.change == Change::Batch)
+            ASSERT_TRUE(ds->post());
+
+        EXPECT_EQ(ds->refresh(c.pending), c.refreshed);
+        EXPECT_EQ(Sql::scalar(db(), "select FName from Goods where FIncode='B'").toString(), c.stored);
+        EXPECT_EQ(ds->text("FIncode"), "B"); // still on its row
+        EXPECT_EQ(ds->text("FName"), "typed"); // nothing typed is lost
+        EXPECT_EQ(ds->isEditing(), !c.refreshed && c.change != Change::Batch);
+        if (c.change == Change::Batch)
+            EXPECT_EQ(ds->hasPendingUpdates(), !c.refreshed);
+    }
+}
+
+TEST_P(DataSetTest, RefreshStaysOnTheCurrentRowWhereverTheQueryPutsIt)
+{
+    for (const char *code : {"B", "C", "D"})
+        addGoods(code);
+    Sql::exec(db(), "update Goods set FName='other' where FIncode='D'");
+    DataSet ds(db());
+    ds.setSql("select * from Goods where FName like :name order by FIncode");
+    ds.setParam("name", "name%");
+    ds.setUpdateTable("Goods");
+    ds.open();
+    auto codes = [&] {
+        QStringList list;
+        for (int r = 0; r < ds.rowCount(); ++r)
+            list << ds.text(r, ds.fieldIndex("FIncode"));
+        return list;
+    };
+    auto appendGoods = [&](const char *code, const char *name) {
+        ASSERT_TRUE(ds.append());
+        for (auto [f, v] : {std::pair{"FIncode", code}, {"FName", name}, {"FjName", "n"}, {"FLeiBie", "01"}})
+            ds.setValue(f, v);
+        ASSERT_TRUE(ds.post());
+    };
+
+    // A new row the query lists is found where its order puts it.
+    appendGoods("A", "name A");
+    ASSERT_TRUE(ds.refresh());
+    EXPECT_EQ(codes(), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(ds.text("FIncode"), "A");
+
+    // A new row the query leaves out stays current where it was, as the table holds it.
+    appendGoods("N", "new");
+    ASSERT_TRUE(ds.refresh());
+    EXPECT_EQ(codes(), (QStringList{"A", "B", "C", "N"}));
+    EXPECT_EQ(ds.text("FIncode"), "N");
+    EXPECT_EQ(ds.text("FZKValue"), "100");
+    ds.setValue("FLSJ", money("9.9"));
+    ASSERT_TRUE(ds.post());
+    EXPECT_EQ(Sql::scalar(db(), "select count(*) from Goods where FLSJ=9.9").toInt(), 1);
+    EXPECT_EQ(Sql::scalar(db(), "select FIncode from Goods where FLSJ=9.9").toString(), "N");
+
+    // A row changed elsewhere so that the query leaves it out stays too, as it is now.
+    ASSERT_TRUE(ds.locate("FIncode", "B"));
+    Sql::exec(db(), "update Goods set FName='renamed' where FIncode='B'");
+    ASSERT_TRUE(ds.refresh());
+    EXPECT_EQ(ds.text("FIncode"), "B");
+    EXPECT_EQ(ds.text("FName"), "renamed");
+    EXPECT_EQ(codes(), (QStringList{"A", "B", "C"}));
+
+    // A row deleted meanwhile leaves the current row to its neighbour.
+    ASSERT_TRUE(ds.locate("FIncode", "C"));
+    Sql::exec(db(), "delete from Goods where FIncode='C'");
+    ASSERT_TRUE(ds.refresh());
+    EXPECT_EQ(codes(), QStringList{"A"});
+    EXPECT_EQ(ds.text("FIncode"), "A");
+}
+
+TEST_P(DataSetTest, AListHoldsOnlyItsFirstPageAndLeavesTheConnectionFree)
+{
+    addManyGoods(1000);
+    auto list = goods();
+    EXPECT_EQ(list->rowCount(), 256);
+    EXPECT_EQ(list->rowsHeld(), 256); // nothing more waits in memory
+    // Look-ups, footers and writes run meanwhile on the store connection.
+    EXPECT_EQ(countOf("Goods"), 1000);
+    EXPECT_EQ(list->count(), 1000);
+    {
+        TransactionGuard tx(db());
+        Sql::exec(db(), "update Goods set FName='changed' where FIncode='G0999'");
+        tx.commit();
+    }
+    ASSERT_TRUE(list->setCurrentRow(600));
+    EXPECT_EQ(list->text("FIncode"), "G0600");
+    list->last();
+    ASSERT_EQ(list->rowCount(), 1000);
+    // The list shows the rows as they were when it opened, on either engine.
+    EXPECT_EQ(list->text("FName"), "name G0999");
+    for (int r = 0; r < 1000; ++r)
+        ASSERT_EQ(list->text(r, list->fieldIndex("FIncode")), QStringLiteral("G%1").arg(r, 4, 10, QLatin1Char('0')));
+}
+
+TEST_P(DataSetTest, ListsSeeTheirOwnTransactionAndWhatOthersCommitted)
+{
+    addManyGoods(300);
+    {
+        // Opened inside a transaction, a list sees its uncommitted rows.
+        TransactionGuard tx(db());
+        addGoods("T");
+        auto inside = goods("select * from Goods where FIncode='T'");
+        EXPECT_EQ(inside->rowCount(), 1);
+    }
+    QSqlDatabase other = database().openAnother("second_workstation");
+    auto open = goods();
+    ASSERT_TRUE(open->canFetchMore());
+    // While a list is still being read, its PostgreSQL reader keeps its transaction open; SQLite
+    // keeps one snapshot for every statement of a connection while any is being read.
+    if (GetParam() == SqlDialect::Engine::Sqlite)
+        open->fetchAll();
+    auto list = goods("select * from Goods where FIncode like 'X%'");
+    Sql::exec(other, "insert into Goods(FIncode,FName,FjName,FLeiBie) values('X1','n','n','01')");
+    ASSERT_TRUE(list->refresh());
+    EXPECT_EQ(list->rowCount(), 1); // read again, it sees what was committed since
+    open->fetchAll();
+    EXPECT_EQ(open->rowCount(), 300);
+}
+
+TEST_P(DataSetTest, ValuesReachTheListAsValuesWhateverTheyHold)
+{
+    const QStringList names = {"it's", "back\\slash", "O'Brien\\'", "百分%_", ":name", "两个''引号", "x' or '1'='1"};
+    for (int i = 0; i < names.size(); ++i)
+        Sql::exec(db(), "insert into Goods(FIncode,FName,FjName,FLeiBie) values(?,?,'n','01')", {QString::number(i), names[i]});
+    DataSet ds(db());
+    ds.setSql("select * from Goods where FName=:name and FIncode<>':name' order by FIncode");
+    for (int i = 0; i < names.size(); ++i) {
+        ds.setParam("name", names[i]);
+        ds.open();
+        ASSERT_EQ(ds.rowCount(), 1) << names[i].toStdString();
+        EXPECT_EQ(ds.text("FIncode"), QString::number(i));
+    }
+    for (const QVariant &none : {QVariant("x' or '1'='1' --"), QVariant("'; delete from Goods; --"), QVariant(), QVariant(QString())}) {
+        ds.setParam("name", none);
+        ds.open();
+        EXPECT_TRUE(ds.isEmpty()) << none.toString().toStdString();
+    }
+    EXPECT_EQ(countOf("Goods"), names.size());
+
+    // A number compared with a text column means what it means when bound.
+    ds.setSql("select * from Goods where FIncode=:code");
+    ds.setParam("code", 3);
+    ds.open();
+    EXPECT_EQ(ds.text("FName"), names[3]);
+
+    // PostgreSQL lists carry their values as literals, which a NUL would cut short.
+    ds.setParam("code", QStringLiteral("3") + QChar(0) + QStringLiteral("' or '1'='1"));
+    if (GetParam() == SqlDialect::Engine::Postgres) {
+        EXPECT_THROW(ds.open(), DbError);
+    } else {
+        ds.open();
+        EXPECT_TRUE(ds.isEmpty());
+    }
+}
+
+TEST_P(DataSetTest, PlaceholdersAreFoundOutsideQuotesAndComments)
+{
+    const QString sql = "select ':a', \"x:a\", b::text, c /* :a */ -- :a\nwhere d=:a and e=:A1 and f=(:a)";
+    EXPECT_EQ(ListReader::withLiterals(db(), sql, {{"a", "v'"}, {"a1", 5}}),
+              "select ':a', \"x:a\", b::text, c /* :a */ -- :a\nwhere d='v''' and e='5' and f=('v''')");
+}
+
+TEST_P(DataSetTest, TheReaderHoldsATransactionOnlyWhileAListIsOpen)
+{
+    if (GetParam() != SqlDialect::Engine::Postgres)
+        GTEST_SKIP() << "SQLite lists read on the store connection";
+    addManyGoods(600);
+    auto readerState = [this] {
+        return Sql::scalar(db(), "select state from pg_stat_activity where datname=current_database() "
+                                 "and pid<>pg_backend_pid() and backend_type='client backend'")
+            .toString();
+    };
+    auto first = goods();
+    auto second = goods();
+    EXPECT_EQ(readerState(), "idle in transaction");
+    second->close();
+    EXPECT_EQ(readerState(), "idle in transaction");
+    first->fetchAll(); // read to its end, the last list lets the transaction go
+    EXPECT_EQ(readerState(), "idle");
+}
+
+TEST_P(DataSetTest, ALostReaderIsAnErrorAndTheNextListConnectsAgain)
+{
+    if (GetParam() != SqlDialect::Engine::Postgres)
+        GTEST_SKIP() << "SQLite lists read on the store connection";
+    addManyGoods(600);
+    auto list = goods();
+    ASSERT_TRUE(Sql::scalar(db(), "select pg_terminate_backend(pid, 10000) from pg_stat_activity where "
+                                  "datname=current_database() and pid<>pg_backend_pid() and backend_type='client backend'")
+                    .toBool());
+    EXPECT_THROW(list->fetchAll(), DbError);
+    EXPECT_FALSE(list->canFetchMore());
+    EXPECT_EQ(list->rowCount(), 256);
+
+    auto again = goods();
+    again->fetchAll();
+    EXPECT_EQ(again->rowCount(), 600);
 }
 
 INSTANTIATE_DB_TEST_SUITE(DataSetTest);
