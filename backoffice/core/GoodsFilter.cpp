@@ -1,12 +1,9 @@
 #include "GoodsFilter.h"
 
 #include "common/db/DataSet.h"
-#include "common/db/DbError.h"
 #include "common/db/Sql.h"
 #include "common/db/SqlDialect.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
@@ -87,6 +84,15 @@ QString containsAny(const SqlDialect &dialect, ListQuery &query, const QStringLi
     return tests.join(QStringLiteral(" or "));
 }
 
+// Codes from `prefix` up to the next prefix: exactly the codes that start with it, in the byte
+// order SQLite compares text in.
+static QString nextPrefix(const QString &prefix)
+{
+    QString next = prefix;
+    next.back() = QChar(next.back().unicode() + 1);
+    return next;
+}
+
 ListQuery goodsQuery(const SqlDialect &dialect, const GoodsFilter &filter)
 {
     ListQuery query{QStringLiteral("select * from Goods"), {}, QStringLiteral("FIncode"), {}};
@@ -105,62 +111,15 @@ ListQuery goodsQuery(const SqlDialect &dialect, const GoodsFilter &filter)
     if (!filter.category.isEmpty()) {
         query.conditions << QStringLiteral("FLeiBie like :category escape '\\'");
         query.bind(QStringLiteral("category"), prefixPattern(filter.category));
+        // The same codes as a range, which SQLite's category index can serve (its like cannot).
+        const QChar last = filter.category.back();
+        if (dialect.isSqlite() && last.isDigit() && last != u'9') {
+            query.conditions << QStringLiteral("FLeiBie>=:categoryFrom and FLeiBie<:categoryTo");
+            query.bind(QStringLiteral("categoryFrom"), filter.category);
+            query.bind(QStringLiteral("categoryTo"), nextPrefix(filter.category));
+        }
     }
     return query;
-}
-
-ListQuery byIdWhenFew(QSqlDatabase db, const ListQuery &query, const ListQuery &probe, int few)
-{
-    QSqlQuery ids(db);
-    const QString sql = probe.sql() + QStringLiteral(" limit ") + QString::number(few + 1);
-    if (!ids.prepare(sql))
-        throw DbError(sql, ids.lastError());
-    for (const auto &[name, value] : probe.params)
-        ids.bindValue(u':' + name, Sql::bindable(value));
-    if (!ids.exec())
-        throw DbError(sql, ids.lastError());
-    // The conditions stay: read again later, the list still holds only rows that pass them.
-    ListQuery byId = query;
-    QStringList placeholders;
-    while (ids.next()) {
-        if (placeholders.size() == few)
-            return query;
-        placeholders << QStringLiteral(":id%1").arg(placeholders.size());
-        byId.bind(placeholders.last().mid(1), ids.value(0));
-    }
-    byId.conditions << (placeholders.isEmpty() ? QStringLiteral("1=0")
-                                               : QStringLiteral("id in (") + placeholders.join(u',') + u')');
-    return byId;
-}
-
-// Codes from `prefix` up to the next prefix: exactly the codes that start with it, in the byte
-// order SQLite compares text in.
-static QString nextPrefix(const QString &prefix)
-{
-    QString next = prefix;
-    next.back() = QChar(next.back().unicode() + 1);
-    return next;
-}
-
-ListQuery idProbe(const ListQuery &query, const QString &source)
-{
-    Sql::requireIdentifier(source);
-    ListQuery probe = query;
-    probe.select = QStringLiteral("select id from ") + source;
-    probe.orderBy.clear();
-    return probe;
-}
-
-ListQuery goodsProbe(const SqlDialect &dialect, const GoodsFilter &filter)
-{
-    ListQuery probe = idProbe(goodsQuery(dialect, filter), QStringLiteral("Goods"));
-    const QChar last = filter.category.isEmpty() ? QChar() : filter.category.back();
-    if (dialect.isSqlite() && last.isDigit() && last != u'9') {
-        probe.conditions << QStringLiteral("FLeiBie>=:categoryFrom and FLeiBie<:categoryTo");
-        probe.bind(QStringLiteral("categoryFrom"), filter.category);
-        probe.bind(QStringLiteral("categoryTo"), nextPrefix(filter.category));
-    }
-    return probe;
 }
 
 ListQuery goodsByCode(const QString &code)

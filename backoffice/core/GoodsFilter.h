@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QPair>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -48,22 +47,6 @@ struct GoodsFilter
     QString category = {};    // a category click: codes starting with it
 };
 ListQuery goodsQuery(const SqlDialect &dialect, const GoodsFilter &filter);
-// The same rows, named by their ids when the probe finds no more than `few` of them. A filter
-// that few rows pass makes the database read the whole table; reading it once without order and
-// fetching those rows by id is then far cheaper than walking the order's index to the end.
-// A filter that many rows pass stops the probe early and keeps the query as it is. The probe
-// selects the ids of the same rows as the query (it may add conditions that only help the
-// database find them). The ids join the query's conditions, so reading the list again drops
-// rows that no longer pass them; rows that have come to pass them since need the query itself.
-ListQuery byIdWhenFew(QSqlDatabase db, const ListQuery &query, const ListQuery &probe, int few);
-
-// The probe of any list over a table or view with an id column: the ids of its rows, unordered.
-ListQuery idProbe(const ListQuery &query, const QString &source);
-
-// The probe of a goods query: its ids, and on SQLite the category as a range of codes, which the
-// category index can serve (a like cannot use it there).
-ListQuery goodsProbe(const SqlDialect &dialect, const GoodsFilter &filter);
-
 // One goods item by its code, for the pickers' direct choice and the alarm's editor.
 ListQuery goodsByCode(const QString &code);
 

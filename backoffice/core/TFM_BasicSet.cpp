@@ -234,7 +234,7 @@ void TFM_BasicSet::BookChange(int page)
         break;
     case AlarmPage:
         fillTree(m_lists[AlarmPage].tree, QStringLiteral("ClsMsg"), {});
-        runAlarmList(StockAlarm::onShow());
+        runList(AlarmPage, StockAlarm::onShow());
         break;
     default:
         break;

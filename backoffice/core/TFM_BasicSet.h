@@ -42,8 +42,6 @@ public:
     static inline const QString ClientRight = QStringLiteral("客户资料");
     static inline const QString ProviderRight = QStringLiteral("供应商资料");
     static inline const QString CountLabel = QStringLiteral("符合条件的记录数：");
-    // A goods list this short is fetched by the ids of its rows (about a screenful).
-    static constexpr int FewGoods = 256;
 
     // Shows the record editor modally on the row the DataSet stands on (appended or in edit
     // state) at its page (0 goods, 1 service items, 2 staff, 3 clients, 4 providers) with its
@@ -103,7 +101,6 @@ private:
         DataGrid *grid = nullptr;
         QTreeWidget *tree = nullptr;
         ListQuery query;
-        ListQuery source; // the query before its rows were named by id
         QString countField; // the footer column counting the rows, if any
         QString exportName;
         QStringList printTitle;
@@ -177,7 +174,6 @@ private:
 
     // Stock alarm
     void alarmQuery();
-    void runAlarmList(const ListQuery &query);
     void alarmCategoryClicked(QTreeWidgetItem *node);
     void alarmModifyGoods();
 

@@ -76,7 +76,7 @@ void TFM_BasicSet::alarmQuery()
     const StockAlarm::Kind kind = m_alarmHigh->isChecked() ? StockAlarm::Kind::High
                                   : m_alarmLow->isChecked() ? StockAlarm::Kind::Low
                                                             : StockAlarm::Kind::All;
-    runAlarmList(StockAlarm::query(dialect(), kind, m_alarmKeyword->text().trimmed()));
+    runList(AlarmPage, StockAlarm::query(dialect(), kind, m_alarmKeyword->text().trimmed()));
 }
 
 void TFM_BasicSet::alarmCategoryClicked(QTreeWidgetItem *node)
@@ -84,18 +84,7 @@ void TFM_BasicSet::alarmCategoryClicked(QTreeWidgetItem *node)
     if (!node)
         return;
     m_lists[AlarmPage].tree->setCurrentItem(node);
-    runAlarmList(StockAlarm::ofCategory(selectedCode(m_lists[AlarmPage].tree)));
-}
-
-// Alarm rows are usually few: reading the stock once for their ids spares the count a second
-// pass over every stock row.
-void TFM_BasicSet::runAlarmList(const ListQuery &query)
-{
-    ListQuery shown = query;
-    if (!guarded([&] { shown = byIdWhenFew(m_data.ADOConn(), query, idProbe(query, QStringLiteral("NowDepot_V")), FewGoods); }))
-        return;
-    runList(AlarmPage, shown);
-    m_lists[AlarmPage].source = query;
+    runList(AlarmPage, StockAlarm::ofCategory(selectedCode(m_lists[AlarmPage].tree)));
 }
 
 // A double click on an alarm row opens its goods item in the editor, where its limits are kept,
@@ -108,5 +97,6 @@ void TFM_BasicSet::alarmModifyGoods()
     if (!runList(GoodsPage, goodsByCode(alarm.text(QStringLiteral("FIncode")))))
         return;
     goodsModify();
-    runAlarmList(m_lists[AlarmPage].source);
+    const ListQuery shown = m_lists[AlarmPage].query;
+    runList(AlarmPage, shown);
 }

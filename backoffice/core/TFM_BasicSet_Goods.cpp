@@ -164,14 +164,9 @@ void TFM_BasicSet::runGoodsQuery(bool fromCategory)
     m_lists[GoodsPage].grid->view()->setFocus();
 }
 
-// The list keeps the goods query; when few goods pass it, it names them by id (see byIdWhenFew).
 void TFM_BasicSet::runGoodsList(const GoodsFilter &filter)
 {
-    const ListQuery query = goodsQuery(dialect(), filter);
-    ListQuery shown = query;
-    if (!guarded([&] { shown = byIdWhenFew(m_data.ADOConn(), query, goodsProbe(dialect(), filter), FewGoods); }))
-        return;
-    runList(GoodsPage, shown);
+    runList(GoodsPage, goodsQuery(dialect(), filter));
 }
 
 void TFM_BasicSet::goodsCategoryClicked(QTreeWidgetItem *node)

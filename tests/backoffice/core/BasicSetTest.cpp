@@ -2,6 +2,7 @@
 
 #include "backoffice/core/MasterDataRules.h"
 #include "backoffice/core/TFM_BasicSet.h"
+#include "backoffice/core/TFM_BasicSet_Edit.h"
 #include "backoffice/core/TFM_Data.h"
 #include "common/db/GridModel.h"
 #include "common/settings/Settings.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -119,11 +122,16 @@ protected:
     }
 
     template <typename T = QWidget>
-    T *child(const QString &name) const
+    static T *childOf(const QObject *parent, const QString &name)
     {
-        T *widget = window->findChild<T *>(name);
+        T *widget = parent->findChild<T *>(name);
         EXPECT_TRUE(widget) << name.toStdString();
         return widget;
+    }
+    template <typename T = QWidget>
+    T *child(const QString &name) const
+    {
+        return childOf<T>(window.get(), name);
     }
     void click(const QString &button) const
     {
@@ -553,5 +561,97 @@ TEST_P(BasicSetTest, AlarmPageFollowsItsRadiosKeywordAndCategories)
 }
 
 INSTANTIATE_DB_TEST_SUITE(BasicSetTest);
+
+// The browser with the real record editor, wired as the back office wires them; what the user
+// does in the editor runs inside its modal loop.
+class BrowserWithEditorTest : public BasicSetTest
+{
+protected:
+    void SetUp() override
+    {
+        BasicSetTest::SetUp();
+        if (IsSkipped())
+            return;
+        editor = std::make_unique<TFM_BasicSet_Edit>(*data, settings, database().programDir());
+        window->setRulesContext(editor->rulesContext());
+        window->setRecordEditor([this](DataSet &rows, int page, const QString &caption) {
+            QTimer::singleShot(0, editor.get(), [this] {
+                if (inEditor)
+                    inEditor();
+                editor->close();
+            });
+            editor->editModally(rows, page, caption);
+        });
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        BasicSetTest::TearDown();
+    }
+
+    template <class W = QLineEdit>
+    W *field(const QString &name) const
+    {
+        return childOf<W>(editor.get(), name);
+    }
+    // As an input method commits it, Chinese included.
+    void type(const QString &name, const QString &text) const
+    {
+        QLineEdit *edit = field(name);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(edit, &commit);
+    }
+    void press(const QString &name) const { QTest::mouseClick(field<QPushButton>(name), Qt::LeftButton); }
+
+    std::unique_ptr<TFM_BasicSet_Edit> editor;
+    std::function<void()> inEditor;
+};
+
+TEST_P(BrowserWithEditorTest, ASavedNewGoodsItemStaysListedAndTakesTheNextEdit)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void()> filter;
+        QString code;
+        QStringList listed;
+    };
+    const QList<Case> cases = {
+        {"a keyword the new item does not match",
+         [this] {
+             child<QLineEdit>("Edit1")->setText("薯");
+             enterIn("Edit1");
+         },
+         "N1", {"A3", "N1"}},
+        {"the category the new item goes into", [this] { clickNode("TreeView1", "0101"); }, "N2", {"A1", "N2"}},
+    };
+    window->openPage(TFM_BasicSet::GoodsPage, "商品目录");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        prompt.messages.clear();
+        c.filter();
+        inEditor = [&] {
+            type("SP_FIncode", c.code);
+            type("SP_FName", "新品");
+            type("SP_FjName", "XP");
+            press("SP_Save");
+            type("SP_FLSJ", "9.9"); // the next edit, on the row just saved
+            press("SP_Save");
+        };
+        click("GoodsAdd");
+
+        EXPECT_EQ(prompt.texts(), QStringList({"保存成功！", "保存成功！"}));
+        EXPECT_EQ(Sql::scalar(db(), "select FLSJ from Goods where FIncode=?", {c.code}).toString().toDouble(), 9.9);
+        EXPECT_EQ(count("select count(*) from Goods where FLSJ=3.5"), 4); // the other goods as they were
+        EXPECT_EQ(goodsCodes(), c.listed);
+        EXPECT_EQ(window->ADO_GoodS()->text("FIncode"), c.code);
+    }
+}
+
+INSTANTIATE_DB_TEST_SUITE(BrowserWithEditorTest);
 
 } // namespace

@@ -56,10 +56,6 @@ TEST_P(GoodsFilterTest, GoodsQueryBindsEveryConditionTheCatalogueSets)
         const ListQuery query = goodsQuery(dialect(), c.filter);
         EXPECT_EQ(codes(query), c.codes) << c.filter.keyword.toStdString() << " stopped " << c.filter.showStopped
                                          << " stock " << c.filter.stockOnly << " category " << c.filter.category.toStdString();
-        // Named by id when few, kept as it is when many: the same rows in the same order.
-        for (int few : {2, 3})
-            EXPECT_EQ(codes(byIdWhenFew(db(), query, goodsProbe(dialect(), c.filter), few)), c.codes)
-                << c.filter.keyword.toStdString() << " few " << few;
     }
     EXPECT_EQ(codes(goodsByCode("SP002")), QStringList{"SP002"});
 }
