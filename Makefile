@@ -30,8 +30,9 @@ run: build
 test: build
 	scripts/with-test-postgres.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# Every benchmark runs on SQLite and on PostgreSQL, the latter on a throwaway server.
 bench: build
-	@for b in $(BIN)/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+	@scripts/with-test-postgres.sh sh -c 'for b in $(BIN)/bench_*; do [ -x "$$b" ] && "$$b"; done; true'
 
 clean:
 	rm -rf $(BUILD)

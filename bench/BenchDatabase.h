@@ -1,22 +1,180 @@
 #pragma once
 
+// The databases of the benchmarks, on both engines: an embedded file in a temporary folder, and a
+// database of its own on the PostgreSQL server named by VANTORY_TEST_PG_HOST / VANTORY_TEST_PG_PORT
+// (`make bench` starts a throwaway one). Every benchmark runs once per engine, its name ending in
+// the engine ("BM_OpenGoodsBrowser/sqlite", "BM_OpenGoodsBrowser/postgres"); without a server the
+// PostgreSQL runs are skipped with a message.
+
+#include "common/db/DbError.h"
+#include "common/db/Sql.h"
 #include "common/db/StoreConnection.h"
+#include "common/db/TransactionGuard.h"
 #include "common/text/PasswordHash.h"
 #include "db/StoreSchema.h"
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
 
-// A new embedded database with the current schema, for a benchmark to fill.
-inline QSqlDatabase benchDatabase(const QString &folder)
+enum class BenchEngine { Sqlite, Postgres };
+
+inline const char *engineName(BenchEngine engine)
 {
-    const ConnectionParts parts{"sqlite", "local", "local", "bench.db"};
-    QString error;
-    if (!StoreConnection::open("bench", parts, folder, &error, true))
-        qFatal("%s", qPrintable(error));
-    QSqlDatabase db = QSqlDatabase::database("bench", false);
-    text::setPasswordHashCostForTests(true);
-    StoreSchema::SeedOptions seed;
-    seed.adminPasswordHash = text::hashPassword("bench");
-    StoreSchema::upgrade(db, seed);
-    return db;
+    return engine == BenchEngine::Sqlite ? "sqlite" : "postgres";
 }
+
+// A new database with the current schema, for a benchmark to fill. Check ok() first: a server that
+// is not at hand leaves it closed, with the reason.
+class BenchDatabase
+{
+public:
+    BenchDatabase(BenchEngine engine, const QString &stem)
+        : m_engine(engine)
+        , m_connection(QStringLiteral("bench_%1_%2").arg(stem, QString::fromLatin1(engineName(engine))))
+    {
+        if (engine == BenchEngine::Sqlite)
+            m_ok = StoreConnection::open(m_connection, {"sqlite", "local", "local", "bench.db"}, m_dir.path(), &m_reason, true);
+        else
+            m_ok = openOnServer(stem);
+        if (!m_ok)
+            return;
+        text::setPasswordHashCostForTests(true);
+        StoreSchema::SeedOptions seed;
+        seed.adminPasswordHash = text::hashPassword("bench");
+        StoreSchema::upgrade(db(), seed);
+    }
+    ~BenchDatabase()
+    {
+        QSqlDatabase::database(m_connection, false).close();
+        QSqlDatabase::removeDatabase(m_connection);
+        if (m_engine == BenchEngine::Postgres && m_ok)
+            runOnServer(QStringLiteral("drop database if exists %1 with (force)").arg(m_serverName), nullptr);
+    }
+    BenchDatabase(const BenchDatabase &) = delete;
+    BenchDatabase &operator=(const BenchDatabase &) = delete;
+
+    bool ok() const { return m_ok; }
+    std::string reason() const { return m_reason.toStdString(); }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_connection, false); }
+    BenchEngine engine() const { return m_engine; }
+
+    // After a bulk fill: PostgreSQL's autovacuum would have vacuumed the new rows and gathered the
+    // statistics by the time a user opens a list; SQLite gathers none unless asked, so it is left
+    // as a shop's file is.
+    void settle() const
+    {
+        if (m_engine == BenchEngine::Postgres)
+            Sql::run(db(), QStringLiteral("vacuum analyze"));
+    }
+
+private:
+    static ConnectionParts serverParts(const QString &database)
+    {
+        return {qEnvironmentVariable("VANTORY_TEST_PG_HOST") + u':' + qEnvironmentVariable("VANTORY_TEST_PG_PORT"),
+                QStringLiteral("postgres"), QStringLiteral("unused"), database};
+    }
+    static bool runOnServer(const QString &statement, QString *error)
+    {
+        const QString name = QStringLiteral("bench_admin");
+        bool ok = StoreConnection::open(name, serverParts(QStringLiteral("postgres")), QString(), error);
+        if (ok) {
+            try {
+                Sql::run(QSqlDatabase::database(name, false), statement);
+            } catch (const std::exception &e) {
+                if (error)
+                    *error = QString::fromUtf8(e.what());
+                ok = false;
+            }
+            QSqlDatabase::database(name, false).close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return ok;
+    }
+    bool openOnServer(const QString &stem)
+    {
+        if (qEnvironmentVariable("VANTORY_TEST_PG_HOST").isEmpty() || qEnvironmentVariableIntValue("VANTORY_TEST_PG_PORT") <= 0) {
+            m_reason = QStringLiteral("skipped: no PostgreSQL server (run under scripts/with-test-postgres.sh, as make bench does)");
+            return false;
+        }
+        m_serverName = QStringLiteral("vantory_bench_%1_%2").arg(stem.toLower()).arg(QCoreApplication::applicationPid());
+        runOnServer(QStringLiteral("drop database if exists %1 with (force)").arg(m_serverName), nullptr);
+        if (!runOnServer(QStringLiteral("create database ") + m_serverName, &m_reason))
+            return false;
+        return StoreConnection::open(m_connection, serverParts(m_serverName), QString(), &m_reason);
+    }
+
+    BenchEngine m_engine;
+    QString m_connection;
+    QString m_serverName;
+    QTemporaryDir m_dir;
+    QString m_reason;
+    bool m_ok = false;
+};
+
+// Inserts rows many at a time, so that filling a server database takes seconds, not minutes.
+inline void insertRows(QSqlDatabase db, const QString &table, const QStringList &columns, const QList<QVariantList> &rows)
+{
+    constexpr int PerStatement = 500;
+    const QString one = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
+    for (int first = 0; first < rows.size(); first += PerStatement) {
+        const int count = std::min<int>(PerStatement, int(rows.size()) - first);
+        QVariantList values;
+        for (int r = first; r < first + count; ++r)
+            values += rows[r];
+        Sql::exec(db, QStringLiteral("insert into %1(%2) values ").arg(table, columns.join(u',')) + QStringList(count, one).join(u','),
+                  values);
+    }
+}
+
+// The benchmark's databases, one per engine, made on first use and gone before the program ends.
+class BenchDatabases
+{
+public:
+    using Fill = std::function<void(QSqlDatabase)>;
+
+    // The filled database of the engine, or nothing (with the reason given to the state).
+    static BenchDatabase *get(benchmark::State &state, BenchEngine engine, const QString &stem, const Fill &fill)
+    {
+        auto &slot = all()[{stem.toStdString(), engine}];
+        if (!slot) {
+            slot = std::make_unique<BenchDatabase>(engine, stem);
+            if (slot->ok()) {
+                TransactionGuard tx(slot->db());
+                fill(slot->db());
+                tx.commit();
+                slot->settle();
+            }
+        }
+        if (!slot->ok()) {
+            state.SkipWithError(slot->reason().c_str());
+            return nullptr;
+        }
+        return slot.get();
+    }
+    static void closeAll() { all().clear(); }
+
+private:
+    static std::map<std::pair<std::string, BenchEngine>, std::unique_ptr<BenchDatabase>> &all()
+    {
+        static std::map<std::pair<std::string, BenchEngine>, std::unique_ptr<BenchDatabase>> databases;
+        return databases;
+    }
+};
+
+// Registers `run` once per engine as "<name>/sqlite" and "<name>/postgres", timed in milliseconds.
+inline void onBothEngines(const std::string &name, const std::function<void(benchmark::State &, BenchEngine)> &run)
+{
+    for (BenchEngine engine : {BenchEngine::Sqlite, BenchEngine::Postgres})
+        benchmark::RegisterBenchmark((name + '/' + engineName(engine)).c_str(),
+                                     [run, engine](benchmark::State &state) { run(state, engine); })
+            ->Unit(benchmark::kMillisecond);
+}
+

@@ -10,16 +10,15 @@
 #include "backoffice/core/TFM_BasicSet.h"
 #include "backoffice/core/TFM_Data.h"
 #include "common/db/DataSet.h"
-#include "common/db/TransactionGuard.h"
 #include "common/settings/Settings.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
+#include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -39,43 +38,34 @@ QString leaf(int i)
     return QStringLiteral("01%1%2").arg(n / 25 + 1, 2, 10, QLatin1Char('0')).arg(n % 25 + 1, 2, 10, QLatin1Char('0'));
 }
 
-void run(QSqlQuery &statement, const QVariantList &values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        statement.bindValue(i, values[i]);
-    if (!statement.exec())
-        qFatal("%s", qPrintable(statement.lastQuery()));
-}
-
 void fill(QSqlDatabase db)
 {
-    TransactionGuard tx(db);
-    QSqlQuery category(db);
-    category.prepare("insert into ClsMsg(FNo,ClsName) values(?,?)");
+    QList<QVariantList> categories;
     for (int g = 1; g <= 20; ++g)
-        run(category, {QStringLiteral("01%1").arg(g, 2, 10, QLatin1Char('0')), QStringLiteral("大类%1").arg(g)});
+        categories.append({QStringLiteral("01%1").arg(g, 2, 10, QLatin1Char('0')), QStringLiteral("大类%1").arg(g)});
     for (int i = 0; i < Categories; ++i)
-        run(category, {leaf(i), QStringLiteral("小类%1").arg(i)});
-    QSqlQuery depot(db);
-    depot.prepare("insert into DepotMsg(FNo,FName) values(?,?)");
+        categories.append({leaf(i), QStringLiteral("小类%1").arg(i)});
+    insertRows(db, "ClsMsg", {"FNo", "ClsName"}, categories);
+    QList<QVariantList> depots;
     for (int d = 1; d <= Depots; ++d)
-        run(depot, {QStringLiteral("0%1").arg(d), QStringLiteral("仓库%1").arg(d)});
+        depots.append({QStringLiteral("0%1").arg(d), QStringLiteral("仓库%1").arg(d)});
+    insertRows(db, "DepotMsg", {"FNo", "FName"}, depots);
 
-    QSqlQuery goods(db);
-    goods.prepare("insert into Goods(FIncode,FName,FjName,FGuGe,FUnit,FLeiBie,FLSJ,FPFJ,FJQJ,FTM,FShangXian,FXiaXian,isTY) "
-                  "values(?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    QSqlQuery stock(db);
-    stock.prepare("insert into NowDepot(Fincode,DepotNo,FSL) values(?,?,?)");
+    QList<QVariantList> goods;
+    QList<QVariantList> stock;
     for (int i = 0; i < Goods; ++i) {
         // One goods item in a hundred has limits; one in a thousand is outside them.
         const bool limited = i % 100 == 0;
-        run(goods, {code(i), QStringLiteral("商品名称%1").arg(i), QStringLiteral("ZJM%1").arg(i), "500ml", "瓶", leaf(i),
-                    "3.5", "3.2", "2.1", QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')),
-                    limited ? QVariant(100) : QVariant(), limited ? QVariant(10) : QVariant(), i % 50 == 1 ? 1 : 0});
+        goods.append({code(i), QStringLiteral("商品名称%1").arg(i), QStringLiteral("ZJM%1").arg(i), "500ml", "瓶", leaf(i), "3.5",
+                      "3.2", "2.1", QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')),
+                      limited ? QVariant(100) : QVariant(), limited ? QVariant(10) : QVariant(), i % 50 == 1 ? 1 : 0});
         for (int d = 1; d <= Depots; ++d)
-            run(stock, {code(i), QStringLiteral("0%1").arg(d), i % 1000 == 0 ? 5 : 50});
+            stock.append({code(i), QStringLiteral("0%1").arg(d), i % 1000 == 0 ? 5 : 50});
     }
-    tx.commit();
+    insertRows(db, "Goods",
+               {"FIncode", "FName", "FjName", "FGuGe", "FUnit", "FLeiBie", "FLSJ", "FPFJ", "FJQJ", "FTM", "FShangXian", "FXiaXian", "isTY"},
+               goods);
+    insertRows(db, "NowDepot", {"Fincode", "DepotNo", "FSL"}, stock);
 }
 
 struct NoTarget : PickTarget
@@ -86,17 +76,14 @@ struct NoTarget : PickTarget
 // One browser over the filled database, as Vantory keeps it for the whole run.
 struct Browser
 {
-    QTemporaryDir dir;
     Session session;
     Settings settings;
     std::unique_ptr<TFM_Data> data;
     std::unique_ptr<TFM_BasicSet> window;
     NoTarget target;
 
-    Browser()
+    explicit Browser(QSqlDatabase db)
     {
-        QSqlDatabase db = benchDatabase(dir.path());
-        fill(db);
         session.CurModRights = QStringLiteral("完全权限");
         data = std::make_unique<TFM_Data>(db, session);
         window = std::make_unique<TFM_BasicSet>(*data, settings);
@@ -119,106 +106,121 @@ struct Browser
         tree->setCurrentItem(found.first());
         emit tree->itemClicked(found.first(), 0);
     }
-    double rowsHeld() const { return window->ADO_GoodS()->rowCount(); }
+    double rowsHeld() const { return window->ADO_GoodS()->rowsHeld(); }
 };
 
-// Made on first use and gone before the application object, as windows must.
-std::unique_ptr<Browser> theBrowser;
+// One per engine, made on first use and gone before the application object, as windows must.
+std::map<BenchEngine, std::unique_ptr<Browser>> browsers;
 
-Browser &browser()
+Browser *browser(benchmark::State &state, BenchEngine engine)
 {
-    if (!theBrowser)
-        theBrowser = std::make_unique<Browser>();
-    return *theBrowser;
+    BenchDatabase *database = BenchDatabases::get(state, engine, "master_data", fill);
+    if (!database)
+        return nullptr;
+    std::unique_ptr<Browser> &b = browsers[engine];
+    if (!b)
+        b = std::make_unique<Browser>(database->db());
+    return b.get();
 }
 
-void BM_OpenGoodsBrowser(benchmark::State &state)
+void openGoodsBrowser(benchmark::State &state, BenchEngine engine)
 {
-    Browser &b = browser();
+    Browser *b = browser(state, engine);
+    if (!b)
+        return;
     for (auto _ : state) {
-        b.window->openPage(TFM_BasicSet::GoodsPage, QStringLiteral("商品目录"));
+        b->window->openPage(TFM_BasicSet::GoodsPage, QStringLiteral("商品目录"));
         QApplication::processEvents(); // the grid and its footer paint
         state.PauseTiming();
-        b.window->hide();
+        b->window->hide();
         state.ResumeTiming();
     }
-    state.counters["rows_held"] = b.rowsHeld();
+    state.counters["rows_held"] = b->rowsHeld();
 }
-BENCHMARK(BM_OpenGoodsBrowser)->Unit(benchmark::kMillisecond);
 
-void BM_FilterGoods(benchmark::State &state, const QString &keyword)
+// One step per iteration on the open goods page, as the user waits for each.
+void onGoodsPage(benchmark::State &state, BenchEngine engine, const std::function<void(Browser &, int)> &step)
 {
-    Browser &b = browser();
-    b.window->openPage(TFM_BasicSet::GoodsPage, QStringLiteral("商品目录"));
-    for (auto _ : state) {
-        b.query(keyword);
-        QApplication::processEvents();
-    }
-    state.counters["rows_held"] = b.rowsHeld();
-    b.window->hide();
-}
-BENCHMARK_CAPTURE(BM_FilterGoods, mnemonic_one, QStringLiteral("ZJM54321"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FilterGoods, mnemonic_many, QStringLiteral("ZJM5"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FilterGoods, code_one, QStringLiteral("SP054321"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FilterGoods, bar_code, QStringLiteral("6900000054321"))->Unit(benchmark::kMillisecond);
-
-void BM_CategoryClick(benchmark::State &state)
-{
-    Browser &b = browser();
-    b.window->openPage(TFM_BasicSet::GoodsPage, QStringLiteral("商品目录"));
+    Browser *b = browser(state, engine);
+    if (!b)
+        return;
+    b->window->openPage(TFM_BasicSet::GoodsPage, QStringLiteral("商品目录"));
     int n = 0;
     for (auto _ : state) {
-        b.clickCategory(leaf(n++));
+        step(*b, n++);
         QApplication::processEvents();
     }
-    state.counters["rows_held"] = b.rowsHeld();
-    b.window->hide();
+    state.counters["rows_held"] = b->rowsHeld();
+    b->window->hide();
 }
-BENCHMARK(BM_CategoryClick)->Unit(benchmark::kMillisecond);
 
 // A caller whose own query found one goods item hands it over without the window.
-void BM_PickerDirectLookup(benchmark::State &state)
+void pickerDirectLookup(benchmark::State &state, BenchEngine engine)
 {
-    Browser &b = browser();
+    Browser *b = browser(state, engine);
+    if (!b)
+        return;
     int n = 0;
     for (auto _ : state)
-        b.window->pickGoodsDirectly(PickCallers::Purchase, code((n++ * 7919) % Goods));
-    state.counters["rows_held"] = b.rowsHeld();
+        b->window->pickGoodsDirectly(PickCallers::Purchase, code((n++ * 7919) % Goods));
+    state.counters["rows_held"] = b->rowsHeld();
 }
-BENCHMARK(BM_PickerDirectLookup)->Unit(benchmark::kMillisecond);
 
 // The purchase page opens the picker with the text of its goods edit.
-void BM_PurchasePickerOpen(benchmark::State &state)
+void purchasePickerOpen(benchmark::State &state, BenchEngine engine)
 {
-    Browser &b = browser();
+    Browser *b = browser(state, engine);
+    if (!b)
+        return;
     for (auto _ : state) {
-        b.window->openPicker(PickCallers::Purchase, TFM_BasicSet::GoodsPage, QStringLiteral("ZJM5432"));
+        b->window->openPicker(PickCallers::Purchase, TFM_BasicSet::GoodsPage, QStringLiteral("ZJM5432"));
         QApplication::processEvents();
         state.PauseTiming();
-        b.window->hide();
+        b->window->hide();
         state.ResumeTiming();
     }
-    state.counters["rows_held"] = b.rowsHeld();
+    state.counters["rows_held"] = b->rowsHeld();
 }
-BENCHMARK(BM_PurchasePickerOpen)->Unit(benchmark::kMillisecond);
 
-void BM_OpenStockAlarm(benchmark::State &state)
+void openStockAlarm(benchmark::State &state, BenchEngine engine)
 {
-    Browser &b = browser();
+    Browser *b = browser(state, engine);
+    if (!b)
+        return;
     for (auto _ : state) {
-        b.window->openPage(TFM_BasicSet::AlarmPage, QStringLiteral("库存报警"));
+        b->window->openPage(TFM_BasicSet::AlarmPage, QStringLiteral("库存报警"));
         QApplication::processEvents();
         state.PauseTiming();
-        b.window->hide();
+        b->window->hide();
         state.ResumeTiming();
     }
-    state.counters["alarm_rows"] = b.window->ADO_BaoJing()->count();
+    state.counters["alarm_rows"] = b->window->ADO_BaoJing()->count();
 }
-BENCHMARK(BM_OpenStockAlarm)->Unit(benchmark::kMillisecond);
+
+const bool registered = [] {
+    onBothEngines("BM_OpenGoodsBrowser", openGoodsBrowser);
+    const std::pair<const char *, QString> filters[] = {
+        {"mnemonic_one", QStringLiteral("ZJM54321")},
+        {"mnemonic_many", QStringLiteral("ZJM5")},
+        {"code_one", QStringLiteral("SP054321")},
+        {"bar_code", QStringLiteral("6900000054321")},
+    };
+    for (const auto &[name, keyword] : filters)
+        onBothEngines(std::string("BM_FilterGoods/") + name, [keyword](benchmark::State &state, BenchEngine engine) {
+            onGoodsPage(state, engine, [&](Browser &b, int) { b.query(keyword); });
+        });
+    onBothEngines("BM_CategoryClick", [](benchmark::State &state, BenchEngine engine) {
+        onGoodsPage(state, engine, [](Browser &b, int n) { b.clickCategory(leaf(n)); });
+    });
+    onBothEngines("BM_PickerDirectLookup", pickerDirectLookup);
+    onBothEngines("BM_PurchasePickerOpen", purchasePickerOpen);
+    onBothEngines("BM_OpenStockAlarm", openStockAlarm);
+    return true;
+}();
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return runWidgetBenchmarks(argc, argv, [] { theBrowser.reset(); });
+    return runWidgetBenchmarks(argc, argv, [] { browsers.clear(); });
 }

@@ -1,61 +1,62 @@
-// Drawing a document number and a master code from tables that already hold many rows.
+// Drawing a document number and a master code from tables that already hold many rows: 100,000
+// documents over many workstations and months, 5,000 more in the month of the busy workstation
+// that draws (one of them typed by hand, zero-led and longer), and 100,000 clients.
 
 #include "BenchDatabase.h"
 #include "common/db/DocNumbering.h"
 #include "common/db/MasterCodes.h"
-#include "common/db/Sql.h"
 #include "common/db/TransactionGuard.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int Rows = 100000;
+constexpr int StemRows = 5000;
 
-QSqlDatabase filledDatabase(QTemporaryDir &dir)
+QString padded(int n, int width)
 {
-    QSqlDatabase db = benchDatabase(dir.path());
+    return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
+}
 
-    TransactionGuard tx(db);
+void fill(QSqlDatabase db)
+{
+    QList<QVariantList> numbers, clients;
     for (int i = 1; i <= Rows; ++i) {
         // Many workstations and periods, as a store's table holds after some years.
-        const QString dh = QStringLiteral("XS-%1-2024%2%3")
-                               .arg(100 + i % 20)
-                               .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
-                               .arg(i, 5, 10, QLatin1Char('0'));
-        Sql::exec(db, "insert into XS_OutDepot_M(DH) values(?)", {dh});
-        Sql::exec(db, "insert into ClientMsg(FNo,FName,JName) values(?,'n','n')",
-                  {QStringLiteral("KH%1").arg(i, 6, 10, QLatin1Char('0'))});
+        numbers.append({QStringLiteral("XS-%1-2024%2%3").arg(100 + i % 20).arg(padded(1 + i % 12, 2), padded(i, 5))});
+        clients.append({QStringLiteral("KH%1").arg(padded(i, 6)), "n", "n"});
     }
-    tx.commit();
-    return db;
+    for (int i = 1; i <= StemRows; ++i)
+        numbers.append({QStringLiteral("XS-105-202405%1").arg(padded(i, 5))});
+    numbers.append({QStringLiteral("XS-105-202405000123")});
+    insertRows(db, "XS_OutDepot_M", {"DH"}, numbers);
+    insertRows(db, "ClientMsg", {"FNo", "FName", "JName"}, clients);
 }
 
-void BM_NextDocNo(benchmark::State &state)
+void draw(benchmark::State &state, BenchEngine engine, const std::function<QString(QSqlDatabase)> &next)
 {
-    QTemporaryDir dir;
-    QSqlDatabase db = filledDatabase(dir);
+    BenchDatabase *database = BenchDatabases::get(state, engine, "numbering", fill);
+    if (!database)
+        return;
+    QSqlDatabase db = database->db();
     for (auto _ : state) {
         TransactionGuard tx(db);
-        benchmark::DoNotOptimize(DocNumbering::next(db, *DocNumbering::kindOf("XS"), "105", "202405"));
+        benchmark::DoNotOptimize(next(db));
         tx.commit();
     }
 }
-BENCHMARK(BM_NextDocNo)->Unit(benchmark::kMillisecond);
 
-void BM_NextMasterCode(benchmark::State &state)
-{
-    QTemporaryDir dir;
-    QSqlDatabase db = filledDatabase(dir);
-    for (auto _ : state) {
-        TransactionGuard tx(db);
-        benchmark::DoNotOptimize(MasterCodes::next(db, "ClientMsg", "FNo", "6", "KH"));
-        tx.commit();
-    }
-}
-BENCHMARK(BM_NextMasterCode)->Unit(benchmark::kMillisecond);
+const bool registered = [] {
+    onBothEngines("BM_NextDocNo", [](benchmark::State &state, BenchEngine engine) {
+        draw(state, engine, [](QSqlDatabase db) { return DocNumbering::next(db, *DocNumbering::kindOf("XS"), "105", "202405"); });
+    });
+    onBothEngines("BM_NextMasterCode", [](benchmark::State &state, BenchEngine engine) {
+        draw(state, engine, [](QSqlDatabase db) { return MasterCodes::next(db, "ClientMsg", "FNo", "6", "KH"); });
+    });
+    return true;
+}();
 
 } // namespace
 
@@ -65,5 +66,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    BenchDatabases::closeAll();
     return 0;
 }
