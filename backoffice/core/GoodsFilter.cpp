@@ -4,6 +4,7 @@
 #include "common/db/Sql.h"
 #include "common/db/SqlDialect.h"
 
+#include <algorithm>
 
 namespace {
 
@@ -65,11 +66,14 @@ QString prefixPattern(const QString &text)
     return escapedForLike(text) + u'%';
 }
 
-QString likeTest(const SqlDialect &dialect, const QString &column, const QString &param)
+QString likeTest(const SqlDialect &dialect, const QString &column, const QString &param, const QString &text)
 {
-    if (dialect.isSqlite())
+    const bool asciiLetter = std::any_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    });
+    if (dialect.isSqlite() || !asciiLetter)
         return QStringLiteral("%1 like :%2 escape '\\'").arg(column, param);
-    return QStringLiteral("upper(%1) like upper(:%2) escape '\\'").arg(column, param);
+    return QStringLiteral("upper(%1 collate \"C\") like upper(:%2 collate \"C\") escape '\\'").arg(column, param);
 }
 
 QString containsAny(const SqlDialect &dialect, ListQuery &query, const QStringList &columns, const QString &keyword,
@@ -78,7 +82,7 @@ QString containsAny(const SqlDialect &dialect, ListQuery &query, const QStringLi
     QStringList tests;
     for (int i = 0; i < columns.size(); ++i) {
         const QString param = paramPrefix + QString::number(i);
-        tests << likeTest(dialect, columns[i], param);
+        tests << likeTest(dialect, columns[i], param, keyword);
         query.bind(param, containsPattern(keyword));
     }
     return tests.join(QStringLiteral(" or "));

@@ -29,11 +29,12 @@ struct ListQuery
 // Patterns for "like ... escape '\'": the user's text matches literally, "%" and "_" included.
 QString containsPattern(const QString &text);
 QString prefixPattern(const QString &text);
-// The test every keyword filter makes, without regard to letter case: "upper(column) like
-// upper(:param) escape '\'" on PostgreSQL. SQLite's like already ignores the case of ASCII
-// letters, the only ones its upper() changes, so there the column goes to like as it is: the
-// same rows at half the cost of a scan.
-QString likeTest(const SqlDialect &dialect, const QString &column, const QString &param);
+// The test every keyword filter makes for `text`: "column like :param escape '\'", without regard
+// to the case of ASCII letters, as SQLite's like compares on its own. PostgreSQL's like tells case
+// apart, so there the column is upper-cased first when the text holds an ASCII letter, in the "C"
+// collation, which changes ASCII letters alone: the same rows on both engines, and far cheaper
+// than folding every letter of every row.
+QString likeTest(const SqlDialect &dialect, const QString &column, const QString &param, const QString &text);
 // One group of "contains" alternatives over the columns, bound to the keyword.
 QString containsAny(const SqlDialect &dialect, ListQuery &query, const QStringList &columns, const QString &keyword,
                     const QString &paramPrefix);

@@ -60,6 +60,19 @@ TEST_P(GoodsFilterTest, GoodsQueryBindsEveryConditionTheCatalogueSets)
     EXPECT_EQ(codes(goodsByCode("SP002")), QStringList{"SP002"});
 }
 
+// Both engines ignore the case of ASCII letters alone (SQLite's like compares so on its own), so a
+// keyword finds the same goods on either.
+TEST_P(GoodsFilterTest, KeywordsIgnoreTheCaseOfAsciiLettersAlike)
+{
+    addGoods({"SP004", "Ｘ光片 café", "xgp", "0102"});
+    const QList<QPair<QString, QStringList>> cases = {
+        {"XGP", {"SP004"}}, {"Xg", {"SP004"}},  {"Ｘ光", {"SP004"}}, {"ｘ光", {}},
+        {"CAFé", {"SP004"}}, {"café", {"SP004"}}, {"CAFÉ", {}},
+    };
+    for (const auto &[keyword, found] : cases)
+        EXPECT_EQ(codes(goodsQuery(dialect(), {keyword})), found) << keyword.toStdString();
+}
+
 TEST_P(GoodsFilterTest, OrderFollowsTheHeaderAndRefusesAnythingButAColumn)
 {
     const ListQuery byName = goodsQuery(dialect(), {}).orderedBy("FName", false);
