@@ -8,9 +8,14 @@ namespace {
 
 const QString Outside = QStringLiteral("FSL>FShangXian or FSL<FXiaXian");
 
+// Only goods with a limit can be outside it. Named as a set of codes, the few limited goods lead
+// the join on both engines, which then read the stock rows of those goods alone, not every one.
+const QString Limited =
+    QStringLiteral("FIncode in (select FIncode from Goods where FShangXian is not null or FXiaXian is not null)");
+
 ListQuery base()
 {
-    return {QStringLiteral("select ") + columns().join(u',') + QStringLiteral(" from NowDepot_V"), {},
+    return {QStringLiteral("select ") + columns().join(u',') + QStringLiteral(" from NowDepot_V"), {Limited},
             QStringLiteral("DepotName,FIncode"), {}};
 }
 
