@@ -2,7 +2,6 @@
 
 #include "BSetRules.h"
 #include "BrowTree.h"
-#include "Guarded.h"
 #include "MasterDataRules.h"
 #include "TFM_BSet_Edit.h"
 #include "TFM_Data.h"
@@ -10,6 +9,7 @@
 #include "common/db/DbError.h"
 #include "common/db/GridModel.h"
 #include "common/ui/DataGrid.h"
+#include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
 
 #include <QLineEdit>

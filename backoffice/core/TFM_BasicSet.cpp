@@ -2,7 +2,6 @@
 
 #include "BrowserGridModel.h"
 #include "GoodsCatalog.h"
-#include "Guarded.h"
 #include "MasterDataRules.h"
 #include "StockAlarm.h"
 #include "TFM_Data.h"
@@ -10,6 +9,7 @@
 #include "common/db/ModuleRights.h"
 #include "common/db/SqlDialect.h"
 #include "common/ui/DataGrid.h"
+#include "common/ui/ErrorGuard.h"
 #include "common/ui/GridExportDialog.h"
 #include "common/ui/HighlightCurrentRow.h"
 #include "common/ui/Prompt.h"

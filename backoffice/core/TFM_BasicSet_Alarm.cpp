@@ -2,13 +2,13 @@
 
 #include "BrowserGridModel.h"
 #include "GoodsCatalog.h"
-#include "Guarded.h"
 #include "StockAlarm.h"
 #include "TFM_BasicSet.h"
 #include "TFM_Data.h"
 #include "common/db/DataSet.h"
 #include "common/db/SqlDialect.h"
 #include "common/ui/DataGrid.h"
+#include "common/ui/ErrorGuard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

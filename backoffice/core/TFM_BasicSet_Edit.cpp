@@ -1,11 +1,11 @@
 #include "TFM_BasicSet_Edit.h"
 
 #include "BarcodeCatalogue.h"
-#include "Guarded.h"
 #include "RecordBinding.h"
 #include "TFM_Data.h"
 #include "common/db/DataSet.h"
 #include "common/settings/Settings.h"
+#include "common/ui/ErrorGuard.h"
 #include "common/ui/KeyedComboBox.h"
 #include "common/ui/Prompt.h"
 

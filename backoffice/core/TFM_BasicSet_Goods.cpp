@@ -3,7 +3,6 @@
 #include "BrowserGridModel.h"
 #include "BulkDiscount.h"
 #include "GoodsCatalog.h"
-#include "Guarded.h"
 #include "MasterDataRules.h"
 #include "TFM_BasicSet.h"
 #include "TFM_Data.h"
@@ -11,6 +10,7 @@
 #include "common/db/SqlDialect.h"
 #include "common/settings/Settings.h"
 #include "common/ui/DataGrid.h"
+#include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
 
 #include <QCheckBox>

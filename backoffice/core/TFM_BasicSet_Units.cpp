@@ -1,11 +1,11 @@
 // The staff, client and provider pages of the browser, and the client and provider pickers.
 
 #include "BrowserGridModel.h"
-#include "Guarded.h"
 #include "TFM_BasicSet.h"
 #include "common/db/DataSet.h"
 #include "common/db/SqlDialect.h"
 #include "common/ui/DataGrid.h"
+#include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
 
 #include <QHBoxLayout>
