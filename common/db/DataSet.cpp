@@ -360,8 +360,13 @@ QString DataSet::displayText(const QVariant &value, bool numeric)
         return {};
     switch (value.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float:
-        return Decimal::fromDouble(value.toDouble()).toString();
+    case QMetaType::Float: {
+        // A value beyond the exact range is shown as the database gave it, never as an error
+        // in the middle of painting a grid.
+        bool exact = false;
+        const Decimal number = Decimal::fromVariant(value, &exact);
+        return exact ? number.toString() : QString::number(value.toDouble(), 'g', 17);
+    }
     case QMetaType::QDate:
         return SqlDates::dateText(value.toDate());
     case QMetaType::QDateTime:
