@@ -1,11 +1,10 @@
 // Vantory assembled as main() assembles it: the real windows, the real action table, real rights.
 
+#include "StartUpSteps.h"
 #include "backoffice/core/BackOffice.h"
 #include "backoffice/core/TFM_Login.h"
 #include "common/db/Sql.h"
-#include "common/db/SystemIni.h"
 #include "common/text/PasswordHash.h"
-#include "common/text/StringCipher.h"
 #include "common/ui/ErrorGuard.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TestDatabase.h"
@@ -30,10 +29,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
-        SystemIni ini(database().programDir());
-        ASSERT_TRUE(ini.load());
-        ini.setConStr(text::EncryptStr(database().parts().toText(), ini.cipherKey()));
-        ASSERT_TRUE(ini.save());
+        ASSERT_TRUE(StartUpSteps::writeSystemIni(database()));
         Sql::exec(db(), "update CorvaneSoft set isKaiZhang=1");
         Sql::exec(db(), "insert into PerMsg(FNo,FName,JName,GongZuo,PassWord,M_QuanXian,D_QuanXian) "
                         "values('05','店长甲','DZ','系统操作员',?,?,'完全权限')",
@@ -54,15 +50,7 @@ protected:
         env.programDir = database().programDir();
         env.connectionName = Connection;
         env.startProgram = [](const QString &, const QStringList &) {};
-        env.runLogin = [=](TFM_Login &login) {
-            if (beforeLogin)
-                beforeLogin(login);
-            login.findChild<QLineEdit *>("Edit2")->setText(number);
-            login.numberEntered();
-            login.findChild<QLineEdit *>("MaskEdit1")->setText(password);
-            login.logIn();
-            return login.loginOK();
-        };
+        env.runLogin = StartUpSteps::logInAs(number, password, beforeLogin);
         backOffice = std::make_unique<BackOffice>(env);
         backOffice->main().show();
         return backOffice->main().startUp();

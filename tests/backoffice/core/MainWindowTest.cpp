@@ -1,3 +1,4 @@
+#include "StartUpSteps.h"
 #include "backoffice/core/TFM_Login.h"
 #include "backoffice/core/TFM_Main.h"
 #include "common/db/ModuleRights.h"
@@ -33,10 +34,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
-        SystemIni ini(database().programDir());
-        ASSERT_TRUE(ini.load());
-        ini.setConStr(text::EncryptStr(database().parts().toText(), ini.cipherKey()));
-        ASSERT_TRUE(ini.save());
+        ASSERT_TRUE(StartUpSteps::writeSystemIni(database()));
         Sql::exec(db(), "insert into PerMsg(FNo,FName,JName,GongZuo,PassWord,M_QuanXian,D_QuanXian) "
                         "values('05','收银员甲','SYY','系统操作员',?,?,'''01''')",
                   {text::hashPassword("clerk"), "'销售出库','系统设置'"});
@@ -56,13 +54,7 @@ protected:
         env.startProgram = [this](const QString &path, const QStringList &arguments) {
             started << QFileInfo(path).fileName() + ' ' + arguments.join(' ');
         };
-        env.runLogin = [number, password](TFM_Login &login) {
-            login.findChild<QLineEdit *>("Edit2")->setText(number);
-            login.numberEntered();
-            login.findChild<QLineEdit *>("MaskEdit1")->setText(password);
-            login.logIn();
-            return login.loginOK();
-        };
+        env.runLogin = StartUpSteps::logInAs(number, password);
         window = std::make_unique<TFM_Main>(env);
         window->createWindows = [this] {
             auto record = [this](const QString &name) { return [this, name] { ran << name; }; };
