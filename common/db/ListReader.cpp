@@ -228,6 +228,8 @@ QSqlQuery run(QSqlDatabase db, const QString &statement, const QString &reported
 
 void appendRows(QSqlQuery &query, int columns, int rows, QVector<ListReader::Row> &out)
 {
+    if (query.size() > 0)
+        out.reserve(out.size() + (rows < 0 ? query.size() : qMin(rows, query.size())));
     for (int taken = 0; (rows < 0 || taken < rows) && query.next(); ++taken) {
         ListReader::Row row(columns);
         for (int c = 0; c < columns; ++c)
