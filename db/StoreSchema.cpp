@@ -2,6 +2,7 @@
 
 #include "BaseSeeds.h"
 #include "CaseBlindKeys.h"
+#include "KeywordIndexes.h"
 #include "PrinterSetSeeds.h"
 #include "common/db/DbError.h"
 #include "common/db/SchemaScript.h"
@@ -37,6 +38,7 @@ const QList<Step> &steps()
         {2, QString(), [](QSqlDatabase db, const SeedOptions &) { seedPrinterSet(db); }},
         {3, QStringLiteral(":/schema/003-goods-browse.sql"), {}},
         {4, QString(), [](QSqlDatabase db, const SeedOptions &) { CaseBlindKeys::create(db); }},
+        {5, QString(), [](QSqlDatabase db, const SeedOptions &) { KeywordIndexes::create(db); }},
     };
     return all;
 }

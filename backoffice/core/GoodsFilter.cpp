@@ -1,10 +1,10 @@
 #include "GoodsFilter.h"
 
+#include "common/db/CodeKeys.h"
 #include "common/db/DataSet.h"
 #include "common/db/Sql.h"
 #include "common/db/SqlDialect.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -66,14 +66,11 @@ QString prefixPattern(const QString &text)
     return escapedForLike(text) + u'%';
 }
 
-QString likeTest(const SqlDialect &dialect, const QString &column, const QString &param, const QString &text)
+QString likeTest(const SqlDialect &dialect, const QString &column, const QString &param)
 {
-    const bool asciiLetter = std::any_of(text.begin(), text.end(), [](QChar c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-    });
-    if (dialect.isSqlite() || !asciiLetter)
+    if (dialect.isSqlite())
         return QStringLiteral("%1 like :%2 escape '\\'").arg(column, param);
-    return QStringLiteral("upper(%1 collate \"C\") like upper(:%2 collate \"C\") escape '\\'").arg(column, param);
+    return QStringLiteral("%1 like %2 escape '\\'").arg(CodeKeys::keyOf(dialect, column), CodeKeys::keyOf(dialect, u':' + param));
 }
 
 QString containsAny(const SqlDialect &dialect, ListQuery &query, const QStringList &columns, const QString &keyword,
@@ -82,7 +79,7 @@ QString containsAny(const SqlDialect &dialect, ListQuery &query, const QStringLi
     QStringList tests;
     for (int i = 0; i < columns.size(); ++i) {
         const QString param = paramPrefix + QString::number(i);
-        tests << likeTest(dialect, columns[i], param, keyword);
+        tests << likeTest(dialect, columns[i], param);
         query.bind(param, containsPattern(keyword));
     }
     return tests.join(QStringLiteral(" or "));

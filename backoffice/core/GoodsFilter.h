@@ -29,12 +29,12 @@ struct ListQuery
 // Patterns for "like ... escape '\'": the user's text matches literally, "%" and "_" included.
 QString containsPattern(const QString &text);
 QString prefixPattern(const QString &text);
-// The test every keyword filter makes for `text`: "column like :param escape '\'", without regard
-// to the case of ASCII letters, as SQLite's like compares on its own. PostgreSQL's like tells case
-// apart, so there the column is upper-cased first when the text holds an ASCII letter, in the "C"
-// collation, which changes ASCII letters alone: the same rows on both engines, and far cheaper
-// than folding every letter of every row.
-QString likeTest(const SqlDialect &dialect, const QString &column, const QString &param, const QString &text);
+// The test every keyword filter makes: "column like :param escape '\'", without regard to the case
+// of ASCII letters, as SQLite's like compares on its own. PostgreSQL's like tells case apart, so
+// there both sides are compared by their case-blind keys (CodeKeys::keyOf), which change ASCII
+// letters alone: the same rows on both engines. On PostgreSQL the goods' keyword columns carry
+// trigram indexes on exactly those keys (schema step 5), so a filter need not read every row.
+QString likeTest(const SqlDialect &dialect, const QString &column, const QString &param);
 // One group of "contains" alternatives over the columns, bound to the keyword.
 QString containsAny(const SqlDialect &dialect, ListQuery &query, const QStringList &columns, const QString &keyword,
                     const QString &paramPrefix);

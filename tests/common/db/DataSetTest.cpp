@@ -383,16 +383,18 @@ TEST_P(DataSetTest, RefreshPostsOrRefusesPendingChangesAndNeverDropsThem)
             ASSERT_TRUE(ds->locate("FIncode", "B"));
         }
         ds->setValue("FName", "typed");
-        if (c.change == Change::Batch)
+        if (c.change == Change::Batch) {
             ASSERT_TRUE(ds->post());
+        }
 
         EXPECT_EQ(ds->refresh(c.pending), c.refreshed);
         EXPECT_EQ(Sql::scalar(db(), "select FName from Goods where FIncode='B'").toString(), c.stored);
         EXPECT_EQ(ds->text("FIncode"), "B"); // still on its row
         EXPECT_EQ(ds->text("FName"), "typed"); // nothing typed is lost
         EXPECT_EQ(ds->isEditing(), !c.refreshed && c.change != Change::Batch);
-        if (c.change == Change::Batch)
+        if (c.change == Change::Batch) {
             EXPECT_EQ(ds->hasPendingUpdates(), !c.refreshed);
+        }
     }
 }
 

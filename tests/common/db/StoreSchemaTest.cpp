@@ -42,6 +42,22 @@ protected:
     }
 };
 
+// A keyword filter on PostgreSQL finds its goods through trigram indexes on the very keys it
+// compares, instead of reading every goods item.
+TEST_P(StoreSchemaTest, GoodsKeywordColumnsHaveTrigramIndexesOnPostgres)
+{
+    if (GetParam() != SqlDialect::Engine::Postgres)
+        GTEST_SKIP() << "SQLite filters through its narrow browse index";
+    QSqlQuery indexes = Sql::exec(db(), "select indexname, indexdef from pg_indexes where tablename='goods' "
+                                        "and indexdef like '%gin_trgm_ops%' order by indexname");
+    QStringList found;
+    while (indexes.next()) {
+        found << indexes.value(0).toString();
+        EXPECT_TRUE(indexes.value(1).toString().contains("upper(")) << indexes.value(1).toString().toStdString();
+    }
+    EXPECT_EQ(found, QStringList({"goods_fincode_trigrams", "goods_fjname_trigrams", "goods_fname_trigrams"}));
+}
+
 TEST_P(StoreSchemaTest, NewDatabaseIsAtTheCurrentVersionAndUpgradingAgainChangesNothing)
 {
     EXPECT_EQ(StoreSchema::installedVersion(db()), StoreSchema::CurrentVersion);

@@ -1,0 +1,40 @@
+#include "KeywordIndexes.h"
+
+#include "common/db/CodeKeys.h"
+#include "common/db/Sql.h"
+#include "common/db/SqlDialect.h"
+#include "common/db/TransactionGuard.h"
+
+namespace KeywordIndexes {
+
+namespace {
+
+bool trigramsAvailable(QSqlDatabase db)
+{
+    // A savepoint of its own: a refused extension must not abort the upgrade's transaction.
+    TransactionGuard attempt(db);
+    try {
+        Sql::run(db, QStringLiteral("create extension if not exists pg_trgm"));
+        attempt.commit();
+        return true;
+    } catch (const std::exception &e) {
+        qWarning("keyword filters will read every goods item: %s", e.what());
+        return false;
+    }
+}
+
+} // namespace
+
+void create(QSqlDatabase db)
+{
+    const SqlDialect dialect = SqlDialect::of(db);
+    if (!dialect.isPostgres() || !trigramsAvailable(db))
+        return;
+    for (const char *column : {"FIncode", "FjName", "FName"}) {
+        const QString name = QLatin1String(column);
+        Sql::run(db, QStringLiteral("create index if not exists Goods_%1_Trigrams on Goods using gin (%2 gin_trgm_ops)")
+                         .arg(name, CodeKeys::keyOf(dialect, name)));
+    }
+}
+
+} // namespace KeywordIndexes
