@@ -5,9 +5,9 @@
 
 #include "BenchDatabase.h"
 #include "WidgetBenchMain.h"
-#include "backoffice/core/BrowTree.h"
-#include "backoffice/core/PickCaller.h"
-#include "backoffice/core/TFM_BasicSet.h"
+#include "backoffice/masterdata/BrowTree.h"
+#include "backoffice/masterdata/PickCaller.h"
+#include "backoffice/masterdata/TFM_BasicSet.h"
 #include "backoffice/core/TFM_Data.h"
 #include "common/db/DataSet.h"
 #include "common/settings/Settings.h"

@@ -1,6 +1,6 @@
 // Vantory, the back-office program.
 
-#include "backoffice/core/BackOffice.h"
+#include "backoffice/app/BackOffice.h"
 #include "common/text/ProgramLocale.h"
 #include "common/ui/GuardedApplication.h"
 #include "common/ui/InputBoundary.h"

@@ -1,8 +1,8 @@
 #include "MasterDataFixture.h"
 
-#include "backoffice/core/MasterDataRules.h"
-#include "backoffice/core/TFM_BasicSet.h"
-#include "backoffice/core/TFM_BasicSet_Edit.h"
+#include "backoffice/masterdata/MasterDataRules.h"
+#include "backoffice/masterdata/TFM_BasicSet.h"
+#include "backoffice/masterdata/TFM_BasicSet_Edit.h"
 #include "backoffice/core/TFM_Data.h"
 #include "common/db/GridModel.h"
 #include "common/settings/Settings.h"

@@ -1,6 +1,6 @@
 #include "MasterDataRules.h"
 
-#include "TFM_Data.h"
+#include "backoffice/core/TFM_Data.h"
 #include "common/db/CodeKeys.h"
 #include "common/db/DataSet.h"
 #include "common/db/MasterCodes.h"

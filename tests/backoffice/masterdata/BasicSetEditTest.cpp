@@ -1,6 +1,6 @@
-#include "backoffice/core/TFM_BasicSet_Edit.h"
+#include "backoffice/masterdata/TFM_BasicSet_Edit.h"
 
-#include "backoffice/core/MasterDataRules.h"
+#include "backoffice/masterdata/MasterDataRules.h"
 #include "backoffice/core/TFM_Data.h"
 #include "common/db/DataSet.h"
 #include "common/db/Sql.h"

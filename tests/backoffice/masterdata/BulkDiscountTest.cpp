@@ -1,9 +1,9 @@
 #include "MasterDataFixture.h"
 
-#include "backoffice/core/BulkDiscount.h"
-#include "backoffice/core/GoodsFilter.h"
-#include "backoffice/core/MasterDataRules.h"
-#include "backoffice/core/PickCaller.h"
+#include "backoffice/masterdata/BulkDiscount.h"
+#include "backoffice/masterdata/GoodsFilter.h"
+#include "backoffice/masterdata/MasterDataRules.h"
+#include "backoffice/masterdata/PickCaller.h"
 #include "common/db/SqlDialect.h"
 #include "common/settings/Settings.h"
 #include "tests/support/RecordingPrompt.h"

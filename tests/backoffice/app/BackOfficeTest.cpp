@@ -1,7 +1,7 @@
 // Vantory assembled as main() assembles it: the real windows, the real action table, real rights.
 
-#include "StartUpSteps.h"
-#include "backoffice/core/BackOffice.h"
+#include "tests/backoffice/core/StartUpSteps.h"
+#include "backoffice/app/BackOffice.h"
 #include "backoffice/core/TFM_Login.h"
 #include "common/db/Sql.h"
 #include "common/text/PasswordHash.h"

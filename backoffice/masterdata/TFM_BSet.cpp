@@ -4,7 +4,7 @@
 #include "BrowTree.h"
 #include "MasterDataRules.h"
 #include "TFM_BSet_Edit.h"
-#include "TFM_Data.h"
+#include "backoffice/core/TFM_Data.h"
 #include "common/db/DataSet.h"
 #include "common/db/DbError.h"
 #include "common/db/GridModel.h"

@@ -1,6 +1,6 @@
 #include "MasterDataFixture.h"
 
-#include "backoffice/core/StockAlarm.h"
+#include "backoffice/masterdata/StockAlarm.h"
 #include "common/db/SqlDialect.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "MasterDataFixture.h"
 
-#include "backoffice/core/GoodsFilter.h"
+#include "backoffice/masterdata/GoodsFilter.h"
 #include "common/db/SqlDialect.h"
 
 namespace {

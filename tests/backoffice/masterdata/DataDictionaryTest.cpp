@@ -1,4 +1,4 @@
-#include "backoffice/core/TFM_DataDictionary.h"
+#include "backoffice/masterdata/TFM_DataDictionary.h"
 
 #include "common/db/DataSet.h"
 #include "common/db/Sql.h"

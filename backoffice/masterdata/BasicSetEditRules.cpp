@@ -1,6 +1,6 @@
 #include "BasicSetEditRules.h"
 
-#include "TFM_Data.h"
+#include "backoffice/core/TFM_Data.h"
 #include "common/db/DataSet.h"
 #include "common/settings/Settings.h"
 #include "common/text/PasswordHash.h"

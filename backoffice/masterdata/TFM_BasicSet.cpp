@@ -4,7 +4,7 @@
 #include "GoodsCatalog.h"
 #include "MasterDataRules.h"
 #include "StockAlarm.h"
-#include "TFM_Data.h"
+#include "backoffice/core/TFM_Data.h"
 #include "common/db/DataSet.h"
 #include "common/db/ModuleRights.h"
 #include "common/db/SqlDialect.h"

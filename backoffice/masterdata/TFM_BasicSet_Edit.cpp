@@ -2,7 +2,7 @@
 
 #include "BarcodeCatalogue.h"
 #include "RecordBinding.h"
-#include "TFM_Data.h"
+#include "backoffice/core/TFM_Data.h"
 #include "common/db/DataSet.h"
 #include "common/settings/Settings.h"
 #include "common/ui/ErrorGuard.h"

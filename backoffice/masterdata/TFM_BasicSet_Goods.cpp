@@ -5,7 +5,7 @@
 #include "GoodsCatalog.h"
 #include "MasterDataRules.h"
 #include "TFM_BasicSet.h"
-#include "TFM_Data.h"
+#include "backoffice/core/TFM_Data.h"
 #include "common/db/DataSet.h"
 #include "common/db/SqlDialect.h"
 #include "common/settings/Settings.h"

@@ -1,7 +1,7 @@
-#include "backoffice/core/BSetRules.h"
-#include "backoffice/core/BrowTree.h"
-#include "backoffice/core/TFM_BSet.h"
-#include "backoffice/core/TFM_BSet_Edit.h"
+#include "backoffice/masterdata/BSetRules.h"
+#include "backoffice/masterdata/BrowTree.h"
+#include "backoffice/masterdata/TFM_BSet.h"
+#include "backoffice/masterdata/TFM_BSet_Edit.h"
 #include "backoffice/core/TFM_Data.h"
 
 #include "common/db/DataSet.h"

@@ -1,4 +1,4 @@
-#include "backoffice/core/MasterDataRules.h"
+#include "backoffice/masterdata/MasterDataRules.h"
 #include "backoffice/core/TFM_Data.h"
 
 #include "common/db/DataSet.h"

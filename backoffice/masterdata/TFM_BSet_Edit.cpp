@@ -1,6 +1,6 @@
 #include "TFM_BSet_Edit.h"
 
-#include "TFM_Data.h"
+#include "backoffice/core/TFM_Data.h"
 #include "common/db/DataSet.h"
 #include "common/db/Sql.h"
 #include "common/ui/KeyedComboBox.h"

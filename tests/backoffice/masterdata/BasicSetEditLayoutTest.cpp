@@ -1,4 +1,4 @@
-#include "backoffice/core/BasicSetEditPages.h"
+#include "backoffice/masterdata/BasicSetEditPages.h"
 
 #include <QApplication>
 #include <QComboBox>

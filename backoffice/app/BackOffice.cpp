@@ -1,0 +1,55 @@
+#include "BackOffice.h"
+
+#include "backoffice/core/CoreWindows.h"
+#include "backoffice/core/TFM_Data.h"
+#include "backoffice/core/TFM_Login.h"
+#include "backoffice/masterdata/MasterDataWindows.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+
+BackOffice::BackOffice(TFM_Main::Environment environment)
+    : m_env(environment)
+    , m_main(std::make_unique<TFM_Main>(environment))
+    , m_ini(environment.programDir)
+{
+    m_main->loadScreenSettings = [this] {
+        m_screen = ScreenSettings::load(m_env.programDir);
+        if (const auto top = m_screen.leftMenuTop())
+            m_main->setLeftMenuTop(*top);
+        m_main->versionLabel()->setText(versionLabelText(QCoreApplication::applicationFilePath()));
+        m_main->versionLabel()->adjustSize();
+    };
+    m_main->createWindows = [this] { createWindows(); };
+    m_main->loadSettings = [this] { loadSettings(); };
+    m_main->afterLogin = [this] { loadSettings(); };
+    m_main->settingText = [this](const QString &name) { return m_settings.text(name); };
+}
+
+BackOffice::~BackOffice() = default;
+
+void BackOffice::createWindows()
+{
+    const ShellContext shell{*m_main, m_settings, m_ini, m_env.programDir};
+    m_core = std::make_unique<CoreWindows>(shell);
+    m_masterData = std::make_unique<MasterDataWindows>(shell);
+    applyScreenSettings();
+}
+
+void BackOffice::applyScreenSettings()
+{
+    BackOfficeScreen screen;
+    screen.programName = m_main->programNameLabel();
+    screen.credit = m_main->creditLabel();
+    screen.version = m_main->versionLabel();
+    screen.mainPicture = m_main->picture();
+    screen.loginProgramName = m_main->login()->programNameLabel();
+    screen.loginPicture = m_main->login()->picture();
+    applyBackOfficeScreen(m_screen, screen);
+}
+
+void BackOffice::loadSettings()
+{
+    m_ini.load();
+    m_settings.load(m_main->data()->ADOConn(), m_ini);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "backoffice/core/TFM_Main.h"
+#include "common/db/SystemIni.h"
+#include "common/settings/Settings.h"
+#include "common/ui/ScreenSettings.h"
+
+#include <memory>
+
+class CoreWindows;
+class MasterDataWindows;
+
+// Vantory assembled: the main window and each subsystem's windows and actions.
+class BackOffice
+{
+public:
+    explicit BackOffice(TFM_Main::Environment environment);
+    ~BackOffice();
+
+    TFM_Main &main() { return *m_main; }
+    Settings &settings() { return m_settings; }
+
+private:
+    void createWindows();
+    void applyScreenSettings();
+    void loadSettings();
+
+    TFM_Main::Environment m_env;
+    std::unique_ptr<TFM_Main> m_main;
+    SystemIni m_ini;
+    Settings m_settings;
+    ScreenSettings m_screen;
+
+    std::unique_ptr<CoreWindows> m_core;
+    std::unique_ptr<MasterDataWindows> m_masterData;
+};

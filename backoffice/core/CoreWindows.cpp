@@ -1,0 +1,55 @@
+#include "CoreWindows.h"
+
+#include "TFM_ChuShiHua.h"
+#include "TFM_Data.h"
+#include "TFM_EditPass.h"
+#include "TFM_Main.h"
+#include "TFM_SysSet.h"
+#include "common/ui/TFM_About.h"
+#include "common/ui/TFM_PrintSet.h"
+
+CoreWindows::CoreWindows(ShellContext shell)
+    : m_shell(shell)
+{
+    TFM_Main *main = &m_shell.main;
+    QSqlDatabase db = main->data()->ADOConn();
+    m_sysSet = new TFM_SysSet(db, m_shell.settings, m_shell.ini, main);
+    m_printSet = new TFM_PrintSet(db, main);
+    m_chuShiHua = new TFM_ChuShiHua(db, main);
+    m_editPass = new TFM_EditPass(*main->data(), main);
+    m_about = new TFM_About(main);
+    QObject::connect(m_chuShiHua, &TFM_ChuShiHua::programMustEnd, main, &TFM_Main::endProgram);
+    m_sysSet->setReceiptPrintSettings([this] { openPrintSettings(QStringLiteral("POS销售单"), true); });
+    registerActions();
+}
+
+void CoreWindows::openPrintSettings(const QString &printModName, bool withReceiptGroup)
+{
+    m_shell.main.session().PrintModName = printModName;
+    m_receiptGroup = withReceiptGroup;
+    m_shell.main.runAction(QStringLiteral("A_PrintSet"));
+    m_receiptGroup = false;
+}
+
+void CoreWindows::registerActions()
+{
+    TFM_Main &main = m_shell.main;
+    main.registerAction({QStringLiteral("A_SysSet"), QStringLiteral("系统设置"), {}, true, [this] {
+                             m_sysSet->setWindowTitle(QStringLiteral("系统设置"));
+                             m_sysSet->exec();
+                         }});
+    main.registerAction({QStringLiteral("A_PrintSet"), QStringLiteral("打印参数设置"), {}, true, [this] {
+                             m_printSet->openFor(m_shell.main.session().PrintModName, m_receiptGroup);
+                             m_printSet->exec();
+                         }});
+    main.registerAction({QStringLiteral("EditPass"), QStringLiteral("操作员密码"), {}, false, [this] { m_editPass->exec(); }});
+    main.registerAction({QStringLiteral("OpenAccounts"), QStringLiteral("启用帐套..."), {}, false, [this] {
+                             m_chuShiHua->showOpenAccounts();
+                             m_chuShiHua->exec();
+                         }});
+    main.registerAction({QStringLiteral("About"), QStringLiteral("关    于"), {}, false, [this] {
+                             const Session &s = m_shell.main.session();
+                             m_about->setInfo(s.SoftName, s.SoftVersion, m_shell.main.aboutText());
+                             m_about->exec();
+                         }});
+}
