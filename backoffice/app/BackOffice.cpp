@@ -3,6 +3,7 @@
 #include "backoffice/core/CoreWindows.h"
 #include "backoffice/core/TFM_Data.h"
 #include "backoffice/core/TFM_Login.h"
+#include "backoffice/documents/DocumentWindows.h"
 #include "backoffice/masterdata/MasterDataWindows.h"
 
 #include <QCoreApplication>
@@ -33,6 +34,7 @@ void BackOffice::createWindows()
     const ShellContext shell{*m_main, m_settings, m_ini, m_env.programDir};
     m_core = std::make_unique<CoreWindows>(shell);
     m_masterData = std::make_unique<MasterDataWindows>(shell);
+    m_documents = std::make_unique<DocumentWindows>(shell, m_masterData->picker());
     applyScreenSettings();
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 class CoreWindows;
+class DocumentWindows;
 class MasterDataWindows;
 
 // Vantory assembled: the main window and each subsystem's windows and actions.
@@ -33,4 +34,5 @@ private:
 
     std::unique_ptr<CoreWindows> m_core;
     std::unique_ptr<MasterDataWindows> m_masterData;
+    std::unique_ptr<DocumentWindows> m_documents;
 };

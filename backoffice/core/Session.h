@@ -18,4 +18,6 @@ struct Session
     QString OutDbConStr;         // the weighbridge connection, empty when there is none
     QString CurrentReportGuid;   // the user report being opened
     QString PrintModName;        // the document whose print settings are edited
+    QString OpenFormName;        // "FM_JXC" while the document window shows
+    QString DrillDownMode;       // "调阅" while a report shows a document read-only
 };

@@ -7,6 +7,7 @@
 #include "common/db/StoreConnection.h"
 
 #include <QLoggingCategory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -48,20 +49,34 @@ QString messageFor(const std::exception &failure)
     return FailedMessage;
 }
 
-void reportCurrentException()
+namespace {
+
+void report(const std::optional<QString> &message)
 {
     try {
         throw;
     } catch (const AbortPost &) {
     } catch (const std::exception &failure) {
         qCCritical(failures, "%s", failure.what());
-        Prompt::instance().error(messageFor(failure));
+        Prompt::instance().error(message.value_or(messageFor(failure)));
         if (lostConnection(failure))
             StoreConnection::reopenLost();
     } catch (...) {
         qCCritical(failures, "unknown failure");
-        Prompt::instance().error(FailedMessage);
+        Prompt::instance().error(message.value_or(FailedMessage));
     }
+}
+
+} // namespace
+
+void reportCurrentException()
+{
+    report(std::nullopt);
+}
+
+void reportCurrentExceptionAs(const QString &message)
+{
+    report(message);
 }
 
 } // namespace ErrorGuard

@@ -23,6 +23,8 @@ QString messageFor(const std::exception &failure);
 // Logs and tells the exception being handled (call it inside a catch block). A stop that a rule
 // has already explained (AbortPost) is not told again.
 void reportCurrentException();
+// The same, told with the caller's own words for the failure (e.g. "作废失败！").
+void reportCurrentExceptionAs(const QString &message);
 
 } // namespace ErrorGuard
 

@@ -1,0 +1,307 @@
+#include "DocumentEntry.h"
+
+#include "common/db/DataSet.h"
+#include "common/db/DocNumbering.h"
+#include "common/db/ServerClock.h"
+#include "common/db/Sql.h"
+#include "common/db/TransactionGuard.h"
+#include "common/text/Decimal.h"
+#include "common/ui/Prompt.h"
+
+namespace {
+
+[[noreturn]] void refuse(const QString &message)
+{
+    Prompt::instance().inform(message);
+    throw AbortPost();
+}
+
+// Amounts are kept at the scale of their columns, rounded half away from zero.
+Decimal amount(const Decimal &value)
+{
+    return value.rounded(4);
+}
+
+} // namespace
+
+DocumentEntry::DocumentEntry(QSqlDatabase db, const DocumentKind &kind, std::function<DocumentContext()> context,
+                             QObject *parent)
+    : QObject(parent)
+    , m_db(db)
+    , m_kind(kind)
+    , m_context(std::move(context))
+    , m_header(new DataSet(db, this))
+    , m_lines(new DataSet(db, this))
+{
+    m_header->setUpdateTable(m_kind.headerTable);
+    m_lines->setUpdateTable(m_kind.linesTable);
+    attachHeaderRules();
+    attachLineRules();
+}
+
+DocumentEntry::~DocumentEntry() = default;
+
+QString DocumentEntry::goodsCodeOf(const QString &goodsText)
+{
+    const qsizetype bracket = goodsText.indexOf(u'(');
+    return (bracket < 0 ? goodsText : goodsText.left(bracket)).trimmed();
+}
+
+void DocumentEntry::attachHeaderRules()
+{
+    m_header->afterInsert = [this](DataSet &header) {
+        const DocumentContext context = m_context();
+        header.setValue(QStringLiteral("QiJian"), context.period);
+        header.setValue(QStringLiteral("FDate"), serverNow(m_db).date());
+        header.setValue(QStringLiteral("FCZY"), context.operatorName);
+    };
+    m_header->beforePost = [this](DataSet &header) {
+        const bool numbering = header.text(QStringLiteral("DH")).trimmed().isEmpty();
+        const bool stampKind = m_kind.typeTiming == HeaderRuleTiming::EverySave || numbering;
+        if (numbering) {
+            const DocumentContext context = m_context();
+            header.setValue(QStringLiteral("DH"), DocNumbering::next(m_db, m_kind.headerTable, QStringLiteral("DH"),
+                                                                     m_kind.prefixFor(m_return), context.posId,
+                                                                     context.period));
+        }
+        if (stampKind && !m_kind.typeText.isEmpty())
+            header.setValue(QStringLiteral("FType"), m_kind.typeFor(m_return));
+        for (const RequiredField &field : m_kind.required) {
+            if (header.text(field.column).trimmed().isEmpty())
+                refuse(field.message);
+        }
+    };
+}
+
+void DocumentEntry::attachLineRules()
+{
+    // The first line saves the header, which so gets its number.
+    m_lines->beforeInsert = [this](DataSet &) {
+        if (!saveHeader())
+            throw AbortPost();
+    };
+    m_lines->beforePost = [this](DataSet &line) {
+        const QString code = line.text(QStringLiteral("Fincode")).trimmed();
+        if (code.isEmpty())
+            refuse(QStringLiteral("编号不能为空！"));
+        if (!Sql::scalar(m_db, QStringLiteral("select 1 from Goods where FIncode=?"), {code}).isValid())
+            refuse(QStringLiteral("商品“") + code + QStringLiteral("”不存在！"));
+        const Decimal quantity = line.decimal(QStringLiteral("FSL"));
+        if (m_kind.page == DocPage::PriceAdjustment) {
+            const Decimal change = line.decimal(QStringLiteral("FXDJ")) - line.decimal(QStringLiteral("FYDJ"));
+            line.setValue(QStringLiteral("FJE"), amount(quantity * change).toString());
+            return;
+        }
+        line.setValue(QStringLiteral("FJE"), amount(quantity * line.decimal(QStringLiteral("FDJ"))).toString());
+        if (m_kind.page == DocPage::DirectShip)
+            line.setValue(QStringLiteral("FCBJE"), amount(quantity * line.decimal(QStringLiteral("FJJ"))).toString());
+    };
+}
+
+void DocumentEntry::openHeader(const QString &sql, const QVariant &number)
+{
+    m_header->close();
+    m_header->setSql(sql);
+    m_header->setParam(QStringLiteral("DH"), number);
+    m_header->open();
+    reloadLines();
+}
+
+void DocumentEntry::reloadLines()
+{
+    m_lines->close();
+    m_lines->setSql(QStringLiteral("select * from %1 where DH=:DH order by id").arg(m_kind.lineView));
+    m_lines->setParam(QStringLiteral("DH"), number());
+    m_lines->open();
+    m_lines->last();
+    emit documentChanged();
+}
+
+void DocumentEntry::reset()
+{
+    m_createdNumber.clear();
+    openHeader(QStringLiteral("select * from %1 where id=0").arg(m_kind.headerTable), QString());
+}
+
+void DocumentEntry::startNew()
+{
+    if (m_readOnly)
+        return;
+    m_createdNumber.clear();
+    reset();
+    m_header->append();
+    emit documentChanged();
+}
+
+bool DocumentEntry::load(const QString &number)
+{
+    m_createdNumber.clear();
+    openHeader(QStringLiteral("select * from %1 where DH=:DH").arg(m_kind.headerTable), number);
+    return !m_header->isEmpty();
+}
+
+QString DocumentEntry::number() const
+{
+    return m_header->isOpen() && m_header->currentRow() >= 0 ? m_header->text(QStringLiteral("DH")).trimmed() : QString();
+}
+
+bool DocumentEntry::isAudited() const
+{
+    return m_header->isOpen() && m_header->currentRow() >= 0 && m_header->flag(QStringLiteral("isFlag"));
+}
+
+bool DocumentEntry::hasLines() const
+{
+    return m_lines->isOpen() && !m_lines->isEmpty();
+}
+
+bool DocumentEntry::hasDocument() const
+{
+    return m_header->isOpen() && m_header->currentRow() >= 0;
+}
+
+bool DocumentEntry::createdHere() const
+{
+    return !m_createdNumber.isEmpty() && m_createdNumber == number();
+}
+
+bool DocumentEntry::saveHeader()
+{
+    if (!m_header->isEditing())
+        return true;
+    const bool numbering = number().isEmpty();
+    TransactionGuard tx(m_db);
+    if (!m_header->post())
+        return false;
+    tx.commit();
+    if (numbering)
+        m_createdNumber = number();
+    return true;
+}
+
+bool DocumentEntry::appendLine(const LineInput &input)
+{
+    if (m_readOnly || isAudited())
+        return false;
+    const QString code = goodsCodeOf(input.goodsText);
+    if (code.isEmpty()) {
+        Prompt::instance().inform(QStringLiteral("编号不能为空！"));
+        return false;
+    }
+    if (!hasDocument())
+        startNew();
+    if (!m_lines->append())
+        return false;
+    m_lines->setValue(QStringLiteral("DH"), number());
+    m_lines->setValue(QStringLiteral("Fincode"), code);
+    for (auto it = input.values.cbegin(); it != input.values.cend(); ++it)
+        m_lines->setValue(it.key(), it.value());
+    {
+        TransactionGuard tx(m_db);
+        if (!m_lines->post()) {
+            tx.rollback();
+            m_lines->cancel();
+            return false;
+        }
+        tx.commit();
+    }
+    reloadLines();
+    return true;
+}
+
+bool DocumentEntry::deleteCurrentLine()
+{
+    if (m_readOnly || !hasLines() || m_lines->currentRow() < 0)
+        return false;
+    if (isAudited()) {
+        Prompt::instance().inform(QStringLiteral("单据已审核，不能删除！"));
+        return false;
+    }
+    // A workstation may have audited the document meanwhile: its lines then stay as audited.
+    const int deleted = Sql::execAffected(
+        m_db,
+        QStringLiteral("delete from %1 where id=? and DH in (select DH from %2 where isFlag=0)")
+            .arg(m_kind.linesTable, m_kind.headerTable),
+        {m_lines->value(QStringLiteral("id"))});
+    if (deleted == 0) {
+        Prompt::instance().inform(QStringLiteral("单据已审核，不能删除！"));
+        return false;
+    }
+    reloadLines();
+    return true;
+}
+
+DocumentEntry::VoidResult DocumentEntry::voidDocument()
+{
+    if (m_readOnly)
+        return VoidResult::Refused;
+    if (isAudited())
+        return VoidResult::Audited;
+    if (m_header->state() == DataSet::State::Insert) {
+        m_header->cancel();
+        reloadLines();
+        return VoidResult::Voided;
+    }
+    if (!hasDocument())
+        return VoidResult::Voided;
+    {
+        TransactionGuard tx(m_db);
+        const int headers = Sql::execAffected(
+            m_db, QStringLiteral("delete from %1 where DH=? and isFlag=0").arg(m_kind.headerTable), {number()});
+        if (headers == 0)
+            return VoidResult::Audited; // audited meanwhile by another workstation
+        Sql::exec(m_db, QStringLiteral("delete from %1 where DH=?").arg(m_kind.linesTable), {number()});
+        tx.commit();
+    }
+    m_createdNumber.clear();
+    reset();
+    return VoidResult::Voided;
+}
+
+DocumentEntry::CloseNeed DocumentEntry::closeNeed() const
+{
+    if (m_readOnly || isAudited() || !m_header->isOpen())
+        return CloseNeed::Nothing;
+    if (m_kind.page == DocPage::Purchase && !hasLines())
+        return hasDocument() ? CloseNeed::DeleteSilently : CloseNeed::Nothing;
+    return CloseNeed::Ask;
+}
+
+bool DocumentEntry::closeSaving()
+{
+    if (m_lines->isEditing()) {
+        TransactionGuard tx(m_db);
+        if (!m_lines->post())
+            return false;
+        tx.commit();
+    }
+    if (!saveHeader())
+        return false;
+    m_createdNumber.clear(); // kept on purpose: a later Cancel must not delete it
+    return true;
+}
+
+// Unsaved edits go. The document itself is deleted only when this opening of the window made
+// it: a saved document shown from the finder or a report is never deleted by closing.
+void DocumentEntry::closeDiscarding()
+{
+    if (m_lines->isEditing())
+        m_lines->cancel();
+    if (m_header->state() == DataSet::State::Insert) {
+        m_header->cancel();
+    } else if (m_header->isEditing()) {
+        m_header->cancel();
+    }
+    if (createdHere())
+        deleteDocument();
+    m_createdNumber.clear();
+}
+
+void DocumentEntry::deleteDocument()
+{
+    TransactionGuard tx(m_db);
+    Sql::exec(m_db, QStringLiteral("delete from %1 where DH=?").arg(m_kind.linesTable), {number()});
+    Sql::exec(m_db, QStringLiteral("delete from %1 where DH=? and isFlag=0").arg(m_kind.headerTable), {number()});
+    tx.commit();
+    reset();
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "DocumentKinds.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
+class DataSet;
+
+// Who enters the document: the values the header and its number are stamped with.
+struct DocumentContext
+{
+    QString period;       // CurQiJian
+    QString operatorName; // CurOperName
+    QString posId;        // CurPosID
+};
+
+// One line as the line-entry row gives it: the goods edit's text ("code(name)" or a code) and
+// the line columns the page fills (FSL, FDJ, FMemo and the kind's own).
+struct LineInput
+{
+    QString goodsText;
+    QVariantMap values;
+};
+
+// The document of one page of the document window: its header and line datasets with the rules
+// that number, stamp and check them, and what a clerk does with a document short of auditing it
+// (start, add and delete lines, void, close). No widgets: the window gathers input and speaks.
+class DocumentEntry : public QObject
+{
+    Q_OBJECT
+public:
+    DocumentEntry(QSqlDatabase db, const DocumentKind &kind, std::function<DocumentContext()> context,
+                  QObject *parent = nullptr);
+    ~DocumentEntry() override;
+
+    const DocumentKind &kind() const { return m_kind; }
+    DataSet &header() { return *m_header; }
+    DataSet &lines() { return *m_lines; }
+
+    // Receipt or return, as the page's title label tells it.
+    void setReturn(bool isReturn) { m_return = isReturn; }
+    bool isReturn() const { return m_return; }
+
+    // Read-only: a document shown from a report. Nothing is entered, deleted, voided or audited.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
+
+    // The page set up anew: no document shown.
+    void reset();
+    // "新 单": a new header row with its defaults, not yet saved.
+    void startNew();
+    // Shows a saved document (from the finder or a report); false when there is no such number.
+    bool load(const QString &number);
+
+    QString number() const;
+    bool isAudited() const;
+    bool hasLines() const;
+    bool hasDocument() const;
+    // Whether the document shown was created by this opening of the window.
+    bool createdHere() const;
+
+    // Saves the header when it is being edited (numbering it on its first save), in a
+    // transaction of its own. False when a check refused it.
+    bool saveHeader();
+    // Appends and saves one line; the header is saved first, so the first line gives the
+    // document its number. False when a check refused (the reason was told).
+    bool appendLine(const LineInput &input);
+    // Deletes the current line; false when refused (audited, read-only) or there is none.
+    bool deleteCurrentLine();
+    // Deletes lines and header in one transaction; throws on a database failure (rolled back).
+    enum class VoidResult { Voided, Audited, Refused };
+    VoidResult voidDocument();
+
+    // Closing the window: what the document needs, and what the clerk chose.
+    enum class CloseNeed { Nothing, DeleteSilently, Ask };
+    CloseNeed closeNeed() const;
+    // False when a check refused the save: the window then stays open with nothing lost.
+    bool closeSaving();
+    void closeDiscarding();
+
+    // The goods code of a line-entry text: the text before the first "(".
+    static QString goodsCodeOf(const QString &goodsText);
+
+signals:
+    // The header or the lines were read again (totals and the audited display follow).
+    void documentChanged();
+
+private:
+    void attachHeaderRules();
+    void attachLineRules();
+    void openHeader(const QString &sql, const QVariant &number);
+    void reloadLines();
+    void deleteDocument();
+
+    QSqlDatabase m_db;
+    const DocumentKind &m_kind;
+    std::function<DocumentContext()> m_context;
+    DataSet *m_header;
+    DataSet *m_lines;
+    bool m_return = false;
+    bool m_readOnly = false;
+    QString m_createdNumber;
+};

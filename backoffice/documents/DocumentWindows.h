@@ -1,0 +1,22 @@
+#pragma once
+
+#include "backoffice/core/ShellContext.h"
+
+class TFM_BasicSet;
+class TFM_JXC;
+
+// The stock documents added to the main window: the document entry window and the actions that
+// open it on each page.
+class DocumentWindows
+{
+public:
+    DocumentWindows(ShellContext shell, TFM_BasicSet &goodsPicker);
+
+    TFM_JXC &documentWindow() { return *m_jxc; }
+
+private:
+    void registerActions();
+
+    ShellContext m_shell;
+    TFM_JXC *m_jxc = nullptr;
+};

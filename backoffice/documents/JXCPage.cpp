@@ -1,0 +1,439 @@
+#include "JXCPage.h"
+
+#include "DocKindCaption.h"
+#include "DocumentEntry.h"
+#include "backoffice/core/TFM_Data.h"
+#include "backoffice/masterdata/RecordBinding.h"
+#include "common/db/DataSet.h"
+#include "common/db/GridModel.h"
+#include "common/text/Decimal.h"
+#include "common/ui/DataGrid.h"
+#include "common/ui/ErrorGuard.h"
+#include "common/ui/KeyedComboBox.h"
+#include "common/ui/Prompt.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+using K = HeaderField::Kind;
+
+const QString NumberRefused = QStringLiteral("数量、单价必须为数字！");
+
+bool isNumericRole(LineRole role)
+{
+    switch (role) {
+    case LineRole::Quantity: case LineRole::Price: case LineRole::Amount: case LineRole::Discount:
+    case LineRole::ListPrice: case LineRole::Stock: case LineRole::OldCost: case LineRole::NewCost:
+    case LineRole::Cost: case LineRole::CostAmount:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QList<GridColumn> gridColumns(const QList<LineColumn> &columns)
+{
+    QList<GridColumn> grid;
+    for (const LineColumn &c : columns)
+        grid << GridColumn{c.field, c.caption, c.field == QLatin1String("FName") ? 140 : 80, true};
+    return grid;
+}
+
+QList<GridFooter> footerRow(const QList<LineColumn> &columns)
+{
+    QList<GridFooter> row;
+    for (const LineColumn &c : columns) {
+        switch (c.footer) {
+        case LineColumn::Footer::Sum: row << GridFooter{c.field, GridFooter::Kind::Sum, {}}; break;
+        case LineColumn::Footer::Count: row << GridFooter{c.field, GridFooter::Kind::Count, {}}; break;
+        case LineColumn::Footer::Text: row << GridFooter{c.field, GridFooter::Kind::Text, c.footerText}; break;
+        case LineColumn::Footer::None: break;
+        }
+    }
+    return row;
+}
+
+} // namespace
+
+JXCPage::JXCPage(DocumentEntry &entry, const JXCPageLayout &layout, TFM_Data &data, QWidget *parent)
+    : QWidget(parent)
+    , m_entry(entry)
+    , m_layout(layout)
+    , m_data(data)
+    , m_binding(new RecordBinding(this))
+{
+    setObjectName(entry.kind().pageName);
+    auto *column = new QVBoxLayout(this);
+    auto *titles = new QHBoxLayout;
+    for (const QString &name : m_layout.titleLabels) {
+        auto *label = new QLabel(m_layout.title, this);
+        label->setObjectName(name);
+        QFont font = label->font();
+        font.setPointSize(font.pointSize() + 6);
+        font.setBold(true);
+        label->setFont(font);
+        label->setVisible(m_titles.isEmpty());
+        titles->addWidget(label);
+        m_titles << label;
+    }
+    m_stamp = new QLabel(QStringLiteral("已审核"), this);
+    m_stamp->setObjectName(QStringLiteral("AuditedStamp"));
+    m_stamp->setStyleSheet(QStringLiteral("color: red; border: 2px solid red; font-weight: bold; padding: 2px 8px;"));
+    m_stamp->hide();
+    titles->addStretch();
+    titles->addWidget(m_stamp);
+    column->addLayout(titles);
+    column->addWidget(buildHeader());
+
+    auto *model = new GridModel(&m_entry.lines());
+    model->setColumns(gridColumns(m_layout.columns));
+    model->setFooterRows({footerRow(m_layout.columns)});
+    m_grid = new DataGrid(m_layout.grid, model, this);
+    m_grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { emit contextMenuRequested(m_grid->view()->viewport()->mapToGlobal(pos)); });
+    column->addWidget(m_grid, 1);
+    column->addWidget(buildLineEntry());
+    column->addWidget(buildButtons());
+
+    m_binding->setDataSet(&m_entry.header());
+    connect(m_binding, &RecordBinding::loaded, this, &JXCPage::showDocumentState);
+    connect(&m_entry, &DocumentEntry::documentChanged, this, [this] {
+        m_binding->load();
+        showDocumentState();
+    });
+}
+
+JXCPage::~JXCPage() = default;
+
+QWidget *JXCPage::buildHeader()
+{
+    m_headerGroup = new QGroupBox(this);
+    m_headerGroup->setObjectName(QStringLiteral("HeaderGroup"));
+    auto *grid = new QGridLayout(m_headerGroup);
+    int at = 0;
+    for (const HeaderField &f : m_layout.header) {
+        QWidget *widget = nullptr;
+        switch (f.kind) {
+        case K::Text:
+        case K::ReadOnly: {
+            auto *edit = new QLineEdit(m_headerGroup);
+            edit->setReadOnly(f.kind == K::ReadOnly);
+            m_binding->bindText(edit, f.column);
+            widget = edit;
+            break;
+        }
+        case K::Number: {
+            auto *edit = new QLineEdit(m_headerGroup);
+            m_binding->bindNumber(edit, f.column);
+            widget = edit;
+            break;
+        }
+        case K::Date: {
+            auto *edit = new QDateEdit(m_headerGroup);
+            edit->setCalendarPopup(true);
+            edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            m_binding->bindDate(edit, f.column);
+            widget = edit;
+            break;
+        }
+        case K::DocKind:
+        case K::Choice: {
+            auto *combo = new QComboBox(m_headerGroup);
+            combo->addItems(f.choices);
+            m_binding->bindChoice(combo, f.column);
+            widget = combo;
+            break;
+        }
+        default: {
+            auto *combo = new KeyedComboBox(m_headerGroup);
+            m_binding->bindKeyed(combo, f.column);
+            widget = combo;
+            break;
+        }
+        }
+        widget->setObjectName(f.objectName);
+        m_headerWidgets.insert(f.column, widget);
+        auto *label = new QLabel(f.caption, m_headerGroup);
+        label->setBuddy(widget);
+        grid->addWidget(label, at / 3, (at % 3) * 2);
+        grid->addWidget(widget, at / 3, (at % 3) * 2 + 1);
+        ++at;
+    }
+    m_flagEdit = new QLineEdit(this);
+    m_flagEdit->setObjectName(m_layout.flagEdit);
+    m_flagEdit->setReadOnly(true);
+    m_flagEdit->hide();
+    return m_headerGroup;
+}
+
+QWidget *JXCPage::buildLineEntry()
+{
+    m_entryRow = new QWidget(this);
+    m_entryRow->setObjectName(QStringLiteral("LineEntry"));
+    auto *row = new QHBoxLayout(m_entryRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (const LineEdit &e : m_layout.lineEdits) {
+        auto *edit = new QLineEdit(m_entryRow);
+        edit->setObjectName(e.objectName);
+        edit->setEnabled(e.enabled);
+        edit->setVisible(e.visible);
+        if (e.visible)
+            row->addWidget(new QLabel(e.caption, m_entryRow));
+        row->addWidget(edit, e.role == LineRole::Goods ? 3 : 1);
+        m_lineEdits.insert(int(e.role), edit);
+        if (e.role == LineRole::Goods) {
+            m_pickButton = new QPushButton(QStringLiteral("*"), m_entryRow);
+            m_pickButton->setObjectName(QStringLiteral("PickButton"));
+            m_pickButton->setFixedWidth(28);
+            row->addWidget(m_pickButton);
+            connect(m_pickButton, &QPushButton::clicked, this, [this] { guarded([this] { requestGoodsPicker(); }); });
+            connect(edit, &QLineEdit::returnPressed, this, [this] { guarded([this] { requestGoodsPicker(); }); });
+        }
+        if (e.role == LineRole::Quantity && m_layout.quantityFollowsKind)
+            connect(edit, &QLineEdit::editingFinished, this, &JXCPage::forceQuantitySign);
+        if (isNumericRole(e.role) && e.enabled)
+            connect(edit, &QLineEdit::textChanged, this, &JXCPage::updateLineAmounts);
+    }
+    m_appendButton = new QPushButton(QStringLiteral("+"), m_entryRow);
+    m_appendButton->setObjectName(QStringLiteral("AppendButton"));
+    m_appendButton->setFixedWidth(28);
+    row->addWidget(m_appendButton);
+    connect(m_appendButton, &QPushButton::clicked, this, [this] { guarded([this] { appendLine(); }); });
+    if (m_entry.kind().goodsPickCaller.isEmpty())
+        m_pickButton->setEnabled(false); // these pages pick from the current stock
+    return m_entryRow;
+}
+
+QWidget *JXCPage::buildButtons()
+{
+    auto *bar = new QWidget(this);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    const auto button = [&](const QString &caption, const QString &name) {
+        auto *b = new QPushButton(caption, bar);
+        b->setObjectName(name);
+        row->addWidget(b);
+        return b;
+    };
+    m_newButton = button(QStringLiteral("新 单"), QStringLiteral("NewButton"));
+    m_voidButton = button(QStringLiteral("作 废"), QStringLiteral("VoidButton"));
+    auto *close = button(QStringLiteral("关  闭"), QStringLiteral("CloseButton"));
+    row->addStretch();
+    connect(m_newButton, &QPushButton::clicked, this, &JXCPage::newRequested);
+    connect(m_voidButton, &QPushButton::clicked, this, &JXCPage::voidRequested);
+    connect(close, &QPushButton::clicked, this, &JXCPage::closeRequested);
+    return bar;
+}
+
+void JXCPage::fillCombos()
+{
+    for (const HeaderField &f : m_layout.header) {
+        QWidget *widget = m_headerWidgets.value(f.column);
+        if (f.kind == K::DocKind) {
+            auto *combo = static_cast<QComboBox *>(widget);
+            combo->clear();
+            combo->addItems(m_data.ListColumn(QStringLiteral("DataDictionary"), QStringLiteral("值"), false,
+                                              {QStringLiteral("名称=?"), {m_entry.kind().dictionaryList}}));
+            continue;
+        }
+        std::optional<TFM_Data::KeyedItems> items;
+        switch (f.kind) {
+        case K::Warehouse:
+            items = m_data.FillComboFromTable(QStringLiteral("DepotMsg"), {}, QStringLiteral("FNo"), QStringLiteral("FName"));
+            break;
+        case K::Staff:
+            items = m_data.FillComboFromTable(QStringLiteral("PerMsg"), {}, QStringLiteral("FNo"), QStringLiteral("FName"));
+            break;
+        case K::Provider:
+            items = m_data.FillComboFromTable(QStringLiteral("ProviderMsg"),
+                                              {QStringLiteral("dwType=? or isQT=1"), {QStringLiteral("供应商")}},
+                                              QStringLiteral("FNo"), QStringLiteral("FName"));
+            break;
+        case K::Client:
+            items = m_data.FillComboFromTable(QStringLiteral("ClientMsg"),
+                                              {QStringLiteral("dwType=? or isQT=1"), {QStringLiteral("客户")}},
+                                              QStringLiteral("FNo"), QStringLiteral("FName"));
+            break;
+        case K::Department:
+            items = m_data.FillComboFromTable(QStringLiteral("ClsygMsg"),
+                                              {QStringLiteral("ClsName<>?"), {QStringLiteral("全部部门")}},
+                                              QStringLiteral("FNo"), QStringLiteral("ClsName"));
+            break;
+        default:
+            continue;
+        }
+        auto *combo = static_cast<KeyedComboBox *>(widget);
+        combo->setKeyedItems(items ? items->items : QStringList(), items ? items->keys : QStringList());
+    }
+}
+
+void JXCPage::setUp(bool readOnly)
+{
+    m_readOnly = readOnly;
+    m_entry.setReadOnly(readOnly);
+    m_entry.setReturn(isReturn());
+    fillCombos();
+    m_newButton->setEnabled(!readOnly);
+    if (!readOnly)
+        m_entry.startNew();
+    m_binding->load();
+    clearLineEntry();
+    showDocumentState();
+}
+
+void JXCPage::setKindCaption(const QString &caption)
+{
+    for (QLabel *label : std::as_const(m_titles))
+        label->setText(caption);
+    const bool isReturnCaption = m_entry.kind().hasReturns() && caption != m_entry.kind().receiptCaption;
+    const QString colour = isReturnCaption ? QStringLiteral("color: red;") : QStringLiteral("color: black;");
+    m_titles.first()->setStyleSheet(colour);
+    m_grid->view()->setStyleSheet(colour);
+    m_entry.setReturn(isReturnCaption);
+}
+
+QString JXCPage::kindCaption() const
+{
+    return m_titles.first()->text();
+}
+
+// Receipt against return is told by the title label alone, compared with the receipt's caption.
+bool JXCPage::isReturn() const
+{
+    return m_entry.kind().hasReturns() && kindCaption() != m_entry.kind().receiptCaption;
+}
+
+void JXCPage::showDocumentState()
+{
+    const bool audited = m_entry.isAudited();
+    m_flagEdit->setText(m_entry.hasDocument() ? m_entry.header().flagText(QStringLiteral("isFlag")) : QString());
+    m_stamp->setVisible(audited);
+    const bool editable = !audited && !m_readOnly;
+    m_headerGroup->setEnabled(editable);
+    m_entryRow->setEnabled(editable);
+    m_appendButton->setEnabled(editable);
+    m_voidButton->setEnabled(!m_readOnly);
+}
+
+void JXCPage::clearLineEntry()
+{
+    for (QLineEdit *edit : std::as_const(m_lineEdits))
+        edit->clear();
+}
+
+void JXCPage::forceQuantitySign()
+{
+    QLineEdit *quantity = lineEdit(LineRole::Quantity);
+    const QString forced = quantityForKind(quantity->text(), isReturn());
+    if (forced != quantity->text())
+        quantity->setText(forced);
+}
+
+void JXCPage::updateLineAmounts()
+{
+    const auto number = [this](LineRole role) {
+        QLineEdit *edit = lineEdit(role);
+        return edit ? Decimal::parse(edit->text()).value_or(Decimal()) : Decimal();
+    };
+    const Decimal quantity = number(LineRole::Quantity);
+    const auto show = [this](LineRole role, const Decimal &value) {
+        if (QLineEdit *edit = lineEdit(role))
+            edit->setText(value.rounded(4).toString());
+    };
+    try {
+        if (lineEdit(LineRole::NewCost)) {
+            show(LineRole::Amount, number(LineRole::Stock) * (number(LineRole::NewCost) - number(LineRole::OldCost)));
+            return;
+        }
+        show(LineRole::Amount, quantity * number(LineRole::Price));
+        show(LineRole::CostAmount, quantity * number(LineRole::Cost));
+    } catch (const DecimalOverflow &) {
+        show(LineRole::Amount, Decimal());
+    }
+}
+
+std::optional<LineInput> JXCPage::lineInput() const
+{
+    LineInput input;
+    for (const LineEdit &e : m_layout.lineEdits) {
+        const QString text = m_lineEdits.value(int(e.role))->text().trimmed();
+        if (e.role == LineRole::Goods) {
+            input.goodsText = text;
+            continue;
+        }
+        if (e.column.isEmpty())
+            continue;
+        if (!isNumericRole(e.role)) {
+            input.values.insert(e.column, text);
+            continue;
+        }
+        const auto value = text.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(text);
+        if (!value)
+            return std::nullopt;
+        input.values.insert(e.column, value->toString());
+    }
+    return input;
+}
+
+void JXCPage::appendLine()
+{
+    const auto input = lineInput();
+    if (!input) {
+        Prompt::instance().inform(NumberRefused);
+        return;
+    }
+    if (!m_entry.appendLine(*input))
+        return;
+    clearLineEntry();
+    lineEdit(LineRole::Goods)->setFocus();
+}
+
+void JXCPage::requestGoodsPicker()
+{
+    if (m_entry.kind().goodsPickCaller.isEmpty() || m_readOnly)
+        return;
+    emit pickerRequested(m_entry.kind().goodsPickCaller, lineEdit(LineRole::Goods)->text().trimmed());
+}
+
+PickOutcome JXCPage::pickGoods(const PickedGoods *goods)
+{
+    if (!goods)
+        return PickOutcome::Close;
+    const auto set = [this](LineRole role, const QString &text) {
+        if (QLineEdit *edit = lineEdit(role))
+            edit->setText(text);
+    };
+    const DocPage page = m_entry.kind().page;
+    set(LineRole::Goods, page == DocPage::PriceAdjustment ? goods->codeNameAndSpec() : goods->codeAndName());
+    set(LineRole::Spec, goods->spec);
+    set(LineRole::Unit, goods->unit);
+    const QString cost = goods->cost.toString();
+    if (page == DocPage::PriceAdjustment) {
+        set(LineRole::Stock, m_data.TotalStock(goods->code).toString());
+        set(LineRole::OldCost, cost);
+        set(LineRole::NewCost, cost);
+        lineEdit(LineRole::NewCost)->setFocus();
+        return PickOutcome::Close;
+    }
+    if (page == DocPage::DirectShip) {
+        set(LineRole::Cost, cost);
+        set(LineRole::Price, goods->retail.toString());
+    } else {
+        set(LineRole::Price, cost);
+    }
+    set(LineRole::Quantity, QStringLiteral("1"));
+    if (page != DocPage::OtherReceipt)
+        lineEdit(LineRole::Quantity)->setFocus();
+    return PickOutcome::Close;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "DocumentEntry.h"
+#include "JXCPageLayout.h"
+#include "backoffice/masterdata/PickCaller.h"
+
+#include <QHash>
+#include <QWidget>
+#include <optional>
+
+class DataGrid;
+class DocumentEntry;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class RecordBinding;
+class TFM_Data;
+
+// One page of the document window: title labels, the header fields bound to the page's
+// document, the line grid, the line-entry row and the buttons. The page fills its own edits when
+// a picker hands it a goods item.
+class JXCPage : public QWidget, public PickTarget
+{
+    Q_OBJECT
+public:
+    JXCPage(DocumentEntry &entry, const JXCPageLayout &layout, TFM_Data &data, QWidget *parent = nullptr);
+    ~JXCPage() override;
+
+    DocumentEntry &entry() { return m_entry; }
+    const JXCPageLayout &layout() const { return m_layout; }
+
+    // The page set-up: combos filled, and outside read-only mode a new document started where the
+    // page starts one, or the page left empty.
+    void setUp(bool readOnly);
+    // The title labels as the main window's action sets them; a return shows red.
+    void setKindCaption(const QString &caption);
+    QString kindCaption() const;
+    bool isReturn() const;
+
+    QLineEdit *lineEdit(LineRole role) const { return m_lineEdits.value(int(role)); }
+    void clearLineEntry();
+    // "+": the line-entry row becomes a line of the document.
+    void appendLine();
+    // "*" and Enter in the goods edit.
+    void requestGoodsPicker();
+
+    PickOutcome pickGoods(const PickedGoods *goods) override;
+
+signals:
+    void pickerRequested(const QString &context, const QString &goodsText);
+    void newRequested();
+    void voidRequested();
+    void closeRequested();
+    void contextMenuRequested(const QPoint &globalPos);
+
+private:
+    QWidget *buildHeader();
+    QWidget *buildLineEntry();
+    QWidget *buildButtons();
+    void fillCombos();
+    void showDocumentState();
+    void forceQuantitySign();
+    void updateLineAmounts();
+    std::optional<LineInput> lineInput() const;
+
+    DocumentEntry &m_entry;
+    const JXCPageLayout &m_layout;
+    TFM_Data &m_data;
+    RecordBinding *m_binding;
+    QList<QLabel *> m_titles;
+    QGroupBox *m_headerGroup = nullptr;
+    QWidget *m_entryRow = nullptr;
+    QLineEdit *m_flagEdit = nullptr;
+    QLabel *m_stamp = nullptr;
+    DataGrid *m_grid = nullptr;
+    QPushButton *m_newButton = nullptr;
+    QPushButton *m_voidButton = nullptr;
+    QPushButton *m_pickButton = nullptr;
+    QPushButton *m_appendButton = nullptr;
+    QHash<int, QLineEdit *> m_lineEdits;
+    QHash<QString, QWidget *> m_headerWidgets;
+    bool m_readOnly = false;
+};

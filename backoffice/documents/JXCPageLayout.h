@@ -1,0 +1,55 @@
+#pragma once
+
+#include "DocumentKinds.h"
+
+#include <QList>
+#include <QString>
+
+// How a page of the document window is laid out: its title labels, header fields, line grid and
+// line-entry row, with the object names other windows and tests find them by.
+struct HeaderField
+{
+    enum class Kind { Text, ReadOnly, Date, Number, Warehouse, Staff, Provider, Client, Department, DocKind, Choice };
+    QString caption;
+    QString column;
+    Kind kind = Kind::Text;
+    QString objectName;
+    QStringList choices; // Kind::Choice
+};
+
+// What a line-entry edit holds.
+enum class LineRole { Goods, Spec, Unit, Quantity, Price, Amount, Memo, Discount, ListPrice, Stock, OldCost, NewCost,
+                      Cost, CostAmount, Warehouse, Category, StockRowId };
+
+struct LineEdit
+{
+    LineRole role;
+    QString caption;
+    QString objectName;
+    QString column;       // the line column it is saved into; empty: shown only
+    bool enabled = true;
+    bool visible = true;
+};
+
+struct LineColumn
+{
+    QString field;
+    QString caption;
+    enum class Footer { None, Sum, Count, Text } footer = Footer::None;
+    QString footerText;
+};
+
+struct JXCPageLayout
+{
+    DocPage page;
+    QStringList titleLabels;   // object names; the first is the kind caption (DocKindCaption)
+    QString title;             // the caption the labels show when no action sets it
+    QString flagEdit;          // the hidden isFlag edit
+    QString grid;              // the line grid
+    QList<HeaderField> header;
+    QList<LineEdit> lineEdits;
+    QList<LineColumn> columns;
+    bool quantityFollowsKind = false; // the sign rule of pages with returns
+};
+
+const JXCPageLayout &pageLayout(DocPage page);

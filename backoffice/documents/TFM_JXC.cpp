@@ -1,0 +1,187 @@
+#include "TFM_JXC.h"
+
+#include "DocumentEntry.h"
+#include "JXCPage.h"
+#include "backoffice/core/TFM_Data.h"
+#include "backoffice/masterdata/TFM_BasicSet.h"
+#include "common/ui/ErrorGuard.h"
+#include "common/ui/Prompt.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QString DrillDown = QStringLiteral("调阅");
+const QString FormName = QStringLiteral("FM_JXC");
+} // namespace
+
+TFM_JXC::TFM_JXC(TFM_Data &data, TFM_BasicSet &goodsPicker, QWidget *parent)
+    : QDialog(parent)
+    , m_data(data)
+    , m_picker(goodsPicker)
+    , m_book(new QStackedWidget(this))
+    , m_menu(new QMenu(this))
+{
+    setObjectName(QStringLiteral("FM_JXC"));
+    resize(900, 600);
+    m_book->setObjectName(QStringLiteral("Book"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_book);
+    QAction *remove = m_menu->addAction(QStringLiteral("删  除"));
+    remove->setObjectName(QStringLiteral("DeleteLine"));
+    connect(remove, &QAction::triggered, this, [this] { guarded([this] { deleteCurrentLine(); }); });
+
+    const auto context = [&data] {
+        const Session &s = data.session();
+        return DocumentContext{s.CurQiJian, s.CurOperName, s.CurPosID};
+    };
+    for (const DocumentKind &kind : documentKinds()) {
+        auto *entry = new DocumentEntry(data.ADOConn(), kind, context, this);
+        auto *page = new JXCPage(*entry, pageLayout(kind.page), data, m_book);
+        m_pages[int(kind.page)] = page;
+        m_book->addWidget(page);
+        if (!kind.goodsPickCaller.isEmpty())
+            m_picker.pickTargets().add(kind.goodsPickCaller, PickKind::Goods, page);
+        connect(page, &JXCPage::pickerRequested, this, &TFM_JXC::openGoodsPicker);
+        connect(page, &JXCPage::newRequested, this, [this, page] {
+            guarded([page] {
+                page->entry().startNew();
+                page->clearLineEntry();
+            });
+        });
+        connect(page, &JXCPage::voidRequested, this, [this] { guarded([this] { voidDocument(); }); });
+        connect(page, &JXCPage::closeRequested, this, &QDialog::reject);
+        connect(page, &JXCPage::contextMenuRequested, this, [this](const QPoint &at) { m_menu->popup(at); });
+    }
+}
+
+TFM_JXC::~TFM_JXC()
+{
+    for (JXCPage *page : m_pages)
+        m_picker.pickTargets().remove(page);
+}
+
+JXCPage &TFM_JXC::currentPage() const
+{
+    return *static_cast<JXCPage *>(m_book->currentWidget());
+}
+
+DocumentEntry &TFM_JXC::entry(DocPage page) const
+{
+    return m_pages[int(page)]->entry();
+}
+
+bool TFM_JXC::isDrillDown() const
+{
+    return m_data.session().DrillDownMode == DrillDown;
+}
+
+void TFM_JXC::prepare(DocPage page, const QString &windowCaption, const QString &kindCaption)
+{
+    setWindowTitle(windowCaption);
+    m_book->setCurrentIndex(int(page));
+    if (!kindCaption.isEmpty())
+        m_pages[int(page)]->setKindCaption(kindCaption);
+}
+
+void TFM_JXC::prepareDrillDown(DocPage page, const QString &windowCaption, const QString &number)
+{
+    prepare(page, windowCaption);
+    m_data.session().DrillDownMode = DrillDown;
+    m_drillDownNumber = number;
+}
+
+void TFM_JXC::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_data.session().OpenFormName.isEmpty())
+        m_data.session().OpenFormName = FormName;
+    guarded([this] { BookChange(); });
+}
+
+void TFM_JXC::BookChange()
+{
+    JXCPage &page = currentPage();
+    const bool drillDown = isDrillDown();
+    page.setUp(drillDown);
+    if (drillDown && !m_drillDownNumber.isEmpty()) {
+        page.entry().load(m_drillDownNumber);
+        page.setUp(true);
+    }
+}
+
+// A right click anywhere on the window offers the page's menu.
+void TFM_JXC::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        m_menu->popup(mapToGlobal(QPoint(50, 100)));
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void TFM_JXC::deleteCurrentLine()
+{
+    currentPage().entry().deleteCurrentLine();
+}
+
+void TFM_JXC::voidDocument()
+{
+    DocumentEntry &entry = currentPage().entry();
+    if (entry.isReadOnly())
+        return;
+    const QString audited = QStringLiteral("本单据已审核，不能作废！");
+    if (entry.isAudited()) {
+        Prompt::instance().inform(audited);
+        return;
+    }
+    if (!Prompt::instance().confirm(QStringLiteral("确认作废本单据吗？")))
+        return;
+    try {
+        if (entry.voidDocument() == DocumentEntry::VoidResult::Audited)
+            Prompt::instance().inform(audited);
+        currentPage().clearLineEntry();
+    } catch (...) {
+        ErrorGuard::reportCurrentExceptionAs(QStringLiteral("作废失败！"));
+    }
+}
+
+void TFM_JXC::openGoodsPicker(const QString &context, const QString &goodsText)
+{
+    m_picker.pick(context, 0, goodsText);
+}
+
+// Closing asks what becomes of a document not yet audited; Cancel in that question keeps the
+// window open only when saving it was refused.
+void TFM_JXC::done(int result)
+{
+    bool closing = true;
+    guarded([this, &closing] { closing = closeDocument(); });
+    if (!closing)
+        return;
+    currentPage().clearLineEntry();
+    m_data.session().DrillDownMode.clear();
+    m_data.session().OpenFormName.clear();
+    m_drillDownNumber.clear();
+    QDialog::done(result);
+}
+
+bool TFM_JXC::closeDocument()
+{
+    DocumentEntry &entry = currentPage().entry();
+    switch (entry.closeNeed()) {
+    case DocumentEntry::CloseNeed::Nothing:
+        return true;
+    case DocumentEntry::CloseNeed::DeleteSilently:
+        entry.closeDiscarding();
+        return true;
+    case DocumentEntry::CloseNeed::Ask:
+        break;
+    }
+    if (Prompt::instance().confirm(QStringLiteral("此单据尚未保存，确认保存吗？")))
+        return entry.closeSaving();
+    entry.closeDiscarding();
+    return true;
+}

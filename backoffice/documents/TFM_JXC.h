@@ -1,0 +1,59 @@
+#pragma once
+
+#include "DocumentKinds.h"
+
+#include <QDialog>
+#include <array>
+
+class DocumentEntry;
+class JXCPage;
+class QMenu;
+class QStackedWidget;
+class TFM_BasicSet;
+class TFM_Data;
+
+// The document entry window: one page per document kind in the notebook `Book`. The main
+// window's actions choose the page and its captions; a report shows a document read-only.
+class TFM_JXC : public QDialog
+{
+    Q_OBJECT
+public:
+    TFM_JXC(TFM_Data &data, TFM_BasicSet &goodsPicker, QWidget *parent = nullptr);
+    ~TFM_JXC() override;
+
+    QStackedWidget *Book() const { return m_book; }
+    JXCPage &page(DocPage page) const { return *m_pages[int(page)]; }
+    JXCPage &currentPage() const;
+    DocumentEntry &entry(DocPage page) const;
+
+    // What an action does before the window shows: page, window caption, title labels.
+    void prepare(DocPage page, const QString &windowCaption, const QString &kindCaption = {});
+    // A saved document shown read-only ("调阅"), as a report opens it.
+    void prepareDrillDown(DocPage page, const QString &windowCaption, const QString &number);
+
+    // The page set-up, run when the window shows.
+    void BookChange();
+    void deleteCurrentLine();
+    void voidDocument();
+
+    QMenu *menu() const { return m_menu; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+public slots:
+    void done(int result) override;
+
+private:
+    bool isDrillDown() const;
+    bool closeDocument();
+    void openGoodsPicker(const QString &context, const QString &goodsText);
+
+    TFM_Data &m_data;
+    TFM_BasicSet &m_picker;
+    QStackedWidget *m_book;
+    std::array<JXCPage *, DocPageCount> m_pages{};
+    QMenu *m_menu;
+    QString m_drillDownNumber;
+};
