@@ -106,6 +106,10 @@ JXCPage::JXCPage(DocumentEntry &entry, const JXCPageLayout &layout, TFM_Data &da
     column->addWidget(buildLineEntry());
     column->addWidget(buildButtons());
 
+    // Enter moves between the edits of a document; it never presses a button of the dialog.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
+
     m_binding->setDataSet(&m_entry.header());
     connect(m_binding, &RecordBinding::loaded, this, &JXCPage::showDocumentState);
     connect(&m_entry, &DocumentEntry::documentChanged, this, [this] {
@@ -285,8 +289,11 @@ void JXCPage::setUp(bool readOnly)
     m_entry.setReturn(isReturn());
     fillCombos();
     m_newButton->setEnabled(!readOnly);
-    if (!readOnly)
+    // The purchase page starts a document by itself; the others wait for "新 单".
+    if (!readOnly && m_entry.kind().page == DocPage::Purchase)
         m_entry.startNew();
+    else if (!readOnly)
+        m_entry.reset();
     m_binding->load();
     clearLineEntry();
     showDocumentState();
@@ -319,7 +326,7 @@ void JXCPage::showDocumentState()
     const bool audited = m_entry.isAudited();
     m_flagEdit->setText(m_entry.hasDocument() ? m_entry.header().flagText(QStringLiteral("isFlag")) : QString());
     m_stamp->setVisible(audited);
-    const bool editable = !audited && !m_readOnly;
+    const bool editable = !audited && !m_readOnly && m_entry.hasDocument();
     m_headerGroup->setEnabled(editable);
     m_entryRow->setEnabled(editable);
     m_appendButton->setEnabled(editable);

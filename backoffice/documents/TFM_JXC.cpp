@@ -20,7 +20,7 @@ const QString FormName = QStringLiteral("FM_JXC");
 TFM_JXC::TFM_JXC(TFM_Data &data, TFM_BasicSet &goodsPicker, QWidget *parent)
     : QDialog(parent)
     , m_data(data)
-    , m_picker(goodsPicker)
+    , m_picker(&goodsPicker)
     , m_book(new QStackedWidget(this))
     , m_menu(new QMenu(this))
 {
@@ -43,7 +43,7 @@ TFM_JXC::TFM_JXC(TFM_Data &data, TFM_BasicSet &goodsPicker, QWidget *parent)
         m_pages[int(kind.page)] = page;
         m_book->addWidget(page);
         if (!kind.goodsPickCaller.isEmpty())
-            m_picker.pickTargets().add(kind.goodsPickCaller, PickKind::Goods, page);
+            m_picker->pickTargets().add(kind.goodsPickCaller, PickKind::Goods, page);
         connect(page, &JXCPage::pickerRequested, this, &TFM_JXC::openGoodsPicker);
         connect(page, &JXCPage::newRequested, this, [this, page] {
             guarded([page] {
@@ -59,8 +59,10 @@ TFM_JXC::TFM_JXC(TFM_Data &data, TFM_BasicSet &goodsPicker, QWidget *parent)
 
 TFM_JXC::~TFM_JXC()
 {
+    if (!m_picker)
+        return;
     for (JXCPage *page : m_pages)
-        m_picker.pickTargets().remove(page);
+        m_picker->pickTargets().remove(page);
 }
 
 JXCPage &TFM_JXC::currentPage() const
@@ -105,11 +107,10 @@ void TFM_JXC::BookChange()
 {
     JXCPage &page = currentPage();
     const bool drillDown = isDrillDown();
-    page.setUp(drillDown);
-    if (drillDown && !m_drillDownNumber.isEmpty()) {
+    // In drill-down the page keeps the document its caller loaded.
+    if (drillDown && !m_drillDownNumber.isEmpty())
         page.entry().load(m_drillDownNumber);
-        page.setUp(true);
-    }
+    page.setUp(drillDown);
 }
 
 // A right click anywhere on the window offers the page's menu.
@@ -150,7 +151,8 @@ void TFM_JXC::voidDocument()
 
 void TFM_JXC::openGoodsPicker(const QString &context, const QString &goodsText)
 {
-    m_picker.pick(context, 0, goodsText);
+    if (m_picker)
+        m_picker->pick(context, 0, goodsText);
 }
 
 // Closing asks what becomes of a document not yet audited; Cancel in that question keeps the

@@ -3,6 +3,7 @@
 #include "DocumentKinds.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <array>
 
 class DocumentEntry;
@@ -51,7 +52,7 @@ private:
     void openGoodsPicker(const QString &context, const QString &goodsText);
 
     TFM_Data &m_data;
-    TFM_BasicSet &m_picker;
+    QPointer<TFM_BasicSet> m_picker; // may go first when the main window closes
     QStackedWidget *m_book;
     std::array<JXCPage *, DocPageCount> m_pages{};
     QMenu *m_menu;

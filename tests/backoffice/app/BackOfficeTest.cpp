@@ -11,7 +11,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -86,6 +88,69 @@ TEST_P(BackOfficeTest, AnActionOnTwoPagesShowsOnBothAndTheRightsHideBoth)
     EXPECT_EQ(pagesShowing("BS_DepotMsg"), QStringList());
     EXPECT_EQ(pagesShowing("BS_PinPaiMsg"), QStringList({"Panel5", "Panel6"}));
     EXPECT_EQ(pagesShowing("BS_ClsMsg"), QStringList());
+}
+
+// The document actions open the document window on their page, with their captions; a return
+// shows its title in red. The rights refuse an action the operator lacks.
+TEST_P(BackOfficeTest, DocumentActionsOpenTheirPageWithTheirCaptions)
+{
+    struct Case
+    {
+        const char *action;
+        const char *page;
+        const char *title;
+        const char *label;    // the kind's title label
+        const char *caption;  // its text; nullptr: the page's own
+        bool red;
+    };
+    const Case cases[] = {
+        {"A_CGGoDepot", "CG_GoDepot", "进货管理-[采购入库]", "Label56", "采 购 入 库", false},
+        {"A_CGTuiDepot", "CG_GoDepot", "进货管理-[采购退货]", "Label56", "采 购 退 货", true},
+        {"A_XS_XSOutDepot", "SS_OutDepot", "销售管理-[销售出库]", "Label8", "销 售 出 库", false},
+        {"A_XS_XTOutDepot", "SS_OutDepot", "销售管理-[销售退货]", "Label8", "销 售 退 货", true},
+        {"A_Depot_TiaoDepot", "TiaoDepot", "仓库管理-【仓库调拨】", nullptr, nullptr, false},
+        {"A_Depot_PanDepot", "PanDepot", "仓库管理-【仓库盘点】", nullptr, nullptr, false},
+        {"A_Depot_TiaoJia", "TiaoJia", "仓库管理-【存货调价】", nullptr, nullptr, false},
+        {"A_XS_TiaoXiao", "TiaoXiao", "销售管理-【调货销售单】", "Label50", "调货销售单", false},
+        {"A_XS_TiaoXiaoT", "TiaoXiao", "销售管理-【调货销售退单】", "Label50", "调货销售退单", true},
+        {"A_Depot_QTGoDepot", "QT_GoDepot", "仓库管理-【其它入库】", nullptr, nullptr, false},
+        {"A_Depot_QTOutDepot", "QT_OutDepot", "仓库管理-【其它出库】", nullptr, nullptr, false},
+    };
+    ASSERT_TRUE(start("00", TestDatabase::AdminPassword));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        QString title, page, caption, style;
+        QTimer::singleShot(0, [&] {
+            auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!window)
+                return;
+            title = window->windowTitle();
+            auto *book = window->findChild<QStackedWidget *>("Book");
+            page = book->currentWidget()->objectName();
+            if (c.label) {
+                auto *label = book->currentWidget()->findChild<QLabel *>(c.label);
+                caption = label->text();
+                style = label->styleSheet();
+            }
+            prompt.answers = {false}; // the unsaved document is not kept
+            window->reject();
+        });
+        ASSERT_TRUE(backOffice->main().runAction(c.action));
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(page, c.page);
+        if (c.label) {
+            EXPECT_EQ(caption, c.caption);
+            EXPECT_EQ(style.contains("red"), c.red);
+        }
+    }
+
+    backOffice.reset();
+    QSqlDatabase::removeDatabase(Connection);
+    Sql::exec(db(), "update PerMsg set M_QuanXian=? where FNo='05'", {"'采购入库'"});
+    ASSERT_TRUE(start("05", "clerk"));
+    prompt.messages.clear();
+    EXPECT_FALSE(backOffice->main().runAction("A_CGTuiDepot"));
+    EXPECT_EQ(prompt.texts(), QStringList{"您无此模块操作权限！"});
 }
 
 // The start-up reminder opens the stock alarm a second after the login when the setting asks.

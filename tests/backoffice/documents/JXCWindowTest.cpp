@@ -1,0 +1,300 @@
+// The document window driven offscreen: the real pages, the real goods picker, real datasets.
+
+#include "DocumentFixture.h"
+
+#include "backoffice/core/TFM_Data.h"
+#include "backoffice/documents/JXCPage.h"
+#include "backoffice/documents/TFM_JXC.h"
+#include "backoffice/masterdata/TFM_BasicSet.h"
+#include "common/settings/Settings.h"
+#include "common/ui/KeyedComboBox.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace {
+
+class JXCWindowTest : public DocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        if (IsSkipped())
+            return;
+        session.CurDepotRights = "完全权限";
+        session.CurModRights = "完全权限";
+        session.CurOperName = "张三";
+        session.CurQiJian = "201008";
+        session.CurPosID = "101";
+        data = std::make_unique<TFM_Data>(db(), session);
+        picker = std::make_unique<TFM_BasicSet>(*data, settings);
+        window = std::make_unique<TFM_JXC>(*data, *picker);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        picker.reset();
+        data.reset();
+        DocumentTest::TearDown();
+    }
+
+    JXCPage &open(DocPage page, const QString &kindCaption = {})
+    {
+        window->prepare(page, "x", kindCaption);
+        window->show();
+        return window->currentPage();
+    }
+    template <typename T>
+    T *find(const QString &name) const
+    {
+        T *child = window->currentPage().findChild<T *>(name);
+        EXPECT_TRUE(child) << name.toStdString();
+        return child;
+    }
+    void click(const QString &button) const { find<QPushButton>(button)->click(); }
+    // As the clerk picks it: the first item, by the keyboard.
+    void chooseFirst(const QString &combo) const
+    {
+        KeyedComboBox *box = find<KeyedComboBox>(combo);
+        box->setCurrentIndex(-1);
+        QTest::keyClick(box, Qt::Key_Down);
+    }
+    void type(const QString &edit, const QString &text) const
+    {
+        QLineEdit *e = find<QLineEdit>(edit);
+        e->clear();
+        QTest::keyClicks(e, text);
+    }
+    void closeWindow(std::initializer_list<bool> answers = {})
+    {
+        prompt.answers = answers;
+        window->reject();
+    }
+
+    Session session;
+    Settings settings;
+    std::unique_ptr<TFM_Data> data;
+    std::unique_ptr<TFM_BasicSet> picker;
+    std::unique_ptr<TFM_JXC> window;
+};
+
+// A purchase entered as a clerk enters it: the page starts the document, the picker fills the
+// row, "+" saves the line and the header gets its number.
+TEST_P(JXCWindowTest, APurchaseLineFromThePickerNumbersTheDocument)
+{
+    JXCPage &page = open(DocPage::Purchase, "采 购 入 库");
+    EXPECT_TRUE(window->entry(DocPage::Purchase).header().isEditing());
+    chooseFirst("DBComboBoxEh2");
+    picker->pickGoodsDirectly(PickCallers::Purchase, "G1");
+    EXPECT_EQ(find<QLineEdit>("Edit1")->text(), "G1(可乐)");
+    EXPECT_EQ(find<QLineEdit>("Edit2")->text(), "330ml");
+    EXPECT_EQ(find<QLineEdit>("Edit4")->text(), "2");
+    EXPECT_EQ(find<QLineEdit>("Edit5")->text(), "1");
+    type("Edit5", "12");
+    click("AppendButton");
+    EXPECT_EQ(prompt.texts(), QStringList());
+    EXPECT_EQ(text("select DH from CG_GoDepot_M"), "CG-101-20100800001");
+    EXPECT_EQ(text("select FDepot from CG_GoDepot_M"), "01");
+    EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select FJE from CG_GoDepot_D")), Decimal(24));
+    EXPECT_EQ(find<QLineEdit>("Field_DH")->text(), "CG-101-20100800001");
+    EXPECT_TRUE(find<QLineEdit>("Edit1")->text().isEmpty()); // the row is cleared for the next line
+    EXPECT_EQ(page.entry().lines().rowCount(), 1);
+    closeWindow();
+}
+
+// Leaving the quantity forces the sign of the document kind on the pages with returns.
+TEST_P(JXCWindowTest, TheQuantityTakesTheSignOfTheKind)
+{
+    struct Case
+    {
+        DocPage page;
+        const char *caption;
+        const char *edit;
+        const char *typed;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {DocPage::Purchase, "采 购 入 库", "Edit5", "-3", "3"},
+        {DocPage::Purchase, "采 购 退 货", "Edit5", "3", "-3"},
+        {DocPage::DirectShip, "调货销售退单", "Edit42", "2", "-2"},
+        {DocPage::Transfer, nullptr, "Edit19", "-2", "-2"}, // no returns: left as typed
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        open(c.page, c.caption);
+        click("NewButton");
+        type(c.edit, c.typed);
+        QTest::keyClick(find<QLineEdit>(c.edit), Qt::Key_Return);
+        EXPECT_EQ(find<QLineEdit>(c.edit)->text(), c.shown);
+        closeWindow({false});
+    }
+}
+
+// A return's lines and totals come out negative, numbered as returns.
+TEST_P(JXCWindowTest, AReturnIsNumberedAsAReturn)
+{
+    open(DocPage::Purchase, "采 购 退 货");
+    chooseFirst("DBComboBoxEh2");
+    type("Edit1", "G1");
+    type("Edit4", "5");
+    type("Edit5", "2");
+    QTest::keyClick(find<QLineEdit>("Edit5"), Qt::Key_Return);
+    click("AppendButton");
+    EXPECT_EQ(text("select DH from CG_GoDepot_M"), "CT-101-20100800001");
+    EXPECT_EQ(text("select FType from CG_GoDepot_M"), "采购退货");
+    EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select FJE from CG_GoDepot_D")), Decimal(-10));
+    closeWindow();
+}
+
+TEST_P(JXCWindowTest, TheMenuDeletesTheCurrentLine)
+{
+    open(DocPage::Stocktake);
+    click("NewButton");
+    chooseFirst("DBComboBoxEh12");
+    for (const char *goods : {"G1", "G2"}) {
+        type("Edit22", goods);
+        type("Edit26", "-1");
+        click("AppendButton");
+    }
+    ASSERT_EQ(count("select count(*) from PanDepot_D"), 2);
+    QAction *remove = window->menu()->findChild<QAction *>("DeleteLine");
+    ASSERT_TRUE(remove);
+    remove->trigger(); // the last line is current after "+"
+    EXPECT_EQ(text("select Fincode from PanDepot_D"), "G1");
+    EXPECT_EQ(window->currentPage().entry().lines().rowCount(), 1);
+    closeWindow({true});
+}
+
+TEST_P(JXCWindowTest, VoidAsksAndDeletesTheDocument)
+{
+    open(DocPage::OtherIssue);
+    click("NewButton");
+    chooseFirst("DBComboBoxEh23");
+    type("Edit55", "G1");
+    type("Edit59", "1");
+    click("AppendButton");
+    ASSERT_EQ(count("select count(*) from QT_OutDepot_M"), 1);
+
+    prompt.answers = {false};
+    click("VoidButton");
+    EXPECT_EQ(count("select count(*) from QT_OutDepot_M"), 1);
+    prompt.answers = {true};
+    click("VoidButton");
+    EXPECT_EQ(count("select count(*) from QT_OutDepot_M"), 0);
+    EXPECT_EQ(count("select count(*) from QT_OutDepot_D"), 0);
+    EXPECT_EQ(prompt.texts(), QStringList({"确认作废本单据吗？", "确认作废本单据吗？"}));
+
+    // A failure inside the void is rolled back and told in the page's words.
+    click("NewButton");
+    chooseFirst("DBComboBoxEh23");
+    type("Edit55", "G1");
+    type("Edit59", "1");
+    click("AppendButton");
+    Sql::run(db(), "drop view QT_OutDepot_DV");
+    Sql::run(db(), "drop table QT_OutDepot_D");
+    prompt.messages.clear();
+    prompt.answers = {true};
+    click("VoidButton");
+    EXPECT_EQ(prompt.texts(), QStringList({"确认作废本单据吗？", "作废失败！"}));
+    EXPECT_EQ(count("select count(*) from QT_OutDepot_M"), 1);
+}
+
+// Closing: Cancel deletes the document this opening made; OK keeps it. Nothing waits inside
+// a transaction.
+TEST_P(JXCWindowTest, ClosingAsksWhetherToKeepTheDocument)
+{
+    for (bool keep : {false, true}) {
+        open(DocPage::Transfer);
+        click("NewButton");
+        chooseFirst("DBComboBoxEh9");
+        chooseFirst("DBComboBoxEh8");
+        type("Edit15", "G2");
+        type("Edit19", "3");
+        click("AppendButton");
+        prompt.messages.clear();
+        closeWindow({keep});
+        EXPECT_EQ(prompt.texts(), QStringList{"此单据尚未保存，确认保存吗？"});
+        EXPECT_FALSE(prompt.messages.first().insideTransaction);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(count("select count(*) from TiaoDepot_M"), keep ? 1 : 0);
+        EXPECT_EQ(count("select count(*) from TiaoDepot_D"), keep ? 1 : 0);
+    }
+}
+
+// A document shown from a report: nothing can be changed, and the mode ends with the window.
+TEST_P(JXCWindowTest, DrillDownShowsTheDocumentReadOnly)
+{
+    auto entry = entryFor(DocPage::Sales);
+    fillHeader(*entry);
+    ASSERT_TRUE(entry->appendLine(line("G1", "2", "3.5")));
+    const QString number = entry->number();
+
+    window->prepareDrillDown(DocPage::Sales, "调阅", number);
+    window->show();
+    EXPECT_EQ(session.DrillDownMode, "调阅");
+    EXPECT_EQ(find<QLineEdit>("Field_DH")->text(), number);
+    EXPECT_FALSE(find<QPushButton>("NewButton")->isEnabled());
+    EXPECT_FALSE(find<QPushButton>("VoidButton")->isEnabled());
+    EXPECT_FALSE(find<QWidget>("LineEntry")->isEnabled());
+    EXPECT_FALSE(find<QGroupBox>("HeaderGroup")->isEnabled());
+    window->voidDocument();
+    window->deleteCurrentLine();
+    closeWindow();
+    EXPECT_TRUE(prompt.texts().isEmpty());
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_D where DH=?", {number}), 1);
+    EXPECT_TRUE(session.DrillDownMode.isEmpty());
+    EXPECT_TRUE(session.OpenFormName.isEmpty());
+
+    open(DocPage::Sales, "销 售 出 库"); // the next opening is an ordinary one
+    EXPECT_TRUE(find<QPushButton>("NewButton")->isEnabled());
+    closeWindow({false});
+}
+
+// An audited document shows its stamp and refuses changes.
+TEST_P(JXCWindowTest, AnAuditedDocumentShowsItsStampAndRefusesChanges)
+{
+    auto entry = entryFor(DocPage::PriceAdjustment);
+    entry->startNew();
+    ASSERT_TRUE(entry->appendLine({"G1", {{"FSL", "1"}, {"FYDJ", "2"}, {"FXDJ", "3"}}}));
+    Sql::exec(db(), "update TiaoJia_M set isFlag=1");
+    JXCPage &page = open(DocPage::PriceAdjustment);
+    ASSERT_TRUE(page.entry().load(entry->number()));
+    EXPECT_TRUE(find<QLabel>("AuditedStamp")->isVisibleTo(&page));
+    EXPECT_EQ(find<QLineEdit>("DBEdit17")->text(), "True");
+    EXPECT_FALSE(find<QWidget>("LineEntry")->isEnabled());
+    window->voidDocument();
+    window->deleteCurrentLine();
+    EXPECT_EQ(prompt.texts(), QStringList({"本单据已审核，不能作废！", "单据已审核，不能删除！"}));
+    prompt.messages.clear();
+    closeWindow();
+    EXPECT_TRUE(prompt.texts().isEmpty()); // nothing to ask of an audited document
+}
+
+// The price adjustment's picker fills stock and both costs.
+TEST_P(JXCWindowTest, ThePriceAdjustmentPickerFillsStockAndCosts)
+{
+    Sql::exec(db(), "insert into NowDepot(Fincode,DepotNo,FSL) values('G2','01',5),('G2','02',7)");
+    open(DocPage::PriceAdjustment);
+    click("NewButton");
+    picker->pickGoodsDirectly(PickCallers::PriceAdjustment, "G2");
+    EXPECT_EQ(find<QLineEdit>("Edit29")->text(), "G2(薯片/100g)");
+    EXPECT_EQ(find<QLineEdit>("Edit31")->text(), "12");
+    EXPECT_EQ(find<QLineEdit>("Edit32")->text(), "4");
+    EXPECT_EQ(find<QLineEdit>("Edit33")->text(), "4");
+    type("Edit33", "4.5");
+    EXPECT_EQ(find<QLineEdit>("Edit34")->text(), "6");
+    click("AppendButton");
+    EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select FJE from TiaoJia_D")), Decimal(6));
+    closeWindow({true});
+}
+
+INSTANTIATE_DB_TEST_SUITE(JXCWindowTest);
+
+} // namespace
