@@ -7,7 +7,7 @@
 DocumentWindows::DocumentWindows(ShellContext shell, TFM_BasicSet &goodsPicker)
     : m_shell(shell)
 {
-    m_jxc = new TFM_JXC(*m_shell.main.data(), goodsPicker, &m_shell.main);
+    m_jxc = new TFM_JXC(*m_shell.main.data(), m_shell.settings, goodsPicker, &m_shell.main);
     registerActions();
 }
 

@@ -168,6 +168,11 @@ QWidget *JXCPage::buildHeader()
         }
         widget->setObjectName(f.objectName);
         m_headerWidgets.insert(f.column, widget);
+        if (f.kind == K::Warehouse || f.kind == K::DocKind) { // they offer the page's menu too
+            widget->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(widget, &QWidget::customContextMenuRequested, this,
+                    [this, widget](const QPoint &pos) { emit contextMenuRequested(widget->mapToGlobal(pos)); });
+        }
         auto *label = new QLabel(f.caption, m_headerGroup);
         label->setBuddy(widget);
         grid->addWidget(label, at / 3, (at % 3) * 2);
@@ -337,6 +342,14 @@ void JXCPage::clearLineEntry()
 {
     for (QLineEdit *edit : std::as_const(m_lineEdits))
         edit->clear();
+    if (QLineEdit *discount = lineEdit(LineRole::Discount))
+        discount->setText(QStringLiteral("100"));
+}
+
+void JXCPage::setLineDiscountTyped(bool typed)
+{
+    if (QLineEdit *discount = lineEdit(LineRole::Discount))
+        discount->setEnabled(typed);
 }
 
 void JXCPage::forceQuantitySign()

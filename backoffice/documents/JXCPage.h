@@ -39,7 +39,10 @@ public:
     bool isReturn() const;
 
     QLineEdit *lineEdit(LineRole role) const { return m_lineEdits.value(int(role)); }
+    // Empties the line-entry row; a line discount starts at 100 (no discount).
     void clearLineEntry();
+    // Whether the sales line discount is typed or stays 100.
+    void setLineDiscountTyped(bool typed);
     // "+": the line-entry row becomes a line of the document.
     void appendLine();
     // "*" and Enter in the goods edit.

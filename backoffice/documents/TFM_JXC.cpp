@@ -4,6 +4,7 @@
 #include "JXCPage.h"
 #include "backoffice/core/TFM_Data.h"
 #include "backoffice/masterdata/TFM_BasicSet.h"
+#include "common/settings/Settings.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
 
@@ -17,9 +18,10 @@ const QString DrillDown = QStringLiteral("调阅");
 const QString FormName = QStringLiteral("FM_JXC");
 } // namespace
 
-TFM_JXC::TFM_JXC(TFM_Data &data, TFM_BasicSet &goodsPicker, QWidget *parent)
+TFM_JXC::TFM_JXC(TFM_Data &data, const Settings &settings, TFM_BasicSet &goodsPicker, QWidget *parent)
     : QDialog(parent)
     , m_data(data)
+    , m_settings(settings)
     , m_picker(&goodsPicker)
     , m_book(new QStackedWidget(this))
     , m_menu(new QMenu(this))
@@ -111,6 +113,7 @@ void TFM_JXC::BookChange()
     if (drillDown && !m_drillDownNumber.isEmpty())
         page.entry().load(m_drillDownNumber);
     page.setUp(drillDown);
+    page.setLineDiscountTyped(m_settings.text(QStringLiteral("XS_ZheKou")) == QStringLiteral("手动输入"));
 }
 
 // A right click anywhere on the window offers the page's menu.

@@ -10,6 +10,7 @@ class DocumentEntry;
 class JXCPage;
 class QMenu;
 class QStackedWidget;
+class Settings;
 class TFM_BasicSet;
 class TFM_Data;
 
@@ -19,7 +20,7 @@ class TFM_JXC : public QDialog
 {
     Q_OBJECT
 public:
-    TFM_JXC(TFM_Data &data, TFM_BasicSet &goodsPicker, QWidget *parent = nullptr);
+    TFM_JXC(TFM_Data &data, const Settings &settings, TFM_BasicSet &goodsPicker, QWidget *parent = nullptr);
     ~TFM_JXC() override;
 
     QStackedWidget *Book() const { return m_book; }
@@ -52,6 +53,7 @@ private:
     void openGoodsPicker(const QString &context, const QString &goodsText);
 
     TFM_Data &m_data;
+    const Settings &m_settings;
     QPointer<TFM_BasicSet> m_picker; // may go first when the main window closes
     QStackedWidget *m_book;
     std::array<JXCPage *, DocPageCount> m_pages{};

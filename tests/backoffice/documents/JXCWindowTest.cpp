@@ -35,7 +35,7 @@ protected:
         session.CurPosID = "101";
         data = std::make_unique<TFM_Data>(db(), session);
         picker = std::make_unique<TFM_BasicSet>(*data, settings);
-        window = std::make_unique<TFM_JXC>(*data, *picker);
+        window = std::make_unique<TFM_JXC>(*data, settings, *picker);
     }
     void TearDown() override
     {
@@ -293,6 +293,19 @@ TEST_P(JXCWindowTest, ThePriceAdjustmentPickerFillsStockAndCosts)
     click("AppendButton");
     EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select FJE from TiaoJia_D")), Decimal(6));
     closeWindow({true});
+}
+
+// The sales page's line discount starts at 100 and is typed only when the settings ask for it.
+TEST_P(JXCWindowTest, TheSalesLineDiscountFollowsTheSetting)
+{
+    for (const char *setting : {"手动输入", "不折扣"}) {
+        settings.setText("XS_ZheKou", setting);
+        open(DocPage::Sales, "销 售 出 库");
+        click("NewButton");
+        EXPECT_EQ(find<QLineEdit>("Edit10")->text(), "100");
+        EXPECT_EQ(find<QLineEdit>("Edit10")->isEnabled(), QString(setting) == "手动输入") << setting;
+        closeWindow({false});
+    }
 }
 
 INSTANTIATE_DB_TEST_SUITE(JXCWindowTest);
