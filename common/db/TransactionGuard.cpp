@@ -9,16 +9,18 @@
 
 namespace {
 
-// Nesting depth per connection. All database work runs on the user-interface thread.
+// Nesting depth per connection, and the work held for the end of the transactions. The programs
+// run all database work on the user-interface thread; a connection can only be used on the thread
+// that opened it, so each thread keeps its own (a test plays a second workstation on a thread).
 QHash<QString, int> &depths()
 {
-    static QHash<QString, int> map;
+    thread_local QHash<QString, int> map;
     return map;
 }
 
 QList<std::function<void()>> &heldWork()
 {
-    static QList<std::function<void()>> work;
+    thread_local QList<std::function<void()>> work;
     return work;
 }
 

@@ -25,7 +25,7 @@ public:
 
     bool isOutermost() const { return m_level == 1; }
     static bool isActive(const QSqlDatabase &db);
-    // Whether any connection is inside a transaction.
+    // Whether any connection of this thread is inside a transaction.
     static bool anyActive();
     // Runs `work` now when no transaction is open, else right after the last one ends.
     static void whenNoneActive(std::function<void()> work);
