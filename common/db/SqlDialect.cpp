@@ -17,6 +17,11 @@ QString SqlDialect::beginStatement() const
     return isSqlite() ? QStringLiteral("begin immediate") : QStringLiteral("begin");
 }
 
+QString SqlDialect::rowLockSuffix() const
+{
+    return isSqlite() ? QString() : QStringLiteral(" for update");
+}
+
 QString SqlDialect::serverNowQuery() const
 {
     return isSqlite() ? QStringLiteral("select datetime('now','localtime')")

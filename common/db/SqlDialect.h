@@ -24,6 +24,10 @@ public:
     // workstations cannot both read a counter and then write it.
     QString beginStatement() const;
 
+    // Appended to a select that reads rows the transaction will write back: PostgreSQL locks them
+    // until the transaction ends; SQLite's write transaction already holds the whole file.
+    QString rowLockSuffix() const;
+
     // The server's local time, without time zone.
     QString serverNowQuery() const;
 

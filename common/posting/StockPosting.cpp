@@ -1,0 +1,282 @@
+#include "StockPosting.h"
+
+#include "PostingRefused.h"
+#include "PreparedStatement.h"
+#include "common/db/DbError.h"
+#include "common/db/ServerClock.h"
+#include "common/db/SqlDialect.h"
+#include "common/db/TransactionGuard.h"
+
+#include <stdexcept>
+
+namespace {
+
+// The column scales: quantities and amounts numeric(18,4), unit costs numeric(18,6).
+constexpr int AmountPlaces = 4;
+constexpr int CostPlaces = 6;
+
+enum class Group { Receipt, Sale, Other };
+
+Group groupOf(StockMove move)
+{
+    switch (move) {
+    case StockMove::Purchase:
+    case StockMove::OtherReceipt:
+        return Group::Receipt;
+    case StockMove::Sale:
+        return Group::Sale;
+    default:
+        return Group::Other;
+    }
+}
+
+// Quantity times unit cost, rounded once to the amount scale (rounding first to Decimal's six
+// places and then to four could round a half up that was below one).
+Decimal valueAt(Decimal quantity, Decimal unitCost)
+{
+    __extension__ typedef __int128 Wide;
+    const Wide step = Wide(Decimal::One) * 100; // from twelve decimals down to four
+    const Wide product = Wide(quantity.units()) * unitCost.units();
+    Wide quotient = product / step;
+    const Wide rest = product % step;
+    if (rest * 2 >= step)
+        ++quotient;
+    else if (rest * 2 <= -step)
+        --quotient;
+    const Wide units = quotient * 100;
+    if (units > Wide(Decimal::MaxUnits) || units < -Wide(Decimal::MaxUnits))
+        throw DecimalOverflow();
+    return Decimal::fromUnits(std::int64_t(units));
+}
+
+} // namespace
+
+QString journalKind(StockMove move)
+{
+    switch (move) {
+    case StockMove::Purchase:
+        return QStringLiteral("采购");
+    case StockMove::Sale:
+        return QStringLiteral("销售");
+    case StockMove::TransferIn:
+        return QStringLiteral("调入");
+    case StockMove::TransferOut:
+        return QStringLiteral("调出");
+    case StockMove::StocktakeGain:
+        return QStringLiteral("盘盈");
+    case StockMove::StocktakeLoss:
+        return QStringLiteral("盘亏");
+    case StockMove::OtherReceipt:
+        return QStringLiteral("其它入库");
+    case StockMove::OtherIssue:
+        return QStringLiteral("其它出库");
+    }
+    return {};
+}
+
+bool refusesNegativeStock(const QString &settingText)
+{
+    return settingText.isEmpty() || settingText == QStringLiteral("开启");
+}
+
+namespace {
+
+struct StockRow
+{
+    QVariant id;
+    Decimal quantity, value, unitCost;
+    bool goodsKnown = false;
+};
+
+// A stock row's quantity, value and unit cost once the line is posted.
+struct NewStock
+{
+    Decimal quantity, value, unitCost;
+};
+
+struct Movement
+{
+    Group group;
+    Decimal quantity, unitPrice, amount;
+
+    // The quantity moved, positive into the warehouse: a sale takes its quantity out (and a
+    // sales return, negative, brings it back).
+    Decimal quantityChange() const { return group == Group::Sale ? -quantity : quantity; }
+    // A sale's journal row carries minus the sales amount; the others what the caller passed.
+    Decimal journalAmount() const { return group == Group::Sale ? -amount : amount; }
+};
+
+Movement movementOf(const StockLine &line)
+{
+    return {groupOf(line.move), line.quantity.rounded(AmountPlaces), line.unitPrice.rounded(CostPlaces),
+            line.amount.rounded(AmountPlaces)};
+}
+
+// The row a line creates where the goods has no stock in the warehouse yet.
+NewStock firstStock(const Movement &m, bool saleCreatesRowAtPrice)
+{
+    switch (m.group) {
+    case Group::Receipt:
+        return {m.quantity, m.amount, m.unitPrice};
+    case Group::Sale: {
+        const Decimal cost = saleCreatesRowAtPrice ? m.unitPrice : Decimal();
+        return {-m.quantity, valueAt(-m.quantity, cost), cost};
+    }
+    case Group::Other:
+        break;
+    }
+    return {m.quantity, valueAt(m.quantity, m.unitPrice), m.unitPrice};
+}
+
+// Receipts average their value into the unit cost; every other move revalues the stock at it.
+NewStock nextStock(const StockRow &row, const Movement &m)
+{
+    const Decimal quantity = row.quantity + m.quantityChange();
+    if (m.group != Group::Receipt)
+        return {quantity, valueAt(quantity, row.unitCost), row.unitCost};
+    const Decimal value = row.value + m.amount;
+    const bool averaged = !quantity.isZero() && !value.isZero();
+    return {quantity, value, averaged ? value / quantity : row.unitCost};
+}
+
+[[noreturn]] void refuseUnknownGoods(const StockLine &line)
+{
+    throw PostingRefused(QStringLiteral("商品“") + line.goodsCode + QStringLiteral("”不存在！"));
+}
+
+} // namespace
+
+// The statements of one posting object, prepared on first use and reused for every line.
+class StockStatements
+{
+public:
+    explicit StockStatements(QSqlDatabase db)
+        : m_readRow(db, QStringLiteral("select id, FSL, FJE, FDJ, "
+                                       "case when exists (select 1 from Goods g where g.FIncode=NowDepot.Fincode) "
+                                       "then 1 else 0 end "
+                                       "from NowDepot where Fincode=? and DepotNo=?")
+                            + SqlDialect::of(db).rowLockSuffix())
+        , m_goodsCount(db, QStringLiteral("select count(*) from Goods where FIncode=?"))
+        , m_createRow(db, QStringLiteral("insert into NowDepot(Fincode,DepotNo,FSL,FJE,FDJ) values(?,?,?,?,?) "
+                                         "on conflict (Fincode,DepotNo) do nothing"))
+        // Rounded in SQL as well: SQLite keeps fractions as binary floating point, and a sum of
+        // two of them (0.1 + 0.2) would otherwise be stored a little off the column's scale.
+        , m_receiveIntoRow(db, QStringLiteral("update NowDepot set FSL=round(coalesce(FSL,0)+?,4), "
+                                              "FJE=round(coalesce(FJE,0)+?,4), FDJ=? where id=?"))
+        , m_issueFromRow(db, QStringLiteral("update NowDepot set FSL=round(coalesce(FSL,0)+?,4), FJE=? where id=?"))
+        , m_goodsCost(db, QStringLiteral("update Goods set isFlag=1, FJQJ=? where FIncode=?"))
+        , m_journal(db, QStringLiteral("insert into JXCMX(FDate,Fincode,FSL,FJE,FLB,FDepotNo,UserName) "
+                                       "values(?,?,?,?,?,?,?)"))
+    {
+    }
+
+    // The stock row, locked until the transaction ends.
+    std::optional<StockRow> lockRow(const StockLine &line)
+    {
+        QSqlQuery &query = m_readRow.run({line.goodsCode, line.warehouse});
+        if (!query.next())
+            return std::nullopt;
+        StockRow row{query.value(0), Decimal::fromVariant(query.value(1)), Decimal::fromVariant(query.value(2)),
+                     Decimal::fromVariant(query.value(3)), query.value(4).toInt() != 0};
+        query.finish();
+        return row;
+    }
+
+    // False when another workstation created the row meanwhile.
+    bool createRow(const StockLine &line, const NewStock &stock)
+    {
+        return m_createRow.runAffected({line.goodsCode, line.warehouse, QVariant::fromValue(stock.quantity),
+                                         QVariant::fromValue(stock.value), QVariant::fromValue(stock.unitCost)})
+            > 0;
+    }
+
+    void requireGoods(const StockLine &line)
+    {
+        QSqlQuery &query = m_goodsCount.run({line.goodsCode});
+        const bool known = query.next() && query.value(0).toInt() > 0;
+        query.finish();
+        if (!known)
+            refuseUnknownGoods(line);
+    }
+
+    void writeRow(const StockRow &row, const NewStock &next, const Movement &m)
+    {
+        if (m.group == Group::Receipt)
+            m_receiveIntoRow.run({QVariant::fromValue(m.quantityChange()), QVariant::fromValue(m.amount),
+                                  QVariant::fromValue(next.unitCost), row.id});
+        else
+            m_issueFromRow.run({QVariant::fromValue(m.quantityChange()), QVariant::fromValue(next.value), row.id});
+    }
+
+    // A receipt makes the warehouse's new unit cost the goods' cost and marks the goods in use.
+    void writeGoodsCost(const StockLine &line, Decimal unitCost) { m_goodsCost.run({QVariant::fromValue(unitCost), line.goodsCode}); }
+
+    void writeJournal(const StockLine &line, const Movement &m, const QDateTime &time, const QString &operatorName)
+    {
+        m_journal.run({time, line.goodsCode, QVariant::fromValue(m.quantityChange()), QVariant::fromValue(m.journalAmount()),
+                       journalKind(line.move), line.warehouse, operatorName});
+    }
+
+private:
+    PreparedStatement m_readRow;
+    PreparedStatement m_goodsCount;
+    PreparedStatement m_createRow;
+    PreparedStatement m_receiveIntoRow;
+    PreparedStatement m_issueFromRow;
+    PreparedStatement m_goodsCost;
+    PreparedStatement m_journal;
+};
+
+StockPosting::StockPosting(QSqlDatabase db, StockPostingOptions options)
+    : m_db(std::move(db))
+    , m_options(std::move(options))
+    , m_statements(std::make_unique<StockStatements>(m_db))
+{
+}
+
+StockPosting::~StockPosting() = default;
+
+void StockPosting::post(const StockLine &line)
+{
+    if (!TransactionGuard::isActive(m_db))
+        throw std::logic_error("stock posting runs only inside the caller's transaction");
+    const Movement m = movementOf(line);
+    const auto refuseIfNegative = [&](const NewStock &stock) {
+        if (m_options.refuseNegativeStock && stock.quantity.isNegative())
+            throw PostingRefused(QStringLiteral("商品“") + line.goodsName + QStringLiteral("”为负数！"));
+    };
+
+    const auto afterRow = [&](const NewStock &stock) {
+        if (m.group == Group::Receipt)
+            m_statements->writeGoodsCost(line, stock.unitCost);
+        m_statements->writeJournal(line, m, journalTime(), m_options.operatorName);
+    };
+
+    std::optional<StockRow> row = m_statements->lockRow(line);
+    if (!row) {
+        m_statements->requireGoods(line);
+        const NewStock first = firstStock(m, m_options.saleCreatesRowAtPrice);
+        refuseIfNegative(first);
+        if (m_statements->createRow(line, first)) {
+            afterRow(first);
+            return;
+        }
+        // Another workstation created the row since it was read: post into that row.
+        row = m_statements->lockRow(line);
+        if (!row)
+            throw DbError(QStringLiteral("the stock row of %1 in %2 vanished").arg(line.goodsCode, line.warehouse));
+    }
+    if (!row->goodsKnown)
+        refuseUnknownGoods(line);
+    const NewStock next = nextStock(*row, m);
+    refuseIfNegative(next);
+    m_statements->writeRow(*row, next, m);
+    afterRow(next);
+}
+
+QDateTime StockPosting::journalTime()
+{
+    if (!m_options.journalTime)
+        m_options.journalTime = serverNow(m_db);
+    return *m_options.journalTime;
+}
