@@ -8,6 +8,7 @@
 #include "common/db/Sql.h"
 #include "common/db/SqlDates.h"
 #include "common/db/TransactionGuard.h"
+#include "common/posting/InUseMarks.h"
 #include "common/settings/Settings.h"
 #include "common/ui/Prompt.h"
 
@@ -246,9 +247,7 @@ bool EnsureStockRowsForDepot(QSqlDatabase db, const QString &depotCode)
 
 void MarkInUse(QSqlDatabase db, const QString &table, const QString &keyColumn, const QString &key)
 {
-    Sql::requireIdentifier(table);
-    Sql::requireIdentifier(keyColumn);
-    Sql::exec(db, QStringLiteral("update %1 set isFlag=1 where %2=? and isFlag<>1").arg(table, keyColumn), {key});
+    ::markInUse(db, table, keyColumn, key);
 }
 
 QString goodsDeleteRefusal(QSqlDatabase db, const QString &goodsCode)
