@@ -12,6 +12,7 @@
 #include "common/ui/KeyedComboBox.h"
 #include "common/ui/Prompt.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -104,6 +105,7 @@ JXCPage::JXCPage(DocumentEntry &entry, const JXCPageLayout &layout, TFM_Data &da
             [this](const QPoint &pos) { emit contextMenuRequested(m_grid->view()->viewport()->mapToGlobal(pos)); });
     column->addWidget(m_grid, 1);
     column->addWidget(buildLineEntry());
+    column->addWidget(buildPayment());
     column->addWidget(buildButtons());
 
     // Enter moves between the edits of a document; it never presses a button of the dialog.
@@ -120,70 +122,131 @@ JXCPage::JXCPage(DocumentEntry &entry, const JXCPageLayout &layout, TFM_Data &da
 
 JXCPage::~JXCPage() = default;
 
-QWidget *JXCPage::buildHeader()
+QWidget *JXCPage::fieldWidget(const HeaderField &f, QWidget *parent)
 {
-    m_headerGroup = new QGroupBox(this);
-    m_headerGroup->setObjectName(QStringLiteral("HeaderGroup"));
-    auto *grid = new QGridLayout(m_headerGroup);
+    switch (f.kind) {
+    case K::Text:
+    case K::ReadOnly: {
+        auto *edit = new QLineEdit(parent);
+        edit->setReadOnly(f.kind == K::ReadOnly);
+        m_binding->bindText(edit, f.column);
+        return edit;
+    }
+    case K::Number: {
+        auto *edit = new QLineEdit(parent);
+        m_binding->bindNumber(edit, f.column);
+        return edit;
+    }
+    case K::Date: {
+        auto *edit = new QDateEdit(parent);
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        m_binding->bindDate(edit, f.column);
+        return edit;
+    }
+    case K::DocKind:
+    case K::Choice: {
+        auto *combo = new QComboBox(parent);
+        combo->addItems(f.choices);
+        m_binding->bindChoice(combo, f.column);
+        return combo;
+    }
+    case K::Check:
+        return new QCheckBox(f.caption, parent);
+    default: {
+        auto *combo = new KeyedComboBox(parent);
+        m_binding->bindKeyed(combo, f.column);
+        return combo;
+    }
+    }
+}
+
+// The fields in rows of `perRow`, each with its caption before it.
+void JXCPage::layFields(QGroupBox *group, const QList<HeaderField> &fields, int perRow)
+{
+    auto *grid = new QGridLayout(group);
     int at = 0;
-    for (const HeaderField &f : m_layout.header) {
-        QWidget *widget = nullptr;
-        switch (f.kind) {
-        case K::Text:
-        case K::ReadOnly: {
-            auto *edit = new QLineEdit(m_headerGroup);
-            edit->setReadOnly(f.kind == K::ReadOnly);
-            m_binding->bindText(edit, f.column);
-            widget = edit;
-            break;
-        }
-        case K::Number: {
-            auto *edit = new QLineEdit(m_headerGroup);
-            m_binding->bindNumber(edit, f.column);
-            widget = edit;
-            break;
-        }
-        case K::Date: {
-            auto *edit = new QDateEdit(m_headerGroup);
-            edit->setCalendarPopup(true);
-            edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-            m_binding->bindDate(edit, f.column);
-            widget = edit;
-            break;
-        }
-        case K::DocKind:
-        case K::Choice: {
-            auto *combo = new QComboBox(m_headerGroup);
-            combo->addItems(f.choices);
-            m_binding->bindChoice(combo, f.column);
-            widget = combo;
-            break;
-        }
-        default: {
-            auto *combo = new KeyedComboBox(m_headerGroup);
-            m_binding->bindKeyed(combo, f.column);
-            widget = combo;
-            break;
-        }
-        }
+    for (const HeaderField &f : fields) {
+        QWidget *widget = fieldWidget(f, group);
         widget->setObjectName(f.objectName);
-        m_headerWidgets.insert(f.column, widget);
+        if (!f.column.isEmpty())
+            m_headerWidgets.insert(f.column, widget);
         if (f.kind == K::Warehouse || f.kind == K::DocKind) { // they offer the page's menu too
             widget->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(widget, &QWidget::customContextMenuRequested, this,
                     [this, widget](const QPoint &pos) { emit contextMenuRequested(widget->mapToGlobal(pos)); });
         }
-        auto *label = new QLabel(f.caption, m_headerGroup);
-        label->setBuddy(widget);
-        grid->addWidget(label, at / 3, (at % 3) * 2);
-        grid->addWidget(widget, at / 3, (at % 3) * 2 + 1);
+        if (f.kind == K::Provider || f.kind == K::Client)
+            widget = withPartnerPicker(widget, f);
+        if (f.kind != K::Check && !f.caption.isEmpty()) {
+            auto *label = new QLabel(f.caption, group);
+            label->setBuddy(widget);
+            grid->addWidget(label, at / perRow, (at % perRow) * 2);
+        }
+        grid->addWidget(widget, at / perRow, (at % perRow) * 2 + 1);
         ++at;
     }
+}
+
+// A partner combo with its "*": the picker's provider or client page chooses the partner.
+QWidget *JXCPage::withPartnerPicker(QWidget *combo, const HeaderField &f)
+{
+    auto *box = new QWidget(combo->parentWidget());
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    combo->setParent(box);
+    row->addWidget(combo, 1);
+    auto *pick = new QPushButton(QStringLiteral("*"), box);
+    pick->setObjectName(f.objectName + QStringLiteral("_Pick"));
+    pick->setFixedWidth(28);
+    row->addWidget(pick);
+    const PickKind kind = f.kind == K::Provider ? PickKind::Provider : PickKind::Client;
+    connect(pick, &QPushButton::clicked, this, [this, kind] { emit partnerPickerRequested(kind); });
+    return box;
+}
+
+PickOutcome JXCPage::pickPartner(K kind, const PickedUnit *unit)
+{
+    if (!unit)
+        return PickOutcome::Close;
+    const QString column = kind == K::Provider ? QStringLiteral("FProvider") : QStringLiteral("FClientNO");
+    fillCombos();
+    if (!m_entry.hasDocument())
+        m_entry.startNew();
+    m_entry.header().setValue(column, unit->code);
+    m_binding->load();
+    return PickOutcome::Close;
+}
+
+PickOutcome JXCPage::pickProvider(const PickedUnit *provider)
+{
+    return pickPartner(K::Provider, provider);
+}
+
+PickOutcome JXCPage::pickClient(const PickedUnit *client)
+{
+    return pickPartner(K::Client, client);
+}
+
+QWidget *JXCPage::buildHeader()
+{
+    m_headerGroup = new QGroupBox(this);
+    m_headerGroup->setObjectName(QStringLiteral("HeaderGroup"));
+    layFields(m_headerGroup, m_layout.header, 3);
     m_flagEdit = new QLineEdit(this);
     m_flagEdit->setObjectName(m_layout.flagEdit);
     m_flagEdit->setReadOnly(true);
     m_flagEdit->hide();
     return m_headerGroup;
+}
+
+QWidget *JXCPage::buildPayment()
+{
+    m_paymentGroup = new QGroupBox(QStringLiteral("付款选项"), this);
+    m_paymentGroup->setObjectName(QStringLiteral("PaymentGroup"));
+    layFields(m_paymentGroup, m_layout.payment, 5);
+    m_paymentGroup->setVisible(!m_layout.payment.isEmpty());
+    return m_paymentGroup;
 }
 
 QWidget *JXCPage::buildLineEntry()
@@ -221,7 +284,34 @@ QWidget *JXCPage::buildLineEntry()
     connect(m_appendButton, &QPushButton::clicked, this, [this] { guarded([this] { appendLine(); }); });
     if (m_entry.kind().goodsPickCaller.isEmpty())
         m_pickButton->setEnabled(false); // these pages pick from the current stock
+    chainEnter();
     return m_entryRow;
+}
+
+// Enter walks the line-entry row as a clerk types a line, and ends at "+".
+void JXCPage::chainEnter()
+{
+    QList<QLineEdit *> order;
+    if (!m_layout.enterOrder.isEmpty()) {
+        for (const QString &name : m_layout.enterOrder)
+            order << m_entryRow->findChild<QLineEdit *>(name);
+    } else {
+        for (const LineEdit &e : m_layout.lineEdits) {
+            if (e.role != LineRole::Goods && e.enabled && e.visible)
+                order << lineEdit(e.role);
+        }
+    }
+    for (int i = 0; i < order.size(); ++i) {
+        QLineEdit *edit = order[i];
+        if (i + 1 < order.size()) {
+            QLineEdit *next = order[i + 1];
+            connect(edit, &QLineEdit::returnPressed, next, [next] { next->setFocus(); });
+        } else if (m_layout.memoEnterAppends) {
+            connect(edit, &QLineEdit::returnPressed, m_appendButton, &QPushButton::click);
+        } else {
+            connect(edit, &QLineEdit::returnPressed, m_appendButton, [this] { m_appendButton->setFocus(); });
+        }
+    }
 }
 
 QWidget *JXCPage::buildButtons()
@@ -237,6 +327,9 @@ QWidget *JXCPage::buildButtons()
     };
     m_newButton = button(QStringLiteral("新 单"), QStringLiteral("NewButton"));
     m_voidButton = button(QStringLiteral("作 废"), QStringLiteral("VoidButton"));
+    m_auditButton = button(QStringLiteral("审 核"), QStringLiteral("AuditButton"));
+    m_auditButton->setVisible(m_layout.auditable);
+    connect(m_auditButton, &QPushButton::clicked, this, &JXCPage::auditRequested);
     auto *close = button(QStringLiteral("关  闭"), QStringLiteral("CloseButton"));
     row->addStretch();
     connect(m_newButton, &QPushButton::clicked, this, &JXCPage::newRequested);
@@ -333,6 +426,8 @@ void JXCPage::showDocumentState()
     m_stamp->setVisible(audited);
     const bool editable = !audited && !m_readOnly && m_entry.hasDocument();
     m_headerGroup->setEnabled(editable);
+    m_paymentGroup->setEnabled(editable);
+    m_auditButton->setEnabled(!m_readOnly);
     m_entryRow->setEnabled(editable);
     m_appendButton->setEnabled(editable);
     m_voidButton->setEnabled(!m_readOnly);

@@ -39,6 +39,8 @@ public:
     bool isReturn() const;
 
     QLineEdit *lineEdit(LineRole role) const { return m_lineEdits.value(int(role)); }
+    // A header or payment control by the column it shows.
+    QWidget *fieldFor(const QString &column) const { return m_headerWidgets.value(column); }
     // Empties the line-entry row; a line discount starts at 100 (no discount).
     void clearLineEntry();
     // Whether the sales line discount is typed or stays 100.
@@ -49,18 +51,28 @@ public:
     void requestGoodsPicker();
 
     PickOutcome pickGoods(const PickedGoods *goods) override;
+    PickOutcome pickProvider(const PickedUnit *provider) override;
+    PickOutcome pickClient(const PickedUnit *client) override;
 
 signals:
     void pickerRequested(const QString &context, const QString &goodsText);
+    void partnerPickerRequested(PickKind kind);
     void newRequested();
     void voidRequested();
+    void auditRequested();
     void closeRequested();
     void contextMenuRequested(const QPoint &globalPos);
 
 private:
+    QWidget *fieldWidget(const HeaderField &field, QWidget *parent);
+    void layFields(QGroupBox *group, const QList<HeaderField> &fields, int perRow);
+    QWidget *withPartnerPicker(QWidget *combo, const HeaderField &field);
+    PickOutcome pickPartner(HeaderField::Kind kind, const PickedUnit *unit);
     QWidget *buildHeader();
+    QWidget *buildPayment();
     QWidget *buildLineEntry();
     QWidget *buildButtons();
+    void chainEnter();
     void fillCombos();
     void showDocumentState();
     void forceQuantitySign();
@@ -73,12 +85,14 @@ private:
     RecordBinding *m_binding;
     QList<QLabel *> m_titles;
     QGroupBox *m_headerGroup = nullptr;
+    QGroupBox *m_paymentGroup = nullptr;
     QWidget *m_entryRow = nullptr;
     QLineEdit *m_flagEdit = nullptr;
     QLabel *m_stamp = nullptr;
     DataGrid *m_grid = nullptr;
     QPushButton *m_newButton = nullptr;
     QPushButton *m_voidButton = nullptr;
+    QPushButton *m_auditButton = nullptr;
     QPushButton *m_pickButton = nullptr;
     QPushButton *m_appendButton = nullptr;
     QHash<int, QLineEdit *> m_lineEdits;

@@ -75,6 +75,18 @@ QList<JXCPageLayout> makeLayouts()
                    {R::Memo, QStringLiteral("摘要"), QStringLiteral("Edit6"), QStringLiteral("FMemo")}};
     p.columns = plainColumns(QStringLiteral("品项合计"));
     p.quantityFollowsKind = true;
+    p.payment = {field(QStringLiteral("应付金额"), QStringLiteral("FYFJE"), K::ReadOnly),
+                 field(QStringLiteral("实付金额"), QStringLiteral("FJE"), K::ReadOnly),
+                 field(QStringLiteral("优惠金额"), QString(), K::Check, QStringLiteral("CheckBox_YouHui")),
+                 field(QString(), QStringLiteral("FYHJE"), K::Number),
+                 field(QStringLiteral("现    金"), QStringLiteral("FK_JE"), K::Number),
+                 field(QStringLiteral("记    账"), QStringLiteral("GZ_JE"), K::ReadOnly),
+                 field(QStringLiteral("银 行 卡"), QStringLiteral("XY_JE"), K::Number),
+                 field(QStringLiteral("票    券"), QStringLiteral("PJ_JE"), K::Number),
+                 field(QStringLiteral("其    它"), QStringLiteral("QT_JE"), K::Number)};
+    p.auditable = true;
+    p.enterOrder = {QStringLiteral("Edit5"), QStringLiteral("Edit4"), QStringLiteral("Edit6")};
+    p.memoEnterAppends = true;
     pages << p;
 
     p = {};

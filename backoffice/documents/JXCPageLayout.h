@@ -9,7 +9,8 @@
 // line-entry row, with the object names other windows and tests find them by.
 struct HeaderField
 {
-    enum class Kind { Text, ReadOnly, Date, Number, Warehouse, Staff, Provider, Client, Department, DocKind, Choice };
+    enum class Kind { Text, ReadOnly, Date, Number, Warehouse, Staff, Provider, Client, Department, DocKind, Choice,
+                      Check /* a box of the window's own, bound to no column */ };
     QString caption;
     QString column;
     Kind kind = Kind::Text;
@@ -47,9 +48,15 @@ struct JXCPageLayout
     QString flagEdit;          // the hidden isFlag edit
     QString grid;              // the line grid
     QList<HeaderField> header;
+    QList<HeaderField> payment; // the totals and the "付款选项" group
+    bool auditable = false;     // shows "审 核"
     QList<LineEdit> lineEdits;
     QList<LineColumn> columns;
     bool quantityFollowsKind = false; // the sign rule of pages with returns
+    // The line-entry edits Enter walks through after the goods edit; the last one's Enter goes
+    // to "+" (presses it where memoEnterAppends). Empty: the enabled edits in layout order.
+    QStringList enterOrder;
+    bool memoEnterAppends = false;
 };
 
 const JXCPageLayout &pageLayout(DocPage page);

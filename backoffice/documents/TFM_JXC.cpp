@@ -2,18 +2,43 @@
 
 #include "DocumentEntry.h"
 #include "JXCPage.h"
+#include "PurchasePage.h"
+#include "common/posting/StockPosting.h"
 #include "backoffice/core/TFM_Data.h"
 #include "backoffice/masterdata/TFM_BasicSet.h"
 #include "common/settings/Settings.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
+
+// The contexts in which the picker hands a page its provider or client.
+struct PartnerPicker
+{
+    QString context;
+    PickKind kind;
+};
+
+QList<PartnerPicker> partnerPickers(DocPage page)
+{
+    switch (page) {
+    case DocPage::Purchase:
+        return {{PickCallers::Purchase, PickKind::Provider}};
+    case DocPage::Sales:
+        return {{PickCallers::Sales, PickKind::Client}};
+    case DocPage::DirectShip:
+        return {{PickCallers::DirectShip, PickKind::Provider}, {PickCallers::DirectShip, PickKind::Client}};
+    default:
+        return {};
+    }
+}
+
 const QString DrillDown = QStringLiteral("调阅");
 const QString FormName = QStringLiteral("FM_JXC");
 } // namespace
@@ -46,6 +71,11 @@ TFM_JXC::TFM_JXC(TFM_Data &data, const Settings &settings, TFM_BasicSet &goodsPi
         m_book->addWidget(page);
         if (!kind.goodsPickCaller.isEmpty())
             m_picker->pickTargets().add(kind.goodsPickCaller, PickKind::Goods, page);
+        for (const PartnerPicker &partner : partnerPickers(kind.page))
+            m_picker->pickTargets().add(partner.context, partner.kind, page);
+        connect(page, &JXCPage::partnerPickerRequested, this, [this, pageKind = kind.page](PickKind partner) {
+            guarded([&] { openPartnerPicker(pageKind, partner); });
+        });
         connect(page, &JXCPage::pickerRequested, this, &TFM_JXC::openGoodsPicker);
         connect(page, &JXCPage::newRequested, this, [this, page] {
             guarded([page] {
@@ -57,6 +87,11 @@ TFM_JXC::TFM_JXC(TFM_Data &data, const Settings &settings, TFM_BasicSet &goodsPi
         connect(page, &JXCPage::closeRequested, this, &QDialog::reject);
         connect(page, &JXCPage::contextMenuRequested, this, [this](const QPoint &at) { m_menu->popup(at); });
     }
+    const auto auditSettings = [this] {
+        return AuditSettings{refusesNegativeStock(m_settings.text(QStringLiteral("CG_FuKuCun"))),
+                             m_settings.text(QStringLiteral("CG_HuoKuanQueRen"))};
+    };
+    m_purchase = new PurchasePage(page(DocPage::Purchase), goodsPicker, auditSettings, context);
 }
 
 TFM_JXC::~TFM_JXC()
@@ -154,8 +189,32 @@ void TFM_JXC::voidDocument()
 
 void TFM_JXC::openGoodsPicker(const QString &context, const QString &goodsText)
 {
+    if (&currentPage() == &page(DocPage::Purchase)) {
+        m_purchase->lookUpGoods();
+        return;
+    }
     if (m_picker)
-        m_picker->pick(context, 0, goodsText);
+        m_picker->pick(context, TFM_BasicSet::GoodsPage, goodsText);
+}
+
+void TFM_JXC::openPartnerPicker(DocPage page, PickKind partner)
+{
+    const QList<PartnerPicker> pickers = partnerPickers(page);
+    if (!m_picker || pickers.isEmpty())
+        return;
+    const QString context = pickers.first().context;
+    m_picker->pick(context, partner == PickKind::Provider ? TFM_BasicSet::ProviderPage : TFM_BasicSet::ClientPage);
+}
+
+void TFM_JXC::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::NoModifier && &currentPage() == &page(DocPage::Purchase)) {
+        bool handled = false;
+        guarded([&] { handled = m_purchase->handleKey(event->key()); });
+        if (handled)
+            return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 // Closing asks what becomes of a document not yet audited; Cancel in that question keeps the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DocumentKinds.h"
+#include "backoffice/masterdata/PickCaller.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -8,6 +9,7 @@
 
 class DocumentEntry;
 class JXCPage;
+class PurchasePage;
 class QMenu;
 class QStackedWidget;
 class Settings;
@@ -43,6 +45,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 public slots:
     void done(int result) override;
@@ -51,6 +54,7 @@ private:
     bool isDrillDown() const;
     bool closeDocument();
     void openGoodsPicker(const QString &context, const QString &goodsText);
+    void openPartnerPicker(DocPage page, PickKind partner);
 
     TFM_Data &m_data;
     const Settings &m_settings;
@@ -58,5 +62,6 @@ private:
     QStackedWidget *m_book;
     std::array<JXCPage *, DocPageCount> m_pages{};
     QMenu *m_menu;
+    PurchasePage *m_purchase = nullptr;
     QString m_drillDownNumber;
 };

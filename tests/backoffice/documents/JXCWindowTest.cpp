@@ -10,6 +10,8 @@
 #include "common/ui/KeyedComboBox.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -306,6 +308,65 @@ TEST_P(JXCWindowTest, TheSalesLineDiscountFollowsTheSetting)
         EXPECT_EQ(find<QLineEdit>("Edit10")->isEnabled(), QString(setting) == "手动输入") << setting;
         closeWindow({false});
     }
+}
+
+// A purchase as a clerk keys it in: the goods look-up, Enter through the row, a discount, the
+// payment split and F5, then the stock and the payables it leaves.
+TEST_P(JXCWindowTest, AClerkKeysInAndAuditsAPurchase)
+{
+    JXCPage &page = open(DocPage::Purchase, "采 购 入 库");
+    chooseFirst("DBComboBoxEh2"); // warehouse
+    chooseFirst("DBComboBoxEh1"); // provider
+    type("Edit1", "G1");
+    QTest::keyClick(find<QLineEdit>("Edit1"), Qt::Key_Return); // one stock goods item: taken at once
+    EXPECT_EQ(find<QLineEdit>("Edit1")->text(), "G1(可乐)");
+    EXPECT_EQ(window->focusWidget(), find<QLineEdit>("Edit5"));
+    type("Edit5", "10");
+    QTest::keyClick(find<QLineEdit>("Edit5"), Qt::Key_Return);
+    EXPECT_EQ(window->focusWidget(), find<QLineEdit>("Edit4"));
+    type("Edit4", "2");
+    QTest::keyClick(find<QLineEdit>("Edit4"), Qt::Key_Return);
+    type("Edit6", "first lot");
+    QTest::keyClick(find<QLineEdit>("Edit6"), Qt::Key_Return); // Enter in the memo presses "+"
+    ASSERT_EQ(count("select count(*) from CG_GoDepot_D"), 1);
+    EXPECT_EQ(find<QLineEdit>("Field_FYFJE")->text(), "20");
+    EXPECT_EQ(find<QLineEdit>("Field_FK_JE")->text(), "20");
+
+    find<QCheckBox>("CheckBox_YouHui")->click();
+    type("Field_FYHJE", "5");
+    EXPECT_EQ(find<QLineEdit>("Field_FJE")->text(), "15");
+    EXPECT_EQ(find<QLineEdit>("Field_FK_JE")->text(), "15");
+    type("Field_FK_JE", "10");
+    QTest::keyClick(find<QLineEdit>("Field_FK_JE"), Qt::Key_Return);
+    EXPECT_EQ(find<QLineEdit>("Field_GZ_JE")->text(), "5");
+    type("Field_Fjd_JinE", "15");
+
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    EXPECT_EQ(prompt.texts(), QStringList{"审核成功！"});
+    EXPECT_TRUE(find<QLabel>("AuditedStamp")->isVisibleTo(&page));
+    EXPECT_EQ(text("select FSL from NowDepot where Fincode='G1' and DepotNo='01'").toDouble(), 10);
+    QStringList rows;
+    QSqlQuery q = Sql::exec(db(), "select FGroup, FJE from FuKuan order by id");
+    while (q.next())
+        rows << q.value(0).toString() + ' ' + Decimal::fromVariant(q.value(1)).toString();
+    EXPECT_EQ(rows, QStringList({"应付 15", "现金 -10"})); // 5 stays owed to the provider
+    closeWindow();
+    EXPECT_EQ(count("select count(*) from CG_GoDepot_M where isFlag=1"), 1);
+}
+
+// A receipt cannot pay more than it owes; a return can.
+TEST_P(JXCWindowTest, AReceiptRefusesPayingMoreThanItOwes)
+{
+    open(DocPage::Purchase, "采 购 入 库");
+    chooseFirst("DBComboBoxEh2");
+    type("Edit1", "G1");
+    type("Edit4", "2");
+    type("Edit5", "10");
+    click("AppendButton");
+    type("Field_XY_JE", "5"); // cash is still the whole 20
+    QTest::keyClick(find<QLineEdit>("Field_XY_JE"), Qt::Key_Return);
+    EXPECT_EQ(prompt.texts(), QStringList{"付款金额不能大于实付金额！"});
+    closeWindow();
 }
 
 INSTANTIATE_DB_TEST_SUITE(JXCWindowTest);

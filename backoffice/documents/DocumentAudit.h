@@ -1,0 +1,36 @@
+#pragma once
+
+#include "DocumentEntry.h"
+
+#include <QString>
+
+// What an audit reads from the settings.
+struct AuditSettings
+{
+    bool refuseNegativeStock = true; // CG_FuKuCun
+    QString paymentConfirmation;     // CG_HuoKuanQueRen
+};
+
+// Audits the document of a page: the checks, then in one transaction the claim of the document
+// (so two workstations never post it twice), its stock, in-use marks and ledger rows. Says what
+// became of it ("审核成功！", "审核失败！" and the reasons) once the transaction has ended.
+class DocumentAudit
+{
+public:
+    enum class Result { Audited, Refused, Failed };
+
+    DocumentAudit(DocumentEntry &entry, DocumentContext context, AuditSettings settings);
+    Result run();
+
+    // Whether the kind can be audited in this window yet.
+    static bool supports(DocPage page);
+
+private:
+    Result refuse(const QString &message);
+    bool checkBeforeTransaction();
+    void postPurchase();
+
+    DocumentEntry &m_entry;
+    DocumentContext m_context;
+    AuditSettings m_settings;
+};

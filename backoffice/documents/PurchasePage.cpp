@@ -1,0 +1,142 @@
+#include "PurchasePage.h"
+
+#include "JXCPage.h"
+#include "PurchaseRules.h"
+#include "backoffice/masterdata/GoodsFilter.h"
+#include "backoffice/masterdata/TFM_BasicSet.h"
+#include "common/db/DataSet.h"
+#include "common/db/SqlDialect.h"
+#include "common/ui/ErrorGuard.h"
+#include "common/ui/KeyedComboBox.h"
+#include "common/ui/Prompt.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+const QStringList TenderFields = {QStringLiteral("FK_JE"), QStringLiteral("XY_JE"), QStringLiteral("PJ_JE"),
+                                  QStringLiteral("QT_JE"), QStringLiteral("GZ_JE")};
+} // namespace
+
+PurchasePage::PurchasePage(JXCPage &page, TFM_BasicSet &picker, std::function<AuditSettings()> settings,
+                           std::function<DocumentContext()> context)
+    : QObject(&page)
+    , m_page(page)
+    , m_picker(picker)
+    , m_settings(std::move(settings))
+    , m_context(std::move(context))
+{
+    connect(&page.entry(), &DocumentEntry::documentChanged, this, [this] { guarded([this] { recalculateTotals(); }); });
+    connect(&page, &JXCPage::auditRequested, this, [this] { guarded([this] { audit(); }); });
+
+    auto *discountBox = page.findChild<QCheckBox *>(QStringLiteral("CheckBox_YouHui"));
+    QLineEdit *discount = field(QStringLiteral("FYHJE"));
+    discount->setEnabled(false);
+    connect(discountBox, &QCheckBox::toggled, this, [discount](bool on) {
+        discount->setEnabled(on);
+        if (on)
+            discount->setFocus();
+    });
+    connect(discount, &QLineEdit::textEdited, this, [this] { guarded([this] { discountTyped(); }); });
+    connect(discount, &QLineEdit::returnPressed, this, [this] { field(QStringLiteral("FK_JE"))->setFocus(); });
+
+    // Enter moves cash → bank card → voucher → other → on account; leaving a tender splits again.
+    for (int i = 0; i + 1 < TenderFields.size(); ++i) {
+        QLineEdit *tender = field(TenderFields[i]);
+        QLineEdit *next = field(TenderFields[i + 1]);
+        connect(tender, &QLineEdit::returnPressed, next, [next] { next->setFocus(); });
+        connect(tender, &QLineEdit::editingFinished, this, [this] { guarded([this] { splitPayment(); }); });
+    }
+}
+
+QLineEdit *PurchasePage::field(const QString &column) const
+{
+    return qobject_cast<QLineEdit *>(m_page.fieldFor(column));
+}
+
+void PurchasePage::recalculateTotals()
+{
+    DocumentEntry &entry = m_page.entry();
+    if (!entry.hasDocument() || entry.isAudited() || entry.isReadOnly())
+        return;
+    PurchaseRules::recalculate(entry.header(), entry.lines().isOpen() ? entry.lines().sum(QStringLiteral("FJE")) : Decimal());
+}
+
+// While a discount is typed the amount to pay and the cash follow it.
+void PurchasePage::discountTyped()
+{
+    DataSet &header = m_page.entry().header();
+    if (!m_page.entry().hasDocument())
+        return;
+    const Decimal discount = Decimal::parse(field(QStringLiteral("FYHJE"))->text()).value_or(Decimal());
+    const Decimal net = header.decimal(QStringLiteral("FYFJE")) - discount;
+    header.setValue(QStringLiteral("FJE"), net.toString());
+    header.setValue(QStringLiteral("FK_JE"), net.toString());
+    header.setValue(QStringLiteral("GZ_JE"), QStringLiteral("0"));
+}
+
+bool PurchasePage::splitPayment()
+{
+    DocumentEntry &entry = m_page.entry();
+    if (!entry.hasDocument() || entry.isAudited() || entry.isReadOnly())
+        return true;
+    const auto rest = PurchaseRules::onAccount(PurchaseRules::Payment::of(entry.header()), entry.isReturn());
+    if (!rest) {
+        Prompt::instance().inform(PurchaseRules::TooMuchPaid);
+        return false;
+    }
+    entry.header().setValue(QStringLiteral("GZ_JE"), rest->toString());
+    return true;
+}
+
+void PurchasePage::lookUpGoods()
+{
+    auto *warehouse = qobject_cast<KeyedComboBox *>(m_page.fieldFor(QStringLiteral("FDepot")));
+    if (warehouse->currentText().trimmed().isEmpty()) {
+        Prompt::instance().inform(QStringLiteral("仓库不能为空！"));
+        return;
+    }
+    QLineEdit *goods = m_page.lineEdit(LineRole::Goods);
+    const QString text = goods->text().trimmed();
+    DataSet matches(m_page.entry().header().database());
+    goodsQuery(SqlDialect::of(matches.database()), {text, false, true, {}}).applyTo(matches);
+    matches.open();
+    if (matches.rowCount() == 1 && !matches.canFetchMore()) {
+        m_picker.pickGoodsDirectly(PickCallers::Purchase, matches.text(QStringLiteral("FIncode")));
+        return;
+    }
+    if (matches.isEmpty()) {
+        Prompt::instance().inform(QStringLiteral("数据为空！"));
+        goods->setFocus();
+    }
+    m_picker.pick(PickCallers::Purchase, TFM_BasicSet::GoodsPage, text);
+}
+
+void PurchasePage::audit()
+{
+    DocumentAudit(m_page.entry(), m_context(), m_settings()).run();
+}
+
+bool PurchasePage::handleKey(int key)
+{
+    const auto press = [this](const char *button) {
+        if (auto *b = m_page.findChild<QPushButton *>(QLatin1String(button)); b && b->isEnabled())
+            b->click();
+        return true;
+    };
+    switch (key) {
+    case Qt::Key_F1:
+        if (m_page.entry().hasDocument() && !m_page.entry().number().isEmpty() && !m_page.entry().isAudited())
+            field(QStringLiteral("FK_JE"))->setFocus();
+        return true;
+    case Qt::Key_F2:
+        return press("NewButton");
+    case Qt::Key_F3:
+        return press("VoidButton");
+    case Qt::Key_F5:
+        return press("AuditButton");
+    default:
+        return false;
+    }
+}

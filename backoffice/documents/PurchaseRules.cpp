@@ -1,0 +1,44 @@
+#include "PurchaseRules.h"
+
+#include "common/db/DataSet.h"
+
+namespace PurchaseRules {
+
+Payment Payment::of(const DataSet &header)
+{
+    return {header.decimal(QStringLiteral("FYFJE")), header.decimal(QStringLiteral("FYHJE")),
+            header.decimal(QStringLiteral("FK_JE")), header.decimal(QStringLiteral("XY_JE")),
+            header.decimal(QStringLiteral("PJ_JE")), header.decimal(QStringLiteral("QT_JE"))};
+}
+
+std::optional<Decimal> onAccount(const Payment &payment, bool isReturn)
+{
+    const Decimal rest = payment.payable - payment.discount - payment.cash - payment.bankCard - payment.voucher
+                         - payment.other;
+    if (rest.isNegative() && !isReturn)
+        return std::nullopt;
+    return rest;
+}
+
+void recalculate(DataSet &header, const Decimal &lineTotal)
+{
+    const Decimal net = lineTotal - header.decimal(QStringLiteral("FYHJE"));
+    header.setValue(QStringLiteral("FYFJE"), lineTotal.toString());
+    header.setValue(QStringLiteral("FJE"), net.toString());
+    header.setValue(QStringLiteral("FK_JE"), net.toString());
+    header.setValue(QStringLiteral("GZ_JE"), QStringLiteral("0"));
+}
+
+bool paymentConfirmed(DataSet &header, const QString &confirmationSetting)
+{
+    Decimal paid;
+    for (const char *field : {"FK_JE", "XY_JE", "PJ_JE", "QT_JE", "GZ_JE"})
+        paid += header.decimal(QString::fromLatin1(field));
+    if (confirmationSetting == QStringLiteral("不需确认")) {
+        header.setValue(QStringLiteral("Fjd_JinE"), paid.toString());
+        return true;
+    }
+    return paid == header.decimal(QStringLiteral("Fjd_JinE"));
+}
+
+} // namespace PurchaseRules
