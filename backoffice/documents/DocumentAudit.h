@@ -1,6 +1,8 @@
 #pragma once
 
 #include "DocumentEntry.h"
+#include "common/posting/Ledger.h"
+#include "common/posting/StockPosting.h"
 
 #include <QString>
 
@@ -28,7 +30,12 @@ public:
 private:
     Result refuse(const QString &message);
     bool checkBeforeTransaction();
+    bool salesClientMayPay();
+    QString postLines(StockMove move, const QString &warehouse, bool stockGoodsOnly);
+    void markAudited();
+    LedgerDocument ledgerDocument(const QString &partnerColumn, const QString &goodsName) const;
     void postPurchase();
+    void postSales();
 
     DocumentEntry &m_entry;
     DocumentContext m_context;

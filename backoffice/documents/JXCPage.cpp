@@ -153,6 +153,11 @@ QWidget *JXCPage::fieldWidget(const HeaderField &f, QWidget *parent)
     }
     case K::Check:
         return new QCheckBox(f.caption, parent);
+    case K::Display: {
+        auto *edit = new QLineEdit(parent);
+        edit->setReadOnly(true);
+        return edit;
+    }
     default: {
         auto *combo = new KeyedComboBox(parent);
         m_binding->bindKeyed(combo, f.column);
@@ -302,15 +307,19 @@ void JXCPage::chainEnter()
         }
     }
     for (int i = 0; i < order.size(); ++i) {
-        QLineEdit *edit = order[i];
-        if (i + 1 < order.size()) {
-            QLineEdit *next = order[i + 1];
-            connect(edit, &QLineEdit::returnPressed, next, [next] { next->setFocus(); });
-        } else if (m_layout.memoEnterAppends) {
-            connect(edit, &QLineEdit::returnPressed, m_appendButton, &QPushButton::click);
-        } else {
-            connect(edit, &QLineEdit::returnPressed, m_appendButton, [this] { m_appendButton->setFocus(); });
-        }
+        const QList<QLineEdit *> rest = order.mid(i + 1);
+        connect(order[i], &QLineEdit::returnPressed, this, [this, rest] {
+            for (QLineEdit *next : rest) {
+                if (next->isEnabled()) {
+                    next->setFocus();
+                    return;
+                }
+            }
+            if (m_layout.memoEnterAppends)
+                m_appendButton->click();
+            else
+                m_appendButton->setFocus();
+        });
     }
 }
 
@@ -503,6 +512,8 @@ std::optional<LineInput> JXCPage::lineInput() const
 
 void JXCPage::appendLine()
 {
+    if (beforeAppend && !beforeAppend())
+        return;
     const auto input = lineInput();
     if (!input) {
         Prompt::instance().inform(NumberRefused);
@@ -511,6 +522,7 @@ void JXCPage::appendLine()
     if (!m_entry.appendLine(*input))
         return;
     clearLineEntry();
+    emit lineAppended();
     lineEdit(LineRole::Goods)->setFocus();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class DataGrid;
@@ -50,6 +51,9 @@ public:
     // "*" and Enter in the goods edit.
     void requestGoodsPicker();
 
+    // A page's own checks of the line-entry row before "+" adds it; false keeps the row as it is.
+    std::function<bool()> beforeAppend;
+
     PickOutcome pickGoods(const PickedGoods *goods) override;
     PickOutcome pickProvider(const PickedUnit *provider) override;
     PickOutcome pickClient(const PickedUnit *client) override;
@@ -58,6 +62,7 @@ signals:
     void pickerRequested(const QString &context, const QString &goodsText);
     void partnerPickerRequested(PickKind kind);
     void newRequested();
+    void lineAppended();
     void voidRequested();
     void auditRequested();
     void closeRequested();

@@ -126,6 +126,18 @@ QList<JXCPageLayout> makeLayouts()
                  {QStringLiteral("FJE"), QStringLiteral("金额"), F::Sum, {}},
                  {QStringLiteral("FMemo"), QStringLiteral("摘要"), F::None, {}}};
     p.quantityFollowsKind = true;
+    p.payment = {field(QStringLiteral("应收金额"), QStringLiteral("YS_JE"), K::ReadOnly),
+                 field(QStringLiteral("整单折扣%"), QStringLiteral("FZK"), K::Number),
+                 field(QStringLiteral("优惠金额"), QString(), K::Check, QStringLiteral("CheckBox_YouHui")),
+                 field(QString(), QStringLiteral("YH_JE"), K::Number),
+                 field(QStringLiteral("实收金额"), QString(), K::Display, QStringLiteral("Edit_ShiShou")),
+                 field(QStringLiteral("现    金"), QStringLiteral("XJ_JE"), K::Number),
+                 field(QStringLiteral("记    账"), QStringLiteral("GZ_JE"), K::ReadOnly),
+                 field(QStringLiteral("银 行 卡"), QStringLiteral("XY_JE"), K::Number),
+                 field(QStringLiteral("票    券"), QStringLiteral("PJ_JE"), K::Number),
+                 field(QStringLiteral("其    它"), QStringLiteral("QT_JE"), K::Number)};
+    p.auditable = true;
+    p.enterOrder = {QStringLiteral("Edit11"), QStringLiteral("Edit13"), QStringLiteral("Edit10"), QStringLiteral("Edit9")};
     pages << p;
 
     p = {};

@@ -10,7 +10,8 @@
 struct HeaderField
 {
     enum class Kind { Text, ReadOnly, Date, Number, Warehouse, Staff, Provider, Client, Department, DocKind, Choice,
-                      Check /* a box of the window's own, bound to no column */ };
+                      Check /* a box of the window's own, bound to no column */,
+                      Display /* a figure the window shows, bound to no column */ };
     QString caption;
     QString column;
     Kind kind = Kind::Text;

@@ -3,6 +3,7 @@
 #include "DocumentEntry.h"
 #include "JXCPage.h"
 #include "PurchasePage.h"
+#include "SalesPage.h"
 #include "common/posting/StockPosting.h"
 #include "backoffice/core/TFM_Data.h"
 #include "backoffice/masterdata/TFM_BasicSet.h"
@@ -92,6 +93,7 @@ TFM_JXC::TFM_JXC(TFM_Data &data, const Settings &settings, TFM_BasicSet &goodsPi
                              m_settings.text(QStringLiteral("CG_HuoKuanQueRen"))};
     };
     m_purchase = new PurchasePage(page(DocPage::Purchase), goodsPicker, auditSettings, context);
+    m_sales = new SalesPage(page(DocPage::Sales), settings, auditSettings, context);
 }
 
 TFM_JXC::~TFM_JXC()
@@ -208,9 +210,12 @@ void TFM_JXC::openPartnerPicker(DocPage page, PickKind partner)
 
 void TFM_JXC::keyPressEvent(QKeyEvent *event)
 {
-    if (event->modifiers() == Qt::NoModifier && &currentPage() == &page(DocPage::Purchase)) {
+    if (event->modifiers() == Qt::NoModifier) {
         bool handled = false;
-        guarded([&] { handled = m_purchase->handleKey(event->key()); });
+        if (&currentPage() == &page(DocPage::Purchase))
+            guarded([&] { handled = m_purchase->handleKey(event->key()); });
+        else if (&currentPage() == &page(DocPage::Sales))
+            guarded([&] { handled = m_sales->handleKey(event->key()); });
         if (handled)
             return;
     }

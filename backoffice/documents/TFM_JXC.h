@@ -10,6 +10,7 @@
 class DocumentEntry;
 class JXCPage;
 class PurchasePage;
+class SalesPage;
 class QMenu;
 class QStackedWidget;
 class Settings;
@@ -63,5 +64,6 @@ private:
     std::array<JXCPage *, DocPageCount> m_pages{};
     QMenu *m_menu;
     PurchasePage *m_purchase = nullptr;
+    SalesPage *m_sales = nullptr;
     QString m_drillDownNumber;
 };

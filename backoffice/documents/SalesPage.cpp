@@ -1,0 +1,231 @@
+#include "SalesPage.h"
+
+#include "JXCPage.h"
+#include "SalesRules.h"
+#include "common/db/DataSet.h"
+#include "common/db/Sql.h"
+#include "common/db/TransactionGuard.h"
+#include "common/settings/Settings.h"
+#include "common/ui/ErrorGuard.h"
+#include "common/ui/KeyedComboBox.h"
+#include "common/ui/Prompt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSqlQuery>
+
+namespace {
+const QStringList TenderFields = {QStringLiteral("XJ_JE"), QStringLiteral("XY_JE"), QStringLiteral("PJ_JE"),
+                                  QStringLiteral("QT_JE"), QStringLiteral("GZ_JE")};
+
+Decimal number(const QLineEdit *edit)
+{
+    return edit ? Decimal::parse(edit->text()).value_or(Decimal()) : Decimal();
+}
+} // namespace
+
+SalesPage::SalesPage(JXCPage &page, const Settings &settings, std::function<AuditSettings()> auditSettings,
+                     std::function<DocumentContext()> context)
+    : QObject(&page)
+    , m_page(page)
+    , m_settings(settings)
+    , m_auditSettings(std::move(auditSettings))
+    , m_context(std::move(context))
+{
+    connect(&page.entry(), &DocumentEntry::documentChanged, this, [this] { guarded([this] { recalculateTotals(); }); });
+    connect(&page, &JXCPage::newRequested, this, [this] { guarded([this] { applyNewDocumentDefaults(); }); });
+    connect(&page, &JXCPage::auditRequested, this, [this] { guarded([this] { audit(); }); });
+    page.beforeAppend = [this] { return lineMayBeAdded(); };
+
+    connect(edit("Edit13"), &QLineEdit::editingFinished, this, [this] { guarded([this] { listPriceLeft(); }); });
+    connect(edit("Edit10"), &QLineEdit::editingFinished, this, [this] { guarded([this] { computeLinePrice(); }); });
+    connect(field(QStringLiteral("FZK")), &QLineEdit::editingFinished, this,
+            [this] { guarded([this] { applyWholeOrderDiscount(); }); });
+
+    auto *discountBox = page.findChild<QCheckBox *>(QStringLiteral("CheckBox_YouHui"));
+    field(QStringLiteral("YH_JE"))->setEnabled(false);
+    connect(discountBox, &QCheckBox::toggled, this, [this](bool on) { guarded([this, on] { discountToggled(on); }); });
+    connect(field(QStringLiteral("YH_JE")), &QLineEdit::textEdited, this, [this] { guarded([this] { discountTyped(); }); });
+
+    for (int i = 0; i + 1 < TenderFields.size(); ++i) {
+        QLineEdit *tender = field(TenderFields[i]);
+        QLineEdit *next = field(TenderFields[i + 1]);
+        connect(tender, &QLineEdit::returnPressed, next, [next] { next->setFocus(); });
+        connect(tender, &QLineEdit::editingFinished, this, [this] { guarded([this] { splitPayment(); }); });
+    }
+}
+
+QLineEdit *SalesPage::field(const QString &column) const
+{
+    return qobject_cast<QLineEdit *>(m_page.fieldFor(column));
+}
+
+QLineEdit *SalesPage::edit(const char *name) const
+{
+    return m_page.findChild<QLineEdit *>(QLatin1String(name));
+}
+
+QString SalesPage::setting(const char *name) const
+{
+    return m_settings.text(QLatin1String(name));
+}
+
+void SalesPage::applyNewDocumentDefaults()
+{
+    DocumentEntry &entry = m_page.entry();
+    if (!entry.hasDocument() || entry.isReadOnly())
+        return;
+    DataSet &header = entry.header();
+    auto *warehouse = qobject_cast<KeyedComboBox *>(m_page.fieldFor(QStringLiteral("FDepotNO")));
+    const int workstationWarehouse = warehouse->findText(setting("XS_DepotName"));
+    header.setValue(QStringLiteral("FDepotNO"), workstationWarehouse < 0 ? QString() : warehouse->keys().value(workstationWarehouse));
+    header.setValue(QStringLiteral("DJ_Type"), setting("XS_MoRenDJType"));
+    header.setValue(QStringLiteral("FZK"), QStringLiteral("100"));
+    for (const char *tender : {"XY_JE", "PJ_JE", "QT_JE"})
+        header.setValue(QLatin1String(tender), QStringLiteral("0"));
+    recalculateTotals();
+    warehouse->setFocus();
+}
+
+void SalesPage::recalculateTotals()
+{
+    DocumentEntry &entry = m_page.entry();
+    if (!entry.hasDocument() || entry.isAudited() || entry.isReadOnly())
+        return;
+    SalesRules::recalculate(entry.header(), entry.lines().isOpen() ? entry.lines().sum(QStringLiteral("FJE")) : Decimal());
+    showNetReceived();
+}
+
+void SalesPage::showNetReceived()
+{
+    const DataSet &header = m_page.entry().header();
+    const Decimal net = header.decimal(QStringLiteral("YS_JE")) - header.decimal(QStringLiteral("YH_JE"));
+    edit("Edit_ShiShou")->setText(net.toString());
+}
+
+bool SalesPage::listPriceLeft()
+{
+    const Decimal cost = number(edit("Edit38"));
+    const bool costGiven = !edit("Edit38")->text().trimmed().isEmpty() && !edit("Edit13")->text().trimmed().isEmpty();
+    if (setting("XS_DChengBen") == QStringLiteral("启用") && costGiven && number(edit("Edit13")) < cost) {
+        Prompt::instance().inform(QStringLiteral("售价低于成本，不能出库！"));
+        edit("Edit13")->setFocus();
+        return false;
+    }
+    computeLinePrice();
+    return true;
+}
+
+void SalesPage::computeLinePrice()
+{
+    edit("Edit14")->setText(SalesRules::discountedPrice(number(edit("Edit13")), number(edit("Edit10"))).toString());
+}
+
+bool SalesPage::lineMayBeAdded()
+{
+    if (m_page.lineEdit(LineRole::Goods)->text().trimmed().isEmpty())
+        return true; // the entry says what is missing
+    if (!listPriceLeft())
+        return false;
+    const bool stockGoods = edit("Edit47")->text().startsWith(QStringLiteral("01"));
+    if (refusesNegativeStock(setting("CG_FuKuCun")) && stockGoods) {
+        const Decimal stock = number(edit("Edit_NowKC"));
+        if (!SalesRules::stockSuffices(stock, number(edit("Edit11")), Decimal::parse(setting("CG_blKuCun")).value_or(Decimal()))) {
+            Prompt::instance().inform(SalesRules::shortOfStock(stock));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SalesPage::applyWholeOrderDiscount()
+{
+    DocumentEntry &entry = m_page.entry();
+    if (!entry.hasDocument() || entry.isAudited() || entry.isReadOnly())
+        return true;
+    const Decimal percent = entry.header().decimal(QStringLiteral("FZK"));
+    if (const auto refusal = SalesRules::discountRefusal(percent, Decimal::parse(setting("ZK_ZKL")).value_or(Decimal()))) {
+        Prompt::instance().inform(*refusal);
+        field(QStringLiteral("FZK"))->setFocus();
+        return false;
+    }
+    if (entry.number().isEmpty())
+        return true;
+    QSqlDatabase db = entry.header().database();
+    {
+        TransactionGuard tx(db);
+        QSqlQuery lines = Sql::exec(db, QStringLiteral("select id, FYSDJ, FSL from XS_OutDepot_D where DH=?"), {entry.number()});
+        while (lines.next()) {
+            const Decimal price = SalesRules::discountedPrice(Decimal::fromVariant(lines.value(1)), percent);
+            Sql::exec(db, QStringLiteral("update XS_OutDepot_D set FZK=?, FDJ=?, FJE=? where id=?"),
+                      {percent.toString(), price.rounded(4).toString(),
+                       (price * Decimal::fromVariant(lines.value(2))).rounded(4).toString(), lines.value(0)});
+        }
+        tx.commit();
+    }
+    entry.lines().refresh();
+    recalculateTotals();
+    field(QStringLiteral("XJ_JE"))->setFocus();
+    return true;
+}
+
+void SalesPage::discountToggled(bool on)
+{
+    QLineEdit *discount = field(QStringLiteral("YH_JE"));
+    discount->setEnabled(on);
+    if (on) {
+        discount->setFocus();
+        return;
+    }
+    DataSet &header = m_page.entry().header();
+    if (!m_page.entry().hasDocument())
+        return;
+    header.setValue(QStringLiteral("YH_JE"), QStringLiteral("0"));
+    header.setValue(QStringLiteral("XJ_JE"), header.text(QStringLiteral("YS_JE")));
+    header.setValue(QStringLiteral("GZ_JE"), QStringLiteral("0"));
+    showNetReceived();
+}
+
+// While a discount is typed the amount received shows what remains; FJE stays the line total, the
+// discount being paid as its own tender.
+void SalesPage::discountTyped()
+{
+    DataSet &header = m_page.entry().header();
+    if (!m_page.entry().hasDocument())
+        return;
+    const Decimal net = header.decimal(QStringLiteral("YS_JE")) - number(field(QStringLiteral("YH_JE")));
+    header.setValue(QStringLiteral("YH_JE"), number(field(QStringLiteral("YH_JE"))).toString());
+    header.setValue(QStringLiteral("XJ_JE"), net.toString());
+    header.setValue(QStringLiteral("GZ_JE"), QStringLiteral("0"));
+    showNetReceived();
+}
+
+bool SalesPage::splitPayment()
+{
+    DocumentEntry &entry = m_page.entry();
+    if (!entry.hasDocument() || entry.isAudited() || entry.isReadOnly())
+        return true;
+    const auto rest = SalesRules::onAccount(SalesRules::Payment::of(entry.header()), entry.isReturn());
+    if (!rest) {
+        Prompt::instance().inform(SalesRules::TooMuchReceived);
+        return false;
+    }
+    entry.header().setValue(QStringLiteral("GZ_JE"), rest->toString());
+    return true;
+}
+
+void SalesPage::audit()
+{
+    DocumentAudit(m_page.entry(), m_context(), m_auditSettings()).run();
+}
+
+bool SalesPage::handleKey(int key)
+{
+    static const QHash<int, QString> tenders = {{Qt::Key_F1, QStringLiteral("XJ_JE")}, {Qt::Key_F2, QStringLiteral("XY_JE")},
+                                                {Qt::Key_F3, QStringLiteral("PJ_JE")}, {Qt::Key_F4, QStringLiteral("QT_JE")}};
+    if (!tenders.contains(key))
+        return false;
+    field(tenders.value(key))->setFocus();
+    return true;
+}

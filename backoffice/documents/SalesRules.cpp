@@ -1,0 +1,50 @@
+#include "SalesRules.h"
+
+#include "common/db/DataSet.h"
+
+namespace SalesRules {
+
+Payment Payment::of(const DataSet &header)
+{
+    return {header.decimal(QStringLiteral("YS_JE")), header.decimal(QStringLiteral("YH_JE")),
+            header.decimal(QStringLiteral("XJ_JE")), header.decimal(QStringLiteral("XY_JE")),
+            header.decimal(QStringLiteral("PJ_JE")), header.decimal(QStringLiteral("QT_JE"))};
+}
+
+std::optional<Decimal> onAccount(const Payment &payment, bool isReturn)
+{
+    const Decimal rest = payment.receivable - payment.cash - payment.discount - payment.bankCard - payment.voucher
+                         - payment.other;
+    if (rest.isNegative() && !isReturn)
+        return std::nullopt;
+    return rest;
+}
+
+Decimal discountedPrice(const Decimal &listPrice, const Decimal &discountPercent)
+{
+    return listPrice * discountPercent / Decimal(100);
+}
+
+void recalculate(DataSet &header, const Decimal &lineTotal)
+{
+    header.setValue(QStringLiteral("FJE"), lineTotal.toString());
+    header.setValue(QStringLiteral("YS_JE"), lineTotal.toString());
+    header.setValue(QStringLiteral("XJ_JE"), (lineTotal - header.decimal(QStringLiteral("YH_JE"))).toString());
+    header.setValue(QStringLiteral("GZ_JE"), QStringLiteral("0"));
+}
+
+bool stockSuffices(const Decimal &stock, const Decimal &quantity, const Decimal &reserve)
+{
+    if (quantity.isNegative())
+        return true;
+    return !(stock - quantity - reserve).isNegative();
+}
+
+std::optional<QString> discountRefusal(const Decimal &percent, const Decimal &lowest)
+{
+    if (percent < lowest)
+        return QStringLiteral("最低折扣不能低于") + lowest.toString() + QStringLiteral("%");
+    return std::nullopt;
+}
+
+} // namespace SalesRules

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "common/text/Decimal.h"
+
+#include <QString>
+#include <optional>
+
+class DataSet;
+
+// The money of a sales issue or return, apart from its stock.
+namespace SalesRules {
+
+// The header's payment fields, empty ones counting 0.
+struct Payment
+{
+    Decimal receivable; // YS_JE, the line total
+    Decimal discount;   // YH_JE, paid as the tender "优惠"
+    Decimal cash;       // XJ_JE
+    Decimal bankCard;   // XY_JE
+    Decimal voucher;    // PJ_JE
+    Decimal other;      // QT_JE
+
+    static Payment of(const DataSet &header);
+};
+
+inline const QString TooMuchReceived = QStringLiteral("收款金额不能大于实收金额！");
+// What goes on the client's account: the receivable less the discount less the tenders. Nothing
+// when an issue's tenders exceed it; a return may go negative.
+std::optional<Decimal> onAccount(const Payment &payment, bool isReturn);
+
+// The line price after a discount percent.
+Decimal discountedPrice(const Decimal &listPrice, const Decimal &discountPercent);
+
+// The totals after the lines changed: FJE and YS_JE the line total, all of it in cash.
+void recalculate(DataSet &header, const Decimal &lineTotal);
+
+// The stock check of a line being added (CG_FuKuCun on, stock goods only): what stays after the
+// quantity and the reserve must not be below zero. A return's negative quantity always passes.
+bool stockSuffices(const Decimal &stock, const Decimal &quantity, const Decimal &reserve);
+inline QString shortOfStock(const Decimal &stock)
+{
+    return QStringLiteral("库存不足！此货品当前库存为:") + stock.toString();
+}
+
+// The lowest whole-order discount (ZK_ZKL); nothing when the percent is allowed.
+std::optional<QString> discountRefusal(const Decimal &percent, const Decimal &lowest);
+
+} // namespace SalesRules
