@@ -1,0 +1,71 @@
+#include "NowDepotQuery.h"
+
+#include "common/db/SqlDialect.h"
+
+namespace {
+
+const QString PassesEveryWarehouse = QStringLiteral(" or DepotName='#'");
+
+// "%text": the code ends with the text.
+QString suffixPattern(const QString &text)
+{
+    QString pattern = containsPattern(text);
+    pattern.chop(1);
+    return pattern;
+}
+
+QString rightsCondition(ListQuery &query, const WarehouseRights &rights)
+{
+    QStringList marks;
+    for (int i = 0; i < rights.codes.size(); ++i) {
+        const QString name = QStringLiteral("right") + QString::number(i);
+        marks << u':' + name;
+        query.bind(name, rights.codes[i]);
+    }
+    const QString list = marks.isEmpty() ? QStringLiteral("null") : marks.join(u',');
+    return QStringLiteral("FDepotNo in (") + list + u')' + PassesEveryWarehouse;
+}
+
+QString keywordCondition(const SqlDialect &dialect, ListQuery &query, const QString &keyword)
+{
+    query.bind(QStringLiteral("kwCode"), suffixPattern(keyword));
+    query.bind(QStringLiteral("barcode"), keyword);
+    return likeTest(dialect, QStringLiteral("FIncode"), QStringLiteral("kwCode")) + QStringLiteral(" or ")
+           + containsAny(dialect, query, {QStringLiteral("FName"), QStringLiteral("FjName"), QStringLiteral("FGuGe")},
+                         keyword, QStringLiteral("kw"))
+           + QStringLiteral(" or FTM=:barcode");
+}
+
+} // namespace
+
+ListQuery nowDepotQuery(const SqlDialect &dialect, const NowDepotFilter &filter)
+{
+    const QString view = filter.salesList ? QStringLiteral("NowDepot_V_XM") : QStringLiteral("NowDepot_V");
+    ListQuery query{QStringLiteral("select * from ") + view, {}, QStringLiteral("FIncode"), {}};
+    if (filter.hideZero)
+        query.conditions << QStringLiteral("FSL<>0");
+    if (!filter.warehouseNo.isEmpty()) {
+        query.conditions << QStringLiteral("FDepotNo=:warehouse") + PassesEveryWarehouse;
+        query.bind(QStringLiteral("warehouse"), filter.warehouseNo);
+    }
+    if (!filter.rights.full)
+        query.conditions << rightsCondition(query, filter.rights);
+    const QString keyword = filter.keyword.trimmed();
+    if (!keyword.isEmpty())
+        query.conditions << keywordCondition(dialect, query, keyword);
+    const QString prefix = filter.customCodePrefix.trimmed();
+    if (!prefix.isEmpty()) {
+        query.conditions << likeTest(dialect, QStringLiteral("FzbCode"), QStringLiteral("customCode"));
+        query.bind(QStringLiteral("customCode"), prefixPattern(prefix));
+    }
+    const QString spec = filter.spec.trimmed();
+    if (!spec.isEmpty()) {
+        query.conditions << likeTest(dialect, QStringLiteral("FGuGe"), QStringLiteral("spec"));
+        query.bind(QStringLiteral("spec"), containsPattern(spec));
+    }
+    if (!filter.category.isEmpty()) {
+        query.conditions << QStringLiteral("FLeiBie like :category escape '\\'");
+        query.bind(QStringLiteral("category"), prefixPattern(filter.category));
+    }
+    return query;
+}
