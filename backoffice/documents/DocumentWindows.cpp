@@ -1,6 +1,7 @@
 #include "DocumentWindows.h"
 
 #include "TFM_JXC.h"
+#include "TFM_NowDepot.h"
 #include "backoffice/core/TFM_Data.h"
 #include "backoffice/core/TFM_Main.h"
 
@@ -39,4 +40,9 @@ void DocumentWindows::registerActions()
                                          m_jxc->prepare(o.page, o.windowCaption, o.kindCaption);
                                          m_jxc->exec();
                                      }});
+    TFM_Main &main = m_shell.main;
+    auto *nowDepot = new TFM_NowDepot(
+        *main.data(), m_shell.settings, [&main](const QString &action) { return main.runAction(action); }, &main);
+    main.registerAction({QStringLiteral("A_Depot_NowDepot"), QStringLiteral("当前库存"), {}, true,
+                         [nowDepot] { nowDepot->showQuery(QStringLiteral("当前库存查询")); }});
 }
