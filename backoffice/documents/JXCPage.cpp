@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -40,6 +41,18 @@ bool isNumericRole(LineRole role)
     default:
         return false;
     }
+}
+
+const QString UnsignedNumber = QStringLiteral("\\d*\\.?\\d*");
+const QString SignedNumber = QStringLiteral("-?\\d*\\.?\\d*");
+
+// What a clerk may type into a numeric line-entry edit: digits and one point, and a leading minus
+// where a negative figure means something (a stocktake's loss, a purchase's price correction).
+QString keyPattern(DocPage page, LineRole role)
+{
+    if ((role == LineRole::Quantity && page == DocPage::Stocktake) || (role == LineRole::Price && page == DocPage::Purchase))
+        return SignedNumber;
+    return UnsignedNumber;
 }
 
 QList<GridColumn> gridColumns(const QList<LineColumn> &columns)
@@ -279,8 +292,10 @@ QWidget *JXCPage::buildLineEntry()
         }
         if (e.role == LineRole::Quantity && m_layout.quantityFollowsKind)
             connect(edit, &QLineEdit::editingFinished, this, &JXCPage::forceQuantitySign);
-        if (isNumericRole(e.role) && e.enabled)
+        if (isNumericRole(e.role) && e.enabled) {
+            setKeyPattern(e.role, keyPattern(m_entry.kind().page, e.role));
             connect(edit, &QLineEdit::textChanged, this, &JXCPage::updateLineAmounts);
+        }
     }
     m_appendButton = new QPushButton(QStringLiteral("+"), m_entryRow);
     m_appendButton->setObjectName(QStringLiteral("AppendButton"));
@@ -415,6 +430,7 @@ void JXCPage::setKindCaption(const QString &caption)
     m_titles.first()->setStyleSheet(colour);
     m_grid->view()->setStyleSheet(colour);
     m_entry.setReturn(isReturnCaption);
+    updateQuantityPattern();
 }
 
 QString JXCPage::kindCaption() const
@@ -448,6 +464,26 @@ void JXCPage::clearLineEntry()
         edit->clear();
     if (QLineEdit *discount = lineEdit(LineRole::Discount))
         discount->setText(QStringLiteral("100"));
+}
+
+void JXCPage::setKeyPattern(LineRole role, const QString &pattern)
+{
+    if (QLineEdit *edit = lineEdit(role))
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+}
+
+void JXCPage::setSignedQuantity(bool allowed)
+{
+    m_signedQuantity = allowed;
+    updateQuantityPattern();
+}
+
+// A return's quantities are negative: its quantity edit holds the minus the sign rule puts there.
+void JXCPage::updateQuantityPattern()
+{
+    const bool isSigned = m_signedQuantity || m_entry.kind().page == DocPage::Stocktake
+                          || (m_layout.quantityFollowsKind && isReturn());
+    setKeyPattern(LineRole::Quantity, isSigned ? SignedNumber : UnsignedNumber);
 }
 
 void JXCPage::setLineDiscountTyped(bool typed)

@@ -44,6 +44,8 @@ public:
     QWidget *fieldFor(const QString &column) const { return m_headerWidgets.value(column); }
     // Empties the line-entry row; a line discount starts at 100 (no discount).
     void clearLineEntry();
+    // Whether a quantity may be typed negative (the sales setting XS_XSMXFS).
+    void setSignedQuantity(bool allowed);
     // Whether the sales line discount is typed or stays 100.
     void setLineDiscountTyped(bool typed);
     // "+": the line-entry row becomes a line of the document.
@@ -78,6 +80,8 @@ private:
     QWidget *buildLineEntry();
     QWidget *buildButtons();
     void chainEnter();
+    void setKeyPattern(LineRole role, const QString &pattern);
+    void updateQuantityPattern();
     void fillCombos();
     void showDocumentState();
     void forceQuantitySign();
@@ -103,4 +107,5 @@ private:
     QHash<int, QLineEdit *> m_lineEdits;
     QHash<QString, QWidget *> m_headerWidgets;
     bool m_readOnly = false;
+    bool m_signedQuantity = false;
 };

@@ -151,6 +151,8 @@ void TFM_JXC::BookChange()
         page.entry().load(m_drillDownNumber);
     page.setUp(drillDown);
     page.setLineDiscountTyped(m_settings.text(QStringLiteral("XS_ZheKou")) == QStringLiteral("手动输入"));
+    if (page.entry().kind().page == DocPage::Sales)
+        page.setSignedQuantity(m_settings.text(QStringLiteral("XS_XSMXFS")) == QStringLiteral("是"));
 }
 
 // A right click anywhere on the window offers the page's menu.

@@ -126,7 +126,7 @@ TEST_P(JXCWindowTest, TheQuantityTakesTheSignOfTheKind)
         {DocPage::Purchase, "采 购 入 库", "Edit5", "-3", "3"},
         {DocPage::Purchase, "采 购 退 货", "Edit5", "3", "-3"},
         {DocPage::DirectShip, "调货销售退单", "Edit42", "2", "-2"},
-        {DocPage::Transfer, nullptr, "Edit19", "-2", "-2"}, // no returns: left as typed
+        {DocPage::Transfer, nullptr, "Edit19", "2", "2"}, // no returns: left as typed
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -367,6 +367,38 @@ TEST_P(JXCWindowTest, AReceiptRefusesPayingMoreThanItOwes)
     QTest::keyClick(find<QLineEdit>("Field_XY_JE"), Qt::Key_Return);
     EXPECT_EQ(prompt.texts(), QStringList{"付款金额不能大于实付金额！"});
     closeWindow();
+}
+
+// Numeric line-entry edits take digits and one point; a minus only where it means something.
+TEST_P(JXCWindowTest, NumericEditsRefuseOtherKeys)
+{
+    struct Case
+    {
+        DocPage page;
+        const char *edit;
+        const char *typed;
+        const char *kept;
+    };
+    const Case cases[] = {
+        {DocPage::Purchase, "Edit5", "a1.2.3", "1.23"},  {DocPage::Purchase, "Edit5", "-4", "4"},
+        {DocPage::Purchase, "Edit4", "-2.5x", "-2.5"},   {DocPage::Purchase, "Edit4", "2-5", "25"},
+        {DocPage::Stocktake, "Edit26", "-1.5", "-1.5"},  {DocPage::PriceAdjustment, "Edit33", "3..5", "3.5"},
+        {DocPage::Sales, "Edit11", "-2", "2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.edit) + " " + c.typed);
+        open(c.page);
+        click("NewButton");
+        type(c.edit, c.typed);
+        EXPECT_EQ(find<QLineEdit>(c.edit)->text(), c.kept);
+        closeWindow({false});
+    }
+    settings.setText("XS_XSMXFS", "是"); // sales lines may be negative
+    open(DocPage::Sales);
+    click("NewButton");
+    type("Edit11", "-2");
+    EXPECT_EQ(find<QLineEdit>("Edit11")->text(), "-2");
+    closeWindow({false});
 }
 
 INSTANTIATE_DB_TEST_SUITE(JXCWindowTest);
