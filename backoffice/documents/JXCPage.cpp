@@ -121,6 +121,15 @@ JXCPage::JXCPage(DocumentEntry &entry, const JXCPageLayout &layout, TFM_Data &da
     column->addWidget(buildPayment());
     column->addWidget(buildButtons());
 
+    for (const QStringList &chain : m_layout.headerEnterChains) {
+        for (int i = 0; i + 1 < chain.size(); ++i) {
+            if (QWidget *from = m_headerWidgets.value(chain[i])) {
+                m_enterNext.insert(from, chain[i + 1]);
+                from->installEventFilter(this);
+            }
+        }
+    }
+
     // Enter moves between the edits of a document; it never presses a button of the dialog.
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setAutoDefault(false);
@@ -134,6 +143,24 @@ JXCPage::JXCPage(DocumentEntry &entry, const JXCPageLayout &layout, TFM_Data &da
 }
 
 JXCPage::~JXCPage() = default;
+
+bool JXCPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return
+        && m_enterNext.contains(watched)) {
+        const QString next = m_enterNext.value(watched);
+        if (next.endsWith(u'*')) {
+            if (auto *pick = findChild<QPushButton *>(m_headerWidgets.value(next.chopped(1))->objectName() + QStringLiteral("_Pick")))
+                pick->click();
+        } else if (QWidget *target = m_headerWidgets.value(next)) {
+            target->setFocus();
+        } else if (auto *edit = findChild<QLineEdit *>(next)) {
+            edit->setFocus();
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 QWidget *JXCPage::fieldWidget(const HeaderField &f, QWidget *parent)
 {

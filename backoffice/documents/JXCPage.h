@@ -60,6 +60,9 @@ public:
     PickOutcome pickProvider(const PickedUnit *provider) override;
     PickOutcome pickClient(const PickedUnit *client) override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     void pickerRequested(const QString &context, const QString &goodsText);
     void partnerPickerRequested(PickKind kind);
@@ -106,6 +109,7 @@ private:
     QPushButton *m_appendButton = nullptr;
     QHash<int, QLineEdit *> m_lineEdits;
     QHash<QString, QWidget *> m_headerWidgets;
+    QHash<QObject *, QString> m_enterNext; // a header field and where Enter in it goes
     bool m_readOnly = false;
     bool m_signedQuantity = false;
 };

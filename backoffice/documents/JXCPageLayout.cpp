@@ -86,6 +86,7 @@ QList<JXCPageLayout> makeLayouts()
                  field(QStringLiteral("其    它"), QStringLiteral("QT_JE"), K::Number)};
     p.auditable = true;
     p.enterOrder = {QStringLiteral("Edit5"), QStringLiteral("Edit4"), QStringLiteral("Edit6")};
+    p.headerEnterChains = {{"FDate", "FDepot", "FProvider", "FFZR", "FOld_DH", "Fjd_JinE", "FMemo", "Edit1"}};
     p.memoEnterAppends = true;
     pages << p;
 
@@ -138,6 +139,7 @@ QList<JXCPageLayout> makeLayouts()
                  field(QStringLiteral("其    它"), QStringLiteral("QT_JE"), K::Number)};
     p.auditable = true;
     p.enterOrder = {QStringLiteral("Edit11"), QStringLiteral("Edit13"), QStringLiteral("Edit10"), QStringLiteral("Edit9")};
+    p.headerEnterChains = {{"FDepotNO", "FFZR", "DJ_Type", "FClientNO*"}, {"FMemo", "Edit8"}};
     pages << p;
 
     p = {};

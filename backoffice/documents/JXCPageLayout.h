@@ -58,6 +58,9 @@ struct JXCPageLayout
     // to "+" (presses it where memoEnterAppends). Empty: the enabled edits in layout order.
     QStringList enterOrder;
     bool memoEnterAppends = false;
+    // Enter in a header field moves to the next field of its chain; the goods edit ends a chain,
+    // "*" of a partner opens that partner's picker (written "FProvider*", "FClientNO*").
+    QList<QStringList> headerEnterChains;
 };
 
 const JXCPageLayout &pageLayout(DocPage page);

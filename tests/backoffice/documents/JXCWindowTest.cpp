@@ -401,6 +401,27 @@ TEST_P(JXCWindowTest, NumericEditsRefuseOtherKeys)
     closeWindow({false});
 }
 
+// Enter walks the purchase header in the order a clerk fills it, ending in the goods edit.
+TEST_P(JXCWindowTest, EnterWalksThePurchaseHeader)
+{
+    open(DocPage::Purchase, "采 购 入 库");
+    const QStringList chain = {"Field_FDate", "DBComboBoxEh2", "DBComboBoxEh1", "DBComboBoxEh3", "Field_FOld_DH",
+                               "Field_Fjd_JinE", "Field_FMemo", "Edit1"};
+    QWidget *at = find<QWidget>(chain.first());
+    at->setFocus();
+    for (int i = 1; i < chain.size(); ++i) {
+        QTest::keyClick(at, Qt::Key_Return);
+        at = window->focusWidget();
+        ASSERT_TRUE(at);
+        // a date edit's focus sits in its inner line edit
+        const QString name = at->objectName().isEmpty() && at->parentWidget() ? at->parentWidget()->objectName() : at->objectName();
+        EXPECT_EQ(name, chain[i]);
+        if (name != chain[i])
+            break;
+    }
+    closeWindow();
+}
+
 INSTANTIATE_DB_TEST_SUITE(JXCWindowTest);
 
 } // namespace
