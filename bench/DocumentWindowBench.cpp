@@ -8,6 +8,7 @@
 #include "backoffice/documents/DocumentEntry.h"
 #include "backoffice/documents/JXCPage.h"
 #include "backoffice/documents/TFM_JXC.h"
+#include "backoffice/documents/TFM_NowDepot.h"
 #include "backoffice/masterdata/TFM_BasicSet.h"
 #include "common/db/DataSet.h"
 #include "common/settings/Settings.h"
@@ -47,6 +48,7 @@ struct Window
     Settings settings;
     std::unique_ptr<TFM_Data> data;
     std::unique_ptr<TFM_BasicSet> picker;
+    std::unique_ptr<TFM_NowDepot> stockPicker;
     std::unique_ptr<TFM_JXC> jxc;
 
     explicit Window(QSqlDatabase db)
@@ -56,7 +58,8 @@ struct Window
         session.CurPosID = QStringLiteral("101");
         data = std::make_unique<TFM_Data>(db, session);
         picker = std::make_unique<TFM_BasicSet>(*data, settings);
-        jxc = std::make_unique<TFM_JXC>(*data, settings, *picker);
+        stockPicker = std::make_unique<TFM_NowDepot>(*data, settings, [](const QString &) { return false; });
+        jxc = std::make_unique<TFM_JXC>(*data, settings, *picker, *stockPicker);
         jxc->resize(1024, 700);
     }
     double linesHeld() const { return jxc->entry(DocPage::Purchase).lines().rowsHeld(); }

@@ -1,5 +1,6 @@
 #include "DocumentKinds.h"
 
+#include "StockPick.h"
 #include "backoffice/masterdata/PickCaller.h"
 
 namespace {
@@ -35,6 +36,8 @@ QList<DocumentKind> makeKinds()
     k.required = {{QStringLiteral("FDepotNO"), NoWarehouse}};
     k.receiptCaption = QStringLiteral("销 售 出 库");
     k.returnCaption = QStringLiteral("销 售 退 货");
+    k.stockPickCaller = NowDepotCallers::Sales;
+    k.stockWarehouseColumn = QStringLiteral("FDepotNO");
     kinds << k;
 
     k = {};
@@ -43,6 +46,8 @@ QList<DocumentKind> makeKinds()
     k.prefix = QStringLiteral("TD");
     k.required = {{QStringLiteral("YDepotNo"), QStringLiteral("调出仓库不能为空！请选择！")},
                   {QStringLiteral("MDepotNo"), QStringLiteral("调入仓库不能为空！请选择！")}};
+    k.stockPickCaller = NowDepotCallers::Transfer;
+    k.stockWarehouseColumn = QStringLiteral("YDepotNo");
     kinds << k;
 
     k = {};
@@ -50,6 +55,8 @@ QList<DocumentKind> makeKinds()
     k.pageName = QStringLiteral("PanDepot");
     k.prefix = QStringLiteral("PD");
     k.required = {{QStringLiteral("FDepotNO"), NoWarehouse}};
+    k.stockPickCaller = NowDepotCallers::Stocktake;
+    k.stockWarehouseColumn = QStringLiteral("FDepotNO");
     kinds << k;
 
     k = {};
@@ -90,6 +97,8 @@ QList<DocumentKind> makeKinds()
     k.prefix = QStringLiteral("QO");
     k.required = {{QStringLiteral("FDepotNO"), NoWarehouse}};
     k.dictionaryList = QStringLiteral("出库类别");
+    k.stockPickCaller = NowDepotCallers::OtherIssue;
+    k.stockWarehouseColumn = QStringLiteral("FDepotNO");
     kinds << k;
 
     for (DocumentKind &kind : kinds) {

@@ -39,6 +39,10 @@ struct DocumentKind
     // current-stock picker serves the page.
     QString goodsPickCaller;
     QString dictionaryList; // the value list of the kind combo (other receipts and issues)
+    // The current-stock picker's caller for pages that pick from a warehouse's stock, and the
+    // header column naming that warehouse.
+    QString stockPickCaller;
+    QString stockWarehouseColumn;
 
     bool hasReturns() const { return !returnPrefix.isEmpty(); }
     QString prefixFor(bool isReturn) const { return isReturn ? returnPrefix : prefix; }

@@ -8,7 +8,10 @@
 DocumentWindows::DocumentWindows(ShellContext shell, TFM_BasicSet &goodsPicker)
     : m_shell(shell)
 {
-    m_jxc = new TFM_JXC(*m_shell.main.data(), m_shell.settings, goodsPicker, &m_shell.main);
+    TFM_Main &main = m_shell.main;
+    m_nowDepot = new TFM_NowDepot(
+        *main.data(), m_shell.settings, [&main](const QString &action) { return main.runAction(action); }, &main);
+    m_jxc = new TFM_JXC(*main.data(), m_shell.settings, goodsPicker, *m_nowDepot, &main);
     registerActions();
 }
 
@@ -40,9 +43,6 @@ void DocumentWindows::registerActions()
                                          m_jxc->prepare(o.page, o.windowCaption, o.kindCaption);
                                          m_jxc->exec();
                                      }});
-    TFM_Main &main = m_shell.main;
-    auto *nowDepot = new TFM_NowDepot(
-        *main.data(), m_shell.settings, [&main](const QString &action) { return main.runAction(action); }, &main);
-    main.registerAction({QStringLiteral("A_Depot_NowDepot"), QStringLiteral("当前库存"), {}, true,
-                         [nowDepot] { nowDepot->showQuery(QStringLiteral("当前库存查询")); }});
+    m_shell.main.registerAction({QStringLiteral("A_Depot_NowDepot"), QStringLiteral("当前库存"), {}, true,
+                                 [this] { m_nowDepot->showQuery(QStringLiteral("当前库存查询")); }});
 }

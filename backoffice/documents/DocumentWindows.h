@@ -4,6 +4,7 @@
 
 class TFM_BasicSet;
 class TFM_JXC;
+class TFM_NowDepot;
 
 // The stock documents added to the main window: the document entry window and the actions that
 // open it on each page.
@@ -19,4 +20,5 @@ private:
 
     ShellContext m_shell;
     TFM_JXC *m_jxc = nullptr;
+    TFM_NowDepot *m_nowDepot = nullptr;
 };

@@ -329,8 +329,6 @@ QWidget *JXCPage::buildLineEntry()
     m_appendButton->setFixedWidth(28);
     row->addWidget(m_appendButton);
     connect(m_appendButton, &QPushButton::clicked, this, [this] { guarded([this] { appendLine(); }); });
-    if (m_entry.kind().goodsPickCaller.isEmpty())
-        m_pickButton->setEnabled(false); // these pages pick from the current stock
     chainEnter();
     return m_entryRow;
 }
@@ -591,9 +589,50 @@ void JXCPage::appendLine()
 
 void JXCPage::requestGoodsPicker()
 {
-    if (m_entry.kind().goodsPickCaller.isEmpty() || m_readOnly)
+    const QString caller = m_entry.kind().goodsPickCaller.isEmpty() ? m_entry.kind().stockPickCaller
+                                                                     : m_entry.kind().goodsPickCaller;
+    if (caller.isEmpty() || m_readOnly)
         return;
-    emit pickerRequested(m_entry.kind().goodsPickCaller, lineEdit(LineRole::Goods)->text().trimmed());
+    emit pickerRequested(caller, lineEdit(LineRole::Goods)->text().trimmed());
+}
+
+// The chosen stock row fills the line-entry row: the goods, the row's cost as the price (a sale:
+// the sale price, with the row's stock and cost kept for the line's checks), a quantity of 1.
+void JXCPage::pickStock(const PickedStock &stock)
+{
+    const auto set = [this](LineRole role, const QString &text) {
+        if (QLineEdit *edit = lineEdit(role))
+            edit->setText(text);
+    };
+    set(LineRole::Goods, stock.codeAndName());
+    set(LineRole::Spec, stock.spec);
+    set(LineRole::Unit, stock.unit);
+    set(LineRole::Quantity, QStringLiteral("1"));
+    if (m_entry.kind().page == DocPage::Sales) {
+        const QString price = stock.salePrice.value_or(Decimal()).toString();
+        set(LineRole::Warehouse, stock.warehouse);
+        set(LineRole::Cost, stock.cost.toString());
+        set(LineRole::Category, stock.category);
+        set(LineRole::StockRowId, stock.stockRowId);
+        set(LineRole::Stock, stock.quantity.toString());
+        set(LineRole::ListPrice, price);
+        set(LineRole::Price, price);
+        set(LineRole::Discount, QStringLiteral("100"));
+    } else {
+        set(LineRole::Price, stock.unitCost.toString());
+    }
+    if (m_entry.kind().page != DocPage::OtherIssue)
+        lineEdit(LineRole::Quantity)->setFocus();
+}
+
+QString JXCPage::documentClient() const
+{
+    return m_entry.hasDocument() ? m_entry.header().text(QStringLiteral("FClientNO")).trimmed() : QString();
+}
+
+QString JXCPage::documentType() const
+{
+    return m_entry.hasDocument() ? m_entry.header().text(QStringLiteral("DJ_Type")).trimmed() : QString();
 }
 
 PickOutcome JXCPage::pickGoods(const PickedGoods *goods)

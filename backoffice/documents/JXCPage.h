@@ -2,6 +2,7 @@
 
 #include "DocumentEntry.h"
 #include "JXCPageLayout.h"
+#include "StockPick.h"
 #include "backoffice/masterdata/PickCaller.h"
 
 #include <QHash>
@@ -21,7 +22,7 @@ class TFM_Data;
 // One page of the document window: title labels, the header fields bound to the page's
 // document, the line grid, the line-entry row and the buttons. The page fills its own edits when
 // a picker hands it a goods item.
-class JXCPage : public QWidget, public PickTarget
+class JXCPage : public QWidget, public PickTarget, public StockPickTarget
 {
     Q_OBJECT
 public:
@@ -58,6 +59,9 @@ public:
 
     PickOutcome pickGoods(const PickedGoods *goods) override;
     PickOutcome pickProvider(const PickedUnit *provider) override;
+    void pickStock(const PickedStock &stock) override;
+    QString documentClient() const override;
+    QString documentType() const override;
     PickOutcome pickClient(const PickedUnit *client) override;
 
 protected:

@@ -4,6 +4,7 @@
 #include "JXCPage.h"
 #include "PurchasePage.h"
 #include "SalesPage.h"
+#include "TFM_NowDepot.h"
 #include "common/posting/StockPosting.h"
 #include "backoffice/core/TFM_Data.h"
 #include "backoffice/masterdata/TFM_BasicSet.h"
@@ -11,7 +12,9 @@
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStackedWidget>
@@ -44,11 +47,13 @@ const QString DrillDown = QStringLiteral("调阅");
 const QString FormName = QStringLiteral("FM_JXC");
 } // namespace
 
-TFM_JXC::TFM_JXC(TFM_Data &data, const Settings &settings, TFM_BasicSet &goodsPicker, QWidget *parent)
+TFM_JXC::TFM_JXC(TFM_Data &data, const Settings &settings, TFM_BasicSet &goodsPicker, TFM_NowDepot &stockPicker,
+                 QWidget *parent)
     : QDialog(parent)
     , m_data(data)
     , m_settings(settings)
     , m_picker(&goodsPicker)
+    , m_stockPicker(&stockPicker)
     , m_book(new QStackedWidget(this))
     , m_menu(new QMenu(this))
 {
@@ -72,6 +77,8 @@ TFM_JXC::TFM_JXC(TFM_Data &data, const Settings &settings, TFM_BasicSet &goodsPi
         m_book->addWidget(page);
         if (!kind.goodsPickCaller.isEmpty())
             m_picker->pickTargets().add(kind.goodsPickCaller, PickKind::Goods, page);
+        if (!kind.stockPickCaller.isEmpty())
+            m_stockPicker->addTarget(kind.stockPickCaller, page);
         for (const PartnerPicker &partner : partnerPickers(kind.page))
             m_picker->pickTargets().add(partner.context, partner.kind, page);
         connect(page, &JXCPage::partnerPickerRequested, this, [this, pageKind = kind.page](PickKind partner) {
@@ -98,10 +105,12 @@ TFM_JXC::TFM_JXC(TFM_Data &data, const Settings &settings, TFM_BasicSet &goodsPi
 
 TFM_JXC::~TFM_JXC()
 {
-    if (!m_picker)
-        return;
-    for (JXCPage *page : m_pages)
-        m_picker->pickTargets().remove(page);
+    for (JXCPage *page : m_pages) {
+        if (m_picker)
+            m_picker->pickTargets().remove(page);
+        if (m_stockPicker)
+            m_stockPicker->removeTarget(page);
+    }
 }
 
 JXCPage &TFM_JXC::currentPage() const
@@ -197,6 +206,10 @@ void TFM_JXC::openGoodsPicker(const QString &context, const QString &goodsText)
         m_purchase->lookUpGoods();
         return;
     }
+    if (context == currentPage().entry().kind().stockPickCaller) {
+        openStockPicker(currentPage(), context, goodsText);
+        return;
+    }
     if (m_picker)
         m_picker->pick(context, TFM_BasicSet::GoodsPage, goodsText);
 }
@@ -208,6 +221,33 @@ void TFM_JXC::openPartnerPicker(DocPage page, PickKind partner)
         return;
     const QString context = pickers.first().context;
     m_picker->pick(context, partner == PickKind::Provider ? TFM_BasicSet::ProviderPage : TFM_BasicSet::ClientPage);
+}
+
+// The page's warehouse must be chosen; one matching stock row is taken at once, several open the
+// current stock on that warehouse.
+void TFM_JXC::openStockPicker(JXCPage &page, const QString &caller, const QString &goodsText)
+{
+    if (!m_stockPicker)
+        return;
+    const QString column = page.entry().kind().stockWarehouseColumn;
+    const auto *warehouse = qobject_cast<QComboBox *>(page.fieldFor(column));
+    if (!page.entry().hasDocument() || (warehouse && warehouse->currentText().trimmed().isEmpty())) {
+        Prompt::instance().inform(QStringLiteral("仓库不能为空！"));
+        return;
+    }
+    const QString warehouseNo = page.entry().header().text(column).trimmed();
+    switch (m_stockPicker->pickDirectly(caller, warehouseNo, goodsText)) {
+    case TFM_NowDepot::DirectPick::NoRows:
+        Prompt::instance().inform(QStringLiteral("数据为空！"));
+        page.lineEdit(LineRole::Goods)->setFocus();
+        return;
+    case TFM_NowDepot::DirectPick::SeveralRows:
+        m_stockPicker->setWindowTitle(QStringLiteral("当前库存"));
+        m_stockPicker->pickFor(caller, warehouseNo, goodsText);
+        return;
+    default:
+        return;
+    }
 }
 
 void TFM_JXC::keyPressEvent(QKeyEvent *event)

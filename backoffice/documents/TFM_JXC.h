@@ -15,6 +15,7 @@ class QMenu;
 class QStackedWidget;
 class Settings;
 class TFM_BasicSet;
+class TFM_NowDepot;
 class TFM_Data;
 
 // The document entry window: one page per document kind in the notebook `Book`. The main
@@ -23,7 +24,8 @@ class TFM_JXC : public QDialog
 {
     Q_OBJECT
 public:
-    TFM_JXC(TFM_Data &data, const Settings &settings, TFM_BasicSet &goodsPicker, QWidget *parent = nullptr);
+    TFM_JXC(TFM_Data &data, const Settings &settings, TFM_BasicSet &goodsPicker, TFM_NowDepot &stockPicker,
+            QWidget *parent = nullptr);
     ~TFM_JXC() override;
 
     QStackedWidget *Book() const { return m_book; }
@@ -56,10 +58,12 @@ private:
     bool closeDocument();
     void openGoodsPicker(const QString &context, const QString &goodsText);
     void openPartnerPicker(DocPage page, PickKind partner);
+    void openStockPicker(JXCPage &page, const QString &caller, const QString &goodsText);
 
     TFM_Data &m_data;
     const Settings &m_settings;
     QPointer<TFM_BasicSet> m_picker; // may go first when the main window closes
+    QPointer<TFM_NowDepot> m_stockPicker;
     QStackedWidget *m_book;
     std::array<JXCPage *, DocPageCount> m_pages{};
     QMenu *m_menu;

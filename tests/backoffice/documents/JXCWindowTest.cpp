@@ -5,6 +5,7 @@
 #include "backoffice/core/TFM_Data.h"
 #include "backoffice/documents/JXCPage.h"
 #include "backoffice/documents/TFM_JXC.h"
+#include "backoffice/documents/TFM_NowDepot.h"
 #include "backoffice/masterdata/TFM_BasicSet.h"
 #include "common/settings/Settings.h"
 #include "common/ui/KeyedComboBox.h"
@@ -37,11 +38,13 @@ protected:
         session.CurPosID = "101";
         data = std::make_unique<TFM_Data>(db(), session);
         picker = std::make_unique<TFM_BasicSet>(*data, settings);
-        window = std::make_unique<TFM_JXC>(*data, settings, *picker);
+        stockPicker = std::make_unique<TFM_NowDepot>(*data, settings, [](const QString &) { return false; });
+        window = std::make_unique<TFM_JXC>(*data, settings, *picker, *stockPicker);
     }
     void TearDown() override
     {
         window.reset();
+        stockPicker.reset();
         picker.reset();
         data.reset();
         DocumentTest::TearDown();
@@ -84,6 +87,7 @@ protected:
     Settings settings;
     std::unique_ptr<TFM_Data> data;
     std::unique_ptr<TFM_BasicSet> picker;
+    std::unique_ptr<TFM_NowDepot> stockPicker;
     std::unique_ptr<TFM_JXC> window;
 };
 
@@ -419,6 +423,45 @@ TEST_P(JXCWindowTest, EnterWalksThePurchaseHeader)
         if (name != chain[i])
             break;
     }
+    closeWindow();
+}
+
+// A sale as a clerk keys it in: the one stock row found is taken at once with its price, the
+// line's stock check, the payment in cash and on account, and the audit.
+TEST_P(JXCWindowTest, AClerkKeysInAndAuditsASale)
+{
+    Sql::exec(db(), "insert into NowDepot(Fincode,DepotNo,FSL,FJE,FDJ) values('G1','01',5,10,2),('G2','01',8,32,4)");
+    Sql::exec(db(), "update ClientMsg set yxGuaZhang='启用'");
+    settings.setText("CG_blKuCun", "2");
+    open(DocPage::Sales, "销 售 出 库");
+    click("NewButton");
+    chooseFirst("DBComboBoxEh5"); // warehouse
+    chooseFirst("DBComboBoxEh4"); // client
+    type("Edit8", "G1");
+    QTest::keyClick(find<QLineEdit>("Edit8"), Qt::Key_Return);
+    EXPECT_EQ(find<QLineEdit>("Edit8")->text(), "G1(可乐)");
+    EXPECT_EQ(find<QLineEdit>("Edit13")->text(), "3.5"); // the retail price
+    EXPECT_EQ(find<QLineEdit>("Edit_NowKC")->text(), "5");
+    EXPECT_EQ(window->focusWidget(), find<QLineEdit>("Edit11"));
+
+    type("Edit11", "4"); // 5 in stock less 2 kept back
+    click("AppendButton");
+    EXPECT_EQ(prompt.texts(), QStringList{"库存不足！此货品当前库存为:5"});
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_D"), 0);
+    prompt.messages.clear();
+    type("Edit11", "3");
+    click("AppendButton");
+    ASSERT_EQ(count("select count(*) from XS_OutDepot_D"), 1);
+    EXPECT_EQ(find<QLineEdit>("Field_YS_JE")->text(), "10.5");
+    EXPECT_EQ(find<QLineEdit>("Field_XJ_JE")->text(), "10.5");
+
+    type("Field_XJ_JE", "6.5");
+    QTest::keyClick(find<QLineEdit>("Field_XJ_JE"), Qt::Key_Return);
+    EXPECT_EQ(find<QLineEdit>("Field_GZ_JE")->text(), "4");
+    click("AuditButton");
+    EXPECT_EQ(prompt.texts(), QStringList{"审核成功！"});
+    EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select FSL from NowDepot where Fincode='G1'")), Decimal(2));
+    EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select sum(FJE) from ShouKuan where FClientNO='C1'")), Decimal(4));
     closeWindow();
 }
 
