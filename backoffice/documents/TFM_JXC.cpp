@@ -159,7 +159,11 @@ void TFM_JXC::BookChange()
     if (drillDown && !m_drillDownNumber.isEmpty())
         page.entry().load(m_drillDownNumber);
     page.setUp(drillDown);
-    page.setLineDiscountTyped(m_settings.text(QStringLiteral("XS_ZheKou")) == QStringLiteral("手动输入"));
+    // The sales discounts, per line and for the whole order, are typed only when the settings ask.
+    const bool discountsTyped = m_settings.text(QStringLiteral("XS_ZheKou")) == QStringLiteral("手动输入");
+    page.setLineDiscountTyped(discountsTyped);
+    if (QWidget *wholeOrder = page.fieldFor(QStringLiteral("FZK")))
+        wholeOrder->setEnabled(discountsTyped);
     if (page.entry().kind().page == DocPage::Sales)
         page.setSignedQuantity(m_settings.text(QStringLiteral("XS_XSMXFS")) == QStringLiteral("是"));
 }

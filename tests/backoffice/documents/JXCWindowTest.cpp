@@ -310,6 +310,7 @@ TEST_P(JXCWindowTest, TheSalesLineDiscountFollowsTheSetting)
         click("NewButton");
         EXPECT_EQ(find<QLineEdit>("Edit10")->text(), "100");
         EXPECT_EQ(find<QLineEdit>("Edit10")->isEnabled(), QString(setting) == "手动输入") << setting;
+        EXPECT_EQ(find<QLineEdit>("Field_FZK")->isEnabled(), QString(setting) == "手动输入") << setting;
         closeWindow({false});
     }
 }
@@ -463,6 +464,50 @@ TEST_P(JXCWindowTest, AClerkKeysInAndAuditsASale)
     EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select FSL from NowDepot where Fincode='G1'")), Decimal(2));
     EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select sum(FJE) from ShouKuan where FClientNO='C1'")), Decimal(4));
     closeWindow();
+}
+
+// A whole-order discount sets every line to that share of its list price, never below the
+// lowest discount; F1–F4 go to the tenders.
+TEST_P(JXCWindowTest, AWholeOrderDiscountRepricesEveryLine)
+{
+    Sql::exec(db(), "insert into NowDepot(Fincode,DepotNo,FSL,FJE,FDJ) values('G1','01',50,100,2),('G2','01',50,200,4)");
+    settings.setText("ZK_ZKL", "85");
+    settings.setText("XS_ZheKou", "手动输入");
+    open(DocPage::Sales, "销 售 出 库");
+    click("NewButton");
+    chooseFirst("DBComboBoxEh5");
+    chooseFirst("DBComboBoxEh4");
+    for (const char *goods : {"G1", "G2"}) {
+        type("Edit8", goods);
+        QTest::keyClick(find<QLineEdit>("Edit8"), Qt::Key_Return);
+        type("Edit11", "3");
+        type("Edit13", "10");
+        QTest::keyClick(find<QLineEdit>("Edit13"), Qt::Key_Return);
+        type("Edit10", "90");
+        QTest::keyClick(find<QLineEdit>("Edit10"), Qt::Key_Return);
+        EXPECT_EQ(find<QLineEdit>("Edit14")->text(), "9");
+        click("AppendButton");
+    }
+    EXPECT_EQ(find<QLineEdit>("Field_YS_JE")->text(), "54");
+
+    type("Field_FZK", "80");
+    QTest::keyClick(find<QLineEdit>("Field_FZK"), Qt::Key_Return);
+    EXPECT_EQ(prompt.texts(), QStringList{"最低折扣不能低于85%"});
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_D where FDJ=9"), 2);
+
+    prompt.messages.clear();
+    type("Field_FZK", "90");
+    QTest::keyClick(find<QLineEdit>("Field_FZK"), Qt::Key_Return);
+    type("Field_FZK", "85");
+    QTest::keyClick(find<QLineEdit>("Field_FZK"), Qt::Key_Return);
+    EXPECT_EQ(prompt.texts(), QStringList());
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_D where FZK=85 and FDJ=8.5"), 2);
+    EXPECT_EQ(find<QLineEdit>("Field_YS_JE")->text(), "51");
+    EXPECT_EQ(find<QLineEdit>("Field_XJ_JE")->text(), "51");
+
+    QTest::keyClick(window.get(), Qt::Key_F3);
+    EXPECT_EQ(window->focusWidget(), find<QLineEdit>("Field_PJ_JE"));
+    closeWindow({false});
 }
 
 INSTANTIATE_DB_TEST_SUITE(JXCWindowTest);
