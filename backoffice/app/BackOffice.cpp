@@ -34,7 +34,8 @@ void BackOffice::createWindows()
     const ShellContext shell{*m_main, m_settings, m_ini, m_env.programDir};
     m_core = std::make_unique<CoreWindows>(shell);
     m_masterData = std::make_unique<MasterDataWindows>(shell);
-    m_documents = std::make_unique<DocumentWindows>(shell, m_masterData->picker());
+    m_documents = std::make_unique<DocumentWindows>(shell, m_masterData->picker(),
+                                                    [this](int tab) { m_core->openSettings(tab); });
     applyScreenSettings();
 }
 

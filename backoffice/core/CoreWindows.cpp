@@ -8,6 +8,8 @@
 #include "common/ui/TFM_About.h"
 #include "common/ui/TFM_PrintSet.h"
 
+#include <QTabWidget>
+
 CoreWindows::CoreWindows(ShellContext shell)
     : m_shell(shell)
 {
@@ -21,6 +23,12 @@ CoreWindows::CoreWindows(ShellContext shell)
     QObject::connect(m_chuShiHua, &TFM_ChuShiHua::programMustEnd, main, &TFM_Main::endProgram);
     m_sysSet->setReceiptPrintSettings([this] { openPrintSettings(QStringLiteral("POS销售单"), true); });
     registerActions();
+}
+
+void CoreWindows::openSettings(int tab)
+{
+    m_sysSet->Shel()->setCurrentIndex(tab);
+    m_shell.main.runAction(QStringLiteral("A_SysSet"));
 }
 
 void CoreWindows::openPrintSettings(const QString &printModName, bool withReceiptGroup)

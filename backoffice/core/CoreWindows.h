@@ -14,6 +14,8 @@ class CoreWindows
 public:
     explicit CoreWindows(ShellContext shell);
 
+    // Runs the settings action with the window on one of its tabs.
+    void openSettings(int tab);
     // Runs the print-settings action for a document kind, with the till's receipt group when asked.
     void openPrintSettings(const QString &printModName, bool withReceiptGroup);
 

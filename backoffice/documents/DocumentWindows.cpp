@@ -5,13 +5,14 @@
 #include "backoffice/core/TFM_Data.h"
 #include "backoffice/core/TFM_Main.h"
 
-DocumentWindows::DocumentWindows(ShellContext shell, TFM_BasicSet &goodsPicker)
+DocumentWindows::DocumentWindows(ShellContext shell, TFM_BasicSet &goodsPicker, std::function<void(int tab)> openSettings)
     : m_shell(shell)
 {
     TFM_Main &main = m_shell.main;
     m_nowDepot = new TFM_NowDepot(
         *main.data(), m_shell.settings, [&main](const QString &action) { return main.runAction(action); }, &main);
     m_jxc = new TFM_JXC(*main.data(), m_shell.settings, goodsPicker, *m_nowDepot, &main);
+    m_jxc->setSettingsOpener(std::move(openSettings));
     registerActions();
 }
 

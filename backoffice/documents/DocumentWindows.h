@@ -2,6 +2,8 @@
 
 #include "backoffice/core/ShellContext.h"
 
+#include <functional>
+
 class TFM_BasicSet;
 class TFM_JXC;
 class TFM_NowDepot;
@@ -11,7 +13,8 @@ class TFM_NowDepot;
 class DocumentWindows
 {
 public:
-    DocumentWindows(ShellContext shell, TFM_BasicSet &goodsPicker);
+    // openSettings opens the settings window on a tab, through its action.
+    DocumentWindows(ShellContext shell, TFM_BasicSet &goodsPicker, std::function<void(int tab)> openSettings);
 
     TFM_JXC &documentWindow() { return *m_jxc; }
 

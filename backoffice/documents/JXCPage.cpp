@@ -379,6 +379,8 @@ QWidget *JXCPage::buildButtons()
     m_auditButton = button(QStringLiteral("审 核"), QStringLiteral("AuditButton"));
     m_auditButton->setVisible(m_layout.auditable);
     connect(m_auditButton, &QPushButton::clicked, this, &JXCPage::auditRequested);
+    auto *settings = button(QStringLiteral("系统设置"), QStringLiteral("SettingsButton"));
+    connect(settings, &QPushButton::clicked, this, &JXCPage::settingsRequested);
     auto *close = button(QStringLiteral("关  闭"), QStringLiteral("CloseButton"));
     row->addStretch();
     connect(m_newButton, &QPushButton::clicked, this, &JXCPage::newRequested);

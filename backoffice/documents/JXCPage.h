@@ -73,6 +73,7 @@ signals:
     void newRequested();
     void lineAppended();
     void voidRequested();
+    void settingsRequested();
     void auditRequested();
     void closeRequested();
     void contextMenuRequested(const QPoint &globalPos);

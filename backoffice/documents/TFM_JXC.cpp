@@ -92,6 +92,10 @@ TFM_JXC::TFM_JXC(TFM_Data &data, const Settings &settings, TFM_BasicSet &goodsPi
             });
         });
         connect(page, &JXCPage::voidRequested, this, [this] { guarded([this] { voidDocument(); }); });
+        connect(page, &JXCPage::settingsRequested, this, [this, sales = kind.page == DocPage::Sales] {
+            if (m_openSettings)
+                m_openSettings(sales ? 1 : 0);
+        });
         connect(page, &JXCPage::closeRequested, this, &QDialog::reject);
         connect(page, &JXCPage::contextMenuRequested, this, [this](const QPoint &at) { m_menu->popup(at); });
     }

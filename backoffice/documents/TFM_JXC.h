@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 #include <array>
 
 class DocumentEntry;
@@ -44,6 +45,8 @@ public:
     void voidDocument();
 
     QMenu *menu() const { return m_menu; }
+    // "系统设置": the settings window on a tab (the sales page's own tab, the first otherwise).
+    void setSettingsOpener(std::function<void(int tab)> opener) { m_openSettings = std::move(opener); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -70,4 +73,5 @@ private:
     PurchasePage *m_purchase = nullptr;
     SalesPage *m_sales = nullptr;
     QString m_drillDownNumber;
+    std::function<void(int tab)> m_openSettings;
 };

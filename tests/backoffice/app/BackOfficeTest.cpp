@@ -13,7 +13,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -151,6 +153,35 @@ TEST_P(BackOfficeTest, DocumentActionsOpenTheirPageWithTheirCaptions)
     prompt.messages.clear();
     EXPECT_FALSE(backOffice->main().runAction("A_CGTuiDepot"));
     EXPECT_EQ(prompt.texts(), QStringList{"您无此模块操作权限！"});
+}
+
+// "系统设置" on a document page opens the settings window through its action: the sales page on
+// its tab 1, the others on the first.
+TEST_P(BackOfficeTest, ADocumentPageOpensTheSettingsOnItsTab)
+{
+    ASSERT_TRUE(start("00", TestDatabase::AdminPassword));
+    for (const auto &[action, tab] : {std::pair{"A_XS_XSOutDepot", 1}, std::pair{"A_Depot_TiaoDepot", 0}}) {
+        SCOPED_TRACE(action);
+        QString title;
+        int shown = -1;
+        QTimer::singleShot(0, [&] {
+            auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(window);
+            QTimer::singleShot(0, [&] {
+                auto *settings = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                ASSERT_TRUE(settings);
+                title = settings->windowTitle();
+                shown = settings->findChild<QTabWidget *>()->currentIndex();
+                settings->reject();
+            });
+            window->findChild<QStackedWidget *>("Book")->currentWidget()->findChild<QPushButton *>("SettingsButton")->click();
+            prompt.answers = {false};
+            window->reject();
+        });
+        ASSERT_TRUE(backOffice->main().runAction(action));
+        EXPECT_EQ(title, "系统设置");
+        EXPECT_EQ(shown, tab);
+    }
 }
 
 // The start-up reminder opens the stock alarm a second after the login when the setting asks.
