@@ -4,6 +4,7 @@
 #include "common/db/DataSet.h"
 #include "common/db/Sql.h"
 #include "common/db/SqlDates.h"
+#include "common/db/SqlDialect.h"
 #include "common/db/TransactionGuard.h"
 #include "common/posting/DocumentClaim.h"
 #include "common/posting/InUseMarks.h"
@@ -36,7 +37,7 @@ DocumentAudit::DocumentAudit(DocumentEntry &entry, DocumentContext context, Audi
 
 bool DocumentAudit::supports(DocPage page)
 {
-    return page == DocPage::Purchase || page == DocPage::Sales;
+    return page != DocPage::DirectShip;
 }
 
 DocumentAudit::Result DocumentAudit::refuse(const QString &message)
@@ -82,10 +83,7 @@ DocumentAudit::Result DocumentAudit::run()
             m_entry.load(number);
             return refuse(AlreadyAudited);
         }
-        if (m_entry.kind().page == DocPage::Purchase)
-            postPurchase();
-        else
-            postSales();
+        postDocument();
         tx.commit();
     } catch (const AuditStop &stop) {
         m_entry.load(number);
@@ -129,7 +127,7 @@ bool DocumentAudit::salesClientMayPay()
 }
 
 // Every line's goods and name, in the order they were entered.
-QString DocumentAudit::postLines(StockMove move, const QString &warehouse, bool stockGoodsOnly)
+QString DocumentAudit::postLines(StockMove move, const QString &warehouse, bool stockGoodsOnly, int sign)
 {
     QSqlDatabase db = m_entry.header().database();
     StockPosting stock(db, {m_settings.refuseNegativeStock, m_context.operatorName, std::nullopt, true});
@@ -142,8 +140,15 @@ QString DocumentAudit::postLines(StockMove move, const QString &warehouse, bool 
         goodsName = lines.value(1).toString();
         if (stockGoodsOnly && !lines.value(5).toString().startsWith(QStringLiteral("01")))
             continue; // services move no stock
-        stock.post({move, lines.value(0).toString(), goodsName, warehouse, Decimal::fromVariant(lines.value(2)),
-                    Decimal::fromVariant(lines.value(3)), Decimal::fromVariant(lines.value(4))});
+        const Decimal quantity = Decimal::fromVariant(lines.value(2));
+        const Decimal amount = Decimal::fromVariant(lines.value(4));
+        StockMove lineMove = move;
+        if (move == StockMove::StocktakeLoss && quantity > Decimal())
+            lineMove = StockMove::StocktakeGain;
+        // Other issues leave with a negative quantity but the line's amount as stored.
+        const bool amountAsStored = move == StockMove::OtherIssue;
+        stock.post({lineMove, lines.value(0).toString(), goodsName, warehouse, sign < 0 ? -quantity : quantity,
+                    Decimal::fromVariant(lines.value(3)), sign < 0 && !amountAsStored ? -amount : amount});
     }
     DataSet &current = m_entry.lines();
     if (current.currentRow() >= 0)
@@ -176,6 +181,98 @@ LedgerDocument DocumentAudit::ledgerDocument(const QString &partnerColumn, const
     return document;
 }
 
+void DocumentAudit::postDocument()
+{
+    switch (m_entry.kind().page) {
+    case DocPage::Purchase:
+        return postPurchase();
+    case DocPage::Sales:
+        return postSales();
+    case DocPage::Transfer:
+        return postTransfer();
+    case DocPage::Stocktake:
+        return postStocktake();
+    case DocPage::PriceAdjustment:
+        return postPriceAdjustment();
+    case DocPage::OtherReceipt:
+    case DocPage::OtherIssue:
+        return postOtherMovement();
+    case DocPage::DirectShip:
+        throw AuditStop{};
+    }
+}
+
+void DocumentAudit::mark(const QString &table, const QString &column)
+{
+    markInUse(m_entry.header().database(), table, QStringLiteral("FNo"), m_entry.header().text(column).trimmed());
+}
+
+// Every line out of the source warehouse first, then every line into the target.
+void DocumentAudit::postTransfer()
+{
+    mark(QStringLiteral("DepotMsg"), QStringLiteral("YDepotNo"));
+    mark(QStringLiteral("DepotMsg"), QStringLiteral("MDepotNo"));
+    mark(QStringLiteral("PerMsg"), QStringLiteral("FFZR"));
+    const DataSet &header = m_entry.header();
+    postLines(StockMove::TransferOut, header.text(QStringLiteral("YDepotNo")).trimmed(), false, -1);
+    postLines(StockMove::TransferIn, header.text(QStringLiteral("MDepotNo")).trimmed(), false, 1);
+    markAudited();
+}
+
+// A gain is received into the warehouse, a loss (or nothing) issued from it, signs as stored.
+void DocumentAudit::postStocktake()
+{
+    mark(QStringLiteral("DepotMsg"), QStringLiteral("FDepotNO"));
+    mark(QStringLiteral("PerMsg"), QStringLiteral("FFZR"));
+    postLines(StockMove::StocktakeLoss, m_entry.header().text(QStringLiteral("FDepotNO")).trimmed(), false, 1);
+    markAudited();
+}
+
+// An other receipt averages the cost like a purchase; an other issue leaves at the warehouse's
+// cost, its journal carrying the negative quantity with the line's amount as stored.
+void DocumentAudit::postOtherMovement()
+{
+    const bool receipt = m_entry.kind().page == DocPage::OtherReceipt;
+    mark(QStringLiteral("DepotMsg"), QStringLiteral("FDepotNO"));
+    if (receipt)
+        mark(QStringLiteral("ClsygMsg"), QStringLiteral("FBMNo"));
+    mark(QStringLiteral("PerMsg"), QStringLiteral("FFZR"));
+    if (!receipt)
+        mark(QStringLiteral("ClsygMsg"), QStringLiteral("FBMNo"));
+    postLines(receipt ? StockMove::OtherReceipt : StockMove::OtherIssue,
+              m_entry.header().text(QStringLiteral("FDepotNO")).trimmed(), false, receipt ? 1 : -1);
+    markAudited();
+}
+
+// The new unit cost goes into every warehouse's stock of the goods and into the goods; each line
+// first takes the goods' stock and cost as they are at the audit. No journal row is written.
+void DocumentAudit::postPriceAdjustment()
+{
+    QSqlDatabase db = m_entry.header().database();
+    mark(QStringLiteral("DepotMsg"), QStringLiteral("FDepotNo"));
+    mark(QStringLiteral("PerMsg"), QStringLiteral("FFZR"));
+    const SqlDialect dialect = SqlDialect::of(db);
+    QSqlQuery lines = Sql::exec(db, QStringLiteral("select id, Fincode, FSL, FYDJ, FXDJ from TiaoJia_D where DH=? order by id"),
+                                {m_entry.number()});
+    while (lines.next()) {
+        const QString code = lines.value(1).toString();
+        if (lines.value(4).isNull() || lines.value(4).toString().trimmed().isEmpty())
+            throw AuditStop{}; // a line without its new cost changes nothing
+        const Decimal newCost = Decimal::fromVariant(lines.value(4));
+        const Decimal stock = Decimal::fromVariant(Sql::scalar(db, QStringLiteral("select sum(FSL) from NowDepot where Fincode=?"), {code}));
+        const Decimal oldCost = Decimal::fromVariant(Sql::scalar(db, QStringLiteral("select FJQJ from Goods where FIncode=?"), {code}));
+        if (stock != Decimal::fromVariant(lines.value(2)) || newCost != oldCost)
+            Sql::exec(db, QStringLiteral("update TiaoJia_D set FSL=?, FYDJ=?, FJE=? where id=?"),
+                      {stock.toString(), oldCost.toString(), (stock * (newCost - oldCost)).rounded(4).toString(), lines.value(0)});
+        QSqlQuery rows = Sql::exec(db, QStringLiteral("select id, FSL from NowDepot where Fincode=?") + dialect.rowLockSuffix(), {code});
+        while (rows.next())
+            Sql::exec(db, QStringLiteral("update NowDepot set FDJ=?, FJE=? where id=?"),
+                      {newCost.toString(), (Decimal::fromVariant(rows.value(1)) * newCost).rounded(4).toString(), rows.value(0)});
+        Sql::exec(db, QStringLiteral("update Goods set isFlag=1, FJQJ=? where FIncode=?"), {newCost.toString(), code});
+    }
+    markAudited();
+}
+
 void DocumentAudit::postSales()
 {
     QSqlDatabase db = m_entry.header().database();
@@ -184,7 +281,7 @@ void DocumentAudit::postSales()
     markInUse(db, QStringLiteral("DepotMsg"), QStringLiteral("FNo"), warehouse);
     markInUse(db, QStringLiteral("ClientMsg"), QStringLiteral("FNo"), header.text(QStringLiteral("FClientNO")).trimmed());
     markInUse(db, QStringLiteral("PerMsg"), QStringLiteral("FNo"), header.text(QStringLiteral("FFZR")).trimmed());
-    const QString goodsName = postLines(StockMove::Sale, warehouse, true);
+    const QString goodsName = postLines(StockMove::Sale, warehouse, true, 1);
     markAudited();
     LedgerDocument document = ledgerDocument(QStringLiteral("FClientNO"), goodsName);
     document.cash = header.decimal(QStringLiteral("XJ_JE"));
@@ -202,7 +299,7 @@ void DocumentAudit::postPurchase()
     markInUse(db, QStringLiteral("DepotMsg"), QStringLiteral("FNo"), warehouse);
     markInUse(db, QStringLiteral("ClientMsg"), QStringLiteral("FNo"), header.text(QStringLiteral("FProvider")).trimmed());
     markInUse(db, QStringLiteral("PerMsg"), QStringLiteral("FNo"), header.text(QStringLiteral("FFZR")).trimmed());
-    const QString goodsName = postLines(StockMove::Purchase, warehouse, false);
+    const QString goodsName = postLines(StockMove::Purchase, warehouse, false, 1);
     markAudited();
     LedgerDocument document = ledgerDocument(QStringLiteral("FProvider"), goodsName);
     document.cash = header.decimal(QStringLiteral("FK_JE"));

@@ -31,7 +31,15 @@ private:
     Result refuse(const QString &message);
     bool checkBeforeTransaction();
     bool salesClientMayPay();
-    QString postLines(StockMove move, const QString &warehouse, bool stockGoodsOnly);
+    // Posts every line in order, quantity and amount negated for sign -1; the name of the goods
+    // the ledger memo names.
+    QString postLines(StockMove move, const QString &warehouse, bool stockGoodsOnly, int sign);
+    void mark(const QString &table, const QString &column);
+    void postDocument();
+    void postTransfer();
+    void postStocktake();
+    void postOtherMovement();
+    void postPriceAdjustment();
     void markAudited();
     LedgerDocument ledgerDocument(const QString &partnerColumn, const QString &goodsName) const;
     void postPurchase();

@@ -144,6 +144,7 @@ QList<JXCPageLayout> makeLayouts()
 
     p = {};
     p.page = DocPage::Transfer;
+    p.auditable = true;
     p.titleLabels = {QStringLiteral("Label_TiaoDepot")};
     p.title = QStringLiteral("仓 库 调 拨");
     p.flagEdit = QStringLiteral("DBEdit15");
@@ -163,6 +164,7 @@ QList<JXCPageLayout> makeLayouts()
 
     p = {};
     p.page = DocPage::Stocktake;
+    p.auditable = true;
     p.titleLabels = {QStringLiteral("Label_PanDepot")};
     p.title = QStringLiteral("仓 库 盘 点");
     p.flagEdit = QStringLiteral("DBEdit19");
@@ -177,6 +179,7 @@ QList<JXCPageLayout> makeLayouts()
 
     p = {};
     p.page = DocPage::PriceAdjustment;
+    p.auditable = true;
     p.titleLabels = {QStringLiteral("Label_TiaoJia")};
     p.title = QStringLiteral("存 货 调 价");
     p.flagEdit = QStringLiteral("DBEdit17");
@@ -241,6 +244,7 @@ QList<JXCPageLayout> makeLayouts()
                                         {"DBComboBoxEh26", "DBComboBoxEh23", "DBComboBoxEh24", "DBComboBoxEh25"}};
     for (int i = 0; i < 2; ++i) {
         p = {};
+        p.auditable = true;
         p.page = i == 0 ? DocPage::OtherReceipt : DocPage::OtherIssue;
         p.titleLabels = {i == 0 ? QStringLiteral("Label_QTGoDepot") : QStringLiteral("Label_QTOutDepot")};
         p.title = i == 0 ? QStringLiteral("其它入库单") : QStringLiteral("其它出库单");

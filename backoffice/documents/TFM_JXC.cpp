@@ -103,6 +103,13 @@ TFM_JXC::TFM_JXC(TFM_Data &data, const Settings &settings, TFM_BasicSet &goodsPi
         return AuditSettings{refusesNegativeStock(m_settings.text(QStringLiteral("CG_FuKuCun"))),
                              m_settings.text(QStringLiteral("CG_HuoKuanQueRen"))};
     };
+    for (DocPage plain : {DocPage::Transfer, DocPage::Stocktake, DocPage::PriceAdjustment, DocPage::OtherReceipt,
+                          DocPage::OtherIssue}) {
+        DocumentEntry &entry = page(plain).entry();
+        connect(&page(plain), &JXCPage::auditRequested, this, [&entry, auditSettings, context] {
+            guarded([&] { DocumentAudit(entry, context(), auditSettings()).run(); });
+        });
+    }
     m_purchase = new PurchasePage(page(DocPage::Purchase), goodsPicker, auditSettings, context);
     m_sales = new SalesPage(page(DocPage::Sales), settings, auditSettings, context);
 }
