@@ -35,11 +35,6 @@ DocumentAudit::DocumentAudit(DocumentEntry &entry, DocumentContext context, Audi
 {
 }
 
-bool DocumentAudit::supports(DocPage page)
-{
-    return page != DocPage::DirectShip;
-}
-
 DocumentAudit::Result DocumentAudit::refuse(const QString &message)
 {
     Prompt::instance().inform(message);
@@ -70,7 +65,7 @@ bool DocumentAudit::checkBeforeTransaction()
 
 DocumentAudit::Result DocumentAudit::run()
 {
-    if (m_entry.isReadOnly() || !supports(m_entry.kind().page))
+    if (m_entry.isReadOnly())
         return Result::Refused;
     if (!checkBeforeTransaction())
         return Result::Refused;
@@ -198,7 +193,7 @@ void DocumentAudit::postDocument()
     case DocPage::OtherIssue:
         return postOtherMovement();
     case DocPage::DirectShip:
-        throw AuditStop{};
+        return postDirectShip();
     }
 }
 
@@ -271,6 +266,31 @@ void DocumentAudit::postPriceAdjustment()
         Sql::exec(db, QStringLiteral("update Goods set isFlag=1, FJQJ=? where FIncode=?"), {newCost.toString(), code});
     }
     markAudited();
+}
+
+// No stock moves: the provider is owed and the client owes, each less the cash of its side.
+void DocumentAudit::postDirectShip()
+{
+    QSqlDatabase db = m_entry.header().database();
+    const DataSet &header = m_entry.header();
+    mark(QStringLiteral("DepotMsg"), QStringLiteral("FDepot"));
+    mark(QStringLiteral("ClientMsg"), QStringLiteral("FProvider"));
+    mark(QStringLiteral("ClientMsg"), QStringLiteral("FClientNO"));
+    mark(QStringLiteral("PerMsg"), QStringLiteral("FFZR"));
+    markAudited();
+    DataSet &current = m_entry.lines();
+    const QString goodsName = current.currentRow() >= 0 ? current.text(QStringLiteral("FName")) : QString();
+    const bool isReturn = m_entry.isReturn();
+
+    LedgerDocument payable = ledgerDocument(QStringLiteral("FProvider"), goodsName);
+    payable.amount = header.decimal(QStringLiteral("FKJinE"));
+    payable.onAccount = header.decimal(QStringLiteral("FKJZJE"));
+    postLedger(db, isReturn ? LedgerKind::DirectShipPurchaseReturn : LedgerKind::DirectShipPurchase, payable);
+
+    LedgerDocument receivable = ledgerDocument(QStringLiteral("FClientNO"), goodsName);
+    receivable.amount = header.decimal(QStringLiteral("SKJinE"));
+    receivable.onAccount = header.decimal(QStringLiteral("SKJZJE"));
+    postLedger(db, isReturn ? LedgerKind::DirectShipSaleReturn : LedgerKind::DirectShipSale, receivable);
 }
 
 void DocumentAudit::postSales()

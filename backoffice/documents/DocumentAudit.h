@@ -24,9 +24,6 @@ public:
     DocumentAudit(DocumentEntry &entry, DocumentContext context, AuditSettings settings);
     Result run();
 
-    // Whether the kind can be audited in this window yet.
-    static bool supports(DocPage page);
-
 private:
     Result refuse(const QString &message);
     bool checkBeforeTransaction();
@@ -40,6 +37,7 @@ private:
     void postStocktake();
     void postOtherMovement();
     void postPriceAdjustment();
+    void postDirectShip();
     void markAudited();
     LedgerDocument ledgerDocument(const QString &partnerColumn, const QString &goodsName) const;
     void postPurchase();

@@ -659,7 +659,7 @@ PickOutcome JXCPage::pickGoods(const PickedGoods *goods)
     }
     if (page == DocPage::DirectShip) {
         set(LineRole::Cost, cost);
-        set(LineRole::Price, goods->retail.toString());
+        set(LineRole::Price, (goodsSalePrice ? goodsSalePrice(*goods) : goods->retail).toString());
     } else {
         set(LineRole::Price, cost);
     }

@@ -56,6 +56,8 @@ public:
 
     // A page's own checks of the line-entry row before "+" adds it; false keeps the row as it is.
     std::function<bool()> beforeAppend;
+    // The sale price a picked goods item takes, where the page prices its lines (direct-ship).
+    std::function<Decimal(const PickedGoods &)> goodsSalePrice;
 
     PickOutcome pickGoods(const PickedGoods *goods) override;
     PickOutcome pickProvider(const PickedUnit *provider) override;

@@ -236,6 +236,14 @@ QList<JXCPageLayout> makeLayouts()
                  {QStringLiteral("FJE"), QStringLiteral("销售金额"), F::Sum, {}},
                  {QStringLiteral("FMemo"), QStringLiteral("摘要"), F::None, {}}};
     p.quantityFollowsKind = true;
+    p.payment = {field(QStringLiteral("现金付款"), QStringLiteral("FKJinE"), K::Number),
+                 field(QStringLiteral("付款记账"), QStringLiteral("FKJZJE"), K::ReadOnly),
+                 field(QStringLiteral("现金收款"), QStringLiteral("SKJinE"), K::Number),
+                 field(QStringLiteral("收款记账"), QStringLiteral("SKJZJE"), K::ReadOnly)};
+    p.auditable = true;
+    p.enterOrder = {QStringLiteral("Edit42"), QStringLiteral("Edit45"), QStringLiteral("Edit41"), QStringLiteral("Edit44")};
+    p.memoEnterAppends = true;
+    p.headerEnterChains = {{"FDate", "FDepot", "FProvider", "FFZR"}, {"FMemo", "Edit12"}, {"FClientNO", "FClientNO*"}};
     pages << p;
 
     const QStringList otherNames[2] = {{"Edit48", "Edit49", "Edit50", "Edit52", "Edit51", "Edit53", "Edit54"},

@@ -2,10 +2,7 @@
 
 #include "JXCPage.h"
 #include "PurchaseRules.h"
-#include "backoffice/masterdata/GoodsFilter.h"
-#include "backoffice/masterdata/TFM_BasicSet.h"
 #include "common/db/DataSet.h"
-#include "common/db/SqlDialect.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/KeyedComboBox.h"
 #include "common/ui/Prompt.h"
@@ -19,11 +16,9 @@ const QStringList TenderFields = {QStringLiteral("FK_JE"), QStringLiteral("XY_JE
                                   QStringLiteral("QT_JE"), QStringLiteral("GZ_JE")};
 } // namespace
 
-PurchasePage::PurchasePage(JXCPage &page, TFM_BasicSet &picker, std::function<AuditSettings()> settings,
-                           std::function<DocumentContext()> context)
+PurchasePage::PurchasePage(JXCPage &page, std::function<AuditSettings()> settings, std::function<DocumentContext()> context)
     : QObject(&page)
     , m_page(page)
-    , m_picker(picker)
     , m_settings(std::move(settings))
     , m_context(std::move(context))
 {
@@ -88,29 +83,6 @@ bool PurchasePage::splitPayment()
     }
     entry.header().setValue(QStringLiteral("GZ_JE"), rest->toString());
     return true;
-}
-
-void PurchasePage::lookUpGoods()
-{
-    auto *warehouse = qobject_cast<KeyedComboBox *>(m_page.fieldFor(QStringLiteral("FDepot")));
-    if (warehouse->currentText().trimmed().isEmpty()) {
-        Prompt::instance().inform(QStringLiteral("仓库不能为空！"));
-        return;
-    }
-    QLineEdit *goods = m_page.lineEdit(LineRole::Goods);
-    const QString text = goods->text().trimmed();
-    DataSet matches(m_page.entry().header().database());
-    goodsQuery(SqlDialect::of(matches.database()), {text, false, true, {}}).applyTo(matches);
-    matches.open();
-    if (matches.rowCount() == 1 && !matches.canFetchMore()) {
-        m_picker.pickGoodsDirectly(PickCallers::Purchase, matches.text(QStringLiteral("FIncode")));
-        return;
-    }
-    if (matches.isEmpty()) {
-        Prompt::instance().inform(QStringLiteral("数据为空！"));
-        goods->setFocus();
-    }
-    m_picker.pick(PickCallers::Purchase, TFM_BasicSet::GoodsPage, text);
 }
 
 void PurchasePage::audit()

@@ -7,7 +7,6 @@
 
 class JXCPage;
 class QLineEdit;
-class TFM_BasicSet;
 
 // What the purchase page adds to a document page: the totals that follow the lines, the
 // discount, the payment split, the goods look-up of its goods edit, the audit and its keys.
@@ -15,11 +14,8 @@ class PurchasePage : public QObject
 {
     Q_OBJECT
 public:
-    PurchasePage(JXCPage &page, TFM_BasicSet &picker, std::function<AuditSettings()> settings,
-                 std::function<DocumentContext()> context);
+    PurchasePage(JXCPage &page, std::function<AuditSettings()> settings, std::function<DocumentContext()> context);
 
-    // The goods edit's look-up: one stock goods item is taken at once, several open the picker.
-    void lookUpGoods();
     // Splits the payment when a tender field is left; false (and told) when a receipt pays more
     // than it owes.
     bool splitPayment();
@@ -33,7 +29,6 @@ private:
     QLineEdit *field(const QString &column) const;
 
     JXCPage &m_page;
-    TFM_BasicSet &m_picker;
     std::function<AuditSettings()> m_settings;
     std::function<DocumentContext()> m_context;
 };

@@ -2,6 +2,8 @@
 
 #include "DocumentEntry.h"
 #include "JXCPage.h"
+#include "DirectShipPage.h"
+#include "GoodsLookUp.h"
 #include "PurchasePage.h"
 #include "SalesPage.h"
 #include "TFM_NowDepot.h"
@@ -110,7 +112,8 @@ TFM_JXC::TFM_JXC(TFM_Data &data, const Settings &settings, TFM_BasicSet &goodsPi
             guarded([&] { DocumentAudit(entry, context(), auditSettings()).run(); });
         });
     }
-    m_purchase = new PurchasePage(page(DocPage::Purchase), goodsPicker, auditSettings, context);
+    m_purchase = new PurchasePage(page(DocPage::Purchase), auditSettings, context);
+    new DirectShipPage(page(DocPage::DirectShip), settings, auditSettings, context);
     m_sales = new SalesPage(page(DocPage::Sales), settings, auditSettings, context);
 }
 
@@ -217,8 +220,9 @@ void TFM_JXC::voidDocument()
 
 void TFM_JXC::openGoodsPicker(const QString &context, const QString &goodsText)
 {
-    if (&currentPage() == &page(DocPage::Purchase)) {
-        m_purchase->lookUpGoods();
+    const DocPage current = currentPage().entry().kind().page;
+    if (m_picker && (current == DocPage::Purchase || current == DocPage::DirectShip)) {
+        lookUpGoods(currentPage(), *m_picker, context, current == DocPage::Purchase);
         return;
     }
     if (context == currentPage().entry().kind().stockPickCaller) {

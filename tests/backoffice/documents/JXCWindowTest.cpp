@@ -510,6 +510,47 @@ TEST_P(JXCWindowTest, AWholeOrderDiscountRepricesEveryLine)
     closeWindow({false});
 }
 
+// A direct-ship sale as a clerk keys it in: the goods priced by the sale-price rule, the cost
+// check, both sides paid in cash by default, part of the provider's on account, and the audit.
+TEST_P(JXCWindowTest, AClerkKeysInAndAuditsADirectShipSale)
+{
+    settings.setText("XS_ShouJiaType", "最近售价");
+    settings.setText("XS_DChengBen", "启用");
+    open(DocPage::DirectShip, "调货销售单");
+    click("NewButton");
+    chooseFirst("DBComboBoxEh16");
+    chooseFirst("DBComboBoxEh15");
+    chooseFirst("DBComboBoxEh18");
+    type("Edit12", "G2");
+    QTest::keyClick(find<QLineEdit>("Edit12"), Qt::Key_Return);
+    EXPECT_EQ(find<QLineEdit>("Edit12")->text(), "G2(薯片)");
+    EXPECT_EQ(find<QLineEdit>("Edit45")->text(), "4");
+    EXPECT_EQ(find<QLineEdit>("Edit41")->text(), "6"); // never sold: the retail price
+
+    type("Edit45", "7");
+    click("AppendButton");
+    EXPECT_EQ(prompt.texts(), QStringList{"零售价低于成本价，不能录入！"});
+    prompt.messages.clear();
+    type("Edit45", "4");
+    type("Edit42", "2");
+    QTest::keyClick(find<QLineEdit>("Edit42"), Qt::Key_Return);
+    EXPECT_EQ(window->focusWidget(), find<QLineEdit>("Edit45"));
+    for (const char *edit : {"Edit45", "Edit41", "Edit44"})
+        QTest::keyClick(find<QLineEdit>(edit), Qt::Key_Return); // the memo's Enter presses "+"
+    ASSERT_EQ(count("select count(*) from TiaoXiao_D"), 1);
+    EXPECT_EQ(find<QLineEdit>("Field_FKJinE")->text(), "8");
+    EXPECT_EQ(find<QLineEdit>("Field_SKJinE")->text(), "12");
+
+    type("Field_FKJinE", "5");
+    QTest::keyClick(find<QLineEdit>("Field_FKJinE"), Qt::Key_Return);
+    EXPECT_EQ(find<QLineEdit>("Field_FKJZJE")->text(), "3");
+    click("AuditButton");
+    EXPECT_EQ(prompt.texts(), QStringList{"审核成功！"});
+    EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select sum(FJE) from FuKuan where FProviderNO='P1'")), Decimal(3));
+    EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select sum(FJE) from ShouKuan where FClientNO='C1'")), Decimal(0));
+    closeWindow();
+}
+
 INSTANTIATE_DB_TEST_SUITE(JXCWindowTest);
 
 } // namespace

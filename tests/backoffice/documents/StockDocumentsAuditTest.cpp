@@ -126,6 +126,45 @@ TEST_P(StockDocumentsAuditTest, FailuresLeaveNothing)
     EXPECT_EQ(prompt.texts(), QStringList{"明细为空，不能审核！"});
 }
 
+// A direct-ship sale moves no stock: the provider is owed the cost, the client owes the sales
+// amount, each less the cash of its side; a return writes the same with its own kinds.
+TEST_P(StockDocumentsAuditTest, ADirectShipPostsBothLedgersAndNoStock)
+{
+    for (bool isReturn : {false, true}) {
+        SCOPED_TRACE(isReturn ? "return" : "sale");
+        Sql::exec(db(), "delete from FuKuan");
+        Sql::exec(db(), "delete from ShouKuan");
+        auto entry = entryFor(DocPage::DirectShip, isReturn);
+        fillHeader(*entry);
+        const QString quantity = isReturn ? "-2" : "2";
+        ASSERT_TRUE(entry->appendLine({"G2", {{"FSL", quantity}, {"FDJ", "6"}, {"FJJ", "4.02"}}}));
+        const QString sign = isReturn ? "-" : "";
+        entry->header().setValue("FKJinE", sign + "5");
+        entry->header().setValue("FKJZJE", sign + "3.04");
+        entry->header().setValue("SKJinE", sign + "12");
+        entry->header().setValue("SKJZJE", "0");
+        ASSERT_EQ(audit(*entry), DocumentAudit::Result::Audited);
+        const auto rows = [this](const char *table) {
+            QStringList result;
+            QSqlQuery q = Sql::exec(db(), QStringLiteral("select FGroup, FDanZi, FJE from %1 order by id").arg(table));
+            while (q.next())
+                result << QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), q.value(1).toString(),
+                                                          Decimal::fromVariant(q.value(2)).toString());
+            return result;
+        };
+        if (!isReturn) {
+            EXPECT_EQ(rows("FuKuan"), QStringList({"应付 进 8.04", "现金 进 -5"}));
+            EXPECT_EQ(rows("ShouKuan"), QStringList({"应收 销 12", "现金 销 -12"}));
+        } else {
+            EXPECT_EQ(rows("FuKuan"), QStringList({"应退 退 -8.04", "现金 退 5"}));
+            EXPECT_EQ(rows("ShouKuan"), QStringList({"应退 销 -12", "现金 销 12"}));
+        }
+        EXPECT_EQ(journal(), QStringList());
+        EXPECT_EQ(stock("01", "G2"), "none");
+    }
+    EXPECT_EQ(count("select count(*) from ClientMsg where isFlag=1"), 2);
+}
+
 INSTANTIATE_DB_TEST_SUITE(StockDocumentsAuditTest);
 
 } // namespace

@@ -1,0 +1,87 @@
+#include "DirectShipPage.h"
+
+#include "JXCPage.h"
+#include "SalePrice.h"
+#include "common/db/DataSet.h"
+#include "common/settings/Settings.h"
+#include "common/ui/ErrorGuard.h"
+#include "common/ui/Prompt.h"
+
+#include <QLineEdit>
+
+namespace {
+Decimal number(const QLineEdit *edit)
+{
+    return edit ? Decimal::parse(edit->text()).value_or(Decimal()) : Decimal();
+}
+} // namespace
+
+DirectShipPage::DirectShipPage(JXCPage &page, const Settings &settings, std::function<AuditSettings()> auditSettings,
+                               std::function<DocumentContext()> context)
+    : QObject(&page)
+    , m_page(page)
+    , m_settings(settings)
+    , m_auditSettings(std::move(auditSettings))
+    , m_context(std::move(context))
+{
+    connect(&page.entry(), &DocumentEntry::documentChanged, this, [this] { guarded([this] { recalculateTotals(); }); });
+    connect(&page, &JXCPage::auditRequested, this, [this] { guarded([this] { audit(); }); });
+    page.beforeAppend = [this] { return lineMayBeAdded(); };
+    page.goodsSalePrice = [this](const PickedGoods &goods) {
+        DocumentEntry &entry = m_page.entry();
+        const QString client = entry.hasDocument() ? entry.header().text(QStringLiteral("FClientNO")).trimmed() : QString();
+        return SalePrice::salesLinePrice(entry.header().database(), m_settings.text(QStringLiteral("XS_ShouJiaType")),
+                                         {goods.code, goods.retail, goods.wholesale, QString(), client});
+    };
+    QLineEdit *paid = field(QStringLiteral("FKJinE"));
+    QLineEdit *received = field(QStringLiteral("SKJinE"));
+    connect(paid, &QLineEdit::editingFinished, this, [this] {
+        guarded([this] { cashLeft(QStringLiteral("FKJinE"), QStringLiteral("FKJZJE"), QStringLiteral("FCBJE")); });
+    });
+    connect(received, &QLineEdit::editingFinished, this, [this] {
+        guarded([this] { cashLeft(QStringLiteral("SKJinE"), QStringLiteral("SKJZJE"), QStringLiteral("FJE")); });
+    });
+    connect(paid, &QLineEdit::returnPressed, received, [received] { received->setFocus(); });
+}
+
+QLineEdit *DirectShipPage::field(const QString &column) const
+{
+    return qobject_cast<QLineEdit *>(m_page.fieldFor(column));
+}
+
+void DirectShipPage::recalculateTotals()
+{
+    DocumentEntry &entry = m_page.entry();
+    if (!entry.hasDocument() || entry.isAudited() || entry.isReadOnly())
+        return;
+    DataSet &lines = entry.lines();
+    DataSet &header = entry.header();
+    header.setValue(QStringLiteral("FKJinE"), (lines.isOpen() ? lines.sum(QStringLiteral("FCBJE")) : Decimal()).toString());
+    header.setValue(QStringLiteral("FKJZJE"), QStringLiteral("0"));
+    header.setValue(QStringLiteral("SKJinE"), (lines.isOpen() ? lines.sum(QStringLiteral("FJE")) : Decimal()).toString());
+    header.setValue(QStringLiteral("SKJZJE"), QStringLiteral("0"));
+}
+
+void DirectShipPage::cashLeft(const QString &cashColumn, const QString &onAccountColumn, const QString &totalColumn)
+{
+    DocumentEntry &entry = m_page.entry();
+    if (!entry.hasDocument() || entry.isAudited() || entry.isReadOnly())
+        return;
+    const Decimal total = entry.lines().isOpen() ? entry.lines().sum(totalColumn) : Decimal();
+    entry.header().setValue(onAccountColumn, (total - entry.header().decimal(cashColumn)).toString());
+}
+
+bool DirectShipPage::lineMayBeAdded()
+{
+    if (m_settings.text(QStringLiteral("XS_DChengBen")) == QStringLiteral("启用")
+        && number(m_page.lineEdit(LineRole::Cost)) > number(m_page.lineEdit(LineRole::Price))) {
+        Prompt::instance().inform(QStringLiteral("零售价低于成本价，不能录入！"));
+        return false;
+    }
+    return true;
+}
+
+void DirectShipPage::audit()
+{
+    DocumentAudit(m_page.entry(), m_context(), m_auditSettings()).run();
+}
