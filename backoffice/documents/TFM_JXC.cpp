@@ -207,7 +207,10 @@ void TFM_JXC::voidDocument()
         Prompt::instance().inform(audited);
         return;
     }
-    if (!Prompt::instance().confirm(QStringLiteral("确认作废本单据吗？")))
+    // The other-receipt page asks in words of its own.
+    const QString question = entry.kind().page == DocPage::OtherReceipt ? QStringLiteral("确认删除此单据吗？")
+                                                                         : QStringLiteral("确认作废本单据吗？");
+    if (!Prompt::instance().confirm(question))
         return;
     try {
         if (entry.voidDocument() == DocumentEntry::VoidResult::Audited)

@@ -551,6 +551,21 @@ TEST_P(JXCWindowTest, AClerkKeysInAndAuditsADirectShipSale)
     closeWindow();
 }
 
+TEST_P(JXCWindowTest, TheOtherReceiptPageAsksToDelete)
+{
+    open(DocPage::OtherReceipt);
+    click("NewButton");
+    chooseFirst("DBComboBoxEh19");
+    type("Edit48", "G1");
+    type("Edit52", "1");
+    click("AppendButton");
+    prompt.answers = {true};
+    click("VoidButton");
+    EXPECT_EQ(prompt.texts(), QStringList{"确认删除此单据吗？"});
+    EXPECT_EQ(count("select count(*) from QT_GoDepot_M"), 0);
+    closeWindow({false});
+}
+
 INSTANTIATE_DB_TEST_SUITE(JXCWindowTest);
 
 } // namespace
