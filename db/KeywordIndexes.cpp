@@ -25,13 +25,13 @@ bool trigramsAvailable(QSqlDatabase db)
 
 } // namespace
 
-void create(QSqlDatabase db)
+void create(QSqlDatabase db, const QStringList &columns)
 {
     const SqlDialect dialect = SqlDialect::of(db);
     if (!dialect.isPostgres() || !trigramsAvailable(db))
         return;
-    for (const char *column : {"FIncode", "FjName", "FName"}) {
-        const QString name = QLatin1String(column);
+    for (const QString &name : columns) {
+        Sql::requireIdentifier(name);
         Sql::run(db, QStringLiteral("create index if not exists Goods_%1_Trigrams on Goods using gin (%2 gin_trgm_ops)")
                          .arg(name, CodeKeys::keyOf(dialect, name)));
     }

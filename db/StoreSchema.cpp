@@ -38,7 +38,11 @@ const QList<Step> &steps()
         {2, QString(), [](QSqlDatabase db, const SeedOptions &) { seedPrinterSet(db); }},
         {3, QStringLiteral(":/schema/003-goods-browse.sql"), {}},
         {4, QString(), [](QSqlDatabase db, const SeedOptions &) { CaseBlindKeys::create(db); }},
-        {5, QString(), [](QSqlDatabase db, const SeedOptions &) { KeywordIndexes::create(db); }},
+        {5, QString(), [](QSqlDatabase db, const SeedOptions &) {
+             KeywordIndexes::create(db, {QStringLiteral("FIncode"), QStringLiteral("FjName"), QStringLiteral("FName")});
+         }},
+        // The current stock's keyword also searches the specification.
+        {6, QString(), [](QSqlDatabase db, const SeedOptions &) { KeywordIndexes::create(db, {QStringLiteral("FGuGe")}); }},
     };
     return all;
 }

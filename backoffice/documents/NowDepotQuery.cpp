@@ -4,7 +4,10 @@
 
 namespace {
 
-const QString PassesEveryWarehouse = QStringLiteral(" or DepotName='#'");
+// The sales list's service rows stand under the warehouse '#' and pass every warehouse filter.
+// They are tested by the warehouse number, with the warehouse in one "in" list, so the stock
+// table's warehouse index serves the filter (a test on the joined warehouse name read every row).
+const QString EveryWarehouse = QStringLiteral("'#'");
 
 // "%text": the code ends with the text.
 QString suffixPattern(const QString &text)
@@ -22,8 +25,8 @@ QString rightsCondition(ListQuery &query, const WarehouseRights &rights)
         marks << u':' + name;
         query.bind(name, rights.codes[i]);
     }
-    const QString list = marks.isEmpty() ? QStringLiteral("null") : marks.join(u',');
-    return QStringLiteral("FDepotNo in (") + list + u')' + PassesEveryWarehouse;
+    marks << EveryWarehouse;
+    return QStringLiteral("FDepotNo in (") + marks.join(u',') + u')';
 }
 
 QString keywordCondition(const SqlDialect &dialect, ListQuery &query, const QString &keyword)
@@ -45,7 +48,7 @@ ListQuery nowDepotQuery(const SqlDialect &dialect, const NowDepotFilter &filter)
     if (filter.hideZero)
         query.conditions << QStringLiteral("FSL<>0");
     if (!filter.warehouseNo.isEmpty()) {
-        query.conditions << QStringLiteral("FDepotNo=:warehouse") + PassesEveryWarehouse;
+        query.conditions << QStringLiteral("FDepotNo in (:warehouse,") + EveryWarehouse + u')';
         query.bind(QStringLiteral("warehouse"), filter.warehouseNo);
     }
     if (!filter.rights.full)

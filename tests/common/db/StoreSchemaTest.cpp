@@ -55,7 +55,8 @@ TEST_P(StoreSchemaTest, GoodsKeywordColumnsHaveTrigramIndexesOnPostgres)
         found << indexes.value(0).toString();
         EXPECT_TRUE(indexes.value(1).toString().contains("upper(")) << indexes.value(1).toString().toStdString();
     }
-    EXPECT_EQ(found, QStringList({"goods_fincode_trigrams", "goods_fjname_trigrams", "goods_fname_trigrams"}));
+    EXPECT_EQ(found, QStringList({"goods_fguge_trigrams", "goods_fincode_trigrams", "goods_fjname_trigrams",
+                                  "goods_fname_trigrams"}));
 }
 
 TEST_P(StoreSchemaTest, NewDatabaseIsAtTheCurrentVersionAndUpgradingAgainChangesNothing)
