@@ -776,6 +776,35 @@ int DataSet::count()
     return query.value(0).toInt();
 }
 
+DataSet::Totals DataSet::totals(const QStringList &sumFields)
+{
+    Totals result;
+    if (m_cached && hasPendingUpdates())
+        fetchAll();
+    if (!canFetchMore()) {
+        result.count = int(m_rows.size());
+        for (const QString &field : sumFields)
+            result.sums << sum(field);
+        return result;
+    }
+    QStringList figures{QStringLiteral("count(*)")};
+    QList<int> known;
+    for (const QString &field : sumFields) {
+        const int column = fieldIndex(field);
+        known << column;
+        if (column >= 0)
+            figures << QStringLiteral("sum(%1)").arg(m_fields[column]);
+    }
+    QSqlQuery query = prepared(QStringLiteral("select %1 from (%2) ds_totals").arg(figures.join(u','), withoutClosingOrder(m_sql)));
+    if (!query.exec() || !query.next())
+        throw DbError(m_sql, query.lastError());
+    result.count = query.value(0).toInt();
+    int at = 1;
+    for (int column : std::as_const(known))
+        result.sums << (column >= 0 ? Decimal::fromVariant(query.value(at++)) : Decimal());
+    return result;
+}
+
 void DataSet::setMaster(DataSet *master, const QString &masterField, const QString &param)
 {
     if (m_master)

@@ -119,6 +119,14 @@ public:
     // Footer figures over all rows of the query.
     Decimal sum(const QString &field);
     int count();
+    // The row count and the sums of the fields at once: one pass of the database over a list
+    // not yet fetched whole, where each figure alone would cost a pass of its own.
+    struct Totals
+    {
+        int count = 0;
+        QList<Decimal> sums; // in the order of the fields asked for; 0 for an unknown field
+    };
+    Totals totals(const QStringList &sumFields);
 
     // Detail of a master: reopened with the master's field as the parameter whenever the master
     // moves to another row or posts.

@@ -104,6 +104,16 @@ void GridModel::rebuildFooters()
 {
     m_footersValid = true;
     m_footerTexts.clear();
+    // Every figure of every footer row comes from one pass over the list.
+    QStringList sumFields;
+    for (const QList<GridFooter> &footers : std::as_const(m_footers)) {
+        for (const GridFooter &footer : footers) {
+            if (footer.kind == GridFooter::Kind::Sum && columnOf(footer.field) >= 0 && !sumFields.contains(footer.field))
+                sumFields << footer.field;
+        }
+    }
+    const bool open = m_dataSet->isOpen();
+    const DataSet::Totals totals = open ? m_dataSet->totals(sumFields) : DataSet::Totals{};
     for (const QList<GridFooter> &footers : std::as_const(m_footers)) {
         QStringList texts(m_visible.size());
         for (const GridFooter &footer : footers) {
@@ -112,10 +122,10 @@ void GridModel::rebuildFooters()
                 continue;
             switch (footer.kind) {
             case GridFooter::Kind::Sum:
-                texts[column] = m_dataSet->isOpen() ? m_dataSet->sum(footer.field).toString() : QString();
+                texts[column] = open ? totals.sums.value(sumFields.indexOf(footer.field)).toString() : QString();
                 break;
             case GridFooter::Kind::Count:
-                texts[column] = m_dataSet->isOpen() ? QString::number(m_dataSet->count()) : QString();
+                texts[column] = open ? QString::number(totals.count) : QString();
                 break;
             case GridFooter::Kind::Text:
                 texts[column] = footer.text;

@@ -281,12 +281,18 @@ TEST_P(DataSetTest, LongListsArriveInPiecesAndFootersCoverAllRows)
     EXPECT_TRUE(ds->canFetchMore());
     EXPECT_EQ(ds->count(), 1000);
     EXPECT_EQ(ds->sum("FLSJ").toString(), "100");
+    DataSet::Totals totals = ds->totals({"FLSJ", "nope", "FLSJ"});
+    EXPECT_EQ(totals.count, 1000);
+    EXPECT_EQ(totals.sums, QList<Decimal>({Decimal(100), Decimal(), Decimal(100)}));
     EXPECT_TRUE(ds->canFetchMore()); // the footer did not need the rows
 
     ds->last();
     EXPECT_EQ(ds->rowCount(), 1000);
     EXPECT_EQ(ds->text("FIncode"), "G0999");
     EXPECT_EQ(ds->sum("FLSJ").toString(), "100");
+    totals = ds->totals({"FLSJ"});
+    EXPECT_EQ(totals.count, 1000);
+    EXPECT_EQ(totals.sums, QList<Decimal>{Decimal(100)});
 }
 
 TEST_P(DataSetTest, AWriteOnTheConnectionNeverCutsAnOpenListShort)
