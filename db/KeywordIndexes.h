@@ -4,7 +4,7 @@
 #include <QStringList>
 
 // Schema steps 5 and 6: on PostgreSQL the goods' keyword columns (code, mnemonic, name, and the
-// specification the current stock also searches) get trigram
+// model the current stock also searches) get trigram
 // indexes on their case-blind keys, the very expressions the keyword filters compare, so a
 // filter reads the matching rows instead of every goods item. SQLite needs none: its narrow
 // browse index already serves the filters. A server without the pg_trgm extension, or a login

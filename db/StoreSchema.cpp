@@ -41,7 +41,7 @@ const QList<Step> &steps()
         {5, QString(), [](QSqlDatabase db, const SeedOptions &) {
              KeywordIndexes::create(db, {QStringLiteral("FIncode"), QStringLiteral("FjName"), QStringLiteral("FName")});
          }},
-        // The current stock's keyword also searches the specification.
+        // The current stock's keyword also searches the goods' model (规格型号, FGuGe).
         {6, QString(), [](QSqlDatabase db, const SeedOptions &) { KeywordIndexes::create(db, {QStringLiteral("FGuGe")}); }},
     };
     return all;

@@ -4,9 +4,9 @@
 #include "common/text/ProgramLocale.h"
 #include "common/ui/GuardedApplication.h"
 #include "common/ui/InputBoundary.h"
+#include "common/ui/Prompt.h"
 #include "common/ui/SingleInstance.h"
 
-#include <QMessageBox>
 #include <QTimer>
 
 int main(int argc, char **argv)
@@ -18,7 +18,7 @@ int main(int argc, char **argv)
 
     SingleInstance instance(QStringLiteral("TestApplication_FFFFFF"));
     if (!instance.isFirst()) {
-        QMessageBox::information(nullptr, QStringLiteral("提示！"), QStringLiteral("程序已经启动"));
+        Prompt::instance().inform(QStringLiteral("程序已经启动"), QStringLiteral("提示！"));
         return 0;
     }
 

@@ -37,7 +37,7 @@ QList<LineColumn> plainColumns(const QString &totalCaption)
             {QStringLiteral("FMemo"), QStringLiteral("摘要"), F::None, {}}};
 }
 
-// The usual entry row: goods, specification, unit, quantity, price, amount, memo.
+// The usual entry row: goods, model, unit, quantity, price, amount, memo.
 QList<LineEdit> plainEntry(const QStringList &names, bool priceEnabled)
 {
     return {{R::Goods, QStringLiteral("商品"), names[0], {}},

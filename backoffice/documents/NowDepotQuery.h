@@ -12,7 +12,7 @@ struct NowDepotFilter
     bool hideZero = false;   // CG_KuCunXianShi "不显示为0库存"
     QString warehouseNo;     // empty: every warehouse
     WarehouseRights rights = WarehouseRights::fullRights();
-    // The code ends with it, or the name, mnemonic or specification contains it, or the bar
+    // The code ends with it, or the name, mnemonic or model contains it, or the bar
     // code is it.
     QString keyword;
     QString customCodePrefix; // FzbCode starts with it

@@ -4,7 +4,7 @@
 #include <optional>
 
 // The bar-code library that comes with an installation: an SQLite file beside the program with
-// the table tmpSP (TM bar code, mc name, GG specification, DW unit). The back office only reads it.
+// the table tmpSP (TM bar code, mc name, GG model, DW unit). The back office only reads it.
 namespace BarcodeCatalogue {
 
 inline const QString FileName = QStringLiteral("tmpSP.DLL");
@@ -12,7 +12,7 @@ inline const QString FileName = QStringLiteral("tmpSP.DLL");
 struct Entry
 {
     QString name;
-    QString specification;
+    QString model;
     QString unit;
 };
 

@@ -13,7 +13,7 @@ QStringList columns();
 
 // The first list of the page: every row outside its limits.
 ListQuery onShow();
-// "查 询": the radio's rows, narrowed by a keyword in the warehouse, code, name, specification
+// "查 询": the radio's rows, narrowed by a keyword in the warehouse, code, name, model
 // or category name.
 ListQuery query(const SqlDialect &dialect, Kind kind, const QString &keyword);
 // A category click: every row outside its limits under the category (radio and keyword aside).

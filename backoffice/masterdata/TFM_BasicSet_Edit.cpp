@@ -356,7 +356,7 @@ void TFM_BasicSet_Edit::findBarcode()
     const BarcodeCatalogue::Entry found = entry.value_or(BarcodeCatalogue::Entry{});
     guarded([&] {
         m_dataSet->setValue(QStringLiteral("FName"), found.name);
-        m_dataSet->setValue(QStringLiteral("FGuGe"), found.specification);
+        m_dataSet->setValue(QStringLiteral("FGuGe"), found.model);
         m_dataSet->setValue(QStringLiteral("FUnit"), found.unit);
     });
     leaveName();

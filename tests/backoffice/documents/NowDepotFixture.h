@@ -26,7 +26,7 @@ struct RecordingPage : StockPickTarget
 };
 
 // A store with three warehouses, stock and non-stock categories, goods whose codes, names,
-// mnemonics, specifications and bar codes tell the keyword rules apart, and their stock:
+// mnemonics, models and bar codes tell the keyword rules apart, and their stock:
 //   P12 苹果汁 PGZ 1L   Z01 6901  01:10  02:0
 //   12Q 橙汁   CZ  2L   Z02 6902  01:5
 //   S1  薯片50%装 SP 100g Y01 6903  02:7

@@ -98,7 +98,7 @@ TEST_P(NowDepotWindowTest, TheQueryListsEveryPermittedWarehouseWithItsColumnsAnd
     EXPECT_FALSE(captions().contains("成本价"));
 }
 
-// The code matches at its end; name, mnemonic and specification anywhere; the bar code whole.
+// The code matches at its end; name, mnemonic and model anywhere; the bar code whole.
 // What is typed matches literally, "%" and "_" included, without regard to ASCII letter case.
 TEST_P(NowDepotWindowTest, TheKeywordFindsCodesByTheirEndAndTextsAnywhere)
 {
@@ -110,7 +110,7 @@ TEST_P(NowDepotWindowTest, TheKeywordFindsCodesByTheirEndAndTextsAnywhere)
     const Case cases[] = {
         {"12", {"P12@01", "P12@02", "S3@03"}}, // P12 ends with it; S3's bar code is it; 12Q only starts with it
         {"q", {"12Q@01"}},
-        {"1", {"P12@01", "P12@02", "S1@02"}}, // S1 by its code, P12 by its specification 1L
+        {"1", {"P12@01", "P12@02", "S1@02"}}, // S1 by its code, P12 by its model 1L
         {"汁", {"12Q@01", "P12@01", "P12@02"}},
         {" pgz ", {"P12@01", "P12@02"}},
         {"6902", {"12Q@01"}},
@@ -130,7 +130,7 @@ TEST_P(NowDepotWindowTest, TheKeywordFindsCodesByTheirEndAndTextsAnywhere)
 }
 
 // Zero stock by the setting, the warehouse box, the operator's warehouses, the custom code's
-// start, the specification and a clicked category narrow the list in turn.
+// start, the model (规格型号) and a clicked category narrow the list in turn.
 TEST_P(NowDepotWindowTest, TheFiltersNarrowTheListInTurn)
 {
     settings.setText("CG_KuCunXianShi", "不显示为0库存");

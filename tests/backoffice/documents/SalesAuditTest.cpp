@@ -49,7 +49,7 @@ protected:
     Decimal balance() const { return Decimal::fromVariant(Sql::scalar(db(), "select sum(FJE) from ShouKuan where FClientNO='C1'")); }
 };
 
-// The Part's cases of a sale of 100: cash, part on account, a discount.
+// A sale of 100 paid in cash, partly on account, with a discount, by bank card.
 TEST_P(SalesAuditTest, TheTendersBalanceTheClientsAccount)
 {
     Sql::exec(db(), "update ClientMsg set yxGuaZhang='启用'");
