@@ -9,23 +9,12 @@
 
 #include <QLineEdit>
 
-namespace {
-Decimal number(const QLineEdit *edit)
-{
-    return edit ? Decimal::parse(edit->text()).value_or(Decimal()) : Decimal();
-}
-} // namespace
-
-DirectShipPage::DirectShipPage(JXCPage &page, const Settings &settings, std::function<AuditSettings()> auditSettings,
-                               std::function<DocumentContext()> context)
+DirectShipPage::DirectShipPage(JXCPage &page, const Settings &settings)
     : QObject(&page)
     , m_page(page)
     , m_settings(settings)
-    , m_auditSettings(std::move(auditSettings))
-    , m_context(std::move(context))
 {
     connect(&page.entry(), &DocumentEntry::documentChanged, this, [this] { guarded([this] { recalculateTotals(); }); });
-    connect(&page, &JXCPage::auditRequested, this, [this] { guarded([this] { audit(); }); });
     page.beforeAppend = [this] { return lineMayBeAdded(); };
     page.goodsSalePrice = [this](const PickedGoods &goods) {
         DocumentEntry &entry = m_page.entry();
@@ -33,8 +22,8 @@ DirectShipPage::DirectShipPage(JXCPage &page, const Settings &settings, std::fun
         return SalePrice::salesLinePrice(entry.header().database(), m_settings.text(QStringLiteral("XS_ShouJiaType")),
                                          {goods.code, goods.retail, goods.wholesale, QString(), client});
     };
-    QLineEdit *paid = field(QStringLiteral("FKJinE"));
-    QLineEdit *received = field(QStringLiteral("SKJinE"));
+    QLineEdit *paid = page.fieldEdit(QStringLiteral("FKJinE"));
+    QLineEdit *received = page.fieldEdit(QStringLiteral("SKJinE"));
     connect(paid, &QLineEdit::editingFinished, this, [this] {
         guarded([this] { cashLeft(QStringLiteral("FKJinE"), QStringLiteral("FKJZJE"), QStringLiteral("FCBJE")); });
     });
@@ -44,15 +33,10 @@ DirectShipPage::DirectShipPage(JXCPage &page, const Settings &settings, std::fun
     connect(paid, &QLineEdit::returnPressed, received, [received] { received->setFocus(); });
 }
 
-QLineEdit *DirectShipPage::field(const QString &column) const
-{
-    return qobject_cast<QLineEdit *>(m_page.fieldFor(column));
-}
-
 void DirectShipPage::recalculateTotals()
 {
     DocumentEntry &entry = m_page.entry();
-    if (!entry.hasDocument() || entry.isAudited() || entry.isReadOnly())
+    if (!entry.isEditable())
         return;
     DataSet &lines = entry.lines();
     DataSet &header = entry.header();
@@ -65,7 +49,7 @@ void DirectShipPage::recalculateTotals()
 void DirectShipPage::cashLeft(const QString &cashColumn, const QString &onAccountColumn, const QString &totalColumn)
 {
     DocumentEntry &entry = m_page.entry();
-    if (!entry.hasDocument() || entry.isAudited() || entry.isReadOnly())
+    if (!entry.isEditable())
         return;
     const Decimal total = entry.lines().isOpen() ? entry.lines().sum(totalColumn) : Decimal();
     entry.header().setValue(onAccountColumn, (total - entry.header().decimal(cashColumn)).toString());
@@ -74,14 +58,10 @@ void DirectShipPage::cashLeft(const QString &cashColumn, const QString &onAccoun
 bool DirectShipPage::lineMayBeAdded()
 {
     if (m_settings.text(QStringLiteral("XS_DChengBen")) == QStringLiteral("启用")
-        && number(m_page.lineEdit(LineRole::Cost)) > number(m_page.lineEdit(LineRole::Price))) {
+        && m_page.lineNumber(LineRole::Cost) > m_page.lineNumber(LineRole::Price)) {
         Prompt::instance().inform(QStringLiteral("零售价低于成本价，不能录入！"));
         return false;
     }
     return true;
 }
 
-void DirectShipPage::audit()
-{
-    DocumentAudit(m_page.entry(), m_context(), m_auditSettings()).run();
-}

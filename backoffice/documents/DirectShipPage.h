@@ -1,22 +1,18 @@
 #pragma once
 
-#include "DocumentAudit.h"
 
 #include <QObject>
-#include <functional>
 
 class JXCPage;
-class QLineEdit;
 class Settings;
 
 // What the direct-ship page adds: the sale price of a picked goods item, the cost check of a
-// line, the cash and on-account split towards provider and client, and the audit.
+// line, and the cash and on-account split towards provider and client.
 class DirectShipPage : public QObject
 {
     Q_OBJECT
 public:
-    DirectShipPage(JXCPage &page, const Settings &settings, std::function<AuditSettings()> auditSettings,
-                   std::function<DocumentContext()> context);
+    DirectShipPage(JXCPage &page, const Settings &settings);
 
     // By default both sides are settled in cash: what the provider is paid is the cost total,
     // what the client pays the sales total.
@@ -24,13 +20,8 @@ public:
     // Leaving a cash box puts the rest of its side on account.
     void cashLeft(const QString &cashColumn, const QString &onAccountColumn, const QString &totalColumn);
     bool lineMayBeAdded();
-    void audit();
 
 private:
-    QLineEdit *field(const QString &column) const;
-
     JXCPage &m_page;
     const Settings &m_settings;
-    std::function<AuditSettings()> m_auditSettings;
-    std::function<DocumentContext()> m_context;
 };

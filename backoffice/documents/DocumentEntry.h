@@ -60,6 +60,8 @@ public:
     bool isAudited() const;
     bool hasLines() const;
     bool hasDocument() const;
+    // A document shown, not audited, not read-only: what totals and payments may change.
+    bool isEditable() const { return hasDocument() && !isAudited() && !isReadOnly(); }
     // Whether the document shown was created by this opening of the window.
     bool createdHere() const;
 

@@ -493,6 +493,26 @@ void JXCPage::clearLineEntry()
         discount->setText(QStringLiteral("100"));
 }
 
+QLineEdit *JXCPage::fieldEdit(const QString &column) const
+{
+    return qobject_cast<QLineEdit *>(fieldFor(column));
+}
+
+Decimal JXCPage::numberIn(const QLineEdit *edit)
+{
+    return edit ? Decimal::parse(edit->text()).value_or(Decimal()) : Decimal();
+}
+
+void JXCPage::chainFields(const QStringList &columns, const std::function<void()> &left)
+{
+    for (int i = 0; i + 1 < columns.size(); ++i) {
+        QLineEdit *field = fieldEdit(columns[i]);
+        QLineEdit *next = fieldEdit(columns[i + 1]);
+        connect(field, &QLineEdit::returnPressed, next, [next] { next->setFocus(); });
+        connect(field, &QLineEdit::editingFinished, this, [left] { guarded(left); });
+    }
+}
+
 void JXCPage::setKeyPattern(LineRole role, const QString &pattern)
 {
     if (QLineEdit *edit = lineEdit(role))
@@ -529,10 +549,7 @@ void JXCPage::forceQuantitySign()
 
 void JXCPage::updateLineAmounts()
 {
-    const auto number = [this](LineRole role) {
-        QLineEdit *edit = lineEdit(role);
-        return edit ? Decimal::parse(edit->text()).value_or(Decimal()) : Decimal();
-    };
+    const auto number = [this](LineRole role) { return lineNumber(role); };
     const Decimal quantity = number(LineRole::Quantity);
     const auto show = [this](LineRole role, const Decimal &value) {
         if (QLineEdit *edit = lineEdit(role))

@@ -41,8 +41,14 @@ public:
     bool isReturn() const;
 
     QLineEdit *lineEdit(LineRole role) const { return m_lineEdits.value(int(role)); }
-    // A header or payment control by the column it shows.
+    // A header or payment control by the column it shows; the edit of such a column.
     QWidget *fieldFor(const QString &column) const { return m_headerWidgets.value(column); }
+    QLineEdit *fieldEdit(const QString &column) const;
+    // The number an edit holds; 0 when it is empty or holds none.
+    static Decimal numberIn(const QLineEdit *edit);
+    Decimal lineNumber(LineRole role) const { return numberIn(lineEdit(role)); }
+    // Enter walks the payment fields of the columns in order; leaving any but the last runs `left`.
+    void chainFields(const QStringList &columns, const std::function<void()> &left);
     // Empties the line-entry row; a line discount starts at 100 (no discount).
     void clearLineEntry();
     // Whether a quantity may be typed negative (the sales setting XS_XSMXFS).

@@ -16,17 +16,14 @@ const QStringList TenderFields = {QStringLiteral("FK_JE"), QStringLiteral("XY_JE
                                   QStringLiteral("QT_JE"), QStringLiteral("GZ_JE")};
 } // namespace
 
-PurchasePage::PurchasePage(JXCPage &page, std::function<AuditSettings()> settings, std::function<DocumentContext()> context)
+PurchasePage::PurchasePage(JXCPage &page)
     : QObject(&page)
     , m_page(page)
-    , m_settings(std::move(settings))
-    , m_context(std::move(context))
 {
     connect(&page.entry(), &DocumentEntry::documentChanged, this, [this] { guarded([this] { recalculateTotals(); }); });
-    connect(&page, &JXCPage::auditRequested, this, [this] { guarded([this] { audit(); }); });
 
     auto *discountBox = page.findChild<QCheckBox *>(QStringLiteral("CheckBox_YouHui"));
-    QLineEdit *discount = field(QStringLiteral("FYHJE"));
+    QLineEdit *discount = page.fieldEdit(QStringLiteral("FYHJE"));
     discount->setEnabled(false);
     connect(discountBox, &QCheckBox::toggled, this, [discount](bool on) {
         discount->setEnabled(on);
@@ -34,26 +31,16 @@ PurchasePage::PurchasePage(JXCPage &page, std::function<AuditSettings()> setting
             discount->setFocus();
     });
     connect(discount, &QLineEdit::textEdited, this, [this] { guarded([this] { discountTyped(); }); });
-    connect(discount, &QLineEdit::returnPressed, this, [this] { field(QStringLiteral("FK_JE"))->setFocus(); });
+    connect(discount, &QLineEdit::returnPressed, this, [this] { m_page.fieldEdit(QStringLiteral("FK_JE"))->setFocus(); });
 
     // Enter moves cash → bank card → voucher → other → on account; leaving a tender splits again.
-    for (int i = 0; i + 1 < TenderFields.size(); ++i) {
-        QLineEdit *tender = field(TenderFields[i]);
-        QLineEdit *next = field(TenderFields[i + 1]);
-        connect(tender, &QLineEdit::returnPressed, next, [next] { next->setFocus(); });
-        connect(tender, &QLineEdit::editingFinished, this, [this] { guarded([this] { splitPayment(); }); });
-    }
-}
-
-QLineEdit *PurchasePage::field(const QString &column) const
-{
-    return qobject_cast<QLineEdit *>(m_page.fieldFor(column));
+    page.chainFields(TenderFields, [this] { splitPayment(); });
 }
 
 void PurchasePage::recalculateTotals()
 {
     DocumentEntry &entry = m_page.entry();
-    if (!entry.hasDocument() || entry.isAudited() || entry.isReadOnly())
+    if (!entry.isEditable())
         return;
     PurchaseRules::recalculate(entry.header(), entry.lines().isOpen() ? entry.lines().sum(QStringLiteral("FJE")) : Decimal());
 }
@@ -64,7 +51,7 @@ void PurchasePage::discountTyped()
     DataSet &header = m_page.entry().header();
     if (!m_page.entry().hasDocument())
         return;
-    const Decimal discount = Decimal::parse(field(QStringLiteral("FYHJE"))->text()).value_or(Decimal());
+    const Decimal discount = JXCPage::numberIn(m_page.fieldEdit(QStringLiteral("FYHJE")));
     const Decimal net = header.decimal(QStringLiteral("FYFJE")) - discount;
     header.setValue(QStringLiteral("FJE"), net.toString());
     header.setValue(QStringLiteral("FK_JE"), net.toString());
@@ -74,7 +61,7 @@ void PurchasePage::discountTyped()
 bool PurchasePage::splitPayment()
 {
     DocumentEntry &entry = m_page.entry();
-    if (!entry.hasDocument() || entry.isAudited() || entry.isReadOnly())
+    if (!entry.isEditable())
         return true;
     const auto rest = PurchaseRules::onAccount(PurchaseRules::Payment::of(entry.header()), entry.isReturn());
     if (!rest) {
@@ -83,11 +70,6 @@ bool PurchasePage::splitPayment()
     }
     entry.header().setValue(QStringLiteral("GZ_JE"), rest->toString());
     return true;
-}
-
-void PurchasePage::audit()
-{
-    DocumentAudit(m_page.entry(), m_context(), m_settings()).run();
 }
 
 bool PurchasePage::handleKey(int key)
@@ -100,7 +82,7 @@ bool PurchasePage::handleKey(int key)
     switch (key) {
     case Qt::Key_F1:
         if (m_page.entry().hasDocument() && !m_page.entry().number().isEmpty() && !m_page.entry().isAudited())
-            field(QStringLiteral("FK_JE"))->setFocus();
+            m_page.fieldEdit(QStringLiteral("FK_JE"))->setFocus();
         return true;
     case Qt::Key_F2:
         return press("NewButton");

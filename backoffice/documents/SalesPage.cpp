@@ -5,6 +5,7 @@
 #include "common/db/DataSet.h"
 #include "common/db/Sql.h"
 #include "common/db/TransactionGuard.h"
+#include "common/posting/StockPosting.h"
 #include "common/settings/Settings.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/KeyedComboBox.h"
@@ -19,27 +20,20 @@ namespace {
 const QStringList TenderFields = {QStringLiteral("XJ_JE"), QStringLiteral("XY_JE"), QStringLiteral("PJ_JE"),
                                   QStringLiteral("QT_JE"), QStringLiteral("GZ_JE")};
 
-Decimal number(const QLineEdit *edit)
-{
-    return edit ? Decimal::parse(edit->text()).value_or(Decimal()) : Decimal();
-}
 } // namespace
 
-SalesPage::SalesPage(JXCPage &page, const Settings &settings, std::function<AuditSettings()> auditSettings,
-                     std::function<DocumentContext()> context)
+SalesPage::SalesPage(JXCPage &page, const Settings &settings)
     : QObject(&page)
     , m_page(page)
     , m_settings(settings)
-    , m_auditSettings(std::move(auditSettings))
-    , m_context(std::move(context))
+    , m_netReceived(page.findChild<QLineEdit *>(QStringLiteral("Edit_ShiShou")))
 {
     connect(&page.entry(), &DocumentEntry::documentChanged, this, [this] { guarded([this] { recalculateTotals(); }); });
     connect(&page, &JXCPage::newRequested, this, [this] { guarded([this] { applyNewDocumentDefaults(); }); });
-    connect(&page, &JXCPage::auditRequested, this, [this] { guarded([this] { audit(); }); });
     page.beforeAppend = [this] { return lineMayBeAdded(); };
 
-    connect(edit("Edit13"), &QLineEdit::editingFinished, this, [this] { guarded([this] { listPriceLeft(); }); });
-    connect(edit("Edit10"), &QLineEdit::editingFinished, this, [this] { guarded([this] { computeLinePrice(); }); });
+    connect(page.lineEdit(LineRole::ListPrice), &QLineEdit::editingFinished, this, [this] { guarded([this] { listPriceLeft(); }); });
+    connect(page.lineEdit(LineRole::Discount), &QLineEdit::editingFinished, this, [this] { guarded([this] { computeLinePrice(); }); });
     connect(field(QStringLiteral("FZK")), &QLineEdit::editingFinished, this,
             [this] { guarded([this] { applyWholeOrderDiscount(); }); });
 
@@ -48,22 +42,12 @@ SalesPage::SalesPage(JXCPage &page, const Settings &settings, std::function<Audi
     connect(discountBox, &QCheckBox::toggled, this, [this](bool on) { guarded([this, on] { discountToggled(on); }); });
     connect(field(QStringLiteral("YH_JE")), &QLineEdit::textEdited, this, [this] { guarded([this] { discountTyped(); }); });
 
-    for (int i = 0; i + 1 < TenderFields.size(); ++i) {
-        QLineEdit *tender = field(TenderFields[i]);
-        QLineEdit *next = field(TenderFields[i + 1]);
-        connect(tender, &QLineEdit::returnPressed, next, [next] { next->setFocus(); });
-        connect(tender, &QLineEdit::editingFinished, this, [this] { guarded([this] { splitPayment(); }); });
-    }
+    page.chainFields(TenderFields, [this] { splitPayment(); });
 }
 
 QLineEdit *SalesPage::field(const QString &column) const
 {
-    return qobject_cast<QLineEdit *>(m_page.fieldFor(column));
-}
-
-QLineEdit *SalesPage::edit(const char *name) const
-{
-    return m_page.findChild<QLineEdit *>(QLatin1String(name));
+    return m_page.fieldEdit(column);
 }
 
 QString SalesPage::setting(const char *name) const
@@ -91,7 +75,7 @@ void SalesPage::applyNewDocumentDefaults()
 void SalesPage::recalculateTotals()
 {
     DocumentEntry &entry = m_page.entry();
-    if (!entry.hasDocument() || entry.isAudited() || entry.isReadOnly())
+    if (!entry.isEditable())
         return;
     SalesRules::recalculate(entry.header(), entry.lines().isOpen() ? entry.lines().sum(QStringLiteral("FJE")) : Decimal());
     showNetReceived();
@@ -101,16 +85,17 @@ void SalesPage::showNetReceived()
 {
     const DataSet &header = m_page.entry().header();
     const Decimal net = header.decimal(QStringLiteral("YS_JE")) - header.decimal(QStringLiteral("YH_JE"));
-    edit("Edit_ShiShou")->setText(net.toString());
+    m_netReceived->setText(net.toString());
 }
 
 bool SalesPage::listPriceLeft()
 {
-    const Decimal cost = number(edit("Edit38"));
-    const bool costGiven = !edit("Edit38")->text().trimmed().isEmpty() && !edit("Edit13")->text().trimmed().isEmpty();
-    if (setting("XS_DChengBen") == QStringLiteral("启用") && costGiven && number(edit("Edit13")) < cost) {
+    QLineEdit *listPrice = m_page.lineEdit(LineRole::ListPrice);
+    const bool costGiven = !m_page.lineEdit(LineRole::Cost)->text().trimmed().isEmpty() && !listPrice->text().trimmed().isEmpty();
+    if (setting("XS_DChengBen") == QStringLiteral("启用") && costGiven
+        && m_page.lineNumber(LineRole::ListPrice) < m_page.lineNumber(LineRole::Cost)) {
         Prompt::instance().inform(QStringLiteral("售价低于成本，不能出库！"));
-        edit("Edit13")->setFocus();
+        listPrice->setFocus();
         return false;
     }
     computeLinePrice();
@@ -119,7 +104,8 @@ bool SalesPage::listPriceLeft()
 
 void SalesPage::computeLinePrice()
 {
-    edit("Edit14")->setText(SalesRules::discountedPrice(number(edit("Edit13")), number(edit("Edit10"))).toString());
+    m_page.lineEdit(LineRole::Price)
+        ->setText(SalesRules::discountedPrice(m_page.lineNumber(LineRole::ListPrice), m_page.lineNumber(LineRole::Discount)).toString());
 }
 
 bool SalesPage::lineMayBeAdded()
@@ -128,10 +114,10 @@ bool SalesPage::lineMayBeAdded()
         return true; // the entry says what is missing
     if (!listPriceLeft())
         return false;
-    const bool stockGoods = edit("Edit47")->text().startsWith(QStringLiteral("01"));
+    const bool stockGoods = m_page.lineEdit(LineRole::Category)->text().startsWith(QStringLiteral("01"));
     if (refusesNegativeStock(setting("CG_FuKuCun")) && stockGoods) {
-        const Decimal stock = number(edit("Edit_NowKC"));
-        if (!SalesRules::stockSuffices(stock, number(edit("Edit11")), Decimal::parse(setting("CG_blKuCun")).value_or(Decimal()))) {
+        const Decimal stock = m_page.lineNumber(LineRole::Stock);
+        if (!SalesRules::stockSuffices(stock, m_page.lineNumber(LineRole::Quantity), Decimal::parse(setting("CG_blKuCun")).value_or(Decimal()))) {
             Prompt::instance().inform(SalesRules::shortOfStock(stock));
             return false;
         }
@@ -142,7 +128,7 @@ bool SalesPage::lineMayBeAdded()
 bool SalesPage::applyWholeOrderDiscount()
 {
     DocumentEntry &entry = m_page.entry();
-    if (!entry.hasDocument() || entry.isAudited() || entry.isReadOnly())
+    if (!entry.isEditable())
         return true;
     const Decimal percent = entry.header().decimal(QStringLiteral("FZK"));
     if (const auto refusal = SalesRules::discountRefusal(percent, Decimal::parse(setting("ZK_ZKL")).value_or(Decimal()))) {
@@ -194,8 +180,8 @@ void SalesPage::discountTyped()
     DataSet &header = m_page.entry().header();
     if (!m_page.entry().hasDocument())
         return;
-    const Decimal net = header.decimal(QStringLiteral("YS_JE")) - number(field(QStringLiteral("YH_JE")));
-    header.setValue(QStringLiteral("YH_JE"), number(field(QStringLiteral("YH_JE"))).toString());
+    const Decimal net = header.decimal(QStringLiteral("YS_JE")) - JXCPage::numberIn(field(QStringLiteral("YH_JE")));
+    header.setValue(QStringLiteral("YH_JE"), JXCPage::numberIn(field(QStringLiteral("YH_JE"))).toString());
     header.setValue(QStringLiteral("XJ_JE"), net.toString());
     header.setValue(QStringLiteral("GZ_JE"), QStringLiteral("0"));
     showNetReceived();
@@ -204,7 +190,7 @@ void SalesPage::discountTyped()
 bool SalesPage::splitPayment()
 {
     DocumentEntry &entry = m_page.entry();
-    if (!entry.hasDocument() || entry.isAudited() || entry.isReadOnly())
+    if (!entry.isEditable())
         return true;
     const auto rest = SalesRules::onAccount(SalesRules::Payment::of(entry.header()), entry.isReturn());
     if (!rest) {
@@ -213,11 +199,6 @@ bool SalesPage::splitPayment()
     }
     entry.header().setValue(QStringLiteral("GZ_JE"), rest->toString());
     return true;
-}
-
-void SalesPage::audit()
-{
-    DocumentAudit(m_page.entry(), m_context(), m_auditSettings()).run();
 }
 
 bool SalesPage::handleKey(int key)

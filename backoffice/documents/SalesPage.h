@@ -1,9 +1,8 @@
 #pragma once
 
-#include "DocumentAudit.h"
+#include "common/text/Decimal.h"
 
 #include <QObject>
-#include <functional>
 
 class JXCPage;
 class QLineEdit;
@@ -11,13 +10,12 @@ class Settings;
 
 // What the sales page adds to a document page: a new document's defaults, line prices after the
 // discount, the stock and cost checks of a line, the whole-order discount, the totals and the
-// payment split, the audit and its keys.
+// payment split and its keys.
 class SalesPage : public QObject
 {
     Q_OBJECT
 public:
-    SalesPage(JXCPage &page, const Settings &settings, std::function<AuditSettings()> auditSettings,
-              std::function<DocumentContext()> context);
+    SalesPage(JXCPage &page, const Settings &settings);
 
     void applyNewDocumentDefaults();
     void recalculateTotals();
@@ -30,17 +28,14 @@ public:
     void discountTyped();
     void discountToggled(bool on);
     bool splitPayment();
-    void audit();
     bool handleKey(int key);
 
 private:
     QLineEdit *field(const QString &column) const;
-    QLineEdit *edit(const char *name) const;
     void showNetReceived();
     QString setting(const char *name) const;
 
     JXCPage &m_page;
     const Settings &m_settings;
-    std::function<AuditSettings()> m_auditSettings;
-    std::function<DocumentContext()> m_context;
+    QLineEdit *m_netReceived; // 实收金额, shown only
 };

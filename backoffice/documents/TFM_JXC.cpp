@@ -1,5 +1,6 @@
 #include "TFM_JXC.h"
 
+#include "DocumentAudit.h"
 #include "DocumentEntry.h"
 #include "JXCPage.h"
 #include "DirectShipPage.h"
@@ -105,16 +106,16 @@ TFM_JXC::TFM_JXC(TFM_Data &data, const Settings &settings, TFM_BasicSet &goodsPi
         return AuditSettings{refusesNegativeStock(m_settings.text(QStringLiteral("CG_FuKuCun"))),
                              m_settings.text(QStringLiteral("CG_HuoKuanQueRen"))};
     };
-    for (DocPage plain : {DocPage::Transfer, DocPage::Stocktake, DocPage::PriceAdjustment, DocPage::OtherReceipt,
-                          DocPage::OtherIssue}) {
-        DocumentEntry &entry = page(plain).entry();
-        connect(&page(plain), &JXCPage::auditRequested, this, [&entry, auditSettings, context] {
+    // Every page audits its document the same way; the kind decides what is posted.
+    for (JXCPage *each : m_pages) {
+        DocumentEntry &entry = each->entry();
+        connect(each, &JXCPage::auditRequested, this, [&entry, auditSettings, context] {
             guarded([&] { DocumentAudit(entry, context(), auditSettings()).run(); });
         });
     }
-    m_purchase = new PurchasePage(page(DocPage::Purchase), auditSettings, context);
-    new DirectShipPage(page(DocPage::DirectShip), settings, auditSettings, context);
-    m_sales = new SalesPage(page(DocPage::Sales), settings, auditSettings, context);
+    m_purchase = new PurchasePage(page(DocPage::Purchase));
+    new DirectShipPage(page(DocPage::DirectShip), settings);
+    m_sales = new SalesPage(page(DocPage::Sales), settings);
 }
 
 TFM_JXC::~TFM_JXC()
