@@ -49,13 +49,8 @@ void PurchasePage::recalculateTotals()
 void PurchasePage::discountTyped()
 {
     DataSet &header = m_page.entry().header();
-    if (!m_page.entry().hasDocument())
-        return;
-    const Decimal discount = JXCPage::numberIn(m_page.fieldEdit(QStringLiteral("FYHJE")));
-    const Decimal net = header.decimal(QStringLiteral("FYFJE")) - discount;
-    header.setValue(QStringLiteral("FJE"), net.toString());
-    header.setValue(QStringLiteral("FK_JE"), net.toString());
-    header.setValue(QStringLiteral("GZ_JE"), QStringLiteral("0"));
+    if (m_page.entry().isEditable()) // the discount itself was written by its edit
+        PurchaseRules::recalculate(header, header.decimal(QStringLiteral("FYFJE")));
 }
 
 bool PurchasePage::splitPayment()

@@ -178,12 +178,9 @@ void SalesPage::discountToggled(bool on)
 void SalesPage::discountTyped()
 {
     DataSet &header = m_page.entry().header();
-    if (!m_page.entry().hasDocument())
+    if (!m_page.entry().isEditable())
         return;
-    const Decimal net = header.decimal(QStringLiteral("YS_JE")) - JXCPage::numberIn(field(QStringLiteral("YH_JE")));
-    header.setValue(QStringLiteral("YH_JE"), JXCPage::numberIn(field(QStringLiteral("YH_JE"))).toString());
-    header.setValue(QStringLiteral("XJ_JE"), net.toString());
-    header.setValue(QStringLiteral("GZ_JE"), QStringLiteral("0"));
+    SalesRules::recalculate(header, header.decimal(QStringLiteral("YS_JE"))); // the discount was written by its edit
     showNetReceived();
 }
 

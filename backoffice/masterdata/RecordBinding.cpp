@@ -145,9 +145,18 @@ void RecordBinding::show(const Link &link)
     const QString text = hasRow ? m_dataSet->text(link.field) : QString();
     switch (link.kind) {
     case Kind::Text:
-    case Kind::Number:
         setTextQuietly(static_cast<QLineEdit *>(link.widget.data()), text);
         break;
+    case Kind::Number: {
+        // A figure being typed ("1." on the way to "1.5") stays as typed while it means the
+        // stored value; the program's other changes to the row must not retype it.
+        auto *edit = static_cast<QLineEdit *>(link.widget.data());
+        const auto typed = Decimal::parse(edit->text());
+        const bool same = edit->text().isEmpty() ? text.isEmpty() : typed && !text.isEmpty() && *typed == Decimal::fromVariant(value);
+        if (!same)
+            setTextQuietly(edit, text);
+        break;
+    }
     case Kind::Choice:
         showChoice(static_cast<QComboBox *>(link.widget.data()), text);
         break;

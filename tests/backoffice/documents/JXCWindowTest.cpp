@@ -566,6 +566,37 @@ TEST_P(JXCWindowTest, TheOtherReceiptPageAsksToDelete)
     closeWindow({false});
 }
 
+// A discount is typed figure by figure: "2." stays on the way to "2.5", and the amounts follow.
+TEST_P(JXCWindowTest, ADiscountWithDecimalsIsTypedAsItIsMeant)
+{
+    for (DocPage page : {DocPage::Purchase, DocPage::Sales}) {
+        Sql::exec(db(), "insert into NowDepot(Fincode,DepotNo,FSL,FJE,FDJ) values('G1','01',50,100,2)");
+        open(page, page == DocPage::Purchase ? "采 购 入 库" : "销 售 出 库");
+        if (page == DocPage::Sales) {
+            click("NewButton");
+            chooseFirst("DBComboBoxEh5");
+            type("Edit8", "G1");
+            QTest::keyClick(find<QLineEdit>("Edit8"), Qt::Key_Return);
+            type("Edit11", "4");
+            type("Edit13", "5");
+        } else {
+            chooseFirst("DBComboBoxEh2");
+            type("Edit1", "G1");
+            type("Edit4", "5");
+            type("Edit5", "4");
+        }
+        click("AppendButton");
+        const QString discount = page == DocPage::Purchase ? "Field_FYHJE" : "Field_YH_JE";
+        const QString cash = page == DocPage::Purchase ? "Field_FK_JE" : "Field_XJ_JE";
+        find<QCheckBox>("CheckBox_YouHui")->click();
+        type(discount, "2.5");
+        EXPECT_EQ(find<QLineEdit>(discount)->text(), "2.5");
+        EXPECT_EQ(find<QLineEdit>(cash)->text(), "17.5");
+        closeWindow({false});
+        Sql::exec(db(), "delete from NowDepot");
+    }
+}
+
 INSTANTIATE_DB_TEST_SUITE(JXCWindowTest);
 
 } // namespace
