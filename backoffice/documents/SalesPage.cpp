@@ -3,8 +3,6 @@
 #include "JXCPage.h"
 #include "SalesRules.h"
 #include "common/db/DataSet.h"
-#include "common/db/Sql.h"
-#include "common/db/TransactionGuard.h"
 #include "common/posting/StockPosting.h"
 #include "common/settings/Settings.h"
 #include "common/ui/ErrorGuard.h"
@@ -14,7 +12,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QSqlQuery>
 
 namespace {
 const QStringList TenderFields = {QStringLiteral("XJ_JE"), QStringLiteral("XY_JE"), QStringLiteral("PJ_JE"),
@@ -138,18 +135,7 @@ bool SalesPage::applyWholeOrderDiscount()
     }
     if (entry.number().isEmpty())
         return true;
-    QSqlDatabase db = entry.header().database();
-    {
-        TransactionGuard tx(db);
-        QSqlQuery lines = Sql::exec(db, QStringLiteral("select id, FYSDJ, FSL from XS_OutDepot_D where DH=?"), {entry.number()});
-        while (lines.next()) {
-            const Decimal price = SalesRules::discountedPrice(Decimal::fromVariant(lines.value(1)), percent);
-            Sql::exec(db, QStringLiteral("update XS_OutDepot_D set FZK=?, FDJ=?, FJE=? where id=?"),
-                      {percent.toString(), price.rounded(4).toString(),
-                       (price * Decimal::fromVariant(lines.value(2))).rounded(4).toString(), lines.value(0)});
-        }
-        tx.commit();
-    }
+    SalesRules::repriceLines(entry.header().database(), entry.number(), percent);
     entry.lines().refresh();
     recalculateTotals();
     field(QStringLiteral("XJ_JE"))->setFocus();

@@ -1,6 +1,10 @@
 #include "SalesRules.h"
 
 #include "common/db/DataSet.h"
+#include "common/db/Sql.h"
+#include "common/db/TransactionGuard.h"
+
+#include <QSqlQuery>
 
 namespace SalesRules {
 
@@ -38,6 +42,19 @@ bool stockSuffices(const Decimal &stock, const Decimal &quantity, const Decimal 
     if (quantity.isNegative())
         return true;
     return !(stock - quantity - reserve).isNegative();
+}
+
+void repriceLines(QSqlDatabase db, const QString &number, const Decimal &percent)
+{
+    TransactionGuard tx(db);
+    QSqlQuery lines = Sql::exec(db, QStringLiteral("select id, FYSDJ, FSL from XS_OutDepot_D where DH=?"), {number});
+    while (lines.next()) {
+        const Decimal price = discountedPrice(Decimal::fromVariant(lines.value(1)), percent);
+        Sql::exec(db, QStringLiteral("update XS_OutDepot_D set FZK=?, FDJ=?, FJE=? where id=?"),
+                  {percent.toString(), price.rounded(4).toString(),
+                   (price * Decimal::fromVariant(lines.value(2))).rounded(4).toString(), lines.value(0)});
+    }
+    tx.commit();
 }
 
 std::optional<QString> discountRefusal(const Decimal &percent, const Decimal &lowest)

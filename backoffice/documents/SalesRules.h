@@ -2,6 +2,7 @@
 
 #include "common/text/Decimal.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <optional>
 
@@ -41,6 +42,10 @@ inline QString shortOfStock(const Decimal &stock)
 {
     return QStringLiteral("库存不足！此货品当前库存为:") + stock.toString();
 }
+
+// A whole-order discount: every line of the document takes the percent, its price that share of
+// its list price and its amount the price times its quantity, in one transaction.
+void repriceLines(QSqlDatabase db, const QString &number, const Decimal &percent);
 
 // The lowest whole-order discount (ZK_ZKL); nothing when the percent is allowed.
 std::optional<QString> discountRefusal(const Decimal &percent, const Decimal &lowest);

@@ -131,6 +131,23 @@ TEST_P(SalesAuditTest, RefusalsLeaveNothing)
     }
 }
 
+// A whole-order discount reprices every line of the document, and only its lines.
+TEST_P(SalesAuditTest, AWholeOrderDiscountRepricesTheDocumentsLines)
+{
+    auto entry = sale(false, {{"G1", {{"FSL", "3"}, {"FYSDJ", "10"}, {"FDJ", "9"}, {"FZK", "90"}}},
+                              {"G2", {{"FSL", "1"}, {"FYSDJ", "3.33"}, {"FDJ", "3.33"}, {"FZK", "100"}}}},
+                      {});
+    auto other = sale(false, {{"G1", {{"FSL", "1"}, {"FYSDJ", "10"}, {"FDJ", "10"}}}}, {});
+    SalesRules::repriceLines(db(), entry->number(), Decimal(80));
+    QSqlQuery q = Sql::exec(db(), "select FZK, FDJ, FJE from XS_OutDepot_D where DH=? order by id", {entry->number()});
+    QStringList rows;
+    while (q.next())
+        rows << QStringLiteral("%1 %2 %3").arg(Decimal::fromVariant(q.value(0)).toString(), Decimal::fromVariant(q.value(1)).toString(),
+                                               Decimal::fromVariant(q.value(2)).toString());
+    EXPECT_EQ(rows, QStringList({"80 8 24", "80 2.664 2.664"}));
+    EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select FDJ from XS_OutDepot_D where DH=?", {other->number()})), Decimal(10));
+}
+
 TEST(SalesRulesTest, LinePricesStockAndDiscountLimits)
 {
     EXPECT_EQ(SalesRules::discountedPrice(Decimal(10), Decimal(90)), Decimal(9));
