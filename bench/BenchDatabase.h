@@ -178,3 +178,14 @@ inline void onBothEngines(const std::string &name, const std::function<void(benc
             ->Unit(benchmark::kMillisecond);
 }
 
+
+// Runs the benchmarks asked for on the command line, for those that need no window.
+inline int runDatabaseBenchmarks(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    BenchDatabases::closeAll();
+    return 0;
+}

@@ -65,17 +65,11 @@ struct Window
     double linesHeld() const { return jxc->entry(DocPage::Purchase).lines().rowsHeld(); }
 };
 
-std::map<BenchEngine, std::unique_ptr<Window>> windows;
+EngineWindows<Window> windows(QStringLiteral("document_window"), fill);
 
 Window *window(benchmark::State &state, BenchEngine engine)
 {
-    BenchDatabase *database = BenchDatabases::get(state, engine, "document_window", fill);
-    if (!database)
-        return nullptr;
-    std::unique_ptr<Window> &w = windows[engine];
-    if (!w)
-        w = std::make_unique<Window>(database->db());
-    return w.get();
+    return windows.get(state, engine);
 }
 
 void openDocument(benchmark::State &state, BenchEngine engine)

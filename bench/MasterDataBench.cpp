@@ -109,18 +109,11 @@ struct Browser
     double rowsHeld() const { return window->ADO_GoodS()->rowsHeld(); }
 };
 
-// One per engine, made on first use and gone before the application object, as windows must.
-std::map<BenchEngine, std::unique_ptr<Browser>> browsers;
+EngineWindows<Browser> browsers(QStringLiteral("master_data"), fill);
 
 Browser *browser(benchmark::State &state, BenchEngine engine)
 {
-    BenchDatabase *database = BenchDatabases::get(state, engine, "master_data", fill);
-    if (!database)
-        return nullptr;
-    std::unique_ptr<Browser> &b = browsers[engine];
-    if (!b)
-        b = std::make_unique<Browser>(database->db());
-    return b.get();
+    return browsers.get(state, engine);
 }
 
 void openGoodsBrowser(benchmark::State &state, BenchEngine engine)

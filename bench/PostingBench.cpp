@@ -208,10 +208,5 @@ const bool registered = [] {
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    BenchDatabases::closeAll();
-    return 0;
+    return runDatabaseBenchmarks(argc, argv);
 }

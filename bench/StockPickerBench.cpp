@@ -106,18 +106,11 @@ struct Picker
     double rowsHeld() const { return window->ADO_NowDepot()->rowsHeld(); }
 };
 
-// One per engine, made on first use and gone before the application object, as windows must.
-std::map<BenchEngine, std::unique_ptr<Picker>> pickers;
+EngineWindows<Picker> pickers(QStringLiteral("stock_picker"), fill);
 
 Picker *picker(benchmark::State &state, BenchEngine engine)
 {
-    BenchDatabase *database = BenchDatabases::get(state, engine, "stock_picker", fill);
-    if (!database)
-        return nullptr;
-    std::unique_ptr<Picker> &p = pickers[engine];
-    if (!p)
-        p = std::make_unique<Picker>(database->db());
-    return p.get();
+    return pickers.get(state, engine);
 }
 
 // From the call that shows the picker until its grid and footers have painted; closing it is
