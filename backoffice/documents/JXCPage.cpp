@@ -20,9 +20,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -368,24 +370,38 @@ QWidget *JXCPage::buildButtons()
     auto *bar = new QWidget(this);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    const auto button = [&](const QString &caption, const QString &name) {
+    const auto button = [&](const QString &caption, const QString &name, void (JXCPage::*pressed)()) {
         auto *b = new QPushButton(caption, bar);
         b->setObjectName(name);
         row->addWidget(b);
+        connect(b, &QPushButton::clicked, this, pressed);
         return b;
     };
-    m_newButton = button(QStringLiteral("新 单"), QStringLiteral("NewButton"));
-    m_voidButton = button(QStringLiteral("作 废"), QStringLiteral("VoidButton"));
-    m_auditButton = button(QStringLiteral("审 核"), QStringLiteral("AuditButton"));
+    button(QStringLiteral("上一张"), QStringLiteral("PreviousButton"), &JXCPage::previousRequested);
+    button(QStringLiteral("下一张"), QStringLiteral("NextButton"), &JXCPage::nextRequested);
+    m_newButton = button(QStringLiteral("新 单"), QStringLiteral("NewButton"), &JXCPage::newRequested);
+    m_voidButton = button(QStringLiteral("作 废"), QStringLiteral("VoidButton"), &JXCPage::voidRequested);
+    button(QStringLiteral("打 印"), QStringLiteral("PrintButton"), &JXCPage::printRequested);
+    button(QStringLiteral("关  闭"), QStringLiteral("CloseButton"), &JXCPage::closeRequested);
+    m_auditButton = button(QStringLiteral("审 核"), QStringLiteral("AuditButton"), &JXCPage::auditRequested);
     m_auditButton->setVisible(m_layout.auditable);
-    connect(m_auditButton, &QPushButton::clicked, this, &JXCPage::auditRequested);
-    auto *settings = button(QStringLiteral("系统设置"), QStringLiteral("SettingsButton"));
-    connect(settings, &QPushButton::clicked, this, &JXCPage::settingsRequested);
-    auto *close = button(QStringLiteral("关  闭"), QStringLiteral("CloseButton"));
+    button(QStringLiteral("查 询"), QStringLiteral("FindButton"), &JXCPage::findRequested);
+    button(QStringLiteral("系统设置"), QStringLiteral("SettingsButton"), &JXCPage::settingsRequested);
+
+    auto *more = new QToolButton(bar);
+    more->setObjectName(QStringLiteral("MoreButton"));
+    more->setText(QStringLiteral(">"));
+    more->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(more);
+    QAction *print = menu->addAction(QStringLiteral("单据打印"));
+    print->setObjectName(QStringLiteral("PrintAction"));
+    connect(print, &QAction::triggered, this, &JXCPage::printRequested);
+    QAction *printSettings = menu->addAction(QStringLiteral("单据设置"));
+    printSettings->setObjectName(QStringLiteral("PrintSettingsAction"));
+    connect(printSettings, &QAction::triggered, this, &JXCPage::printSettingsRequested);
+    more->setMenu(menu);
+    row->addWidget(more);
     row->addStretch();
-    connect(m_newButton, &QPushButton::clicked, this, &JXCPage::newRequested);
-    connect(m_voidButton, &QPushButton::clicked, this, &JXCPage::voidRequested);
-    connect(close, &QPushButton::clicked, this, &JXCPage::closeRequested);
     return bar;
 }
 

@@ -76,6 +76,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
+    void previousRequested();
+    void nextRequested();
+    void findRequested();
+    void printRequested();
+    void printSettingsRequested();
     void pickerRequested(const QString &context, const QString &goodsText);
     void partnerPickerRequested(PickKind kind);
     void newRequested();

@@ -83,6 +83,8 @@ bool PurchasePage::handleKey(int key)
         return press("NewButton");
     case Qt::Key_F3:
         return press("VoidButton");
+    case Qt::Key_F4:
+        return press("FindButton");
     case Qt::Key_F5:
         return press("AuditButton");
     default:

@@ -20,7 +20,7 @@ public:
     bool splitPayment();
     void recalculateTotals();
     void discountTyped();
-    // F1, F2, F3 and F5 while the page shows; true when the key was the page's.
+    // F1 to F5 while the page shows; true when the key was the page's.
     bool handleKey(int key);
 
 private:

@@ -2,11 +2,14 @@
 
 #include "DocumentAudit.h"
 #include "DocumentEntry.h"
+#include "DocumentReplacement.h"
+#include "FinderKinds.h"
 #include "JXCPage.h"
 #include "DirectShipPage.h"
 #include "GoodsLookUp.h"
 #include "PurchasePage.h"
 #include "SalesPage.h"
+#include "TFM_JXCFind.h"
 #include "TFM_NowDepot.h"
 #include "common/posting/StockPosting.h"
 #include "backoffice/core/TFM_Data.h"
@@ -59,6 +62,7 @@ TFM_JXC::TFM_JXC(TFM_Data &data, const Settings &settings, TFM_BasicSet &goodsPi
     , m_stockPicker(&stockPicker)
     , m_book(new QStackedWidget(this))
     , m_menu(new QMenu(this))
+    , m_finder(new TFM_JXCFind(data, settings, this))
 {
     setObjectName(QStringLiteral("FM_JXC"));
     resize(900, 600);
@@ -100,6 +104,9 @@ TFM_JXC::TFM_JXC(TFM_Data &data, const Settings &settings, TFM_BasicSet &goodsPi
                 m_openSettings(sales ? 1 : 0);
         });
         connect(page, &JXCPage::closeRequested, this, &QDialog::reject);
+        connect(page, &JXCPage::findRequested, this, [this] { guarded([this] { findDocuments(); }); });
+        connect(page, &JXCPage::previousRequested, this, [this] { guarded([this] { showPrevious(); }); });
+        connect(page, &JXCPage::nextRequested, this, [this] { guarded([this] { showNext(); }); });
         connect(page, &JXCPage::contextMenuRequested, this, [this](const QPoint &at) { m_menu->popup(at); });
     }
     const auto auditSettings = [this] {
@@ -170,6 +177,7 @@ void TFM_JXC::BookChange()
 {
     JXCPage &page = currentPage();
     const bool drillDown = isDrillDown();
+    m_found[int(page.entry().kind().page)].clear();
     // In drill-down the page keeps the document its caller loaded.
     if (drillDown && !m_drillDownNumber.isEmpty())
         page.entry().load(m_drillDownNumber);
@@ -312,10 +320,73 @@ bool TFM_JXC::closeDocument()
         entry.closeDiscarding();
         return true;
     case DocumentEntry::CloseNeed::Ask:
-        break;
+        return askToKeep(entry);
     }
+    return true;
+}
+
+bool TFM_JXC::askToKeep(DocumentEntry &entry)
+{
     if (Prompt::instance().confirm(QStringLiteral("此单据尚未保存，确认保存吗？")))
         return entry.closeSaving();
     entry.closeDiscarding();
     return true;
+}
+
+bool TFM_JXC::giveWay(DocumentEntry &entry)
+{
+    switch (replaceNeed(entry)) {
+    case ReplaceNeed::Nothing:
+        return true;
+    case ReplaceNeed::Drop:
+        entry.closeDiscarding();
+        return true;
+    case ReplaceNeed::Ask:
+        return askToKeep(entry);
+    }
+    return true;
+}
+
+void TFM_JXC::findDocuments()
+{
+    JXCPage &page = currentPage();
+    const DocPage kind = page.entry().kind().page;
+    const TFM_JXCFind::Result result = m_finder->find(kind, finderCaption(kind, page.isReturn()));
+    m_found[int(kind)].set(result.numbers, result.current);
+    if (result.chosen)
+        showFound(page, *result.chosen);
+}
+
+// The clerk's document is settled first, as closing would settle it, and only then replaced. A
+// document gone meanwhile (voided elsewhere) leaves the page set up anew.
+void TFM_JXC::showFound(JXCPage &page, const QString &number)
+{
+    DocumentEntry &entry = page.entry();
+    FoundDocuments &found = m_found[int(entry.kind().page)];
+    if (entry.hasDocument() && entry.number() == number) {
+        found.moveTo(number);
+        return;
+    }
+    if (!giveWay(entry))
+        return;
+    found.moveTo(number);
+    page.clearLineEntry();
+    if (!entry.load(number))
+        page.setUp(isDrillDown());
+}
+
+void TFM_JXC::step(const std::optional<QString> &number)
+{
+    if (number)
+        showFound(currentPage(), *number);
+}
+
+void TFM_JXC::showPrevious()
+{
+    step(m_found[int(currentPage().entry().kind().page)].previous());
+}
+
+void TFM_JXC::showNext()
+{
+    step(m_found[int(currentPage().entry().kind().page)].next());
 }

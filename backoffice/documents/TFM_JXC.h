@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DocumentKinds.h"
+#include "FoundDocuments.h"
 #include "backoffice/masterdata/PickCaller.h"
 
 #include <QDialog>
@@ -18,6 +19,7 @@ class Settings;
 class TFM_BasicSet;
 class TFM_NowDepot;
 class TFM_Data;
+class TFM_JXCFind;
 
 // The document entry window: one page per document kind in the notebook `Book`. The main
 // window's actions choose the page and its captions; a report shows a document read-only.
@@ -44,6 +46,15 @@ public:
     void deleteCurrentLine();
     void voidDocument();
 
+    // "查 询": the finder on the page's kind; a document chosen there is shown on the page, and
+    // the documents it listed are what "上一张" and "下一张" step through.
+    void findDocuments();
+    // "上一张" / "下一张" through the documents the last search listed.
+    void showPrevious();
+    void showNext();
+    TFM_JXCFind &finder() const { return *m_finder; }
+    const FoundDocuments &found(DocPage page) const { return m_found[int(page)]; }
+
     QMenu *menu() const { return m_menu; }
     // "系统设置": the settings window on a tab (the sales page's own tab, the first otherwise).
     void setSettingsOpener(std::function<void(int tab)> opener) { m_openSettings = std::move(opener); }
@@ -59,6 +70,11 @@ public slots:
 private:
     bool isDrillDown() const;
     bool closeDocument();
+    bool askToKeep(DocumentEntry &entry);
+    // Before another document takes the page: false when the clerk's document could not be kept.
+    bool giveWay(DocumentEntry &entry);
+    void showFound(JXCPage &page, const QString &number);
+    void step(const std::optional<QString> &number);
     void openGoodsPicker(const QString &context, const QString &goodsText);
     void openPartnerPicker(DocPage page, PickKind partner);
     void openStockPicker(JXCPage &page, const QString &caller, const QString &goodsText);
@@ -70,6 +86,8 @@ private:
     QStackedWidget *m_book;
     std::array<JXCPage *, DocPageCount> m_pages{};
     QMenu *m_menu;
+    TFM_JXCFind *m_finder;
+    std::array<FoundDocuments, DocPageCount> m_found;
     PurchasePage *m_purchase = nullptr;
     SalesPage *m_sales = nullptr;
     QString m_drillDownNumber;

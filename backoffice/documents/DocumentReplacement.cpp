@@ -1,0 +1,20 @@
+#include "DocumentReplacement.h"
+
+#include "DocumentEntry.h"
+#include "common/db/DataSet.h"
+
+ReplaceNeed replaceNeed(DocumentEntry &entry)
+{
+    switch (entry.closeNeed()) {
+    case DocumentEntry::CloseNeed::Nothing:
+        return ReplaceNeed::Nothing;
+    case DocumentEntry::CloseNeed::DeleteSilently:
+        return ReplaceNeed::Drop;
+    case DocumentEntry::CloseNeed::Ask:
+        break;
+    }
+    // The first line saves the header, so a header never saved has no lines either.
+    if (entry.header().state() == DataSet::State::Insert)
+        return ReplaceNeed::Drop;
+    return entry.createdHere() ? ReplaceNeed::Ask : ReplaceNeed::Nothing;
+}
