@@ -9,6 +9,7 @@
 #include "backoffice/core/TFM_Data.h"
 #include "backoffice/documents/StockPick.h"
 #include "backoffice/documents/TFM_NowDepot.h"
+#include "backoffice/masterdata/BrowserGridModel.h"
 #include "common/db/DataSet.h"
 #include "common/settings/Settings.h"
 
@@ -104,6 +105,11 @@ struct Picker
         window->findChild<QPushButton *>("QueryButton")->click();
     }
     double rowsHeld() const { return window->ADO_NowDepot()->rowsHeld(); }
+    void waitForFooters() const
+    {
+        while (window->gridModel().footersPending())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 };
 
 EngineWindows<Picker> pickers(QStringLiteral("stock_picker"), fill);
@@ -113,9 +119,10 @@ Picker *picker(benchmark::State &state, BenchEngine engine)
     return pickers.get(state, engine);
 }
 
-// From the call that shows the picker until its grid and footers have painted; closing it is
-// not timed.
-void openPicker(benchmark::State &state, BenchEngine engine)
+// From the call that shows the picker until its grid has painted its first screen, and with
+// `footers` until the totals over the warehouse's whole stock have arrived from their background
+// connection too; closing it is not timed.
+void openPicker(benchmark::State &state, BenchEngine engine, bool footers)
 {
     Picker *p = picker(state, engine);
     if (!p)
@@ -123,6 +130,10 @@ void openPicker(benchmark::State &state, BenchEngine engine)
     for (auto _ : state) {
         p->whileOpen([&] {
             QApplication::processEvents();
+            if (footers) {
+                p->waitForFooters();
+                QApplication::processEvents();
+            }
             state.PauseTiming();
         });
         state.ResumeTiming();
@@ -146,7 +157,9 @@ void filterPicker(benchmark::State &state, BenchEngine engine, const QString &ke
 }
 
 const bool registered = [] {
-    onBothEngines("BM_StockPickerOpen", openPicker);
+    onBothEngines("BM_StockPickerOpen", [](benchmark::State &state, BenchEngine engine) { openPicker(state, engine, false); });
+    onBothEngines("BM_StockPickerOpenWithFooters",
+                  [](benchmark::State &state, BenchEngine engine) { openPicker(state, engine, true); });
     // Each finds one goods item; the list shows its row in the picker's warehouse.
     const std::pair<const char *, QString> filters[] = {
         {"code", goodsCode(54321)},

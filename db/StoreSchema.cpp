@@ -4,6 +4,7 @@
 #include "CaseBlindKeys.h"
 #include "KeywordIndexes.h"
 #include "PrinterSetSeeds.h"
+#include "StockListIndexes.h"
 #include "common/db/DbError.h"
 #include "common/db/SchemaScript.h"
 #include "common/db/Sql.h"
@@ -43,6 +44,7 @@ const QList<Step> &steps()
          }},
         // The current stock's keyword also searches the goods' model (规格型号, FGuGe).
         {6, QString(), [](QSqlDatabase db, const SeedOptions &) { KeywordIndexes::create(db, {QStringLiteral("FGuGe")}); }},
+        {7, QString(), [](QSqlDatabase db, const SeedOptions &) { StockListIndexes::create(db); }},
     };
     return all;
 }

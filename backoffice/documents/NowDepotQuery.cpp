@@ -29,14 +29,39 @@ QString rightsCondition(ListQuery &query, const WarehouseRights &rights)
     return QStringLiteral("FDepotNo in (") + marks.join(u',') + u')';
 }
 
+// The keyword as a phrase of the goods' trigram table: it matches where the text occurs.
+// Trigrams need three characters; a shorter keyword has none.
+QString trigramPhrase(const QString &keyword)
+{
+    if (keyword.toUcs4().size() < 3)
+        return {};
+    return u'"' + QString(keyword).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+// On SQLite the goods that contain the keyword come from the trigram table, and those whose bar
+// code it is from the bar-code index, so the list reads those few goods, not the catalogue. The
+// trigram match folds letter case at least as widely as LIKE, so the exact test that follows it
+// decides alone.
+QString trigramCandidates(const SqlDialect &dialect, ListQuery &query, const QString &keyword)
+{
+    const QString phrase = trigramPhrase(keyword);
+    if (!dialect.isSqlite() || phrase.isEmpty())
+        return {};
+    query.bind(QStringLiteral("kwPhrase"), phrase);
+    return QStringLiteral("FIncode in (select g.FIncode from Goods g where g.id in "
+                          "(select rowid from Goods_Keywords where Goods_Keywords match :kwPhrase) "
+                          "union all select FIncode from Goods where FTM=:barcode) and ");
+}
+
 QString keywordCondition(const SqlDialect &dialect, ListQuery &query, const QString &keyword)
 {
     query.bind(QStringLiteral("kwCode"), suffixPattern(keyword));
     query.bind(QStringLiteral("barcode"), keyword);
-    return likeTest(dialect, QStringLiteral("FIncode"), QStringLiteral("kwCode")) + QStringLiteral(" or ")
+    return trigramCandidates(dialect, query, keyword) + u'('
+           + likeTest(dialect, QStringLiteral("FIncode"), QStringLiteral("kwCode")) + QStringLiteral(" or ")
            + containsAny(dialect, query, {QStringLiteral("FName"), QStringLiteral("FjName"), QStringLiteral("FGuGe")},
                          keyword, QStringLiteral("kw"))
-           + QStringLiteral(" or FTM=:barcode");
+           + QStringLiteral(" or FTM=:barcode)");
 }
 
 } // namespace

@@ -113,6 +113,8 @@ TFM_NowDepot::TFM_NowDepot(TFM_Data &data, const Settings &settings, ActionRunne
                              {QStringLiteral("FName"), GridFooter::Kind::Count, {}},
                              {QStringLiteral("FGuge"), GridFooter::Kind::Text, QStringLiteral("库存合计：")},
                              {Quantity, GridFooter::Kind::Sum, {}}}});
+    // A warehouse's stock is a long list: its first screen shows at once, the totals follow.
+    m_model->setFootersInBackground(true);
     m_model->setSorter([this](const QString &field, bool ascending) { runList(m_query.orderedBy(field, ascending)); });
     m_grid->footerView()->setStyleSheet(QStringLiteral("QTableView { color: red; font-weight: bold; }"));
     HighlightCurrentRow::apply(m_grid->view());

@@ -78,6 +78,8 @@ public:
 
     QString NowDepotCaller() const { return m_caller; }
     DataSet *ADO_NowDepot() const { return m_rows; }
+    // The list's model: its footers arrive after the first screen of a long list.
+    const BrowserGridModel &gridModel() const { return *m_model; }
 
     void setPreviewRunner(GridPrint::PreviewRunner runner) { m_preview = std::move(runner); }
     void setMovementDetailPreset(std::function<void(const MovementDetailPreset &)> preset)

@@ -778,30 +778,50 @@ int DataSet::count()
 
 DataSet::Totals DataSet::totals(const QStringList &sumFields)
 {
-    Totals result;
     if (m_cached && hasPendingUpdates())
         fetchAll();
-    if (!canFetchMore()) {
+    const std::optional<TotalsStatement> statement = totalsStatement(sumFields);
+    if (!statement) {
+        Totals result;
         result.count = int(m_rows.size());
         for (const QString &field : sumFields)
             result.sums << sum(field);
         return result;
     }
+    QSqlQuery query = prepared(statement->sql);
+    if (!query.exec() || !query.next())
+        throw DbError(m_sql, query.lastError());
+    QVector<QVariant> row;
+    for (int i = 0; i <= statement->known.size(); ++i)
+        row << query.value(i);
+    return totalsFrom(*statement, row);
+}
+
+std::optional<DataSet::TotalsStatement> DataSet::totalsStatement(const QStringList &sumFields) const
+{
+    // A batch of edits not yet applied is only in memory: totals() fetches the list whole first.
+    if (!canFetchMore() || (m_cached && hasPendingUpdates()))
+        return std::nullopt;
+    TotalsStatement statement;
     QStringList figures{QStringLiteral("count(*)")};
-    QList<int> known;
     for (const QString &field : sumFields) {
         const int column = fieldIndex(field);
-        known << column;
+        statement.known << column;
         if (column >= 0)
             figures << QStringLiteral("sum(%1)").arg(m_fields[column]);
     }
-    QSqlQuery query = prepared(QStringLiteral("select %1 from (%2) ds_totals").arg(figures.join(u','), withoutClosingOrder(m_sql)));
-    if (!query.exec() || !query.next())
-        throw DbError(m_sql, query.lastError());
-    result.count = query.value(0).toInt();
+    statement.sql = QStringLiteral("select %1 from (%2) ds_totals").arg(figures.join(u','), withoutClosingOrder(m_sql));
+    statement.params = m_params;
+    return statement;
+}
+
+DataSet::Totals DataSet::totalsFrom(const TotalsStatement &statement, const QVector<QVariant> &row)
+{
+    Totals result;
+    result.count = row.value(0).toInt();
     int at = 1;
-    for (int column : std::as_const(known))
-        result.sums << (column >= 0 ? Decimal::fromVariant(query.value(at++)) : Decimal());
+    for (int column : statement.known)
+        result.sums << (column >= 0 ? Decimal::fromVariant(row.value(at++)) : Decimal());
     return result;
 }
 

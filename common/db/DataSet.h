@@ -127,6 +127,16 @@ public:
         QList<Decimal> sums; // in the order of the fields asked for; 0 for an unknown field
     };
     Totals totals(const QStringList &sumFields);
+    // The one-row statement totals() runs when the rows in memory do not cover the list, for a
+    // caller that runs it elsewhere (a background connection); nothing when they do.
+    struct TotalsStatement
+    {
+        QString sql;
+        QHash<QString, QVariant> params;
+        QList<int> known; // per field asked for: its column, or -1
+    };
+    std::optional<TotalsStatement> totalsStatement(const QStringList &sumFields) const;
+    static Totals totalsFrom(const TotalsStatement &statement, const QVector<QVariant> &row);
 
     // Detail of a master: reopened with the master's field as the parameter whenever the master
     // moves to another row or posts.

@@ -91,6 +91,29 @@ void GridModel::invalidateFooters()
     emit footerChanged();
 }
 
+void GridModel::setFootersInBackground(bool background)
+{
+    if (background && !m_background) {
+        m_background = new BackgroundQuery(this);
+        connect(m_background, &BackgroundQuery::ready, this, [this](const QVector<QVariant> &row) {
+            if (!m_pendingTotals)
+                return;
+            const DataSet::Totals totals = DataSet::totalsFrom(*m_pendingTotals, row);
+            m_pendingTotals.reset();
+            setFooterFigures(&totals);
+            emit footerChanged();
+        });
+        connect(m_background, &BackgroundQuery::failed, this, [this](const QString &message) {
+            qWarning("footer figures: %s", qPrintable(message));
+            m_footersPending = false;
+        });
+    } else if (!background && m_background) {
+        delete m_background;
+        m_background = nullptr;
+    }
+    invalidateFooters();
+}
+
 QString GridModel::footerText(int footerRow, int column) const
 {
     if (!m_footersValid)
@@ -100,20 +123,50 @@ QString GridModel::footerText(int footerRow, int column) const
     return m_footerTexts[footerRow][column];
 }
 
+// Every figure of every footer row comes from one pass over the list.
+QStringList GridModel::sumFields() const
+{
+    QStringList fields;
+    for (const QList<GridFooter> &footers : std::as_const(m_footers)) {
+        for (const GridFooter &footer : footers) {
+            if (footer.kind == GridFooter::Kind::Sum && columnOf(footer.field) >= 0 && !fields.contains(footer.field))
+                fields << footer.field;
+        }
+    }
+    return fields;
+}
+
 void GridModel::rebuildFooters()
 {
     m_footersValid = true;
-    m_footerTexts.clear();
-    // Every figure of every footer row comes from one pass over the list.
-    QStringList sumFields;
-    for (const QList<GridFooter> &footers : std::as_const(m_footers)) {
-        for (const GridFooter &footer : footers) {
-            if (footer.kind == GridFooter::Kind::Sum && columnOf(footer.field) >= 0 && !sumFields.contains(footer.field))
-                sumFields << footer.field;
-        }
+    m_footersPending = false;
+    m_pendingTotals.reset();
+    if (m_background)
+        m_background->cancel();
+    if (!m_dataSet || !m_dataSet->isOpen()) {
+        setFooterFigures(nullptr);
+        return;
     }
-    const bool open = m_dataSet->isOpen();
-    const DataSet::Totals totals = open ? m_dataSet->totals(sumFields) : DataSet::Totals{};
+    const QStringList fields = sumFields();
+    if (m_background) {
+        m_pendingTotals = m_dataSet->totalsStatement(fields);
+        if (m_pendingTotals && m_background->run(m_dataSet->database(), m_pendingTotals->sql, m_pendingTotals->params)) {
+            m_footersPending = true;
+            setFooterFigures(nullptr);
+            return;
+        }
+        m_pendingTotals.reset();
+    }
+    const DataSet::Totals totals = m_dataSet->totals(fields);
+    setFooterFigures(&totals);
+}
+
+// The footer texts with the figures of `totals`, or with none (a closed list, figures pending).
+void GridModel::setFooterFigures(const DataSet::Totals *totals)
+{
+    m_footersPending = m_footersPending && !totals;
+    const QStringList fields = sumFields();
+    m_footerTexts.clear();
     for (const QList<GridFooter> &footers : std::as_const(m_footers)) {
         QStringList texts(m_visible.size());
         for (const GridFooter &footer : footers) {
@@ -122,10 +175,10 @@ void GridModel::rebuildFooters()
                 continue;
             switch (footer.kind) {
             case GridFooter::Kind::Sum:
-                texts[column] = open ? totals.sums.value(sumFields.indexOf(footer.field)).toString() : QString();
+                texts[column] = totals ? totals->sums.value(fields.indexOf(footer.field)).toString() : QString();
                 break;
             case GridFooter::Kind::Count:
-                texts[column] = open ? QString::number(totals.count) : QString();
+                texts[column] = totals ? QString::number(totals->count) : QString();
                 break;
             case GridFooter::Kind::Text:
                 texts[column] = footer.text;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackgroundQuery.h"
 #include "DataSet.h"
 
 #include <QAbstractTableModel>
@@ -44,6 +45,10 @@ public:
     void setFooterRows(const QList<QList<GridFooter>> &rows);
     int footerRowCount() const { return int(m_footers.size()); }
     QString footerText(int footerRow, int column) const;
+    // Off unless asked: the figures of a list not yet read whole are computed on a connection of
+    // their own, so the list shows at once and its footers follow (empty meanwhile).
+    void setFootersInBackground(bool background);
+    bool footersPending() const { return m_footersPending; }
 
     // Off unless asked: the cells of fields can then be edited in place, each change going to the
     // DataSet's row (which enters edit state and is posted as the DataSet posts).
@@ -67,6 +72,8 @@ private:
     void applyColumns();
     void rebuildFooters();
     void invalidateFooters();
+    QStringList sumFields() const;
+    void setFooterFigures(const DataSet::Totals *totals);
 
     QPointer<DataSet> m_dataSet;
     QList<GridColumn> m_columns;
@@ -75,5 +82,8 @@ private:
     QList<QList<GridFooter>> m_footers;
     mutable QVector<QStringList> m_footerTexts;
     mutable bool m_footersValid = false;
+    BackgroundQuery *m_background = nullptr;
+    std::optional<DataSet::TotalsStatement> m_pendingTotals;
+    bool m_footersPending = false;
     bool m_editable = false;
 };

@@ -98,8 +98,9 @@ TEST_P(NowDepotWindowTest, TheQueryListsEveryPermittedWarehouseWithItsColumnsAnd
     EXPECT_FALSE(captions().contains("成本价"));
 }
 
-// The code matches at its end; name, mnemonic and model anywhere; the bar code whole.
-// What is typed matches literally, "%" and "_" included, without regard to ASCII letter case.
+// The code matches at its end; name, mnemonic and model anywhere; the bar code whole. Short
+// keywords and those of three characters or more (found through the trigram table on SQLite)
+// alike. What is typed matches literally, "%" and "_" included, without regard to ASCII letter case.
 TEST_P(NowDepotWindowTest, TheKeywordFindsCodesByTheirEndAndTextsAnywhere)
 {
     struct Case
@@ -117,6 +118,10 @@ TEST_P(NowDepotWindowTest, TheKeywordFindsCodesByTheirEndAndTextsAnywhere)
         {"690", {}}, // a bar code is found whole only
         {"50%", {"S1@02"}},
         {"a_b", {"S2@01"}},
+        {"苹果汁", {"P12@01", "P12@02"}},
+        {"12Q", {"12Q@01"}},
+        {"橙\"汁", {}}, // a quote is a character like any other
+        {"lsj", {}},
         {"", {"12Q@01", "P12@01", "P12@02", "S1@02", "S2@01", "S3@03"}},
     };
     whileShown([this] { showQuery(); }, [&] {

@@ -1,7 +1,11 @@
 #include "common/db/GridModel.h"
 #include "common/db/Sql.h"
+#include "common/db/TransactionGuard.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <gtest/gtest.h>
 
 class GridModelTest : public DbTest
@@ -53,3 +57,83 @@ TEST_P(GridModelTest, FootersFollowEditsAndSortingReordersRows)
 }
 
 INSTANTIATE_DB_TEST_SUITE(GridModelTest);
+
+// Footers computed in the background: a long list shows its first rows at once and its figures
+// follow from a connection of their own; a later query's figures replace an earlier one's, never
+// the other way round; inside a transaction the figures come from the store connection, which
+// alone sees the transaction's rows.
+class BackgroundFootersTest : public GridModelTest
+{
+protected:
+    void addStock(int count, const char *depot)
+    {
+        TransactionGuard tx(db());
+        for (int i = 0; i < count; ++i)
+            Sql::exec(db(), "insert into NowDepot(Fincode,DepotNo,FSL) values(?,?,2)",
+                      {QStringLiteral("G%1").arg(i, 4, 10, QLatin1Char('0')), depot});
+        tx.commit();
+    }
+    void reopen(const QString &depot)
+    {
+        ds->setSql("select * from NowDepot where DepotNo=:depot order by Fincode");
+        ds->setParam("depot", depot);
+        ds->open();
+    }
+    // The figures once they have arrived.
+    QStringList figures()
+    {
+        model->footerText(0, 0); // asks for them
+        QElapsedTimer waited;
+        waited.start();
+        while (model->footersPending() && waited.elapsed() < 20000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+        }
+        EXPECT_FALSE(model->footersPending());
+        return {model->footerText(0, 1), model->footerText(1, 0)};
+    }
+};
+
+TEST_P(BackgroundFootersTest, ALongListsFiguresFollowItsFirstRows)
+{
+    addStock(1500, "02");
+    model->setFootersInBackground(true);
+    reopen("02");
+    ASSERT_TRUE(ds->canFetchMore());
+    EXPECT_EQ(model->footerText(0, 0), "合计"); // fixed texts at once
+    EXPECT_EQ(figures(), QStringList({"3000", "1500"}));
+    EXPECT_TRUE(ds->canFetchMore()) << "the figures did not read the list whole";
+
+    reopen("01"); // three rows, read whole at once: figures from memory
+    EXPECT_FALSE(model->footersPending());
+    EXPECT_EQ(figures(), QStringList({"3", "3"}));
+}
+
+TEST_P(BackgroundFootersTest, ALaterQuerysFiguresReplaceAnEarlierOnes)
+{
+    addStock(1500, "02");
+    addStock(900, "03");
+    model->setFootersInBackground(true);
+    reopen("02");
+    model->footerText(0, 0); // the first run starts ...
+    reopen("03");            // ... and is overtaken
+    EXPECT_EQ(figures(), QStringList({"1800", "900"}));
+    for (int i = 0; i < 50; ++i) { // a late report of the first run changes nothing
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    EXPECT_EQ(model->footerText(1, 0), "900");
+}
+
+TEST_P(BackgroundFootersTest, InsideATransactionTheFiguresSeeItsRows)
+{
+    addStock(1500, "02");
+    model->setFootersInBackground(true);
+    TransactionGuard tx(db());
+    Sql::exec(db(), "insert into NowDepot(Fincode,DepotNo,FSL) values('Z','02',5)");
+    reopen("02");
+    EXPECT_FALSE(model->footersPending());
+    EXPECT_EQ(figures(), QStringList({"3005", "1501"}));
+}
+
+INSTANTIATE_DB_TEST_SUITE(BackgroundFootersTest);

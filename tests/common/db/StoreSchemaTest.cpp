@@ -59,6 +59,36 @@ TEST_P(StoreSchemaTest, GoodsKeywordColumnsHaveTrigramIndexesOnPostgres)
                                   "goods_fname_trigrams"}));
 }
 
+// SQLite finds a typed keyword's goods through a trigram table that triggers keep in step with
+// every insert, change and delete of a goods item; a goods item it missed would vanish from the
+// stock picker.
+TEST_P(StoreSchemaTest, GoodsKeywordTableFollowsEveryChangeOfTheGoodsOnSqlite)
+{
+    if (GetParam() != SqlDialect::Engine::Sqlite)
+        GTEST_SKIP() << "PostgreSQL indexes the goods' columns themselves";
+    auto found = [&](const QString &phrase) {
+        QStringList codes;
+        QSqlQuery q = Sql::exec(db(), "select g.FIncode from Goods_Keywords k join Goods g on g.id = k.rowid "
+                                      "where Goods_Keywords match ? order by g.FIncode", {phrase});
+        while (q.next())
+            codes << q.value(0).toString();
+        return codes;
+    };
+    Sql::exec(db(), "insert into Goods(FIncode, FName, FjName, FGuGe, FLeiBie) values "
+                    "('A001', '可口可乐', 'KKKL', '500ml', '01'), ('A002', '雪碧', 'XB', '2L装', '01')");
+    EXPECT_EQ(found("\"可口可\""), QStringList({"A001"}));
+    EXPECT_EQ(found("\"kkk\""), QStringList({"A001"})) << "letter case does not matter";
+    EXPECT_EQ(found("\"2L装\""), QStringList({"A002"})) << "the model is searched too";
+
+    Sql::exec(db(), "update Goods set FName='百事可乐', FjName='BSKL' where FIncode='A001'");
+    EXPECT_TRUE(found("\"可口可\"").isEmpty());
+    EXPECT_EQ(found("\"百事可\""), QStringList({"A001"}));
+    EXPECT_EQ(found("\"A00\""), QStringList({"A001", "A002"}));
+
+    Sql::exec(db(), "delete from Goods where FIncode='A001'");
+    EXPECT_EQ(found("\"A00\""), QStringList({"A002"}));
+}
+
 TEST_P(StoreSchemaTest, NewDatabaseIsAtTheCurrentVersionAndUpgradingAgainChangesNothing)
 {
     EXPECT_EQ(StoreSchema::installedVersion(db()), StoreSchema::CurrentVersion);
