@@ -41,6 +41,7 @@ PrinterSetRow read(QSqlDatabase db, const QString &documentName)
     row.printer2 = textOf(query, "Printer2");
     row.printMode = textOf(query, "P_MoShi");
     row.copies = copiesOf(query.value(QStringLiteral("PCount")));
+    row.copiesText = textOf(query, "PCount").trimmed();
     row.title = textOf(query, "BiaoTou");
     row.pageHeader = textOf(query, "YeMei");
     row.pageFooter = textOf(query, "YeJiao");

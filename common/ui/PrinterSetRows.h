@@ -26,6 +26,7 @@ struct PrinterSetRow
     QString printer2;
     QString printMode;   // P_MoShi
     int copies = 1;      // PCount; empty (or less than one) reads as 1
+    QString copiesText;  // PCount as stored, for the prints that tell a wrong count
     QString title;       // BiaoTou; empty: the caller's default title
     QString pageHeader;  // YeMei
     QString pageFooter;  // YeJiao
