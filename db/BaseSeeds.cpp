@@ -1,6 +1,7 @@
 #include "BaseSeeds.h"
 
 #include "common/db/DbError.h"
+#include "common/db/ModuleRights.h"
 #include "common/db/Sql.h"
 #include "common/text/StringCipher.h"
 
@@ -66,6 +67,13 @@ void seedCompany(QSqlDatabase db, const QString &companyName)
               {QStringLiteral("系统设置"), QStringLiteral("XS_GongSiName"), companyName});
 }
 
+// Rights that no action of the main window carries, so the rights editor can grant them.
+void seedModuleRights(QSqlDatabase db)
+{
+    Sql::exec(db, QStringLiteral("insert into ModuleMsg(模块名称,描述,系统名称) values(?,?,?)"),
+              {ModuleRights::ReportDesign, QStringLiteral("编辑单据的打印模板"), QStringLiteral("进销存")});
+}
+
 } // namespace
 
 void apply(QSqlDatabase db, const StoreSchema::SeedOptions &options)
@@ -75,6 +83,7 @@ void apply(QSqlDatabase db, const StoreSchema::SeedOptions &options)
     seedFirstOperator(db, options.adminPasswordHash);
     seedTreeRoots(db);
     seedValueLists(db);
+    seedModuleRights(db);
     seedCompany(db, options.companyName);
 }
 

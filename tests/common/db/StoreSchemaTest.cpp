@@ -186,7 +186,7 @@ TEST_P(StoreSchemaTest, ColumnDefaultsThatRulesRelyOn)
     EXPECT_EQ(Decimal::fromVariant(value("select CZ_JinE + JF_FenShu from ICCardMsg")), Decimal(0));
 
     Sql::exec(db(), "insert into ModuleMsg(模块名称) values('x')");
-    EXPECT_TRUE(value("select 系统名称 from ModuleMsg").isNull());
+    EXPECT_TRUE(value("select 系统名称 from ModuleMsg where 模块名称='x'").isNull());
 
     Sql::exec(db(), "insert into SK_RiJie(BCID,PosID,FCZY) values('BC-1','101','00')");
     EXPECT_TRUE(value("select SDate from SK_RiJie").isValid());
