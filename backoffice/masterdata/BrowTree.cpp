@@ -45,15 +45,25 @@ QString codeOfTreeNode(const QTreeWidgetItem *node)
     return node ? BSetRules::codeOfNode(node->text(0)) : QString();
 }
 
+// The nodes are made apart from the tree and join it at once, all with one icon: a tree that
+// showed each node as it came, with an icon drawn for each, took longer than reading them.
 void BrowTree(QTreeWidget *tree, QSqlDatabase db, const QString &table, const QString &rootType)
 {
     Sql::requireIdentifier(table);
     tree->clear();
     QSqlQuery rows = treeRows(db, table, rootType);
+    const QIcon icon = nodeIcon();
     QHash<QString, QTreeWidgetItem *> byCode;
+    QList<QTreeWidgetItem *> roots;
     while (rows.next()) {
         const QString code = rows.value(0).toString();
         QTreeWidgetItem *parent = code.size() > 2 ? byCode.value(code.chopped(2)) : nullptr;
-        byCode.insert(code, addCodeNode(tree, parent, code, rows.value(1).toString()));
+        auto *node = new QTreeWidgetItem(parent);
+        node->setText(0, code + u' ' + rows.value(1).toString());
+        node->setIcon(0, icon);
+        if (!parent)
+            roots << node;
+        byCode.insert(code, node);
     }
+    tree->addTopLevelItems(roots);
 }
