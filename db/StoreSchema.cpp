@@ -45,6 +45,12 @@ const QList<Step> &steps()
         // The current stock's keyword also searches the goods' model (规格型号, FGuGe).
         {6, QString(), [](QSqlDatabase db, const SeedOptions &) { KeywordIndexes::create(db, {QStringLiteral("FGuGe")}); }},
         {7, QString(), [](QSqlDatabase db, const SeedOptions &) { StockListIndexes::create(db); }},
+        // The document finder lists one kind's headers for a range of dates.
+        {8, QString(), [](QSqlDatabase db, const SeedOptions &) {
+             for (const char *table : {"CG_GoDepot_M", "XS_OutDepot_M", "TiaoDepot_M", "PanDepot_M", "TiaoJia_M",
+                                       "TiaoXiao_M", "QT_GoDepot_M", "QT_OutDepot_M"})
+                 Sql::run(db, QStringLiteral("create index if not exists %1_FDate on %1(FDate)").arg(QLatin1String(table)));
+         }},
     };
     return all;
 }
