@@ -355,6 +355,9 @@ void TFM_JXC::findDocuments()
     m_found[int(kind)].set(result.numbers, result.current);
     if (result.chosen)
         showFound(page, *result.chosen);
+    // A page left without a document (voided before the search) is set up anew.
+    if (!page.entry().hasDocument())
+        page.setUp(isDrillDown());
 }
 
 // The clerk's document is settled first, as closing would settle it, and only then replaced. A

@@ -163,6 +163,21 @@ TEST_P(FinderWindowTest, ADoubleClickOnAnEmptyListDoesNothing)
     window->reject();
 }
 
+// A purchase page voided before the search starts a new document when the finder closes.
+TEST_P(FinderWindowTest, APageLeftEmptyIsSetUpAgain)
+{
+    window->prepare(DocPage::Purchase, "进货管理-[采购入库]", "采 购 入 库");
+    window->show();
+    prompt.answers = {true};
+    click("VoidButton");
+    ASSERT_FALSE(window->entry(DocPage::Purchase).hasDocument());
+    whileFinderShows([](TFM_JXCFind &) {});
+    click("FindButton");
+    EXPECT_TRUE(window->entry(DocPage::Purchase).header().isEditing());
+    EXPECT_TRUE(find<QWidget>("LineEntry")->isEnabled());
+    window->reject();
+}
+
 // A document shown from a report stays read-only; the finder shows another one read-only too.
 TEST_P(FinderWindowTest, TheDrillDownStaysReadOnly)
 {
