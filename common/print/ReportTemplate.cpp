@@ -158,6 +158,9 @@ QPageLayout layoutOf(const QString &source)
                 size = pageSizeOf(word);
         }
     }
+    // Margins leave at least half the paper to print on, however small the paper.
+    const QSizeF paper = size.size(QPageSize::Millimeter);
+    margin = qMin(margin, qMin(paper.width(), paper.height()) / 4);
     return QPageLayout(size, orientation, QMarginsF(margin, margin, margin, margin), QPageLayout::Millimeter);
 }
 

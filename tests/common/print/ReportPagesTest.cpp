@@ -79,3 +79,18 @@ TEST(ReportPagesTest, ATemplateLoadsNoFileItNames)
 }
 
 } // namespace
+
+namespace {
+
+// A paper too small for its margins still lays out, one line after another, and ends.
+TEST(ReportPagesTest, PaperSmallerThanItsMarginsStillLaysOut)
+{
+    const ReportPages pages(ReportTemplate::fromText(QStringLiteral("<!--page 60x40 margin 50-->"
+                                                                    "<!--lines--><p>{{D.FName}}</p><!--/lines-->")),
+                            ReportData::sample(5));
+    EXPECT_GE(pages.pageCount(), 1);
+    const QString text = printedText(pages);
+    EXPECT_TRUE(text.contains(QStringLiteral("示例商品5"))) << text.toStdString();
+}
+
+} // namespace
