@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QToolButton>
@@ -148,6 +149,8 @@ JXCPage::~JXCPage() = default;
 
 bool JXCPage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == fieldFor(QStringLiteral("FProvider")))
+        watchProviderTyping(event);
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return
         && m_enterNext.contains(watched)) {
         const QString next = m_enterNext.value(watched);
@@ -162,6 +165,21 @@ bool JXCPage::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// A provider looked for by typing into its box is chosen in the picker, opened on what the box
+// shows, once the box is left.
+void JXCPage::watchProviderTyping(QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter && !key->text().isEmpty())
+            m_providerTyped = true;
+    } else if (event->type() == QEvent::FocusOut && m_providerTyped) {
+        m_providerTyped = false;
+        // Not from inside the focus change: the picker is modal.
+        QTimer::singleShot(0, this, [this] { emit partnerPickerRequested(PickKind::Provider); });
+    }
 }
 
 QWidget *JXCPage::fieldWidget(const HeaderField &f, QWidget *parent)
@@ -280,6 +298,8 @@ QWidget *JXCPage::buildHeader()
     m_headerGroup = new QGroupBox(this);
     m_headerGroup->setObjectName(QStringLiteral("HeaderGroup"));
     layFields(m_headerGroup, m_layout.header, 3);
+    if (QWidget *provider = fieldFor(QStringLiteral("FProvider")))
+        provider->installEventFilter(this);
     m_flagEdit = new QLineEdit(this);
     m_flagEdit->setObjectName(m_layout.flagEdit);
     m_flagEdit->setReadOnly(true);

@@ -101,6 +101,7 @@ private:
     QWidget *buildLineEntry();
     QWidget *buildButtons();
     void chainEnter();
+    void watchProviderTyping(QEvent *event);
     void setKeyPattern(LineRole role, const QString &pattern);
     void updateQuantityPattern();
     void fillCombos();
@@ -130,4 +131,5 @@ private:
     QHash<QObject *, QString> m_enterNext; // a header field and where Enter in it goes
     bool m_readOnly = false;
     bool m_signedQuantity = false;
+    bool m_providerTyped = false; // a character was typed into the provider box
 };

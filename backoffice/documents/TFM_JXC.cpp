@@ -251,7 +251,11 @@ void TFM_JXC::openPartnerPicker(DocPage page, PickKind partner)
     if (!m_picker || pickers.isEmpty())
         return;
     const QString context = pickers.first().context;
-    m_picker->pick(context, partner == PickKind::Provider ? TFM_BasicSet::ProviderPage : TFM_BasicSet::ClientPage);
+    // The picker lists the partners matching what the partner box shows.
+    const QString column = partner == PickKind::Provider ? QStringLiteral("FProvider") : QStringLiteral("FClientNO");
+    const auto *box = qobject_cast<QComboBox *>(this->page(page).fieldFor(column));
+    m_picker->pick(context, partner == PickKind::Provider ? TFM_BasicSet::ProviderPage : TFM_BasicSet::ClientPage,
+                   box ? box->currentText() : QString());
 }
 
 // The page's warehouse must be chosen; one matching stock row is taken at once, several open the

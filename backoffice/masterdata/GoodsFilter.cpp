@@ -178,6 +178,29 @@ ListQuery providersQuery(const SqlDialect &dialect, const QString &keyword)
     return query;
 }
 
+// A document's partner picker opened on what its partner box shows: the partners of the kind
+// whose number is that text or whose mnemonic or name contains it.
+static ListQuery unitsMatching(const SqlDialect &dialect, ListQuery query, const QString &text)
+{
+    if (text.isEmpty())
+        return query;
+    query.bind(QStringLiteral("unitNo"), text);
+    query.conditions << QStringLiteral("FNo=:unitNo or ")
+                            + containsAny(dialect, query, {QStringLiteral("JName"), QStringLiteral("FName")}, text,
+                                          QStringLiteral("kw"));
+    return query;
+}
+
+ListQuery clientsMatching(const SqlDialect &dialect, const QString &text)
+{
+    return unitsMatching(dialect, clientsOnShow(), text.trimmed());
+}
+
+ListQuery providersMatching(const SqlDialect &dialect, const QString &text)
+{
+    return unitsMatching(dialect, providersOnShow(), text.trimmed());
+}
+
 ListQuery allUnits(const QString &view)
 {
     Sql::requireIdentifier(view);

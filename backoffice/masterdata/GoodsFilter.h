@@ -61,4 +61,8 @@ ListQuery clientsOnShow();
 ListQuery clientsQuery(const SqlDialect &dialect, const QString &keyword);
 ListQuery providersOnShow();
 ListQuery providersQuery(const SqlDialect &dialect, const QString &keyword);
+// The partners of a document's picker opened on the text of its partner box: the number is the
+// text, or the mnemonic or name contains it; always within the partner's kind.
+ListQuery clientsMatching(const SqlDialect &dialect, const QString &text);
+ListQuery providersMatching(const SqlDialect &dialect, const QString &text);
 ListQuery allUnits(const QString &view);

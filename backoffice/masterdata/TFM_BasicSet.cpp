@@ -227,10 +227,10 @@ void TFM_BasicSet::BookChange(int page)
         showStaff();
         break;
     case ClientPage:
-        runList(ClientPage, clientsOnShow());
+        runList(ClientPage, clientsMatching(SqlDialect::of(m_data.ADOConn()), m_presetKeyword));
         break;
     case ProviderPage:
-        runList(ProviderPage, providersOnShow());
+        runList(ProviderPage, providersMatching(SqlDialect::of(m_data.ADOConn()), m_presetKeyword));
         break;
     case AlarmPage:
         fillTree(m_lists[AlarmPage].tree, QStringLiteral("ClsMsg"), {});

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -531,6 +532,50 @@ TEST_P(JXCWindowTest, ADiscountWithDecimalsIsTypedAsItIsMeant)
         closeWindow({false});
         Sql::exec(db(), "delete from NowDepot");
     }
+}
+
+// A provider looked for by typing into its box: leaving the box opens the picker on the
+// providers matching what the box shows, by number, mnemonic or name, and only providers; Enter
+// alone walks on without it.
+TEST_P(JXCWindowTest, TypingIntoTheProviderBoxOpensThePickerOnLeaving)
+{
+    Sql::exec(db(), "insert into ClientMsg(FNo,FName,JName,dwType,isQT) values('P2','丙厂','BC','供应商',0),"
+                    "('C2','供货商甲的客户','GHS','客户',0)");
+    open(DocPage::Purchase, "采 购 入 库");
+    auto *box = find<KeyedComboBox>("DBComboBoxEh1");
+    QStringList listed;
+    int opened = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!picker->isVisible())
+            return;
+        ++opened;
+        const DataSet &providers = *picker->ADO_ProviderMsg();
+        for (int i = 0; i < providers.rowCount(); ++i)
+            listed << providers.text(i, providers.fieldIndex("FNo"));
+        picker->reject();
+    });
+    watch.start(5);
+    auto settle = [] {
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents();
+            QTest::qWait(5);
+        }
+    };
+
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return); // Enter alone walks on
+    settle();
+    EXPECT_EQ(opened, 0);
+
+    box->setFocus();
+    box->setCurrentIndex(box->findText("供货商甲"));
+    QTest::keyClick(box, Qt::Key_Space); // a typed key
+    find<QWidget>("DBComboBoxEh3")->setFocus();
+    settle();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(listed, QStringList({"P1"})) << "the client whose name holds the text is no provider";
+    closeWindow({false});
 }
 
 INSTANTIATE_DB_TEST_SUITE(JXCWindowTest);
