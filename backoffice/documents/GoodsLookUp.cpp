@@ -1,5 +1,6 @@
 #include "GoodsLookUp.h"
 
+#include "DocumentEntry.h"
 #include "JXCPage.h"
 #include "backoffice/masterdata/GoodsFilter.h"
 #include "backoffice/masterdata/TFM_BasicSet.h"
@@ -12,10 +13,17 @@
 
 void lookUpGoods(JXCPage &page, TFM_BasicSet &picker, const QString &context, bool stockOnly)
 {
-    const auto *warehouse = qobject_cast<QComboBox *>(page.fieldFor(QStringLiteral("FDepot")));
-    if (!warehouse || warehouse->currentText().trimmed().isEmpty()) {
-        Prompt::instance().inform(QStringLiteral("仓库不能为空！"));
-        return;
+    if (page.entry().kind().page == DocPage::PriceAdjustment) {
+        if (!page.entry().hasDocument()) {
+            Prompt::instance().inform(QStringLiteral("请首先添加新单！"));
+            return;
+        }
+    } else {
+        const auto *warehouse = qobject_cast<QComboBox *>(page.fieldFor(QStringLiteral("FDepot")));
+        if (!warehouse || warehouse->currentText().trimmed().isEmpty()) {
+            Prompt::instance().inform(QStringLiteral("仓库不能为空！"));
+            return;
+        }
     }
     QLineEdit *goods = page.lineEdit(LineRole::Goods);
     const QString text = goods->text().trimmed();

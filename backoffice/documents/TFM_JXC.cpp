@@ -233,8 +233,8 @@ void TFM_JXC::voidDocument()
 void TFM_JXC::openGoodsPicker(const QString &context, const QString &goodsText)
 {
     const DocPage current = currentPage().entry().kind().page;
-    if (m_picker && (current == DocPage::Purchase || current == DocPage::DirectShip)) {
-        lookUpGoods(currentPage(), *m_picker, context, current == DocPage::Purchase);
+    if (m_picker && (current == DocPage::Purchase || current == DocPage::DirectShip || current == DocPage::PriceAdjustment)) {
+        lookUpGoods(currentPage(), *m_picker, context, current != DocPage::DirectShip);
         return;
     }
     if (context == currentPage().entry().kind().stockPickCaller) {

@@ -238,6 +238,20 @@ TEST_P(JXCWindowTest, ThePriceAdjustmentPickerFillsStockAndCosts)
     closeWindow({true});
 }
 
+// The price adjustment's "*" looks the goods edit's text up: one stock goods item found is taken
+// at once, with its stock and cost.
+TEST_P(JXCWindowTest, ThePriceAdjustmentLooksGoodsUpByTheGoodsEdit)
+{
+    open(DocPage::PriceAdjustment);
+    click("NewButton");
+    type("Edit29", "G2");
+    click("PickButton");
+    EXPECT_EQ(prompt.texts(), QStringList());
+    EXPECT_EQ(find<QLineEdit>("Edit29")->text(), "G2(薯片/100g)");
+    EXPECT_EQ(find<QLineEdit>("Edit32")->text(), "4");
+    closeWindow({true});
+}
+
 // The sales page's line discount starts at 100 and is typed only when the settings ask for it.
 TEST_P(JXCWindowTest, TheSalesLineDiscountFollowsTheSetting)
 {
