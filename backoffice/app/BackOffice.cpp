@@ -35,7 +35,8 @@ void BackOffice::createWindows()
     m_core = std::make_unique<CoreWindows>(shell);
     m_masterData = std::make_unique<MasterDataWindows>(shell);
     m_documents = std::make_unique<DocumentWindows>(shell, m_masterData->picker(),
-                                                    [this](int tab) { m_core->openSettings(tab); });
+                                                    [this](int tab) { m_core->openSettings(tab); },
+                                                    [this](const QString &name) { m_core->openPrintSettings(name, false); });
     applyScreenSettings();
 }
 

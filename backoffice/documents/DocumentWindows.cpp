@@ -5,7 +5,8 @@
 #include "backoffice/core/TFM_Data.h"
 #include "backoffice/core/TFM_Main.h"
 
-DocumentWindows::DocumentWindows(ShellContext shell, TFM_BasicSet &goodsPicker, std::function<void(int tab)> openSettings)
+DocumentWindows::DocumentWindows(ShellContext shell, TFM_BasicSet &goodsPicker, std::function<void(int tab)> openSettings,
+                                 std::function<void(const QString &documentName)> openPrintSettings)
     : m_shell(shell)
 {
     TFM_Main &main = m_shell.main;
@@ -13,6 +14,7 @@ DocumentWindows::DocumentWindows(ShellContext shell, TFM_BasicSet &goodsPicker, 
         *main.data(), m_shell.settings, [&main](const QString &action) { return main.runAction(action); }, &main);
     m_jxc = new TFM_JXC(*main.data(), m_shell.settings, goodsPicker, *m_nowDepot, &main);
     m_jxc->setSettingsOpener(std::move(openSettings));
+    m_jxc->setPrinting(m_shell.programDir, std::move(openPrintSettings));
     registerActions();
 }
 

@@ -2,6 +2,7 @@
 
 #include "backoffice/core/ShellContext.h"
 
+#include <QString>
 #include <functional>
 
 class TFM_BasicSet;
@@ -13,8 +14,10 @@ class TFM_NowDepot;
 class DocumentWindows
 {
 public:
-    // openSettings opens the settings window on a tab, through its action.
-    DocumentWindows(ShellContext shell, TFM_BasicSet &goodsPicker, std::function<void(int tab)> openSettings);
+    // openSettings opens the settings window on a tab, openPrintSettings the print settings of a
+    // document name, each through its action.
+    DocumentWindows(ShellContext shell, TFM_BasicSet &goodsPicker, std::function<void(int tab)> openSettings,
+                    std::function<void(const QString &documentName)> openPrintSettings);
 
     TFM_JXC &documentWindow() { return *m_jxc; }
 

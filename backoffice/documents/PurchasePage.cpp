@@ -87,6 +87,8 @@ bool PurchasePage::handleKey(int key)
         return press("FindButton");
     case Qt::Key_F5:
         return press("AuditButton");
+    case Qt::Key_F6:
+        return press("PrintButton");
     default:
         return false;
     }

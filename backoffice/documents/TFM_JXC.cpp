@@ -3,6 +3,7 @@
 #include "DocumentAudit.h"
 #include "DocumentEntry.h"
 #include "DocumentReplacement.h"
+#include "DocumentTemplateDesign.h"
 #include "FinderKinds.h"
 #include "JXCPage.h"
 #include "DirectShipPage.h"
@@ -16,6 +17,7 @@
 #include "backoffice/masterdata/TFM_BasicSet.h"
 #include "common/settings/Settings.h"
 #include "common/ui/ErrorGuard.h"
+#include "common/print/SystemReportOutput.h"
 #include "common/ui/Prompt.h"
 
 #include <QComboBox>
@@ -105,6 +107,11 @@ TFM_JXC::TFM_JXC(TFM_Data &data, const Settings &settings, TFM_BasicSet &goodsPi
         });
         connect(page, &JXCPage::closeRequested, this, &QDialog::reject);
         connect(page, &JXCPage::findRequested, this, [this] { guarded([this] { findDocuments(); }); });
+        connect(page, &JXCPage::printRequested, this, [this] { guarded([this] { printDocument(); }); });
+        connect(page, &JXCPage::printSettingsRequested, this, [this, name = DocumentPrint::pagePrint(kind.page).documentName] {
+            if (m_openPrintSettings)
+                m_openPrintSettings(name);
+        });
         connect(page, &JXCPage::previousRequested, this, [this] { guarded([this] { showPrevious(); }); });
         connect(page, &JXCPage::nextRequested, this, [this] { guarded([this] { showNext(); }); });
         connect(page, &JXCPage::contextMenuRequested, this, [this](const QPoint &at) { m_menu->popup(at); });
@@ -285,8 +292,32 @@ void TFM_JXC::openStockPicker(JXCPage &page, const QString &caller, const QStrin
     }
 }
 
+void TFM_JXC::withPrintContext(const std::function<void(DocumentPrint::PrintContext &)> &use)
+{
+    SystemReportOutput system(this);
+    ReportOutput &output = m_output ? *m_output : system;
+    DocumentPrint::PrintContext context{m_data.session(), m_settings.text(QStringLiteral("CG_WSHPrint")), m_programDir, output};
+    use(context);
+}
+
+void TFM_JXC::printDocument()
+{
+    withPrintContext([this](DocumentPrint::PrintContext &context) { DocumentPrint::printDocument(currentPage().entry(), context); });
+}
+
+void TFM_JXC::designTemplate()
+{
+    withPrintContext([this](DocumentPrint::PrintContext &context) {
+        DocumentPrint::openDesigner(currentPage().entry(), context, this);
+    });
+}
+
 void TFM_JXC::keyPressEvent(QKeyEvent *event)
 {
+    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_S) {
+        guarded([this] { designTemplate(); });
+        return;
+    }
     if (event->modifiers() == Qt::NoModifier) {
         bool handled = false;
         if (&currentPage() == &page(DocPage::Purchase))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DocumentKinds.h"
+#include "DocumentPrint.h"
 #include "FoundDocuments.h"
 #include "backoffice/masterdata/PickCaller.h"
 
@@ -14,6 +15,7 @@ class JXCPage;
 class PurchasePage;
 class SalesPage;
 class QMenu;
+class ReportOutput;
 class QStackedWidget;
 class Settings;
 class TFM_BasicSet;
@@ -58,6 +60,18 @@ public:
     QMenu *menu() const { return m_menu; }
     // "系统设置": the settings window on a tab (the sales page's own tab, the first otherwise).
     void setSettingsOpener(std::function<void(int tab)> opener) { m_openSettings = std::move(opener); }
+    // Printing: the templates are in the folder "report" of `programDir`; "单据设置" opens the print
+    // settings of a document name through the main window's action.
+    void setPrinting(const QString &programDir, std::function<void(const QString &documentName)> openPrintSettings)
+    {
+        m_programDir = programDir;
+        m_openPrintSettings = std::move(openPrintSettings);
+    }
+    // Where prints go instead of the system's printers (tests); not owned.
+    void setReportOutput(ReportOutput *output) { m_output = output; }
+    // "打 印", "单据打印" and Ctrl+S (the template designer) on the page shown.
+    void printDocument();
+    void designTemplate();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -69,6 +83,7 @@ public slots:
 
 private:
     bool isDrillDown() const;
+    void withPrintContext(const std::function<void(DocumentPrint::PrintContext &)> &use);
     bool closeDocument();
     bool askToKeep(DocumentEntry &entry);
     // Before another document takes the page: false when the clerk's document could not be kept.
@@ -92,4 +107,7 @@ private:
     SalesPage *m_sales = nullptr;
     QString m_drillDownNumber;
     std::function<void(int tab)> m_openSettings;
+    QString m_programDir;
+    std::function<void(const QString &documentName)> m_openPrintSettings;
+    ReportOutput *m_output = nullptr;
 };

@@ -8,11 +8,16 @@
 #include "backoffice/documents/TFM_NowDepot.h"
 #include "backoffice/masterdata/TFM_BasicSet.h"
 #include "common/settings/Settings.h"
+#include "common/print/TFM_ReportDesign.h"
 #include "common/ui/KeyedComboBox.h"
+#include "tests/common/print/RecordingOutput.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -590,6 +595,52 @@ TEST_P(JXCWindowTest, TypingIntoTheProviderBoxOpensThePickerOnLeaving)
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(listed, QStringList({"P1"})) << "the client whose name holds the text is no provider";
     closeWindow({false});
+}
+
+// The page's "打 印", F6, the ">" menu's 单据设置 and Ctrl+S reach printing through the real window:
+// the document shown goes to the printer of its print settings, 单据设置 opens the settings of the
+// page's document name, and Ctrl+S the designer on the page's template.
+TEST_P(JXCWindowTest, ThePrintControlsPrintTheDocumentShown)
+{
+    QTemporaryDir programDir;
+    ASSERT_TRUE(QDir(programDir.path()).mkpath("report"));
+    const QDir shipped(QStringLiteral(VANTORY_REPORT_DIR));
+    for (const QString &name : shipped.entryList({"*.vrt"}))
+        ASSERT_TRUE(QFile::copy(shipped.filePath(name), programDir.path() + "/report/" + name));
+    RecordingOutput output;
+    QStringList settingsOpened;
+    window->setPrinting(programDir.path(), [&](const QString &name) { settingsOpened << name; });
+    window->setReportOutput(&output);
+    Sql::exec(db(), "update PrinterSet set Printer='仓库打印机', P_MoShi='直接打印', PCount=1, Printer2='禁用'");
+    settings.setText("CG_WSHPrint", "启用");
+
+    JXCPage &page = open(DocPage::Purchase, "采 购 入 库");
+    chooseFirst("DBComboBoxEh2");
+    picker->pickGoodsDirectly(PickCallers::Purchase, "G1");
+    type("Edit5", "12");
+    click("AppendButton");
+    click("PrintButton");
+    ASSERT_EQ(output.route(), QStringList({"仓库打印机"}));
+    EXPECT_TRUE(output.jobs[0].text.contains("可乐")) << output.jobs[0].text.toStdString();
+    QTest::keyClick(window.get(), Qt::Key_F6);
+    EXPECT_EQ(output.jobs.size(), 2);
+
+    for (QAction *action : page.findChildren<QAction *>())
+        if (action->text() == "单据设置")
+            action->trigger();
+    EXPECT_EQ(settingsOpened, QStringList({"采购入库"}));
+
+    QString designed;
+    QTimer::singleShot(0, [&] {
+        if (auto *designer = qobject_cast<TFM_ReportDesign *>(QApplication::activeModalWidget())) {
+            designed = designer->path();
+            designer->accept();
+        }
+    });
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(designed.endsWith("/report/采购单.vrt")) << designed.toStdString();
+    EXPECT_EQ(prompt.texts(), QStringList());
+    closeWindow({true});
 }
 
 INSTANTIATE_DB_TEST_SUITE(JXCWindowTest);
