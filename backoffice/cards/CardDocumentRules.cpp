@@ -1,0 +1,133 @@
+#include "CardDocumentRules.h"
+
+#include "CardRefusal.h"
+#include "CardValues.h"
+
+#include "common/db/DataSet.h"
+#include "common/db/DocNumbering.h"
+#include "common/db/ServerClock.h"
+#include "common/text/Decimal.h"
+
+namespace {
+
+const QString CardMissing = QStringLiteral("会员卡号不能为空！请选择！");
+
+// Amounts are kept at the scale of their columns, rounded half away from zero.
+QString amountText(const Decimal &value)
+{
+    return value.rounded(4).toString();
+}
+
+void stampNew(DataSet &header, QSqlDatabase db, const CardContext &context, bool withPeriod)
+{
+    if (withPeriod)
+        header.setValue(QStringLiteral("QiJian"), context.period);
+    header.setValue(QStringLiteral("FDate"), serverNow(db).date());
+    header.setValue(QStringLiteral("FCZY"), context.operatorName);
+}
+
+void numberWhenBlank(DataSet &header, QSqlDatabase db, const CardContext &context, const QString &table,
+                     const QString &prefix)
+{
+    if (!header.text(QStringLiteral("DH")).trimmed().isEmpty())
+        return;
+    header.setValue(QStringLiteral("DH"),
+                    DocNumbering::next(db, table, QStringLiteral("DH"), prefix, context.posId, context.period));
+}
+
+void requireCard(const DataSet &header)
+{
+    if (header.text(QStringLiteral("FCardNo")).trimmed().isEmpty())
+        refuseCardPost(CardMissing);
+}
+
+// Blank, or "0" once trimmed. The check reads the amount as it was typed, so "0.00" passes it; an
+// amount already held as a number reads in its shortest form, a zero as "0".
+bool blankOrZero(const DataSet &header, const QString &field)
+{
+    const QVariant value = header.value(field);
+    const QString text =
+        (value.typeId() == QMetaType::QString ? value.toString() : header.text(field)).trimmed();
+    return text.isEmpty() || text == QStringLiteral("0");
+}
+
+void requireCode(const DataSet &line)
+{
+    if (line.text(QStringLiteral("Fincode")).isEmpty())
+        refuseCardPost(QStringLiteral("编号不能为空！"));
+}
+
+} // namespace
+
+void attachRechargeRules(DataSet &recharges, QSqlDatabase db, CardContextSource context)
+{
+    recharges.afterInsert = [db, context](DataSet &header) {
+        stampNew(header, db, context(), true);
+        header.setValue(QStringLiteral("FType"), CardValues::RechargeType);
+    };
+    recharges.beforePost = [db, context](DataSet &header) {
+        numberWhenBlank(header, db, context(), QStringLiteral("ICChuZhi"), QStringLiteral("CZ"));
+        requireCard(header);
+        if (blankOrZero(header, QStringLiteral("FCZ_JinE")))
+            refuseCardPost(QStringLiteral("储值金额不能为空或零！请选择！"));
+    };
+}
+
+void attachPointsRules(DataSet &points, QSqlDatabase db, CardContextSource context)
+{
+    points.afterInsert = [db, context](DataSet &header) {
+        stampNew(header, db, context(), true);
+        header.setValue(QStringLiteral("FType"), CardValues::PointsType);
+    };
+    points.beforePost = [db, context](DataSet &header) {
+        numberWhenBlank(header, db, context(), QStringLiteral("ICJiFen"), QStringLiteral("JF"));
+        requireCard(header);
+        if (blankOrZero(header, QStringLiteral("FXF_JinE")))
+            refuseCardPost(QStringLiteral("消费金额不能为空或零！请输入！"));
+    };
+}
+
+void attachCountTopUpRules(DataSet &header, QSqlDatabase db, CardContextSource context)
+{
+    header.afterInsert = [db, context](DataSet &h) { stampNew(h, db, context(), false); };
+    header.beforePost = [db, context](DataSet &h) {
+        numberWhenBlank(h, db, context(), QStringLiteral("ICJiCi_M"), QStringLiteral("JC"));
+        requireCard(h);
+    };
+}
+
+void attachConsumptionRules(DataSet &header, QSqlDatabase db, CardContextSource context)
+{
+    header.afterInsert = [db, context](DataSet &h) {
+        stampNew(h, db, context(), false);
+        for (const char *field : {"FYS_JinE", "FSS_JinE", "FYH_JinE", "FXJ_JE", "FCZ_JE", "FJC_JE"})
+            h.setValue(QString::fromLatin1(field), 0);
+    };
+    header.beforePost = [db, context](DataSet &h) {
+        numberWhenBlank(h, db, context(), QStringLiteral("ICXiaoFei_M"), QStringLiteral("XF"));
+        requireCard(h);
+    };
+}
+
+void attachCountTopUpLineRules(DataSet &lines, DataSet &header)
+{
+    lines.beforePost = [&header](DataSet &line) {
+        requireCode(line);
+        line.setValue(QStringLiteral("DH"), header.text(QStringLiteral("DH")));
+        line.setValue(QStringLiteral("FJE"),
+                      amountText(line.decimal(QStringLiteral("FSL")) * line.decimal(QStringLiteral("FDJ"))));
+    };
+}
+
+void attachConsumptionLineRules(DataSet &lines, DataSet &header)
+{
+    lines.beforePost = [&header](DataSet &line) {
+        requireCode(line);
+        line.setValue(QStringLiteral("DH"), header.text(QStringLiteral("DH")));
+        const Decimal listPrice = line.decimal(QStringLiteral("FYSDJ"));
+        const Decimal price = line.decimal(QStringLiteral("FDJ"));
+        if (!listPrice.isZero())
+            line.setValue(QStringLiteral("FZK"), amountText(price * Decimal(100) / listPrice));
+        line.setValue(QStringLiteral("FJE"), amountText(line.decimal(QStringLiteral("FSL")) * price));
+    };
+}

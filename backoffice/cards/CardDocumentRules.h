@@ -1,0 +1,24 @@
+#pragma once
+
+#include "CardContext.h"
+
+#include <QSqlDatabase>
+#include <functional>
+
+class DataSet;
+
+using CardContextSource = std::function<CardContext()>;
+
+// The rules of the card documents' headers: the stamps of a new header (server date, operator,
+// period and kind where the table has them), the number given at the first post when the number
+// is blank, and the checks in the order the clerk is told of them. A header is posted inside a
+// transaction (its number is taken there).
+void attachRechargeRules(DataSet &recharges, QSqlDatabase db, CardContextSource context);
+void attachPointsRules(DataSet &points, QSqlDatabase db, CardContextSource context);
+void attachCountTopUpRules(DataSet &header, QSqlDatabase db, CardContextSource context);
+void attachConsumptionRules(DataSet &header, QSqlDatabase db, CardContextSource context);
+
+// The lines of a count top-up and of a consumption take their header's number and their amount
+// (a consumption line also its discount percent) when posted; a line needs its item code.
+void attachCountTopUpLineRules(DataSet &lines, DataSet &header);
+void attachConsumptionLineRules(DataSet &lines, DataSet &header);

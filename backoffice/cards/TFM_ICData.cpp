@@ -1,0 +1,161 @@
+#include "TFM_ICData.h"
+
+#include "CardDocumentRules.h"
+#include "CardTypeRules.h"
+#include "CardValues.h"
+#include "ConsumptionTenders.h"
+
+#include "common/db/DataSet.h"
+#include "common/db/Lookups.h"
+#include "common/db/TransactionGuard.h"
+#include "common/text/Decimal.h"
+
+namespace {
+
+QString amountText(const Decimal &value)
+{
+    return value.rounded(4).toString();
+}
+
+bool hasRow(const DataSet &set)
+{
+    return set.isOpen() && set.currentRow() >= 0;
+}
+
+} // namespace
+
+TFM_ICData::TFM_ICData(QSqlDatabase db, std::function<CardContext()> context, QObject *parent)
+    : QObject(parent)
+    , m_db(db)
+    , m_context(std::move(context))
+    , m_cardRules(db)
+    , m_icType(makeDataSet(QStringLiteral("select * from ICCardType"), QStringLiteral("ICCardType")))
+    , m_cardMsg(makeDataSet(QStringLiteral("select * from ICCardMsg"), QStringLiteral("ICCardMsg")))
+    , m_cardMsgView(makeDataSet(QStringLiteral("select * from ICCardMsg_V"), QStringLiteral("ICCardMsg")))
+    , m_chuZhi(makeDataSet(QStringLiteral("select * from ICChuZhi"), QStringLiteral("ICChuZhi")))
+    , m_chuZhiCard(makeDataSet(QStringLiteral("select * from ICCardMsg_V where CardNo=:FCardNo"), QString()))
+    , m_chuZhiList(makeDataSet(QStringLiteral("select * from ICChuZhi_V"), QString()))
+    , m_jiFen(makeDataSet(QStringLiteral("select * from ICJiFen"), QStringLiteral("ICJiFen")))
+    , m_jiFenCard(makeDataSet(QStringLiteral("select * from ICCardMsg_V where CardNo=:FCardNo"), QString()))
+    , m_jiFenList(makeDataSet(QStringLiteral("select * from ICJiFen_V"), QString()))
+    , m_jiCiHeader(makeDataSet(QStringLiteral("select * from ICJiCi_M"), QStringLiteral("ICJiCi_M")))
+    , m_jiCiLines(makeDataSet(QStringLiteral("select * from ICJiCi_DV where DH=:DH order by id"), QStringLiteral("ICJiCi_D")))
+    , m_xiaoFeiHeader(makeDataSet(QStringLiteral("select * from ICXiaoFei_M"), QStringLiteral("ICXiaoFei_M")))
+    , m_xiaoFeiLines(makeDataSet(QStringLiteral("select * from ICXiaoFei_DV where DH=:DH order by id"),
+                                 QStringLiteral("ICXiaoFei_D")))
+    , m_jiCiCards(makeDataSet(QStringLiteral("select * from ICCardMsg_V"), QString()))
+    , m_jiCiBalances(makeDataSet(QStringLiteral("select * from ICJiCi_NV where FCardNo=:CardNo"), QString()))
+    , m_pub(makeDataSet(QStringLiteral("select * from ICCardMsg"), QStringLiteral("ICCardMsg")))
+{
+    attachCardTypeRules(*m_icType);
+    m_cardRules.attach(*m_cardMsg, true);
+    m_cardRules.attach(*m_cardMsgView, false);
+    attachRechargeRules(*m_chuZhi, db, m_context);
+    attachPointsRules(*m_jiFen, db, m_context);
+    attachCountTopUpRules(*m_jiCiHeader, db, m_context);
+    attachConsumptionRules(*m_xiaoFeiHeader, db, m_context);
+    attachCountTopUpLineRules(*m_jiCiLines, *m_jiCiHeader);
+    attachConsumptionLineRules(*m_xiaoFeiLines, *m_xiaoFeiHeader);
+    m_jiCiLines->afterPost = [this](DataSet &) { SumJiCi(); };
+    m_xiaoFeiLines->afterPost = [this](DataSet &) { SumXiaoFei(); };
+}
+
+TFM_ICData::~TFM_ICData() = default;
+
+DataSet *TFM_ICData::makeDataSet(const QString &sql, const QString &updateTable)
+{
+    auto *set = new DataSet(m_db, this);
+    set->setSql(sql);
+    if (updateTable.isEmpty())
+        set->setReadOnly(true);
+    else
+        set->setUpdateTable(updateTable);
+    return set;
+}
+
+void TFM_ICData::reloadLines(DataSet &lines, const QString &view, const DataSet &header)
+{
+    lines.close();
+    lines.setSql(QStringLiteral("select * from %1 where DH=:DH order by id").arg(view));
+    lines.setParam(QStringLiteral("DH"), hasRow(header) ? header.text(QStringLiteral("DH")) : QString());
+    lines.open();
+    lines.last();
+}
+
+void TFM_ICData::reloadJiCiLines()
+{
+    reloadLines(*m_jiCiLines, QStringLiteral("ICJiCi_DV"), *m_jiCiHeader);
+}
+
+void TFM_ICData::reloadXiaoFeiLines()
+{
+    reloadLines(*m_xiaoFeiLines, QStringLiteral("ICXiaoFei_DV"), *m_xiaoFeiHeader);
+}
+
+bool TFM_ICData::deleteJiCiLine()
+{
+    if (!hasRow(*m_jiCiLines) || !m_jiCiLines->remove())
+        return false;
+    SumJiCi();
+    return true;
+}
+
+bool TFM_ICData::deleteXiaoFeiLine()
+{
+    if (!hasRow(*m_xiaoFeiLines) || !m_xiaoFeiLines->remove())
+        return false;
+    SumXiaoFei();
+    return true;
+}
+
+void TFM_ICData::postHeader(DataSet &header)
+{
+    TransactionGuard tx(m_db);
+    if (!header.post())
+        return;
+    tx.commit();
+    header.refresh();
+}
+
+void TFM_ICData::SumJiCi()
+{
+    DataSet &lines = *m_jiCiLines;
+    if (lines.isEditing()) {
+        if (lines.text(QStringLiteral("Fincode")).isEmpty())
+            lines.cancel();
+        else if (!lines.post())
+            return;
+    }
+    DataSet &header = *m_jiCiHeader;
+    if (!hasRow(header))
+        return;
+    const Decimal due = Lookups::sumDecimal(m_db, QStringLiteral("ICJiCi_D"), QStringLiteral("FJE"),
+                                            {QStringLiteral("DH=?"), {header.text(QStringLiteral("DH"))}});
+    header.setValue(QStringLiteral("FYS_JinE"), amountText(due));
+    postHeader(header);
+}
+
+void TFM_ICData::SumXiaoFei()
+{
+    DataSet &header = *m_xiaoFeiHeader;
+    if (!hasRow(header))
+        return;
+    if (!header.isEditing())
+        header.edit();
+    const Decimal due = Lookups::sumDecimal(m_db, QStringLiteral("ICXiaoFei_D"), QStringLiteral("FJE"),
+                                            {QStringLiteral("DH=?"), {header.text(QStringLiteral("DH"))}});
+    const Decimal toPay = due - header.decimal(QStringLiteral("FYH_JinE"));
+    header.setValue(QStringLiteral("FYS_JinE"), amountText(due));
+    header.setValue(QStringLiteral("FSS_JinE"), amountText(toPay));
+    if (header.text(QStringLiteral("FXF_Type")) != CardValues::CountConsumption) {
+        const DataSet &card = *m_cardMsgView;
+        if (hasRow(card) && card.text(QStringLiteral("isCZ")) == CardValues::On) {
+            const StoredValueSplit split = splitStoredValue(toPay, card.decimal(QStringLiteral("CZ_JinE")));
+            header.setValue(QStringLiteral("FCZ_JE"), amountText(split.storedValue));
+            header.setValue(QStringLiteral("FXJ_JE"), amountText(split.cash));
+        }
+    } else {
+        header.setValue(QStringLiteral("FJC_JE"), amountText(toPay));
+    }
+    postHeader(header);
+}
