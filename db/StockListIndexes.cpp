@@ -2,6 +2,7 @@
 
 #include "common/db/Sql.h"
 #include "common/db/SqlDialect.h"
+#include "common/db/TransactionGuard.h"
 
 namespace StockListIndexes {
 
@@ -51,14 +52,32 @@ void describeShopShape(QSqlDatabase db)
     Sql::run(db, QStringLiteral("analyze sqlite_schema")); // reloads them
 }
 
+// PostgreSQL guesses that a test on an expression keeps one row in two hundred; the sales list's
+// test of the goods' kind (the first two characters of the category) keeps nearly all of them, and
+// with that guess the server sorts the whole stock before the first screen. Statistics on the
+// expression, gathered with the table's, tell it the truth. A server older than version 14 has no
+// statistics on expressions and stays as it was.
+void describeGoodsKinds(QSqlDatabase db)
+{
+    TransactionGuard attempt(db); // a savepoint: a refusal must not abort the upgrade
+    try {
+        Sql::run(db, QStringLiteral("create statistics if not exists Goods_Kind on (substr(FLeiBie, 1, 2)) from Goods"));
+        attempt.commit();
+    } catch (const std::exception &e) {
+        qWarning("the sales list may sort all stock first: %s", e.what());
+    }
+}
+
 } // namespace
 
 void create(QSqlDatabase db)
 {
     Sql::run(db, QStringLiteral("create index if not exists Goods_Service on Goods(FIncode) "
                                 "where coalesce(substr(FLeiBie, 1, 2), '') <> '01'"));
-    if (!SqlDialect::of(db).isSqlite())
+    if (!SqlDialect::of(db).isSqlite()) {
+        describeGoodsKinds(db);
         return;
+    }
     createKeywordTable(db);
     describeShopShape(db);
 }

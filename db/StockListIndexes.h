@@ -12,7 +12,9 @@
 // - on SQLite, which plans without statistics until someone runs ANALYZE, statistics describing a
 //   shop's shape (many goods, each kept in a few warehouses), so that a list in code order walks
 //   the goods' code index and its footer sums walk the warehouse's stock rows. An ANALYZE of the
-//   real data replaces them.
+//   real data replaces them;
+// - on PostgreSQL, statistics on the goods' kind (the first two characters of the category), so the
+//   server knows the sales list keeps nearly every stock row and reads it in code order.
 // The keyword table is Goods_Keywords (rowid = Goods.id), kept by triggers on Goods.
 namespace StockListIndexes {
 

@@ -64,6 +64,24 @@ QString keywordCondition(const SqlDialect &dialect, ListQuery &query, const QStr
            + QStringLiteral(" or FTM=:barcode)");
 }
 
+// The sales list on PostgreSQL. The server plans the branches of the sales view's union apart
+// from the query and sorts all their rows before handing over the first; with the conditions
+// inside each branch and each branch read in code order, it merges two ordered reads and the
+// first screen comes at once. The rows are the view's: its stock branch is the stock view of the
+// stock categories, its other branch the rows of the warehouse '#'.
+ListQuery mergedInCodeOrder(const ListQuery &query)
+{
+    QString conditions;
+    for (const QString &condition : query.conditions)
+        conditions += QStringLiteral(" and (") + condition + u')';
+    const QString select = QStringLiteral("select * from (select * from NowDepot_V where substr(FLeiBie, 1, 2) = '01'%1 "
+                                          "order by FIncode) stock union all "
+                                          "select * from (select * from NowDepot_V_XM where FDepotNo = '#'%1 "
+                                          "order by FIncode) service")
+                               .arg(conditions);
+    return {select, {}, query.orderBy, query.params};
+}
+
 } // namespace
 
 ListQuery nowDepotQuery(const SqlDialect &dialect, const NowDepotFilter &filter)
@@ -95,5 +113,5 @@ ListQuery nowDepotQuery(const SqlDialect &dialect, const NowDepotFilter &filter)
         query.conditions << QStringLiteral("FLeiBie like :category escape '\\'");
         query.bind(QStringLiteral("category"), prefixPattern(filter.category));
     }
-    return query;
+    return filter.salesList && dialect.isPostgres() ? mergedInCodeOrder(query) : query;
 }

@@ -146,9 +146,11 @@ QHash<QString, Reader> &readers()
 
 // The store connection's options with standard_conforming_strings on from the session's start,
 // where the driver learns how to quote.
-QString withStandardStrings(const QString &options)
+QString readerOptions(const QString &options)
 {
-    const QString setting = QStringLiteral("-c standard_conforming_strings=on");
+    // A list reads a screen of its cursor at a time and is seldom read to its end: the planner
+    // should favour plans that hand over the first rows at once (its default assumes a tenth).
+    const QString setting = QStringLiteral("-c standard_conforming_strings=on -c cursor_tuple_fraction=0.01");
     const qsizetype at = options.indexOf(QStringLiteral("options='"));
     if (at >= 0) {
         const qsizetype close = options.indexOf(u'\'', at + 9);
@@ -166,7 +168,7 @@ bool sameServer(const QSqlDatabase &reader, const QSqlDatabase &store)
     return reader.driverName() == store.driverName() && reader.hostName() == store.hostName()
         && reader.port() == store.port() && reader.databaseName() == store.databaseName()
         && reader.userName() == store.userName() && reader.password() == store.password()
-        && reader.connectOptions() == withStandardStrings(store.connectOptions());
+        && reader.connectOptions() == readerOptions(store.connectOptions());
 }
 
 const void *sessionOf(const QSqlDatabase &db)
@@ -201,7 +203,7 @@ QSqlDatabase readerOf(const QSqlDatabase &store)
     }
     if (!db.isValid()) {
         db = QSqlDatabase::cloneDatabase(store, name);
-        db.setConnectOptions(withStandardStrings(store.connectOptions()));
+        db.setConnectOptions(readerOptions(store.connectOptions()));
     }
     const bool reopened = !db.isOpen();
     if (reopened && !db.open())
