@@ -1,0 +1,37 @@
+#include "SaleLineChecks.h"
+
+#include "common/db/Lookups.h"
+#include "common/posting/StockPosting.h"
+
+namespace SaleLineChecks {
+
+bool isStockGoods(const QString &categoryCode)
+{
+    return categoryCode.startsWith(QStringLiteral("01"));
+}
+
+std::optional<QString> stockRefusal(QSqlDatabase db, const QString &negativeStockSetting, const Line &line)
+{
+    if (!refusesNegativeStock(negativeStockSetting) || !isStockGoods(line.categoryCode))
+        return std::nullopt;
+    const QString stockText = Lookups::readFieldValue(db, QStringLiteral("NowDepot"), QStringLiteral("FSL"),
+                                                      {QStringLiteral("Fincode=? and DepotNo=?"),
+                                                       {line.goodsCode, line.warehouse}});
+    const Decimal stock = Decimal::parse(stockText).value_or(Decimal());
+    if (line.quantity > stock)
+        return QStringLiteral("库存不足！当前库存为：") + stock.toString();
+    return std::nullopt;
+}
+
+std::optional<QString> belowCostRefusal(QSqlDatabase db, const QString &belowCostSetting, const Line &line)
+{
+    if (belowCostSetting != QStringLiteral("启用") || !line.unitPrice)
+        return std::nullopt;
+    const auto cost = Decimal::parse(Lookups::readFieldValue(db, QStringLiteral("Goods"), QStringLiteral("FJQJ"),
+                                                             {QStringLiteral("Fincode=?"), {line.goodsCode}}));
+    if (cost && *line.unitPrice < *cost)
+        return BelowCostMessage;
+    return std::nullopt;
+}
+
+} // namespace SaleLineChecks

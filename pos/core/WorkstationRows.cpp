@@ -1,0 +1,40 @@
+#include "WorkstationRows.h"
+
+#include "common/db/Sql.h"
+#include "common/db/TransactionGuard.h"
+
+namespace WorkstationRows {
+
+namespace {
+
+QString firstWarehouse(QSqlDatabase db)
+{
+    return Sql::scalar(db, QStringLiteral("select FNo from DepotMsg order by id")).toString();
+}
+
+} // namespace
+
+Outcome ensure(QSqlDatabase db, const QString &posId)
+{
+    Outcome outcome;
+    TransactionGuard tx(db);
+    const QVariant existing = Sql::scalar(db, QStringLiteral("select FDepot from PosMsg where FName=? order by id"), {posId});
+    if (!existing.isNull()) {
+        outcome.warehouse = existing.toString();
+        return outcome;
+    }
+    outcome.warehouse = firstWarehouse(db);
+    if (outcome.warehouse.isEmpty()) {
+        Sql::exec(db, QStringLiteral("insert into DepotMsg(FNo, FName) values (?, ?)"), {DefaultDepotNo, DefaultDepotName});
+        outcome.warehouse = DefaultDepotNo;
+    }
+    Sql::exec(db, QStringLiteral("insert into PosMsg(FName, FDepot) values (?, ?)"), {posId, outcome.warehouse});
+    if (Sql::scalar(db, QStringLiteral("select count(*) from ClientMsg")).toInt() == 0)
+        Sql::exec(db, QStringLiteral("insert into ClientMsg(FNo, FName, JName) values (?, ?, ?)"),
+                  {DefaultClientNo, DefaultClientName, QStringLiteral("LSKH")});
+    tx.commit();
+    outcome.created = true;
+    return outcome;
+}
+
+} // namespace WorkstationRows
