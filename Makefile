@@ -6,7 +6,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 BIN := $(BUILD)/bin
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run run-till test bench clean
 
 all: build
 
@@ -26,6 +26,10 @@ build: deps configure
 run: build
 	$(BIN)/vantory-setup --program-dir $(BIN)
 	$(BIN)/Vantory
+
+# Tillrex on the same database and System.ini; the first run gives the workstation its rows.
+run-till: build
+	$(BIN)/vantory-setup --program-dir $(BIN) && $(BIN)/tillrex-setup --program-dir $(BIN) && $(BIN)/Tillrex
 
 test: build
 	scripts/with-test-postgres.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

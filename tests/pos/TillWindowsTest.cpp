@@ -1,0 +1,182 @@
+#include "TillFixture.h"
+
+#include "pos/core/CashierShift.h"
+#include "pos/ui/TFM_EditPass.h"
+#include "pos/ui/TFM_Login.h"
+#include "pos/ui/TFM_Main.h"
+#include "tests/support/RecordingPrompt.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+// The till's real windows, offscreen, started on the test database with real rights.
+class TillWindowsTest : public TillTest
+{
+protected:
+    std::unique_ptr<TFM_Main> makeMain(const QString &number, const QString &password)
+    {
+        TFM_Main::Environment environment{database().programDir(), [=](TFM_Login &login) {
+                                              login.prepare();
+                                              login.findChild<QLineEdit *>("Edit2")->setText(number);
+                                              login.numberEntered();
+                                              login.findChild<QLineEdit *>("MaskEdit1")->setText(password);
+                                              login.logIn();
+                                              return login.loginOK();
+                                          }};
+        return std::make_unique<TFM_Main>(environment);
+    }
+    RecordingPrompt prompt;
+};
+
+TEST_P(TillWindowsTest, StartUpRunsItsStepsInOrderAndOpensTheShift)
+{
+    auto main = makeMain("00", TestDatabase::AdminPassword);
+    ASSERT_TRUE(main->startUp()) << prompt.texts().join("|").toStdString();
+    EXPECT_EQ(main->stepsRun(), (QStringList{"LoadScreenSettings", "ConnectDatabase", "ShowIndexPage", "CallSysSet",
+                                             "Period", "Workstation", "LoadStartupInfo", "Login", "Version",
+                                             "SetLocaleFormats", "LayoutPaymentDialog", "RunRemoteCommand",
+                                             "ConnectChainServer", "OpenScalePort"}));
+    const TillSession &session = main->session();
+    EXPECT_EQ(session.CurQiJian, QDate::currentDate().toString("yyyyMM"));
+    EXPECT_EQ(session.CurPosID, PosId);
+    EXPECT_EQ(session.PosDepotNo, Warehouse);
+    EXPECT_EQ(session.CurOperNo, "00");
+    EXPECT_EQ(session.CurBCID, "BC-101-" + session.CurQiJian + "00001");
+    EXPECT_EQ(main->label("Label2")->text(), "工作端：101");
+    EXPECT_EQ(main->label("Label3")->text(), "收款员：管理员");
+    EXPECT_EQ(main->label("Label7")->text(), "版本号：");
+    EXPECT_EQ(main->currentPage(), 0);
+    EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join("|").toStdString();
+}
+
+TEST_P(TillWindowsTest, AFailedConnectionLeavesTheWindowWithoutLoginOrRights)
+{
+    writeSystemIni(QStringLiteral("sqlite;local;till.db"));
+    auto main = makeMain("00", TestDatabase::AdminPassword);
+    main->show();
+    EXPECT_TRUE(main->startUp());
+    EXPECT_EQ(main->stepsRun(), (QStringList{"LoadScreenSettings", "ConnectDatabase"}));
+    EXPECT_EQ(prompt.texts(), (QStringList{"数据库设置有误！", "服务器连接失败！请确认服务器端是否开启！"}));
+    prompt.messages.clear();
+    EXPECT_FALSE(main->runAction("A_ShouKuan"));
+    EXPECT_EQ(prompt.texts(), QStringList{"您无此模块操作权限！"});
+    QTest::keyClick(main.get(), Qt::Key_7);
+    EXPECT_EQ(main->currentPage(), 1); // 更多功能 still works
+    QTest::keyClick(main.get(), Qt::Key_8);
+    EXPECT_FALSE(main->isVisible());
+}
+
+TEST_P(TillWindowsTest, AWorkstationWithoutWarehouseEndsTheProgram)
+{
+    writeSystemIni(database().parts().toText(), "999");
+    auto main = makeMain("00", TestDatabase::AdminPassword);
+    EXPECT_FALSE(main->startUp());
+    EXPECT_EQ(main->stepsRun().last(), "Workstation");
+    EXPECT_EQ(prompt.texts(), QStringList{"本机POS号为:999， 没有对应仓库与之匹配！"});
+    EXPECT_EQ(count("select count(*) from SK_RiJie"), 0);
+}
+
+TEST_P(TillWindowsTest, ALoginRefusedForWantOfTheRightEndsTheProgram)
+{
+    addStaff("09", "王五", "pw9", "'前台:前台收款'");
+    auto main = makeMain("09", "pw9");
+    EXPECT_FALSE(main->startUp());
+    EXPECT_EQ(prompt.texts(), QStringList{"您没有前台登陆权限！"});
+    EXPECT_FALSE(main->session().LoginOK);
+    EXPECT_EQ(count("select count(*) from SK_RiJie"), 0);
+}
+
+TEST_P(TillWindowsTest, ActionsOpenOnlyWithTheirRights)
+{
+    addStaff("07", "张三", "pw7", "'前台:前台登陆','前台:前台收款','前台:销售明细'");
+    auto main = makeMain("07", "pw7");
+    ASSERT_TRUE(main->startUp());
+    QStringList opened;
+    for (const auto &action : TFM_Main::actions())
+        main->setActionWindow(action.name, [&opened, name = action.name] { opened << name; });
+    for (const auto &action : TFM_Main::actions())
+        main->runAction(action.name);
+    EXPECT_EQ(opened, (QStringList{"A_ShouKuan", "A_XSFind"}));
+    EXPECT_EQ(prompt.messages.size(), TFM_Main::actions().size() - 2);
+    for (const auto &message : prompt.messages)
+        EXPECT_EQ(message.text, "您无此模块操作权限！");
+
+    // The numeric pad's keys are the main row's.
+    opened.clear();
+    QTest::keyClick(main.get(), Qt::Key_1, Qt::KeypadModifier);
+    QTest::keyClick(main.get(), Qt::Key_3);
+    EXPECT_EQ(opened, (QStringList{"A_ShouKuan", "A_XSFind"}));
+}
+
+TEST_P(TillWindowsTest, ActionsWithoutTheirWindowSaySoPlainly)
+{
+    auto main = makeMain("00", TestDatabase::AdminPassword);
+    ASSERT_TRUE(main->startUp());
+    EXPECT_FALSE(main->runAction("A_JiaoBan"));
+    EXPECT_EQ(prompt.texts(), QStringList{TFM_Main::NotYetMessage});
+}
+
+TEST_P(TillWindowsTest, TheLoginWindowFixesTheOpenShiftsCashier)
+{
+    addStaff("07", "张三", "pw7");
+    addStaff("08", "李四", "pw8");
+    session.CurPosID = PosId;
+    session.CurQiJian = "202403";
+    ASSERT_FALSE(CashierShift::logIn(db(), {PosId, "202403", "07", "张三", "pw7", {}}).refusal);
+
+    TillSession fresh;
+    fresh.CurPosID = PosId;
+    fresh.CurQiJian = "202403";
+    TFM_Login login(fresh);
+    login.setDatabase(db());
+    login.prepare();
+    auto *number = login.findChild<QLineEdit *>("Edit2");
+    EXPECT_FALSE(number->isEnabled());
+    EXPECT_EQ(number->text(), "07");
+    EXPECT_EQ(login.findChild<QPushButton *>("BitBtn2")->text(), "登    陆");
+
+    // The keypad types into the password box.
+    auto *password = login.findChild<QLineEdit *>("MaskEdit1");
+    password->setFocus();
+    login.show();
+    password->setFocus();
+    for (const char *key : {"Image9", "Image9", "Image12"}) // 2, 2, Backspace: a wrong password first
+        login.findChild<QPushButton *>(key)->click();
+    EXPECT_EQ(password->text(), "2");
+    login.logIn();
+    EXPECT_EQ(prompt.texts(), QStringList{"您输入的用户名或密码不正确！"});
+    EXPECT_FALSE(login.loginOK());
+    password->setText("pw7");
+    login.logIn();
+    EXPECT_TRUE(login.loginOK());
+    EXPECT_EQ(fresh.CurBCID, "BC-101-20240300001");
+    EXPECT_EQ(count("select count(*) from SK_RiJie"), 1);
+}
+
+TEST_P(TillWindowsTest, ThePasswordWindowChangesTheCashiersPassword)
+{
+    addStaff("07", "张三", "pw7");
+    session.CurOperName = "张三";
+    TFM_EditPass window(session);
+    window.setDatabase(db());
+    window.show();
+    const auto fill = [&](const char *oldPw, const char *newPw, const char *confirm) {
+        window.findChild<QLineEdit *>("MaskEdit1")->setText(oldPw);
+        window.findChild<QLineEdit *>("MaskEdit2")->setText(newPw);
+        window.findChild<QLineEdit *>("MaskEdit3")->setText(confirm);
+        window.change();
+    };
+    fill("", "a", "a");
+    fill("pw7", "", "");
+    fill("pw7", "a", "b");
+    fill("bad", "a", "a");
+    fill("pw7", "new7", "new7");
+    EXPECT_EQ(prompt.texts(), (QStringList{"请输入旧密码！", "请输入新密码！", "新密码和确认密码不匹配！",
+                                           "用户名或密码错误！请重新输入！", "密码修改成功！"}));
+    EXPECT_EQ(CashierShift::changePassword(db(), "张三", "new7", "x"), CashierShift::PasswordChange::Changed);
+}
+
+INSTANTIATE_DB_TEST_SUITE(TillWindowsTest);
