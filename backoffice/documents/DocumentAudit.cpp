@@ -239,8 +239,9 @@ void DocumentAudit::postOtherMovement()
     markAudited();
 }
 
-// The new unit cost goes into every warehouse's stock of the goods and into the goods; each line
-// first takes the goods' stock and cost as they are at the audit. No journal row is written.
+// The new unit cost goes into every warehouse's stock of the goods and into the goods; a line whose
+// stock or old cost no longer are the goods' first takes them as they are at the audit, so its
+// amount is the change really made. No journal row is written.
 void DocumentAudit::postPriceAdjustment()
 {
     QSqlDatabase db = m_entry.header().database();
@@ -256,7 +257,7 @@ void DocumentAudit::postPriceAdjustment()
         const Decimal newCost = Decimal::fromVariant(lines.value(4));
         const Decimal stock = Decimal::fromVariant(Sql::scalar(db, QStringLiteral("select sum(FSL) from NowDepot where Fincode=?"), {code}));
         const Decimal oldCost = Decimal::fromVariant(Sql::scalar(db, QStringLiteral("select FJQJ from Goods where FIncode=?"), {code}));
-        if (stock != Decimal::fromVariant(lines.value(2)) || newCost != oldCost)
+        if (stock != Decimal::fromVariant(lines.value(2)) || Decimal::fromVariant(lines.value(3)) != oldCost)
             Sql::exec(db, QStringLiteral("update TiaoJia_D set FSL=?, FYDJ=?, FJE=? where id=?"),
                       {stock.toString(), oldCost.toString(), (stock * (newCost - oldCost)).rounded(4).toString(), lines.value(0)});
         QSqlQuery rows = Sql::exec(db, QStringLiteral("select id, FSL from NowDepot where Fincode=?") + dialect.rowLockSuffix(), {code});

@@ -102,6 +102,52 @@ TEST_P(StockDocumentsAuditTest, APriceAdjustmentRevaluesEveryWarehouse)
     EXPECT_EQ(journal(), QStringList());
 }
 
+// A line keeps what it was entered with only while its stock and old cost are still the goods'
+// (stock 10, cost 2): a stale old cost is refreshed even when the new cost equals the current one,
+// so the amount is the change the audit really makes.
+TEST_P(StockDocumentsAuditTest, APriceAdjustmentLineTakesTheStockAndCostOfTheAudit)
+{
+    struct Case
+    {
+        const char *stock, *oldCost, *newCost;
+        const char *kept; // FSL/FYDJ/FJE after the audit
+    };
+    const Case cases[] = {
+        {"10", "2", "3", "10/2/10"},    // as entered
+        {"10", "2", "2", "10/2/0"},     // nothing changes
+        {"10", "1.5", "2", "10/2/0"},   // stale old cost, new cost already current
+        {"10", "1.5", "3", "10/2/10"},  // stale old cost
+        {"4", "2", "3", "10/2/10"},     // stale stock
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.stock) + " " + c.oldCost + " " + c.newCost);
+        Sql::exec(db(), "update Goods set FJQJ=2 where FIncode='G1'");
+        Sql::exec(db(), "update NowDepot set FDJ=2, FJE=20 where Fincode='G1'");
+        auto entry = document(DocPage::PriceAdjustment, {{"G1", {{"FSL", c.stock}, {"FYDJ", c.oldCost}, {"FXDJ", c.newCost}}}});
+        ASSERT_EQ(audit(*entry), DocumentAudit::Result::Audited);
+        QSqlQuery q = Sql::exec(db(), "select FSL, FYDJ, FJE from TiaoJia_D where DH=?", {entry->number()});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(QStringLiteral("%1/%2/%3").arg(Decimal::fromVariant(q.value(0)).toString(), Decimal::fromVariant(q.value(1)).toString(),
+                                                  Decimal::fromVariant(q.value(2)).toString()),
+                  c.kept);
+        EXPECT_EQ(stock("01"), QStringLiteral("10/%1/%2").arg(Decimal(10 * QString(c.newCost).toInt()).toString(), c.newCost));
+    }
+}
+
+// Source and target may be the same warehouse: both passes post to one stock row in one audit.
+TEST_P(StockDocumentsAuditTest, ATransferWithinOneWarehouseLeavesItsStock)
+{
+    auto entry = document(DocPage::Transfer, {line("G1", "4", "2")}, {{"YDepotNo", "01"}, {"MDepotNo", "01"}});
+    ASSERT_EQ(audit(*entry), DocumentAudit::Result::Audited);
+    EXPECT_EQ(stock("01"), "10/20/2");
+    EXPECT_EQ(journal(), QStringList({"调出 -4 -8 01", "调入 4 8 01"}));
+
+    auto tooMuch = document(DocPage::Transfer, {line("G1", "11", "2")}, {{"YDepotNo", "01"}, {"MDepotNo", "01"}});
+    EXPECT_EQ(audit(*tooMuch), DocumentAudit::Result::Failed); // the issue alone would go below zero
+    EXPECT_EQ(stock("01"), "10/20/2");
+    EXPECT_EQ(journal().size(), 2);
+}
+
 TEST_P(StockDocumentsAuditTest, FailuresLeaveNothing)
 {
     auto adjustment = document(DocPage::PriceAdjustment, {{"G1", {{"FSL", "10"}, {"FYDJ", "2"}}}});
