@@ -31,6 +31,8 @@ DirectShipPage::DirectShipPage(JXCPage &page, const Settings &settings)
         guarded([this] { cashLeft(QStringLiteral("SKJinE"), QStringLiteral("SKJZJE"), QStringLiteral("FJE")); });
     });
     connect(paid, &QLineEdit::returnPressed, received, [received] { received->setFocus(); });
+    QLineEdit *receivedOnAccount = page.fieldEdit(QStringLiteral("SKJZJE"));
+    connect(received, &QLineEdit::returnPressed, receivedOnAccount, [receivedOnAccount] { receivedOnAccount->setFocus(); });
 }
 
 void DirectShipPage::recalculateTotals()

@@ -11,32 +11,53 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+namespace {
+
+const QComboBox *warehouseBox(const JXCPage &page)
+{
+    for (const HeaderField &field : page.layout().header) {
+        if (field.kind == HeaderField::Kind::Warehouse)
+            return qobject_cast<const QComboBox *>(page.fieldFor(field.column));
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void lookUpGoods(JXCPage &page, TFM_BasicSet &picker, const QString &context, bool stockOnly)
 {
-    if (page.entry().kind().page == DocPage::PriceAdjustment) {
+    const DocPage kind = page.entry().kind().page;
+    if (kind == DocPage::PriceAdjustment) {
         if (!page.entry().hasDocument()) {
             Prompt::instance().inform(QStringLiteral("请首先添加新单！"));
             return;
         }
     } else {
-        const auto *warehouse = qobject_cast<QComboBox *>(page.fieldFor(QStringLiteral("FDepot")));
+        const QComboBox *warehouse = warehouseBox(page);
         if (!warehouse || warehouse->currentText().trimmed().isEmpty()) {
             Prompt::instance().inform(QStringLiteral("仓库不能为空！"));
             return;
         }
     }
+    // An other receipt's clerk always chooses from the list, and a search that finds nothing ends.
+    const bool choosesFromList = kind == DocPage::OtherReceipt;
     QLineEdit *goods = page.lineEdit(LineRole::Goods);
     const QString text = goods->text().trimmed();
     DataSet matches(page.entry().header().database());
     goodsQuery(SqlDialect::of(matches.database()), {text, false, stockOnly, {}}).applyTo(matches);
     matches.open();
-    if (matches.rowCount() == 1 && !matches.canFetchMore()) {
+    page.setGoodsSearchFound(!matches.isEmpty());
+    if (!choosesFromList && matches.rowCount() == 1 && !matches.canFetchMore()) {
         picker.pickGoodsDirectly(context, matches.text(QStringLiteral("FIncode")));
         return;
     }
     if (matches.isEmpty()) {
         Prompt::instance().inform(QStringLiteral("数据为空！"));
         goods->setFocus();
+        if (choosesFromList)
+            return;
     }
     picker.pick(context, TFM_BasicSet::GoodsPage, text);
+    if (choosesFromList && !goods->text().trimmed().isEmpty())
+        page.lineEdit(LineRole::Quantity)->setFocus();
 }

@@ -12,6 +12,7 @@
 #include "common/ui/KeyedComboBox.h"
 #include "common/ui/Prompt.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -46,14 +47,23 @@ bool isNumericRole(LineRole role)
     }
 }
 
+const QColor EditingColour(0xA6, 0xCA, 0xF0); // sky blue
+
 const QString UnsignedNumber = QStringLiteral("\\d*\\.?\\d*");
 const QString SignedNumber = QStringLiteral("-?\\d*\\.?\\d*");
 
+// Pages whose quantity may be typed negative: a stocktake's loss, and other receipts and issues
+// that correct an earlier one.
+bool signedQuantityPage(DocPage page)
+{
+    return page == DocPage::Stocktake || page == DocPage::OtherReceipt || page == DocPage::OtherIssue;
+}
+
 // What a clerk may type into a numeric line-entry edit: digits and one point, and a leading minus
-// where a negative figure means something (a stocktake's loss, a purchase's price correction).
+// where a negative figure means something (a signed quantity, a purchase's price correction).
 QString keyPattern(DocPage page, LineRole role)
 {
-    if ((role == LineRole::Quantity && page == DocPage::Stocktake) || (role == LineRole::Price && page == DocPage::Purchase))
+    if ((role == LineRole::Quantity && signedQuantityPage(page)) || (role == LineRole::Price && page == DocPage::Purchase))
         return SignedNumber;
     return UnsignedNumber;
 }
@@ -151,6 +161,8 @@ bool JXCPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == fieldFor(QStringLiteral("FProvider")))
         watchProviderTyping(event);
+    if (auto *edit = qobject_cast<QLineEdit *>(watched); edit && edit->parentWidget() == m_entryRow)
+        watchLineEdit(edit, event);
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return
         && m_enterNext.contains(watched)) {
         const QString next = m_enterNext.value(watched);
@@ -180,6 +192,24 @@ void JXCPage::watchProviderTyping(QEvent *event)
         // Not from inside the focus change: the picker is modal.
         QTimer::singleShot(0, this, [this] { emit partnerPickerRequested(PickKind::Provider); });
     }
+}
+
+// The line-entry edit being typed into stands out; on the direct-ship page a goods text that found
+// nothing is cleared when the clerk leaves it, and the goods edit keeps the focus.
+void JXCPage::watchLineEdit(QLineEdit *edit, QEvent *event)
+{
+    if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
+        return;
+    const bool focused = event->type() == QEvent::FocusIn;
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, focused ? EditingColour : QApplication::palette(edit).color(QPalette::Base));
+    edit->setPalette(palette);
+    const auto reason = static_cast<QFocusEvent *>(event)->reason();
+    if (focused || edit != lineEdit(LineRole::Goods) || m_entry.kind().page != DocPage::DirectShip || m_goodsSearchFound
+        || edit->text().trimmed().isEmpty() || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return;
+    edit->clear();
+    QTimer::singleShot(0, edit, [edit] { edit->setFocus(); });
 }
 
 QWidget *JXCPage::fieldWidget(const HeaderField &f, QWidget *parent)
@@ -309,11 +339,20 @@ QWidget *JXCPage::buildHeader()
 
 QWidget *JXCPage::buildPayment()
 {
-    m_paymentGroup = new QGroupBox(QStringLiteral("付款选项"), this);
+    auto *groups = new QWidget(this);
+    auto *row = new QHBoxLayout(groups);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_paymentGroup = new QGroupBox(QStringLiteral("付款选项"), groups);
     m_paymentGroup->setObjectName(QStringLiteral("PaymentGroup"));
     layFields(m_paymentGroup, m_layout.payment, 5);
-    m_paymentGroup->setVisible(!m_layout.payment.isEmpty());
-    return m_paymentGroup;
+    row->addWidget(m_paymentGroup);
+    m_receiptGroup = new QGroupBox(QStringLiteral("收款选项"), groups);
+    m_receiptGroup->setObjectName(QStringLiteral("ReceiptGroup"));
+    layFields(m_receiptGroup, m_layout.receipt, 5);
+    m_receiptGroup->setVisible(!m_layout.receipt.isEmpty());
+    row->addWidget(m_receiptGroup);
+    groups->setVisible(!m_layout.payment.isEmpty());
+    return groups;
 }
 
 QWidget *JXCPage::buildLineEntry()
@@ -327,6 +366,7 @@ QWidget *JXCPage::buildLineEntry()
         edit->setObjectName(e.objectName);
         edit->setEnabled(e.enabled);
         edit->setVisible(e.visible);
+        edit->installEventFilter(this);
         if (e.visible)
             row->addWidget(new QLabel(e.caption, m_entryRow));
         row->addWidget(edit, e.role == LineRole::Goods ? 3 : 1);
@@ -515,6 +555,7 @@ void JXCPage::showDocumentState()
     const bool editable = !audited && !m_readOnly && m_entry.hasDocument();
     m_headerGroup->setEnabled(editable);
     m_paymentGroup->setEnabled(editable);
+    m_receiptGroup->setEnabled(editable);
     m_auditButton->setEnabled(!m_readOnly);
     m_entryRow->setEnabled(editable);
     m_appendButton->setEnabled(editable);
@@ -564,7 +605,7 @@ void JXCPage::setSignedQuantity(bool allowed)
 // A return's quantities are negative: its quantity edit holds the minus the sign rule puts there.
 void JXCPage::updateQuantityPattern()
 {
-    const bool isSigned = m_signedQuantity || m_entry.kind().page == DocPage::Stocktake
+    const bool isSigned = m_signedQuantity || signedQuantityPage(m_entry.kind().page)
                           || (m_layout.quantityFollowsKind && isReturn());
     setKeyPattern(LineRole::Quantity, isSigned ? SignedNumber : UnsignedNumber);
 }
@@ -699,6 +740,7 @@ PickOutcome JXCPage::pickGoods(const PickedGoods *goods)
             edit->setText(text);
     };
     const DocPage page = m_entry.kind().page;
+    m_goodsSearchFound = true;
     set(LineRole::Goods, page == DocPage::PriceAdjustment ? goods->codeNameAndSpec() : goods->codeAndName());
     set(LineRole::Spec, goods->spec);
     set(LineRole::Unit, goods->unit);

@@ -59,6 +59,9 @@ public:
     void appendLine();
     // "*" and Enter in the goods edit.
     void requestGoodsPicker();
+    // What the last look-up of the goods edit's text found: on the direct-ship page a text that
+    // found nothing is not left behind in the goods edit.
+    void setGoodsSearchFound(bool found) { m_goodsSearchFound = found; }
 
     // A page's own checks of the line-entry row before "+" adds it; false keeps the row as it is.
     std::function<bool()> beforeAppend;
@@ -102,6 +105,7 @@ private:
     QWidget *buildButtons();
     void chainEnter();
     void watchProviderTyping(QEvent *event);
+    void watchLineEdit(QLineEdit *edit, QEvent *event);
     void setKeyPattern(LineRole role, const QString &pattern);
     void updateQuantityPattern();
     void fillCombos();
@@ -117,6 +121,7 @@ private:
     QList<QLabel *> m_titles;
     QGroupBox *m_headerGroup = nullptr;
     QGroupBox *m_paymentGroup = nullptr;
+    QGroupBox *m_receiptGroup = nullptr;
     QWidget *m_entryRow = nullptr;
     QLineEdit *m_flagEdit = nullptr;
     QLabel *m_stamp = nullptr;
@@ -132,4 +137,5 @@ private:
     bool m_readOnly = false;
     bool m_signedQuantity = false;
     bool m_providerTyped = false; // a character was typed into the provider box
+    bool m_goodsSearchFound = true;
 };

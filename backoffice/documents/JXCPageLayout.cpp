@@ -37,6 +37,16 @@ QList<LineColumn> plainColumns(const QString &totalCaption)
             {QStringLiteral("FMemo"), QStringLiteral("摘要"), F::None, {}}};
 }
 
+// The columns of the pages that total quantity and amount under "合    计" beside the name.
+QList<LineColumn> namedTotalColumns(const QString &quantityCaption = QStringLiteral("数量"))
+{
+    QList<LineColumn> columns = plainColumns(QString());
+    columns[0].footer = F::None;
+    columns[1] = {QStringLiteral("FName"), QStringLiteral("名称"), F::Text, QStringLiteral("合    计")};
+    columns[4].caption = quantityCaption;
+    return columns;
+}
+
 // The usual entry row: goods, model, unit, quantity, price, amount, memo.
 QList<LineEdit> plainEntry(const QStringList &names, bool priceEnabled)
 {
@@ -157,9 +167,7 @@ QList<JXCPageLayout> makeLayouts()
              << field(QStringLiteral("发    货"), QStringLiteral("FFahuo"), K::Text)
              << field(QStringLiteral("收    货"), QStringLiteral("FShouHuo"), K::Text);
     p.lineEdits = plainEntry({"Edit15", "Edit16", "Edit17", "Edit19", "Edit18", "Edit20", "Edit21"}, false);
-    p.columns = plainColumns(QString());
-    p.columns[0].footer = F::None;
-    p.columns[1] = {QStringLiteral("FName"), QStringLiteral("名称"), F::Text, QStringLiteral("合    计")};
+    p.columns = namedTotalColumns();
     pages << p;
 
     p = {};
@@ -174,7 +182,7 @@ QList<JXCPageLayout> makeLayouts()
              << field(QStringLiteral("负 责 人"), QStringLiteral("FFZR"), K::Staff, QStringLiteral("DBComboBoxEh13"))
              << memo();
     p.lineEdits = plainEntry({"Edit22", "Edit23", "Edit24", "Edit26", "Edit25", "Edit27", "Edit28"}, false);
-    p.columns = plainColumns(QStringLiteral("合    计"));
+    p.columns = namedTotalColumns(QStringLiteral("盈亏数量"));
     pages << p;
 
     p = {};
@@ -193,14 +201,14 @@ QList<JXCPageLayout> makeLayouts()
                    {R::NewCost, QStringLiteral("新单价"), QStringLiteral("Edit33"), QStringLiteral("FXDJ")},
                    {R::Amount, QStringLiteral("金额"), QStringLiteral("Edit34"), {}, false},
                    {R::Memo, QStringLiteral("摘要"), QStringLiteral("Edit35"), QStringLiteral("FMemo")}};
-    p.columns = {{QStringLiteral("Fincode"), QStringLiteral("编号"), F::Text, QStringLiteral("合    计")},
-                 {QStringLiteral("FName"), QStringLiteral("名称"), F::Count, {}},
-                 {QStringLiteral("FGuGe"), QStringLiteral("规格型号"), F::None, {}},
+    p.columns = {{QStringLiteral("Fincode"), QStringLiteral("编号"), F::None, {}},
+                 {QStringLiteral("FName"), QStringLiteral("名称"), F::Text, QStringLiteral("合    计")},
+                 {QStringLiteral("FGuGe"), QStringLiteral("规格"), F::None, {}},
                  {QStringLiteral("FUnit"), QStringLiteral("单位"), F::None, {}},
-                 {QStringLiteral("FSL"), QStringLiteral("库存数量"), F::Sum, {}},
-                 {QStringLiteral("FYDJ"), QStringLiteral("原单价"), F::None, {}},
-                 {QStringLiteral("FXDJ"), QStringLiteral("新单价"), F::None, {}},
-                 {QStringLiteral("FJE"), QStringLiteral("调价金额"), F::Sum, {}},
+                 {QStringLiteral("FSL"), QStringLiteral("库存"), F::None, {}},
+                 {QStringLiteral("FYDJ"), QStringLiteral("原加权价"), F::None, {}},
+                 {QStringLiteral("FXDJ"), QStringLiteral("现加权价"), F::None, {}},
+                 {QStringLiteral("FJE"), QStringLiteral("金额"), F::Sum, {}},
                  {QStringLiteral("FMemo"), QStringLiteral("摘要"), F::None, {}}};
     pages << p;
 
@@ -225,11 +233,11 @@ QList<JXCPageLayout> makeLayouts()
                    {R::Price, QStringLiteral("销售价"), QStringLiteral("Edit41"), QStringLiteral("FDJ")},
                    {R::Amount, QStringLiteral("销售金额"), QStringLiteral("Edit43"), {}, false},
                    {R::Memo, QStringLiteral("摘要"), QStringLiteral("Edit44"), QStringLiteral("FMemo")}};
-    p.columns = {{QStringLiteral("Fincode"), QStringLiteral("编号"), F::Text, QStringLiteral("合    计")},
+    p.columns = {{QStringLiteral("Fincode"), QStringLiteral("编号"), F::Text, QStringLiteral("品项合计")},
                  {QStringLiteral("FName"), QStringLiteral("名称"), F::Count, {}},
                  {QStringLiteral("FGuGe"), QStringLiteral("规格型号"), F::None, {}},
                  {QStringLiteral("FUnit"), QStringLiteral("单位"), F::None, {}},
-                 {QStringLiteral("FSL"), QStringLiteral("数量"), F::Sum, {}},
+                 {QStringLiteral("FSL"), QStringLiteral("数量"), F::None, {}},
                  {QStringLiteral("FJJ"), QStringLiteral("成本价"), F::None, {}},
                  {QStringLiteral("FCBJE"), QStringLiteral("成本金额"), F::Sum, {}},
                  {QStringLiteral("FDJ"), QStringLiteral("销售价"), F::None, {}},
@@ -237,9 +245,9 @@ QList<JXCPageLayout> makeLayouts()
                  {QStringLiteral("FMemo"), QStringLiteral("摘要"), F::None, {}}};
     p.quantityFollowsKind = true;
     p.payment = {field(QStringLiteral("现金付款"), QStringLiteral("FKJinE"), K::Number),
-                 field(QStringLiteral("付款记账"), QStringLiteral("FKJZJE"), K::ReadOnly),
-                 field(QStringLiteral("现金收款"), QStringLiteral("SKJinE"), K::Number),
-                 field(QStringLiteral("收款记账"), QStringLiteral("SKJZJE"), K::ReadOnly)};
+                 field(QStringLiteral("记    账"), QStringLiteral("FKJZJE"), K::ReadOnly)};
+    p.receipt = {field(QStringLiteral("现金收款"), QStringLiteral("SKJinE"), K::Number),
+                 field(QStringLiteral("记    账"), QStringLiteral("SKJZJE"), K::ReadOnly)};
     p.auditable = true;
     p.enterOrder = {QStringLiteral("Edit42"), QStringLiteral("Edit45"), QStringLiteral("Edit41"), QStringLiteral("Edit44")};
     p.memoEnterAppends = true;
@@ -265,7 +273,8 @@ QList<JXCPageLayout> makeLayouts()
                  << field(QStringLiteral("部    门"), QStringLiteral("FBMNo"), K::Department, otherCombos[i][2])
                  << field(QStringLiteral("负 责 人"), QStringLiteral("FFZR"), K::Staff, otherCombos[i][3]) << memo();
         p.lineEdits = plainEntry(otherNames[i], i == 0);
-        p.columns = plainColumns(QStringLiteral("合    计"));
+        p.columns = namedTotalColumns();
+        p.memoEnterAppends = i == 1; // an issue's memo ends the line; a receipt's only reaches "+"
         pages << p;
     }
     return pages;

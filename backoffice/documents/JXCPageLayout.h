@@ -50,6 +50,7 @@ struct JXCPageLayout
     QString grid;              // the line grid
     QList<HeaderField> header;
     QList<HeaderField> payment; // the totals and the "付款选项" group
+    QList<HeaderField> receipt; // the "收款选项" group beside it, where a page also takes money in
     bool auditable = false;     // shows "审 核"
     QList<LineEdit> lineEdits;
     QList<LineColumn> columns;

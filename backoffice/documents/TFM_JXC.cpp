@@ -98,6 +98,9 @@ TFM_JXC::TFM_JXC(TFM_Data &data, const Settings &settings, TFM_BasicSet &goodsPi
             guarded([page] {
                 page->entry().startNew();
                 page->clearLineEntry();
+                // An other issue is named by its category first.
+                if (page->entry().kind().page == DocPage::OtherIssue)
+                    page->fieldFor(QStringLiteral("FType"))->setFocus();
             });
         });
         connect(page, &JXCPage::voidRequested, this, [this] { guarded([this] { voidDocument(); }); });
@@ -240,8 +243,9 @@ void TFM_JXC::voidDocument()
 void TFM_JXC::openGoodsPicker(const QString &context, const QString &goodsText)
 {
     const DocPage current = currentPage().entry().kind().page;
-    if (m_picker && (current == DocPage::Purchase || current == DocPage::DirectShip || current == DocPage::PriceAdjustment)) {
-        lookUpGoods(currentPage(), *m_picker, context, current != DocPage::DirectShip);
+    if (m_picker && (current == DocPage::Purchase || current == DocPage::DirectShip || current == DocPage::PriceAdjustment
+                     || current == DocPage::OtherReceipt)) {
+        lookUpGoods(currentPage(), *m_picker, context, current == DocPage::Purchase || current == DocPage::PriceAdjustment);
         return;
     }
     if (context == currentPage().entry().kind().stockPickCaller) {
@@ -274,7 +278,8 @@ void TFM_JXC::openStockPicker(JXCPage &page, const QString &caller, const QStrin
     const QString column = page.entry().kind().stockWarehouseColumn;
     const auto *warehouse = qobject_cast<QComboBox *>(page.fieldFor(column));
     if (!page.entry().hasDocument() || (warehouse && warehouse->currentText().trimmed().isEmpty())) {
-        Prompt::instance().inform(QStringLiteral("仓库不能为空！"));
+        Prompt::instance().inform(page.entry().kind().page == DocPage::Transfer ? QStringLiteral("调出仓库不能为空！")
+                                                                               : QStringLiteral("仓库不能为空！"));
         return;
     }
     const QString warehouseNo = page.entry().header().text(column).trimmed();
@@ -286,6 +291,9 @@ void TFM_JXC::openStockPicker(JXCPage &page, const QString &caller, const QStrin
     case TFM_NowDepot::DirectPick::SeveralRows:
         m_stockPicker->setWindowTitle(QStringLiteral("当前库存"));
         m_stockPicker->pickFor(caller, warehouseNo, goodsText);
+        // An issue's row leaves the focus where it was: the quantity follows once the list closes.
+        if (page.entry().kind().page == DocPage::OtherIssue && !page.lineEdit(LineRole::Goods)->text().trimmed().isEmpty())
+            page.lineEdit(LineRole::Quantity)->setFocus();
         return;
     default:
         return;

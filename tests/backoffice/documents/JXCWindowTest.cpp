@@ -344,7 +344,11 @@ TEST_P(JXCWindowTest, NumericEditsRefuseOtherKeys)
         {DocPage::Purchase, "Edit5", "a1.2.3", "1.23"},  {DocPage::Purchase, "Edit5", "-4", "4"},
         {DocPage::Purchase, "Edit4", "-2.5x", "-2.5"},   {DocPage::Purchase, "Edit4", "2-5", "25"},
         {DocPage::Stocktake, "Edit26", "-1.5", "-1.5"},  {DocPage::PriceAdjustment, "Edit33", "3..5", "3.5"},
-        {DocPage::Sales, "Edit11", "-2", "2"},
+        {DocPage::Sales, "Edit11", "-2", "2"},          {DocPage::Stocktake, "Edit26", "1-2", "12"},
+        {DocPage::Transfer, "Edit19", "-2.5.", "2.5"},   {DocPage::OtherReceipt, "Edit52", "-2.5", "-2.5"},
+        {DocPage::OtherReceipt, "Edit52", "2-5", "25"},  {DocPage::OtherIssue, "Edit59", "-1-", "-1"},
+        {DocPage::OtherReceipt, "Edit51", "-3.1.2", "3.12"}, {DocPage::DirectShip, "Edit45", "1.2.3", "1.23"},
+        {DocPage::DirectShip, "Edit41", "-5", "5"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.edit) + " " + c.typed);
