@@ -134,6 +134,8 @@ JXCPage::JXCPage(DocumentEntry &entry, const JXCPageLayout &layout, TFM_Data &da
     column->addWidget(buildPayment());
     column->addWidget(buildButtons());
 
+    for (const QString &column : m_layout.listOnly)
+        m_headerWidgets.value(column)->installEventFilter(this);
     for (const QStringList &chain : m_layout.headerEnterChains) {
         for (int i = 0; i + 1 < chain.size(); ++i) {
             if (QWidget *from = m_headerWidgets.value(chain[i])) {
@@ -163,6 +165,11 @@ bool JXCPage::eventFilter(QObject *watched, QEvent *event)
         watchProviderTyping(event);
     if (auto *edit = qobject_cast<QLineEdit *>(watched); edit && edit->parentWidget() == m_entryRow)
         watchLineEdit(edit, event);
+    if (event->type() == QEvent::KeyPress && isListOnly(watched)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter && !key->text().isEmpty())
+            return true;
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return
         && m_enterNext.contains(watched)) {
         const QString next = m_enterNext.value(watched);
@@ -194,6 +201,15 @@ void JXCPage::watchProviderTyping(QEvent *event)
     }
 }
 
+bool JXCPage::isListOnly(QObject *watched) const
+{
+    for (const QString &column : m_layout.listOnly) {
+        if (m_headerWidgets.value(column) == watched)
+            return true;
+    }
+    return false;
+}
+
 // The line-entry edit being typed into stands out; on the direct-ship page a goods text that found
 // nothing is cleared when the clerk leaves it, and the goods edit keeps the focus.
 void JXCPage::watchLineEdit(QLineEdit *edit, QEvent *event)
@@ -219,6 +235,11 @@ QWidget *JXCPage::fieldWidget(const HeaderField &f, QWidget *parent)
     case K::ReadOnly: {
         auto *edit = new QLineEdit(parent);
         edit->setReadOnly(f.kind == K::ReadOnly);
+        if (f.column == QLatin1String("DH")) { // the number stands out in red
+            QPalette palette = edit->palette();
+            palette.setColor(QPalette::Text, Qt::red);
+            edit->setPalette(palette);
+        }
         m_binding->bindText(edit, f.column);
         return edit;
     }

@@ -106,6 +106,7 @@ private:
     void chainEnter();
     void watchProviderTyping(QEvent *event);
     void watchLineEdit(QLineEdit *edit, QEvent *event);
+    bool isListOnly(QObject *watched) const;
     void setKeyPattern(LineRole role, const QString &pattern);
     void updateQuantityPattern();
     void fillCombos();

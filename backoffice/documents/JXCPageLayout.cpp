@@ -97,6 +97,7 @@ QList<JXCPageLayout> makeLayouts()
     p.auditable = true;
     p.enterOrder = {QStringLiteral("Edit5"), QStringLiteral("Edit4"), QStringLiteral("Edit6")};
     p.headerEnterChains = {{"FDate", "FDepot", "FProvider", "FFZR", "FOld_DH", "Fjd_JinE", "FMemo", "Edit1"}};
+    p.listOnly = {"FDepot", "FFZR"};
     p.memoEnterAppends = true;
     pages << p;
 
@@ -252,6 +253,7 @@ QList<JXCPageLayout> makeLayouts()
     p.enterOrder = {QStringLiteral("Edit42"), QStringLiteral("Edit45"), QStringLiteral("Edit41"), QStringLiteral("Edit44")};
     p.memoEnterAppends = true;
     p.headerEnterChains = {{"FDate", "FDepot", "FProvider", "FFZR"}, {"FMemo", "Edit12"}, {"FClientNO", "FClientNO*"}};
+    p.listOnly = {"FDepot", "FFZR"};
     pages << p;
 
     const QStringList otherNames[2] = {{"Edit48", "Edit49", "Edit50", "Edit52", "Edit51", "Edit53", "Edit54"},
@@ -274,6 +276,7 @@ QList<JXCPageLayout> makeLayouts()
                  << field(QStringLiteral("负 责 人"), QStringLiteral("FFZR"), K::Staff, otherCombos[i][3]) << memo();
         p.lineEdits = plainEntry(otherNames[i], i == 0);
         p.columns = namedTotalColumns();
+        p.listOnly = {"FType"};
         p.memoEnterAppends = i == 1; // an issue's memo ends the line; a receipt's only reaches "+"
         pages << p;
     }

@@ -62,6 +62,8 @@ struct JXCPageLayout
     // Enter in a header field moves to the next field of its chain; the goods edit ends a chain,
     // "*" of a partner opens that partner's picker (written "FProvider*", "FClientNO*").
     QList<QStringList> headerEnterChains;
+    // Header combos chosen from their list only: a typed character is refused.
+    QStringList listOnly;
 };
 
 const JXCPageLayout &pageLayout(DocPage page);

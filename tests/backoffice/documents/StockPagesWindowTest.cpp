@@ -328,6 +328,47 @@ TEST_P(StockPagesWindowTest, OtherReceiptsAndIssuesOfferTheirCategoriesAndDepart
     }
 }
 
+// Warehouse and responsible person of the purchase and direct-ship pages, and the category of
+// other receipts and issues, are chosen from their lists: a typed character chooses nothing.
+TEST_P(StockPagesWindowTest, ListChosenBoxesRefuseTypedCharacters)
+{
+    Sql::exec(db(), "insert into DepotMsg(FNo,FName) values('03','Zed')");
+    Sql::exec(db(), "insert into PerMsg(FNo,FName,JName) values('02','Yan','YAN')");
+    Sql::exec(db(), "insert into DataDictionary(名称,编号,值) values('入库类别','99','Xtra'),('出库类别','99','Xtra')");
+    struct Case
+    {
+        DocPage page;
+        const char *caption, *box, *typed;
+    };
+    const Case cases[] = {
+        {DocPage::Purchase, "采 购 入 库", "DBComboBoxEh2", "Z"}, {DocPage::Purchase, "采 购 入 库", "DBComboBoxEh3", "Y"},
+        {DocPage::DirectShip, "调货销售单", "DBComboBoxEh16", "Z"}, {DocPage::DirectShip, "调货销售单", "DBComboBoxEh17", "Y"},
+        {DocPage::OtherReceipt, nullptr, "DBComboBoxEh22", "X"},  {DocPage::OtherIssue, nullptr, "DBComboBoxEh26", "X"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.box);
+        open(c.page, c.caption ? QString(c.caption) : QString());
+        click("NewButton");
+        auto *box = find<QComboBox>(c.box);
+        box->setCurrentIndex(-1);
+        QTest::keyClicks(box, c.typed);
+        EXPECT_EQ(box->currentIndex(), -1);
+        QTest::keyClick(box, Qt::Key_Down); // the list still chooses
+        EXPECT_EQ(box->currentIndex(), 0);
+        closeWindow({false});
+    }
+}
+
+// The document's number shows red on every page.
+TEST_P(StockPagesWindowTest, TheNumberShowsRed)
+{
+    for (int page = 0; page < DocPageCount; ++page) {
+        open(DocPage(page));
+        EXPECT_EQ(find<QLineEdit>("Field_DH")->palette().color(QPalette::Text), QColor(Qt::red)) << page;
+        closeWindow({false});
+    }
+}
+
 INSTANTIATE_DB_TEST_SUITE(StockPagesWindowTest);
 
 } // namespace
