@@ -210,8 +210,7 @@ bool JXCPage::isListOnly(QObject *watched) const
     return false;
 }
 
-// The line-entry edit being typed into stands out; on the direct-ship page a goods text that found
-// nothing is cleared when the clerk leaves it, and the goods edit keeps the focus.
+// The line-entry edit being typed into stands out.
 void JXCPage::watchLineEdit(QLineEdit *edit, QEvent *event)
 {
     if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
@@ -220,12 +219,20 @@ void JXCPage::watchLineEdit(QLineEdit *edit, QEvent *event)
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, focused ? EditingColour : QApplication::palette(edit).color(QPalette::Base));
     edit->setPalette(palette);
-    const auto reason = static_cast<QFocusEvent *>(event)->reason();
-    if (focused || edit != lineEdit(LineRole::Goods) || m_entry.kind().page != DocPage::DirectShip || m_goodsSearchFound
-        || edit->text().trimmed().isEmpty() || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+    if (!focused && edit == lineEdit(LineRole::Goods))
+        goodsEditLeft(static_cast<QFocusEvent *>(event)->reason());
+}
+
+// On the direct-ship page a goods text that found nothing is cleared when the clerk leaves it for
+// another edit, and the goods edit keeps the focus. A picker opening over the page leaves it be.
+void JXCPage::goodsEditLeft(Qt::FocusReason reason)
+{
+    QLineEdit *goods = lineEdit(LineRole::Goods);
+    if (m_entry.kind().page != DocPage::DirectShip || m_goodsSearchFound || goods->text().trimmed().isEmpty()
+        || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
         return;
-    edit->clear();
-    QTimer::singleShot(0, edit, [edit] { edit->setFocus(); });
+    goods->clear();
+    QTimer::singleShot(0, goods, [goods] { goods->setFocus(); });
 }
 
 QWidget *JXCPage::fieldWidget(const HeaderField &f, QWidget *parent)

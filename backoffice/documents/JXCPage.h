@@ -106,6 +106,7 @@ private:
     void chainEnter();
     void watchProviderTyping(QEvent *event);
     void watchLineEdit(QLineEdit *edit, QEvent *event);
+    void goodsEditLeft(Qt::FocusReason reason);
     bool isListOnly(QObject *watched) const;
     void setKeyPattern(LineRole role, const QString &pattern);
     void updateQuantityPattern();
@@ -138,5 +139,5 @@ private:
     bool m_readOnly = false;
     bool m_signedQuantity = false;
     bool m_providerTyped = false; // a character was typed into the provider box
-    bool m_goodsSearchFound = true;
+    bool m_goodsSearchFound = true; // the last look-up of the goods edit's text found goods
 };
