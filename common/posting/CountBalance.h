@@ -1,0 +1,24 @@
+#pragma once
+
+#include "common/text/Decimal.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// A card's count of one goods or service item (ICJiCi_N): top-ups add to it, consumptions and the
+// till's settlements take from it. Balances change only here.
+struct CountMove
+{
+    QString card;  // the card text of the document, as entered
+    QString item;  // Fincode
+    Decimal cost;  // unit cost of the counts moved
+    Decimal price; // unit price of the counts moved
+    Decimal count; // signed: positive adds counts, negative takes them
+};
+
+// Applies the move inside the caller's transaction. A card without a row for the item gets one at
+// the move's price and cost. A move that would leave fewer than zero counts changes nothing and
+// returns the item's name, so the caller can name what is short; an applied move returns an empty
+// text. The average price and cost follow the values held: value at price / counts, value at cost /
+// counts (0 once no counts are left).
+QString UpdateJiCiBalance(QSqlDatabase db, const CountMove &move);
