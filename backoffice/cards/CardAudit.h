@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+// What became of an audit of a card document. Every message has been said by the time it returns,
+// after the audit's transaction ended.
+enum class CardAuditResult {
+    Audited,
+    Refused,       // a check before the transaction stopped it; nothing changed
+    TendersDiffer, // the tenders do not add up to the amount to pay; nothing changed
+    Failed,        // rolled back
+};
+
+namespace CardAudit {
+
+inline const QString AlreadyAudited = QStringLiteral("此单据已经审核！");
+inline const QString Succeeded = QStringLiteral("审核成功！");
+inline const QString Failed = QStringLiteral("审核失败！");
+
+// A stop inside the audit's transaction; its words (if any) are said once it has rolled back,
+// before "审核失败！".
+struct Stop
+{
+    QString message;
+    bool insteadOfFailed = false; // the message already says the audit failed
+};
+
+// The card a document's card text names: by member number, else by inner code. A null id when
+// there is none.
+QVariant cardId(QSqlDatabase db, const QString &cardText);
+
+bool isAudited(QSqlDatabase db, const QString &headerTable, const QString &number);
+
+// Runs the audit's work in one transaction, claiming the document first, and says the outcome.
+CardAuditResult runClaimed(QSqlDatabase db, const QString &headerTable, const QString &number,
+                           const std::function<void()> &work);
+
+} // namespace CardAudit

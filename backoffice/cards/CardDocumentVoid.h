@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// Which card document with lines is voided.
+enum class CardLinesDocument { CountTopUp /* ICJiCi_M, ICJiCi_D */, Consumption /* ICXiaoFei_M, ICXiaoFei_D */ };
+
+// Voids an open document: refused once audited, asked for ("确认作废本单据吗？") before anything is
+// written, then its lines and header go in one transaction. A document audited meanwhile on another
+// workstation is kept. True when the document was deleted; every message has been said.
+bool voidCardDocument(QSqlDatabase db, CardLinesDocument kind, const QString &number);

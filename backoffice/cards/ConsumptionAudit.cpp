@@ -1,0 +1,193 @@
+#include "ConsumptionAudit.h"
+
+#include "CardValues.h"
+
+#include "common/db/ServerClock.h"
+#include "common/db/Sql.h"
+#include "common/db/SqlDates.h"
+#include "common/posting/CountBalance.h"
+#include "common/posting/InUseMarks.h"
+#include "common/posting/Ledger.h"
+#include "common/ui/Prompt.h"
+
+#include <stdexcept>
+
+namespace {
+
+const QString MovementType = QStringLiteral("后台会员卡消费");
+const QString StoredValueShort = QStringLiteral("储值余额不足！");
+
+struct Consumption
+{
+    QString number;
+    QString card;
+    QString kind;
+    QDate date;
+    Decimal toPay;
+    Decimal cash;
+    Decimal storedValue;
+    Decimal countCard;
+};
+
+std::optional<Consumption> readConsumption(QSqlDatabase db, const QString &number)
+{
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("select FCardNo, FXF_Type, FDate, FSS_JinE, FXJ_JE, FCZ_JE, FJC_JE "
+                                           "from ICXiaoFei_M where DH=?"),
+                            {number});
+    if (!q.next())
+        return std::nullopt;
+    return Consumption{number,
+                       q.value(0).toString(),
+                       q.value(1).toString(),
+                       SqlDates::toDate(q.value(2)),
+                       Decimal::fromVariant(q.value(3)),
+                       Decimal::fromVariant(q.value(4)),
+                       Decimal::fromVariant(q.value(5)),
+                       Decimal::fromVariant(q.value(6))};
+}
+
+QVariant bound(const Decimal &value)
+{
+    return QVariant::fromValue(value.rounded(4));
+}
+
+Decimal cardValue(QSqlDatabase db, const QVariant &cardId, const char *column)
+{
+    if (cardId.isNull())
+        return {};
+    return Decimal::fromVariant(
+        Sql::scalar(db, QStringLiteral("select %1 from ICCardMsg where id=?").arg(QLatin1String(column)), {cardId}));
+}
+
+void takeCounts(QSqlDatabase db, const Consumption &doc)
+{
+    QSqlQuery lines = Sql::exec(db, QStringLiteral("select Fincode, FJJ, FDJ, FSL from ICXiaoFei_D where DH=? order by id"),
+                                {doc.number});
+    QStringList shortItems;
+    while (lines.next()) {
+        const Decimal count = Decimal::fromVariant(lines.value(3));
+        if (count.isNegative())
+            throw CardAudit::Stop{}; // a consumption gives no counts back
+        const QString shortItem = UpdateJiCiBalance(db, {doc.card, lines.value(0).toString(), Decimal::fromVariant(lines.value(1)),
+                                                         Decimal::fromVariant(lines.value(2)), -count});
+        if (!shortItem.isEmpty())
+            shortItems << shortItem;
+    }
+    if (!shortItems.isEmpty())
+        throw CardAudit::Stop{QStringLiteral("审核失败！项目：“") + shortItems.join(u',') + QStringLiteral("” 数量不足！"),
+                              true};
+}
+
+// The cost and the goods named by the ledger's memo (the last line, where the page stands after
+// reading the lines).
+QString stampCost(QSqlDatabase db, const Consumption &doc)
+{
+    QSqlQuery lines = Sql::exec(db, QStringLiteral("select d.FSL, d.FJJ, g.FName from ICXiaoFei_D d "
+                                                   "left join Goods g on g.FIncode=d.Fincode where d.DH=? order by d.id"),
+                                {doc.number});
+    Decimal cost;
+    QString goodsName;
+    while (lines.next()) {
+        cost += Decimal::fromVariant(lines.value(0)) * Decimal::fromVariant(lines.value(1));
+        goodsName = lines.value(2).toString();
+    }
+    Sql::exec(db, QStringLiteral("update ICXiaoFei_M set FCB_JE=? where DH=?"), {bound(cost), doc.number});
+    return goodsName;
+}
+
+void postReceivable(QSqlDatabase db, const CardContext &context, const Consumption &doc, const QString &goodsName)
+{
+    LedgerDocument document;
+    document.period = context.period;
+    document.number = doc.number;
+    document.partner = doc.card;
+    document.operatorName = context.operatorName;
+    document.goodsName = goodsName;
+    document.date = doc.date;
+    document.amount = doc.toPay;
+    document.cash = doc.cash;
+    document.storedValue = doc.storedValue;
+    document.countCard = doc.countCard;
+    postLedger(db, LedgerKind::CardConsumption, document);
+}
+
+QString cardNumber(QSqlDatabase db, const QVariant &cardId)
+{
+    return Sql::scalar(db, QStringLiteral("select CardNo from ICCardMsg where id=?"), {cardId}).toString();
+}
+
+void deductStoredValue(QSqlDatabase db, const CardContext &context, const Consumption &doc, const QVariant &cardId)
+{
+    if (cardId.isNull() || doc.storedValue <= Decimal())
+        return;
+    // Taken in place and only while the balance covers it, so two tills cannot spend it twice.
+    if (Sql::execAffected(db, QStringLiteral("update ICCardMsg set CZ_JinE=CZ_JinE-? where id=? and CZ_JinE>=?"),
+                          {bound(doc.storedValue), cardId, bound(doc.storedValue)})
+        != 1)
+        throw CardAudit::Stop{StoredValueShort};
+    Sql::exec(db,
+              QStringLiteral("insert into ICChuZhi(QiJian,DH,FDate,FCardNo,FCZ_JinE,FType,FCZY,isFlag) "
+                             "values(?,?,?,?,?,?,?,1)"),
+              {context.period, doc.number, SqlDates::dateTimeText(serverNow(db)), cardNumber(db, cardId),
+               bound(-doc.storedValue), MovementType, context.operatorName});
+}
+
+void addPoints(QSqlDatabase db, const CardContext &context, const Consumption &doc, const QVariant &cardId,
+               const PointsSettings &settings)
+{
+    if (cardId.isNull() || settings.rule != QStringLiteral("自动计算"))
+        return;
+    if (Sql::scalar(db, QStringLiteral("select isJF from ICCardMsg where id=?"), {cardId}).toString() != CardValues::On)
+        return;
+    const Decimal points = consumptionPoints(doc.toPay, settings);
+    Sql::exec(db, QStringLiteral("update ICCardMsg set JF_FenShu=coalesce(JF_FenShu,0)+? where id=?"), {bound(points), cardId});
+    Sql::exec(db,
+              QStringLiteral("insert into ICJiFen(QiJian,DH,FDate,FCardNo,FJiFen,FXF_JinE,FType,FCZY,isFlag) "
+                             "values(?,?,?,?,?,?,?,?,1)"),
+              {context.period, doc.number, SqlDates::dateTimeText(serverNow(db)), cardNumber(db, cardId), bound(points),
+               bound(doc.toPay), MovementType, context.operatorName});
+}
+
+} // namespace
+
+Decimal consumptionPoints(const Decimal &paid, const PointsSettings &points)
+{
+    const QString perMoneyText = points.perMoney.trimmed().isEmpty() ? QStringLiteral("0.1") : points.perMoney.trimmed();
+    const std::optional<Decimal> perMoney = Decimal::parse(perMoneyText);
+    if (!perMoney)
+        throw std::invalid_argument("the points per unit of money are not a number");
+    const Decimal earned = paid * *perMoney;
+    const bool whole = !points.rounding.isEmpty() && points.rounding != QStringLiteral("不取整");
+    return whole ? Decimal(earned.truncatedWhole()) : earned;
+}
+
+CardAuditResult auditConsumption(QSqlDatabase db, const CardContext &context, const QString &number,
+                                 const PointsSettings &points)
+{
+    Prompt &prompt = Prompt::instance();
+    const std::optional<Consumption> doc = readConsumption(db, number);
+    if (!doc)
+        return CardAuditResult::Refused;
+    if (CardAudit::isAudited(db, QStringLiteral("ICXiaoFei_M"), number)) {
+        prompt.inform(CardAudit::AlreadyAudited);
+        return CardAuditResult::Refused;
+    }
+    if (doc->cash + doc->storedValue + doc->countCard != doc->toPay) {
+        prompt.inform(QStringLiteral("收款金额与实收金额不符！"));
+        return CardAuditResult::TendersDiffer;
+    }
+    const QVariant cardId = CardAudit::cardId(db, doc->card);
+    if (cardValue(db, cardId, "CZ_JinE") < doc->storedValue) {
+        prompt.inform(StoredValueShort);
+        return CardAuditResult::Refused;
+    }
+    return CardAudit::runClaimed(db, QStringLiteral("ICXiaoFei_M"), number, [&] {
+        if (doc->kind == CardValues::CountConsumption)
+            takeCounts(db, *doc);
+        markInUse(db, QStringLiteral("ICCardMsg"), QStringLiteral("CardNo"), doc->card);
+        postReceivable(db, context, *doc, stampCost(db, *doc));
+        deductStoredValue(db, context, *doc, cardId);
+        addPoints(db, context, *doc, cardId, points);
+    });
+}
