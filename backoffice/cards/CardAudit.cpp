@@ -9,6 +9,11 @@
 
 namespace CardAudit {
 
+void stopShortItems(const QStringList &items)
+{
+    throw Stop{QStringLiteral("审核失败！项目：“") + items.join(u',') + QStringLiteral("” 数量不足！"), true};
+}
+
 QVariant cardId(QSqlDatabase db, const QString &cardText)
 {
     const QVariant byNumber = Sql::scalar(db, QStringLiteral("select id from ICCardMsg where CardNo=?"), {cardText});

@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
@@ -27,6 +28,9 @@ struct Stop
     QString message;
     bool insteadOfFailed = false; // the message already says the audit failed
 };
+
+// Stops an audit whose counts ran short, naming every item.
+[[noreturn]] void stopShortItems(const QStringList &items);
 
 // The card a document's card text names: by member number, else by inner code. A null id when
 // there is none.

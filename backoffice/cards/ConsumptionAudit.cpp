@@ -75,8 +75,7 @@ void takeCounts(QSqlDatabase db, const Consumption &doc)
             shortItems << shortItem;
     }
     if (!shortItems.isEmpty())
-        throw CardAudit::Stop{QStringLiteral("审核失败！项目：“") + shortItems.join(u',') + QStringLiteral("” 数量不足！"),
-                              true};
+        CardAudit::stopShortItems(shortItems);
 }
 
 // The cost and the goods named by the ledger's memo (the last line, where the page stands after

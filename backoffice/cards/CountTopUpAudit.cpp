@@ -24,8 +24,7 @@ void addCounts(QSqlDatabase db, const QString &number, const QString &card)
             shortItems << shortItem;
     }
     if (!shortItems.isEmpty())
-        throw CardAudit::Stop{QStringLiteral("审核失败！项目：“") + shortItems.join(u',') + QStringLiteral("” 数量不足！"),
-                              true};
+        CardAudit::stopShortItems(shortItems);
 }
 
 void postTopUp(QSqlDatabase db, const CardContext &context, const QString &number)
