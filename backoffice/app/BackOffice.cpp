@@ -1,5 +1,6 @@
 #include "BackOffice.h"
 
+#include "backoffice/cards/CardWindows.h"
 #include "backoffice/core/CoreWindows.h"
 #include "backoffice/core/TFM_Data.h"
 #include "backoffice/core/TFM_Login.h"
@@ -37,6 +38,8 @@ void BackOffice::createWindows()
     m_documents = std::make_unique<DocumentWindows>(shell, m_masterData->picker(),
                                                     [this](int tab) { m_core->openSettings(tab); },
                                                     [this](const QString &name) { m_core->openPrintSettings(name, false); });
+    m_cards = std::make_unique<CardWindows>(shell, m_masterData->picker(), [this](int tab) { m_core->openSettings(tab); },
+                                            [this](const QString &name) { m_core->openPrintSettings(name, false); });
     applyScreenSettings();
 }
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class CardWindows;
 class CoreWindows;
 class DocumentWindows;
 class MasterDataWindows;
@@ -35,4 +36,5 @@ private:
     std::unique_ptr<CoreWindows> m_core;
     std::unique_ptr<MasterDataWindows> m_masterData;
     std::unique_ptr<DocumentWindows> m_documents;
+    std::unique_ptr<CardWindows> m_cards;
 };

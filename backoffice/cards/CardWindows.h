@@ -1,0 +1,32 @@
+#pragma once
+
+#include "backoffice/core/ShellContext.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TFM_BasicSet;
+class TFM_ICData;
+class TFM_ICOper;
+
+// The membership card documents added to the main window: the card operations window and the
+// actions that open it on each page.
+class CardWindows
+{
+public:
+    // openSettings opens the settings window on a tab, openPrintSettings the print settings of a
+    // document name, each through its action.
+    CardWindows(ShellContext shell, TFM_BasicSet &goodsPicker, std::function<void(int tab)> openSettings,
+                std::function<void(const QString &documentName)> openPrintSettings);
+    ~CardWindows();
+
+    TFM_ICOper &operationsWindow() { return *m_oper; }
+
+private:
+    void registerActions();
+
+    ShellContext m_shell;
+    std::unique_ptr<TFM_ICData> m_data;
+    TFM_ICOper *m_oper = nullptr;
+};
