@@ -1,11 +1,14 @@
 #include "CardWindows.h"
 
 #include "CountTopUpPage.h"
+#include "CountTopUpPrint.h"
 #include "TFM_ICData.h"
 #include "TFM_ICOper.h"
 
 #include "backoffice/core/TFM_Data.h"
 #include "backoffice/core/TFM_Main.h"
+#include "common/print/SystemReportOutput.h"
+#include "common/settings/Settings.h"
 
 namespace {
 
@@ -31,6 +34,12 @@ CardWindows::CardWindows(ShellContext shell, TFM_BasicSet &goodsPicker, std::fun
     CountTopUpPage &topUp = m_oper->countTopUp();
     topUp.openSettings = [open = std::move(openSettings)] { open(GeneralSettingsTab); };
     topUp.openPrintSettings = std::move(openPrintSettings);
+    topUp.print = [this, &topUp] {
+        SystemReportOutput output(m_oper);
+        CountTopUpPrint::Context context{m_shell.main.session(), m_shell.settings.text(QStringLiteral("CG_WSHPrint")),
+                                         m_shell.programDir, output};
+        CountTopUpPrint::print(*m_data, topUp.shownDue(), context);
+    };
     registerActions();
 }
 

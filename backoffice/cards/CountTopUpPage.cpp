@@ -3,6 +3,7 @@
 #include "CardDocumentVoid.h"
 #include "CountCardCheck.h"
 #include "CountTopUpAudit.h"
+#include "CountTopUpPrint.h"
 #include "TFM_ICData.h"
 
 #include "backoffice/masterdata/TFM_BasicSet.h"
@@ -115,7 +116,7 @@ void CountTopUpPage::buildControls()
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(buildToolbar());
 
-    auto *title = new QLabel(DocumentName);
+    auto *title = new QLabel(CountTopUpPrint::DocumentName);
     title->setObjectName(QStringLiteral("TitleLabel"));
     layout->addWidget(title, 0, Qt::AlignHCenter);
 
@@ -256,7 +257,7 @@ void CountTopUpPage::connectActions()
     });
     menu->addAction(QStringLiteral("单据设置"), this, [this] {
         if (openPrintSettings)
-            guarded([this] { openPrintSettings(DocumentName); });
+            guarded([this] { openPrintSettings(CountTopUpPrint::DocumentName); });
     });
     findChild<QPushButton *>(QStringLiteral("MenuButton"))->setMenu(menu);
 
@@ -406,7 +407,7 @@ void CountTopUpPage::audit()
         return;
     writeEdits();
     // The amounts are compared as the clerk sees them, before the save may reformat them.
-    const QString due = m_due->text();
+    const QString due = shownDue();
     const QString received = m_received->text();
     if (!postHeader())
         return;
@@ -524,6 +525,11 @@ bool CountTopUpPage::postHeader()
         return false;
     tx.commit();
     return true;
+}
+
+QString CountTopUpPage::shownDue() const
+{
+    return m_due->text();
 }
 
 bool CountTopUpPage::hasHeader() const

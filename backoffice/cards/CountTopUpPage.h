@@ -35,7 +35,8 @@ public:
 
     PickOutcome pickGoods(const PickedGoods *goods) override;
 
-    static inline const QString DocumentName = QStringLiteral("会员卡充次单");
+    // The amount due as the clerk sees it; the audit and the print take it as shown.
+    QString shownDue() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

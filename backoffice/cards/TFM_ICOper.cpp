@@ -1,6 +1,7 @@
 #include "TFM_ICOper.h"
 
 #include "CountTopUpPage.h"
+#include "CountTopUpPrint.h"
 
 #include <QTabBar>
 #include <QTabWidget>
@@ -14,7 +15,7 @@ TFM_ICOper::TFM_ICOper(TFM_ICData &data, TFM_BasicSet &picker, std::function<Car
     setObjectName(QStringLiteral("FM_ICOper"));
     m_book->setObjectName(QStringLiteral("PageControl1"));
     m_book->tabBar()->hide(); // each action opens one page; the pages are not browsed
-    m_book->addTab(m_countTopUp, CountTopUpPage::DocumentName);
+    m_book->addTab(m_countTopUp, CountTopUpPrint::DocumentName);
     m_countTopUp->closeWindow = [this] { reject(); };
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_book);
