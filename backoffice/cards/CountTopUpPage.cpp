@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -261,6 +262,10 @@ void CountTopUpPage::connectActions()
     });
     findChild<QPushButton *>(QStringLiteral("MenuButton"))->setMenu(menu);
 
+    auto *toReceived = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    toReceived->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(toReceived, &QShortcut::activated, m_received, [this] { m_received->setFocus(); });
+
     connect(m_cardNo, &QLineEdit::editingFinished, this, [this] { leaveCardBox(); });
     connect(m_expiry, &QLineEdit::editingFinished, this,
             [this] { guarded([this] { writeField(QStringLiteral("FYXQ"), m_expiry->text()); }); });
@@ -283,10 +288,6 @@ bool CountTopUpPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_F3) {
-            m_received->setFocus();
-            return true;
-        }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (watched == m_cardNo) {
                 leaveCardBox();

@@ -161,6 +161,26 @@ TEST_P(CountTopUpWalkTest, AClerkTopsUpACardAndTheAuditAddsItsCountsAndTheReceiv
         EXPECT_FALSE(m.insideTransaction) << m.text.toStdString();
 }
 
+// A void asks first; on OK the open document and its lines go, once audited it is kept.
+TEST_P(CountTopUpWalkTest, VoidingAnOpenTopUpDeletesItAfterItsQuestion)
+{
+    runAction([&](QDialog &window) {
+        find<QPushButton>(window, "NewButton")->click();
+        enterCard(window, "8001");
+        addItem(window, "G1");
+        ASSERT_EQ(number("select count(*) from ICJiCi_D"), "1");
+        prompt.answers = {false};
+        find<QPushButton>(window, "VoidButton")->click();
+        EXPECT_EQ(number("select count(*) from ICJiCi_M"), "1");
+        prompt.answers = {true};
+        find<QPushButton>(window, "VoidButton")->click();
+        EXPECT_EQ(find<QLineEdit>(window, "FCardNo")->text(), "");
+    });
+    EXPECT_EQ(number("select count(*) from ICJiCi_M"), "0");
+    EXPECT_EQ(number("select count(*) from ICJiCi_D"), "0");
+    EXPECT_EQ(prompt.texts().count(QStringLiteral("确认作废本单据吗？")), 2);
+}
+
 // Cards that cannot take counts are refused on leaving the card box, which is emptied.
 TEST_P(CountTopUpWalkTest, ACardThatCannotTakeCountsIsRefusedAndTheBoxEmptied)
 {
