@@ -158,6 +158,7 @@ void CountTopUpPage::buildControls()
     auto *itemsLayout = new QVBoxLayout(items);
     m_grid = new DataGrid(QStringLiteral("DBGridEh1"), model);
     m_grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_grid->view()->installEventFilter(this);
     itemsLayout->addWidget(m_grid);
     layout->addWidget(items, 1);
     layout->addWidget(buildAmounts());
@@ -247,7 +248,10 @@ void CountTopUpPage::connectActions()
             openSettings();
     });
     // The card document finder and the card list are other windows, not part of the program yet.
-    on("FindButton", [] { Prompt::instance().inform(QStringLiteral("会员卡计次查询尚未提供。")); });
+    on("FindButton", [this] {
+        if (!m_drillDown)
+            Prompt::instance().inform(QStringLiteral("会员卡计次查询尚未提供。"));
+    });
     on("CardListButton", [] { Prompt::instance().inform(QStringLiteral("会员资料查看尚未提供。")); });
     on("AddItemsButton", [this] { addItems(); });
 
@@ -297,12 +301,27 @@ bool CountTopUpPage::eventFilter(QObject *watched, QEvent *event)
                 m_memo->setFocus();
             else if (watched == m_memo)
                 m_addItems->setFocus();
+            else if (watched == m_grid->view())
+                nextGridColumn();
             else
                 return QWidget::eventFilter(watched, event);
             return true;
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Enter in the grid walks its columns; after the price the clerk adds the next item.
+void CountTopUpPage::nextGridColumn()
+{
+    QTableView *view = m_grid->view();
+    const QModelIndex current = view->currentIndex();
+    if (!current.isValid() || m_grid->model()->fieldOf(current.column()) == Price) {
+        m_addItems->setFocus();
+        return;
+    }
+    if (current.column() + 1 < m_grid->model()->columnCount())
+        view->setCurrentIndex(current.sibling(current.row(), current.column() + 1));
 }
 
 void CountTopUpPage::showPage(bool drillDown)

@@ -54,6 +54,7 @@ private:
     void deleteLine();
     void audit();
     void voidDocument();
+    void nextGridColumn();
     void leaveCardBox();
     void checkCard();
 

@@ -143,6 +143,9 @@ TEST_P(CountTopUpWalkTest, AClerkTopsUpACardAndTheAuditAddsItsCountsAndTheReceiv
         EXPECT_EQ(find<QLineEdit>(window, "HY_Name")->text(), "王五");
         addItem(window, "G1");
         typeCount(window, "2");
+        auto *grid = find<QTableView>(window, "DBGridEh1");
+        QTest::keyClick(grid, Qt::Key_Return); // Enter walks on to the price
+        EXPECT_EQ(grid->model()->headerData(grid->currentIndex().column(), Qt::Horizontal).toString(), "单价");
         due = find<QLineEdit>(window, "FYS_JinE")->text();
         type(window, "FSS_JinE", due);
         find<QPushButton>(window, "AuditButton")->click();
