@@ -58,7 +58,7 @@ bool PurchasePage::splitPayment()
     DocumentEntry &entry = m_page.entry();
     if (!entry.isEditable())
         return true;
-    const auto rest = PurchaseRules::onAccount(PurchaseRules::Payment::of(entry.header()), entry.isReturn());
+    const auto rest = PurchaseRules::onAccount(PurchaseRules::paymentOf(entry.header()), entry.isReturn());
     if (!rest) {
         Prompt::instance().inform(PurchaseRules::TooMuchPaid);
         return false;

@@ -4,20 +4,9 @@
 
 namespace PurchaseRules {
 
-Payment Payment::of(const DataSet &header)
+Payment paymentOf(const DataSet &header)
 {
-    return {header.decimal(QStringLiteral("FYFJE")), header.decimal(QStringLiteral("FYHJE")),
-            header.decimal(QStringLiteral("FK_JE")), header.decimal(QStringLiteral("XY_JE")),
-            header.decimal(QStringLiteral("PJ_JE")), header.decimal(QStringLiteral("QT_JE"))};
-}
-
-std::optional<Decimal> onAccount(const Payment &payment, bool isReturn)
-{
-    const Decimal rest = payment.payable - payment.discount - payment.cash - payment.bankCard - payment.voucher
-                         - payment.other;
-    if (rest.isNegative() && !isReturn)
-        return std::nullopt;
-    return rest;
+    return DocumentPayment::of(header, QStringLiteral("FYFJE"), QStringLiteral("FYHJE"), QStringLiteral("FK_JE"));
 }
 
 void recalculate(DataSet &header, const Decimal &lineTotal)

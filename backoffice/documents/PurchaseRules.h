@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentPayment.h"
 #include "common/text/Decimal.h"
 
 #include <QString>
@@ -11,24 +12,12 @@ class DocumentEntry;
 // The money of a purchase receipt or return, apart from its stock.
 namespace PurchaseRules {
 
-// The header's payment fields, empty ones counting 0.
-struct Payment
-{
-    Decimal payable;  // FYFJE, the line total
-    Decimal discount; // FYHJE
-    Decimal cash;     // FK_JE
-    Decimal bankCard; // XY_JE
-    Decimal voucher;  // PJ_JE
-    Decimal other;    // QT_JE
-
-    static Payment of(const DataSet &header);
-};
+// The header's payment fields: FYFJE due, FYHJE discount, FK_JE cash.
+using Payment = DocumentPayment;
+Payment paymentOf(const DataSet &header);
+using ::onAccount;
 
 inline const QString TooMuchPaid = QStringLiteral("付款金额不能大于实付金额！");
-
-// What goes on account: the payable amount less the discount less the tenders typed. Nothing when
-// a receipt's tenders exceed what is to be paid; a return may go negative.
-std::optional<Decimal> onAccount(const Payment &payment, bool isReturn);
 
 // The totals after the lines changed: FYFJE the line total, FJE that less the discount, and the
 // whole of it in cash, nothing on account.

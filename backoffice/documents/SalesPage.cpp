@@ -175,7 +175,7 @@ bool SalesPage::splitPayment()
     DocumentEntry &entry = m_page.entry();
     if (!entry.isEditable())
         return true;
-    const auto rest = SalesRules::onAccount(SalesRules::Payment::of(entry.header()), entry.isReturn());
+    const auto rest = SalesRules::onAccount(SalesRules::paymentOf(entry.header()), entry.isReturn());
     if (!rest) {
         Prompt::instance().inform(SalesRules::TooMuchReceived);
         return false;

@@ -8,20 +8,9 @@
 
 namespace SalesRules {
 
-Payment Payment::of(const DataSet &header)
+Payment paymentOf(const DataSet &header)
 {
-    return {header.decimal(QStringLiteral("YS_JE")), header.decimal(QStringLiteral("YH_JE")),
-            header.decimal(QStringLiteral("XJ_JE")), header.decimal(QStringLiteral("XY_JE")),
-            header.decimal(QStringLiteral("PJ_JE")), header.decimal(QStringLiteral("QT_JE"))};
-}
-
-std::optional<Decimal> onAccount(const Payment &payment, bool isReturn)
-{
-    const Decimal rest = payment.receivable - payment.cash - payment.discount - payment.bankCard - payment.voucher
-                         - payment.other;
-    if (rest.isNegative() && !isReturn)
-        return std::nullopt;
-    return rest;
+    return DocumentPayment::of(header, QStringLiteral("YS_JE"), QStringLiteral("YH_JE"), QStringLiteral("XJ_JE"));
 }
 
 Decimal discountedPrice(const Decimal &listPrice, const Decimal &discountPercent)

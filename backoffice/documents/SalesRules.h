@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentPayment.h"
 #include "common/text/Decimal.h"
 
 #include <QSqlDatabase>
@@ -11,23 +12,12 @@ class DataSet;
 // The money of a sales issue or return, apart from its stock.
 namespace SalesRules {
 
-// The header's payment fields, empty ones counting 0.
-struct Payment
-{
-    Decimal receivable; // YS_JE, the line total
-    Decimal discount;   // YH_JE, paid as the tender "优惠"
-    Decimal cash;       // XJ_JE
-    Decimal bankCard;   // XY_JE
-    Decimal voucher;    // PJ_JE
-    Decimal other;      // QT_JE
-
-    static Payment of(const DataSet &header);
-};
+// The header's payment fields: YS_JE due, YH_JE discount (paid as the tender "优惠"), XJ_JE cash.
+using Payment = DocumentPayment;
+Payment paymentOf(const DataSet &header);
+using ::onAccount;
 
 inline const QString TooMuchReceived = QStringLiteral("收款金额不能大于实收金额！");
-// What goes on the client's account: the receivable less the discount less the tenders. Nothing
-// when an issue's tenders exceed it; a return may go negative.
-std::optional<Decimal> onAccount(const Payment &payment, bool isReturn);
 
 // The line price after a discount percent.
 Decimal discountedPrice(const Decimal &listPrice, const Decimal &discountPercent);
