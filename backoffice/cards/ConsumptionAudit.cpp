@@ -135,7 +135,7 @@ void deductStoredValue(QSqlDatabase db, const CardContext &context, const Consum
 void addPoints(QSqlDatabase db, const CardContext &context, const Consumption &doc, const QVariant &cardId,
                const PointsSettings &settings)
 {
-    if (cardId.isNull() || settings.rule != QStringLiteral("自动计算"))
+    if (cardId.isNull() || !settings.earnsPoints())
         return;
     if (Sql::scalar(db, QStringLiteral("select isJF from ICCardMsg where id=?"), {cardId}).toString() != CardValues::On)
         return;
@@ -149,17 +149,6 @@ void addPoints(QSqlDatabase db, const CardContext &context, const Consumption &d
 }
 
 } // namespace
-
-Decimal consumptionPoints(const Decimal &paid, const PointsSettings &points)
-{
-    const QString perMoneyText = points.perMoney.trimmed().isEmpty() ? QStringLiteral("0.1") : points.perMoney.trimmed();
-    const std::optional<Decimal> perMoney = Decimal::parse(perMoneyText);
-    if (!perMoney)
-        throw std::invalid_argument("the points per unit of money are not a number");
-    const Decimal earned = paid * *perMoney;
-    const bool whole = !points.rounding.isEmpty() && points.rounding != QStringLiteral("不取整");
-    return whole ? Decimal(earned.truncatedWhole()) : earned;
-}
 
 CardAuditResult auditConsumption(QSqlDatabase db, const CardContext &context, const QString &number,
                                  const PointsSettings &points)

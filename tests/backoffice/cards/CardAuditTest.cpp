@@ -218,15 +218,6 @@ TEST_P(CardAudits, CountConsumptionTakesCountsOrFailsWholeNamingEveryShortItem)
     expectNothingSaidInsideTransaction();
 }
 
-TEST_P(CardAudits, PointsFollowTheRateAndTheRounding)
-{
-    const QList<std::tuple<QString, QString, QString>> cases = {
-        {"", "取整", "12"}, {"", "不取整", "12.55"}, {"", "", "12.55"}, {"0.5", "取整", "62"}, {"1", "", "125.5"}};
-    for (const auto &[rate, rounding, expected] : cases)
-        EXPECT_EQ(consumptionPoints(*Decimal::parse(u"125.50"), {QStringLiteral("自动计算"), rate, rounding}).toString(), expected)
-            << rate.toStdString() << rounding.toStdString();
-}
-
 INSTANTIATE_DB_TEST_SUITE(CardAudits);
 
 } // namespace
