@@ -39,7 +39,9 @@ void BackOffice::createWindows()
                                                     [this](int tab) { m_core->openSettings(tab); },
                                                     [this](const QString &name) { m_core->openPrintSettings(name, false); });
     m_cards = std::make_unique<CardWindows>(shell, m_masterData->picker(), [this](int tab) { m_core->openSettings(tab); },
-                                            [this](const QString &name) { m_core->openPrintSettings(name, false); });
+                                            [this](const QString &name, bool withPortGroup) {
+                                                m_core->openPrintSettings(name, withPortGroup);
+                                            });
     applyScreenSettings();
 }
 

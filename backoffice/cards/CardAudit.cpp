@@ -1,6 +1,11 @@
 #include "CardAudit.h"
 
+#include "CardValues.h"
+
+#include "common/db/ServerClock.h"
 #include "common/db/Sql.h"
+#include "common/db/SqlDates.h"
+#include "common/text/Decimal.h"
 #include "common/db/TransactionGuard.h"
 #include "common/posting/DocumentClaim.h"
 #include "common/posting/PostingRefused.h"
@@ -26,6 +31,32 @@ bool isAudited(QSqlDatabase db, const QString &headerTable, const QString &numbe
 {
     Sql::requireIdentifier(headerTable);
     return Sql::scalar(db, QStringLiteral("select isFlag from %1 where DH=?").arg(headerTable), {number}).toInt() == 1;
+}
+
+QString cardRefusal(QSqlDatabase db, const QString &cardText, bool countCard)
+{
+    const QVariant id = cardId(db, cardText.trimmed());
+    QSqlQuery card = Sql::exec(db, QStringLiteral("select CardStat, isJC, YX_Date from ICCardMsg where id=?"), {id});
+    if (id.isNull() || !card.next())
+        return QStringLiteral("无此卡号，请重新输入！");
+    if (card.value(0).toString().trimmed() != CardValues::On)
+        return QStringLiteral("此卡已禁用！");
+    if (countCard && card.value(1).toString().trimmed() != CardValues::On)
+        return QStringLiteral("此卡无计次功能！");
+    const QDate expiry = card.value(2).isNull() ? QDate() : SqlDates::toDate(card.value(2));
+    if (expiry.isValid() && expiry < serverNow(db).date())
+        return QStringLiteral("此卡已过有效期！");
+    return {};
+}
+
+QString documentRefusal(QSqlDatabase db, const QString &lineTable, const QString &number, const QVariant &toPay)
+{
+    Sql::requireIdentifier(lineTable);
+    if (Sql::scalar(db, QStringLiteral("select count(*) from %1 where DH=?").arg(lineTable), {number}).toInt() == 0)
+        return QStringLiteral("明细为空，不能审核！");
+    if (Decimal::fromVariant(toPay).isNegative())
+        return QStringLiteral("实收金额不能为负数！");
+    return {};
 }
 
 CardAuditResult runClaimed(QSqlDatabase db, const QString &headerTable, const QString &number,

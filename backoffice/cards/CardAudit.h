@@ -38,6 +38,15 @@ QVariant cardId(QSqlDatabase db, const QString &cardText);
 
 bool isAudited(QSqlDatabase db, const QString &headerTable, const QString &number);
 
+// Why the card a document names cannot take it today, read again at the audit (the card may have
+// been disabled or have expired since it was typed); a count document also needs the count
+// function. Empty when the card can take it.
+QString cardRefusal(QSqlDatabase db, const QString &cardText, bool countCard);
+
+// Why a document with lines cannot be audited as it stands: it has no lines, or a negative amount
+// to pay. Empty when it can.
+QString documentRefusal(QSqlDatabase db, const QString &lineTable, const QString &number, const QVariant &toPay);
+
 // Runs the audit's work in one transaction, claiming the document first, and says the outcome.
 CardAuditResult runClaimed(QSqlDatabase db, const QString &headerTable, const QString &number,
                            const std::function<void()> &work);

@@ -41,14 +41,21 @@ void requireCard(const DataSet &header)
         refuseCardPost(CardMissing);
 }
 
-// Blank, or "0" once trimmed. The check reads the amount as it was typed, so "0.00" passes it; an
-// amount already held as a number reads in its shortest form, a zero as "0".
+// Blank, or zero as a number ("0.00" is zero too); text that is no number is left to the column's
+// own conversion.
 bool blankOrZero(const DataSet &header, const QString &field)
 {
-    const QVariant value = header.value(field);
-    const QString text =
-        (value.typeId() == QMetaType::QString ? value.toString() : header.text(field)).trimmed();
-    return text.isEmpty() || text == QStringLiteral("0");
+    const QString text = header.text(field).trimmed();
+    if (text.isEmpty())
+        return true;
+    const std::optional<Decimal> amount = Decimal::parse(text);
+    return amount && amount->isZero();
+}
+
+bool negative(const DataSet &header, const QString &field)
+{
+    const std::optional<Decimal> amount = Decimal::parse(header.text(field).trimmed());
+    return amount && amount->isNegative();
 }
 
 void requireCode(const DataSet &line)
@@ -70,6 +77,8 @@ void attachRechargeRules(DataSet &recharges, QSqlDatabase db, CardContextSource 
         requireCard(header);
         if (blankOrZero(header, QStringLiteral("FCZ_JinE")))
             refuseCardPost(QStringLiteral("储值金额不能为空或零！请选择！"));
+        if (negative(header, QStringLiteral("FCZ_JinE")))
+            refuseCardPost(QStringLiteral("储值金额不能为负数！"));
     };
 }
 
@@ -84,6 +93,8 @@ void attachPointsRules(DataSet &points, QSqlDatabase db, CardContextSource conte
         requireCard(header);
         if (blankOrZero(header, QStringLiteral("FXF_JinE")))
             refuseCardPost(QStringLiteral("消费金额不能为空或零！请输入！"));
+        if (negative(header, QStringLiteral("FXF_JinE")))
+            refuseCardPost(QStringLiteral("消费金额不能为负数！"));
     };
 }
 

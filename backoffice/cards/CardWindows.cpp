@@ -1,12 +1,19 @@
 #include "CardWindows.h"
 
+#include "ConsumptionPage.h"
+#include "ConsumptionPrint.h"
 #include "CountTopUpPage.h"
 #include "CountTopUpPrint.h"
 #include "TFM_ICData.h"
 #include "TFM_ICOper.h"
+#include "TFM_ICPass.h"
 
 #include "backoffice/core/TFM_Data.h"
 #include "backoffice/core/TFM_Main.h"
+#include "common/db/Lookups.h"
+#include "common/db/SystemIni.h"
+#include "common/devices/CashDrawer.h"
+#include "common/devices/PortNames.h"
 #include "common/print/SystemReportOutput.h"
 #include "common/settings/Settings.h"
 
@@ -25,21 +32,14 @@ std::function<CardContext()> contextOf(TFM_Main &main)
 } // namespace
 
 CardWindows::CardWindows(ShellContext shell, TFM_BasicSet &goodsPicker, std::function<void(int tab)> openSettings,
-                         std::function<void(const QString &documentName)> openPrintSettings)
+                         OpenPrintSettings openPrintSettings)
     : m_shell(shell)
 {
     TFM_Main &main = m_shell.main;
     m_data = std::make_unique<TFM_ICData>(main.data()->ADOConn(), contextOf(main));
-    m_oper = new TFM_ICOper(*m_data, goodsPicker, contextOf(main), &main);
-    CountTopUpPage &topUp = m_oper->countTopUp();
-    topUp.openSettings = [open = std::move(openSettings)] { open(GeneralSettingsTab); };
-    topUp.openPrintSettings = std::move(openPrintSettings);
-    topUp.print = [this, &topUp] {
-        SystemReportOutput output(m_oper);
-        CountTopUpPrint::Context context{m_shell.main.session(), m_shell.settings.text(QStringLiteral("CG_WSHPrint")),
-                                         m_shell.programDir, output};
-        CountTopUpPrint::print(*m_data, topUp.shownDue(), context);
-    };
+    m_oper = new TFM_ICOper(*m_data, goodsPicker, m_shell.settings, contextOf(main), &main);
+    wireCountTopUp(openSettings, openPrintSettings);
+    wireConsumption(openSettings, openPrintSettings);
     registerActions();
 }
 
@@ -49,10 +49,60 @@ CardWindows::~CardWindows()
     delete m_oper;
 }
 
+CardDocumentPrint::Context CardWindows::printContext(ReportOutput &output)
+{
+    return {m_shell.main.session(), m_shell.settings.text(QStringLiteral("CG_WSHPrint")), m_shell.programDir, output};
+}
+
+void CardWindows::wireCountTopUp(const std::function<void(int tab)> &openSettings,
+                                 const OpenPrintSettings &openPrintSettings)
+{
+    CountTopUpPage &topUp = m_oper->countTopUp();
+    topUp.openSettings = [openSettings] { openSettings(GeneralSettingsTab); };
+    topUp.openPrintSettings = [openPrintSettings](const QString &name) { openPrintSettings(name, false); };
+    topUp.print = [this, &topUp] {
+        SystemReportOutput output(m_oper);
+        CardDocumentPrint::Context context = printContext(output);
+        CountTopUpPrint::print(*m_data, topUp.shownDue(), context);
+    };
+}
+
+void CardWindows::wireConsumption(const std::function<void(int tab)> &openSettings,
+                                  const OpenPrintSettings &openPrintSettings)
+{
+    ConsumptionPage &consumption = m_oper->consumption();
+    consumption.openSettings = [openSettings] { openSettings(GeneralSettingsTab); };
+    // The consumption's print settings also hold the port its cash drawer hangs on.
+    consumption.openPrintSettings = [openPrintSettings](const QString &name) { openPrintSettings(name, true); };
+    consumption.print = [this, &consumption] {
+        SystemReportOutput output(m_oper);
+        CardDocumentPrint::Context context = printContext(output);
+        ConsumptionPrint::print(*m_data, consumption.shownToPay(), context);
+    };
+    consumption.openCashDrawer = [this] { openCashDrawer(); };
+    consumption.askMemberPassword = [this](const QString &stored) { return TFM_ICPass::confirm(stored, m_oper); };
+}
+
+// The drawer hangs on the port of the consumption's print settings; without a port nothing happens.
+void CardWindows::openCashDrawer()
+{
+    const QString port = Lookups::readFieldValue(m_data->database(), QStringLiteral("PrinterSet"), QStringLiteral("PosPort"),
+                                                 {QStringLiteral("MName=?"), {ConsumptionPrint::DocumentName}})
+                             .trimmed();
+    if (port.isEmpty())
+        return;
+    CashDrawer::open(m_shell.settings, PortNames::fromIni(m_shell.ini.file()), port);
+}
+
 void CardWindows::registerActions()
 {
-    m_shell.main.registerAction({QStringLiteral("A_ICJiCi"), QStringLiteral("会员卡充次"), {}, true, [this] {
-                                     m_oper->showCountTopUp(QStringLiteral("会员管理-【会员卡充次】"));
-                                     m_oper->exec();
-                                 }});
+    TFM_Main &main = m_shell.main;
+    main.registerAction({QStringLiteral("A_ICJiCi"), QStringLiteral("会员卡充次"), {}, true, [this] {
+                             m_oper->showCountTopUp(QStringLiteral("会员管理-【会员卡充次】"));
+                             m_oper->exec();
+                         }});
+    main.registerAction({QStringLiteral("A_ICXiaoFei"), QStringLiteral("会员卡消费"), {}, true, [this] {
+                             m_oper->showConsumption(QStringLiteral("会员管理-【会员卡消费】"));
+                             m_oper->exec();
+                         }});
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CardDocumentPrint.h"
+
 #include "backoffice/core/ShellContext.h"
 
 #include <QString>
@@ -16,14 +18,19 @@ class CardWindows
 {
 public:
     // openSettings opens the settings window on a tab, openPrintSettings the print settings of a
-    // document name, each through its action.
+    // document name (with the receipt printer's port group when asked), each through its action.
+    using OpenPrintSettings = std::function<void(const QString &documentName, bool withPortGroup)>;
     CardWindows(ShellContext shell, TFM_BasicSet &goodsPicker, std::function<void(int tab)> openSettings,
-                std::function<void(const QString &documentName)> openPrintSettings);
+                OpenPrintSettings openPrintSettings);
     ~CardWindows();
 
     TFM_ICOper &operationsWindow() { return *m_oper; }
 
 private:
+    void wireCountTopUp(const std::function<void(int tab)> &openSettings, const OpenPrintSettings &openPrintSettings);
+    void wireConsumption(const std::function<void(int tab)> &openSettings, const OpenPrintSettings &openPrintSettings);
+    CardDocumentPrint::Context printContext(ReportOutput &output);
+    void openCashDrawer();
     void registerActions();
 
     ShellContext m_shell;

@@ -165,6 +165,13 @@ CardAuditResult auditConsumption(QSqlDatabase db, const CardContext &context, co
         prompt.inform(QStringLiteral("收款金额与实收金额不符！"));
         return CardAuditResult::TendersDiffer;
     }
+    QString refusal = CardAudit::documentRefusal(db, QStringLiteral("ICXiaoFei_D"), number, bound(doc->toPay));
+    if (refusal.isEmpty())
+        refusal = CardAudit::cardRefusal(db, doc->card, doc->kind == CardValues::CountConsumption);
+    if (!refusal.isEmpty()) {
+        prompt.inform(refusal);
+        return CardAuditResult::Refused;
+    }
     const QVariant cardId = CardAudit::cardId(db, doc->card);
     if (cardValue(db, cardId, "CZ_JinE") < doc->storedValue) {
         prompt.inform(StoredValueShort);

@@ -65,5 +65,15 @@ CardAuditResult auditCountTopUp(QSqlDatabase db, const CardContext &context, con
         Prompt::instance().inform(QStringLiteral("应收金额与实收金额不符！"));
         return CardAuditResult::Refused;
     }
+    QSqlQuery header = Sql::exec(db, QStringLiteral("select FCardNo, FSS_JinE from ICJiCi_M where DH=?"), {number});
+    if (!header.next())
+        return CardAuditResult::Refused;
+    QString refusal = CardAudit::documentRefusal(db, QStringLiteral("ICJiCi_D"), number, header.value(1));
+    if (refusal.isEmpty())
+        refusal = CardAudit::cardRefusal(db, header.value(0).toString(), true);
+    if (!refusal.isEmpty()) {
+        Prompt::instance().inform(refusal);
+        return CardAuditResult::Refused;
+    }
     return CardAudit::runClaimed(db, QStringLiteral("ICJiCi_M"), number, [&] { postTopUp(db, context, number); });
 }

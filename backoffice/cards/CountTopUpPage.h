@@ -1,37 +1,17 @@
 #pragma once
 
-#include "CardContext.h"
-#include "backoffice/masterdata/PickCaller.h"
+#include "CardDocumentPage.h"
 
-#include <QWidget>
-#include <functional>
-
-class DataGrid;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
-class QPushButton;
-class TFM_BasicSet;
-class TFM_ICData;
 
 // The count top-up page of the card operations window: a document selling counts of goods or
 // services to a count card, its lines from the goods picker, and its audit, void and print.
-class CountTopUpPage : public QWidget, public PickTarget
+class CountTopUpPage : public CardDocumentPage
 {
     Q_OBJECT
 public:
     CountTopUpPage(TFM_ICData &data, TFM_BasicSet &picker, std::function<CardContext()> context,
                    QWidget *parent = nullptr);
-    ~CountTopUpPage() override;
-
-    // The page comes into view: an empty document unless a report opened one to be read.
-    void showPage(bool drillDown);
-
-    // What the menu and the toolbar hand to the window around the page.
-    std::function<void()> openSettings;
-    std::function<void(const QString &documentName)> openPrintSettings;
-    std::function<void()> print;
-    std::function<void()> closeWindow;
 
     PickOutcome pickGoods(const PickedGoods *goods) override;
 
@@ -39,46 +19,18 @@ public:
     QString shownDue() const;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showFields() override;
+    void showCardFields() override;
+    void writeEdits() override;
+    void audit() override;
+    QString cardRefusal() const override;
+    void cardAccepted() override;
+    bool lastGridColumn(int column) const override;
+    bool enterIn(QObject *box) override;
 
 private:
-    void buildControls();
-    QWidget *buildToolbar();
-    QGroupBox *buildCardGroup();
     QWidget *buildAmounts();
-    void connectActions();
 
-    void newDocument();
-    void moveTo(bool next);
-    void addItems();
-    void deleteLine();
-    void audit();
-    void voidDocument();
-    void nextGridColumn();
-    void leaveCardBox();
-    void checkCard();
-
-    bool openCardView(const QString &text);
-    void refuseCard(const QString &message);
-    void writeField(const QString &field, const QString &text);
-    void writeEdits();
-    bool postHeader();
-    bool hasHeader() const;
-    bool isAudited() const;
-    void showDocument();
-    void showCard();
-    void showAuditedState();
-
-    TFM_ICData &m_data;
-    TFM_BasicSet &m_picker;
-    std::function<CardContext()> m_context;
-    bool m_drillDown = false;
-
-    QLabel *m_number = nullptr;
-    QLabel *m_date = nullptr;
-    QGroupBox *m_cardGroup = nullptr;
-    QWidget *m_amounts = nullptr;
-    QLineEdit *m_cardNo = nullptr;
     QLineEdit *m_memberName = nullptr;
     QLineEdit *m_memberSex = nullptr;
     QLineEdit *m_cardType = nullptr;
@@ -87,7 +39,4 @@ private:
     QLineEdit *m_memo = nullptr;
     QLineEdit *m_due = nullptr;
     QLineEdit *m_received = nullptr;
-    QLabel *m_auditedMark = nullptr;
-    QPushButton *m_addItems = nullptr;
-    DataGrid *m_grid = nullptr;
 };

@@ -92,54 +92,61 @@ void TFM_ICData::reloadXiaoFeiLines()
     reloadLines(*m_xiaoFeiLines, QStringLiteral("ICXiaoFei_DV"), *m_xiaoFeiHeader);
 }
 
+// The line goes with its header's new totals or not at all.
+bool TFM_ICData::deleteLine(DataSet &lines, const std::function<bool()> &total)
+{
+    if (!hasRow(lines))
+        return false;
+    TransactionGuard tx(m_db);
+    if (!lines.remove() || !total())
+        return false;
+    tx.commit();
+    return true;
+}
+
 bool TFM_ICData::deleteJiCiLine()
 {
-    if (!hasRow(*m_jiCiLines) || !m_jiCiLines->remove())
-        return false;
-    SumJiCi();
-    return true;
+    return deleteLine(*m_jiCiLines, [this] { return SumJiCi(); });
 }
 
 bool TFM_ICData::deleteXiaoFeiLine()
 {
-    if (!hasRow(*m_xiaoFeiLines) || !m_xiaoFeiLines->remove())
-        return false;
-    SumXiaoFei();
-    return true;
+    return deleteLine(*m_xiaoFeiLines, [this] { return SumXiaoFei(); });
 }
 
-void TFM_ICData::postHeader(DataSet &header)
+bool TFM_ICData::postHeader(DataSet &header)
 {
     TransactionGuard tx(m_db);
     if (!header.post())
-        return;
+        return false;
     tx.commit();
     header.refresh();
+    return true;
 }
 
-void TFM_ICData::SumJiCi()
+bool TFM_ICData::SumJiCi()
 {
     DataSet &lines = *m_jiCiLines;
     if (lines.isEditing()) {
         if (lines.text(QStringLiteral("Fincode")).isEmpty())
             lines.cancel();
         else if (!lines.post())
-            return;
+            return false;
     }
     DataSet &header = *m_jiCiHeader;
     if (!hasRow(header))
-        return;
+        return true;
     const Decimal due = Lookups::sumDecimal(m_db, QStringLiteral("ICJiCi_D"), QStringLiteral("FJE"),
                                             {QStringLiteral("DH=?"), {header.text(QStringLiteral("DH"))}});
     header.setValue(QStringLiteral("FYS_JinE"), amountText(due));
-    postHeader(header);
+    return postHeader(header);
 }
 
-void TFM_ICData::SumXiaoFei()
+bool TFM_ICData::SumXiaoFei()
 {
     DataSet &header = *m_xiaoFeiHeader;
     if (!hasRow(header))
-        return;
+        return true;
     if (!header.isEditing())
         header.edit();
     const Decimal due = Lookups::sumDecimal(m_db, QStringLiteral("ICXiaoFei_D"), QStringLiteral("FJE"),
@@ -157,5 +164,5 @@ void TFM_ICData::SumXiaoFei()
     } else {
         header.setValue(QStringLiteral("FJC_JE"), amountText(toPay));
     }
-    postHeader(header);
+    return postHeader(header);
 }

@@ -45,23 +45,25 @@ public:
     void reloadJiCiLines();
     void reloadXiaoFeiLines();
 
-    // Removes the current line and totals its header again. False when there is no line.
+    // Removes the current line and totals its header again, in one transaction. False when there is
+    // no line or either step was refused (then neither happened).
     bool deleteJiCiLine();
     bool deleteXiaoFeiLine();
 
     // A count top-up's amount due is the sum of its lines. A line still being edited is posted
     // first when it has an item code, else dropped; the header is then posted and read again.
-    void SumJiCi();
+    bool SumJiCi();
     // A consumption's amounts: due is the sum of its lines, to pay is due less the discount; a
     // count consumption pays it all by count card, otherwise a card with stored value on (the card
     // shown in ICCardMsg_V) pays from its balance and cash pays the rest. The header is then
     // posted and read again.
-    void SumXiaoFei();
+    bool SumXiaoFei();
 
 private:
     DataSet *makeDataSet(const QString &sql, const QString &updateTable);
     void reloadLines(DataSet &lines, const QString &view, const DataSet &header);
-    void postHeader(DataSet &header);
+    bool postHeader(DataSet &header);
+    bool deleteLine(DataSet &lines, const std::function<bool()> &total);
 
     QSqlDatabase m_db;
     std::function<CardContext()> m_context;

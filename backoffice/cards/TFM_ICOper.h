@@ -5,8 +5,10 @@
 #include <QDialog>
 #include <functional>
 
+class ConsumptionPage;
 class CountTopUpPage;
 class QTabWidget;
+class Settings;
 class TFM_BasicSet;
 class TFM_ICData;
 
@@ -15,16 +17,19 @@ class TFM_ICOper : public QDialog
 {
     Q_OBJECT
 public:
-    TFM_ICOper(TFM_ICData &data, TFM_BasicSet &picker, std::function<CardContext()> context,
+    TFM_ICOper(TFM_ICData &data, TFM_BasicSet &picker, Settings &settings, std::function<CardContext()> context,
                QWidget *parent = nullptr);
 
     CountTopUpPage &countTopUp() { return *m_countTopUp; }
+    ConsumptionPage &consumption() { return *m_consumption; }
 
-    // Brings up the count top-up page under the window caption; a read-only opening (a report's
-    // drill-down) keeps the document it was given.
+    // Brings up a page under the window caption; a read-only opening (a report's drill-down) keeps
+    // the document it was given.
     void showCountTopUp(const QString &caption, bool drillDown = false);
+    void showConsumption(const QString &caption, bool drillDown = false);
 
 private:
     QTabWidget *m_book;
     CountTopUpPage *m_countTopUp;
+    ConsumptionPage *m_consumption;
 };

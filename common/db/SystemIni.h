@@ -19,6 +19,9 @@ public:
     // Leaves the file readable and writable by its owner only.
     bool save() const { return m_ini.save(); }
 
+    // The whole file, for the sections other parts of the program read ([Ports]).
+    const IniFile &file() const { return m_ini; }
+
     QString conStr() const;
     void setConStr(const QString &enciphered);
     QString outConStr() const;

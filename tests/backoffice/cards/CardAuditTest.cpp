@@ -86,11 +86,11 @@ TEST_P(CardAudits, TopUpAddsCountsSetsExpiryMarksTheCardAndWritesTheReceivable)
 
 TEST_P(CardAudits, TopUpWithoutExpiryKeepsTheCardsExpiry)
 {
-    Sql::exec(db(), "update ICCardMsg set YX_Date='2012-01-31'");
+    Sql::exec(db(), "update ICCardMsg set YX_Date='2099-01-31'");
     topUp("JC1");
     topUpLine("JC1", "G2", "2", "50", "20");
     ASSERT_EQ(auditCountTopUp(db(), context(), "JC1", "100", "100"), CardAuditResult::Audited);
-    EXPECT_EQ(card("YX_Date"), "2012-01-31");
+    EXPECT_EQ(card("YX_Date"), "2099-01-31");
     EXPECT_EQ(counts("G2"), "2 / 100 / 50");
 }
 
@@ -115,6 +115,49 @@ TEST_P(CardAudits, TopUpIsRefusedBeforeItsTransactionAndChangesNothing)
         EXPECT_EQ(prompt.texts(), QStringList(QString::fromUtf8(c.said)));
         EXPECT_EQ(counts("G1"), "none");
         EXPECT_TRUE(ledger("JC1").isEmpty());
+    }
+}
+
+// The card and the document are checked again at the audit: the card may have been disabled or
+// have expired since it was typed, and a document without lines or paying less than nothing is
+// no sale.
+TEST_P(CardAudits, CardDocumentsAreRefusedWhenTheirCardOrLinesCannotTakeThem)
+{
+    struct Case
+    {
+        const char *name;
+        const char *cardUpdate;
+        bool withLine;
+        const char *toPay;
+        const char *said;
+    };
+    const Case cases[] = {
+        {"disabled card", "update ICCardMsg set CardStat='禁用'", true, "10", "此卡已禁用！"},
+        {"expired card", "update ICCardMsg set YX_Date='2000-01-31'", true, "10", "此卡已过有效期！"},
+        {"card gone", "update ICCardMsg set CardNo='9999', CardNNo='B9'", true, "10", "无此卡号，请重新输入！"},
+        {"no lines", nullptr, false, "10", "明细为空，不能审核！"},
+        {"negative amount", nullptr, true, "-10", "实收金额不能为负数！"},
+    };
+    for (const Case &c : cases) {
+        Sql::exec(db(), "delete from ICXiaoFei_M");
+        Sql::exec(db(), "delete from ICXiaoFei_D");
+        Sql::exec(db(), "delete from ICJiCi_M");
+        Sql::exec(db(), "delete from ICJiCi_D");
+        Sql::exec(db(), "update ICCardMsg set CardNo='8001', CardNNo='A1', CardStat='启用', YX_Date=null");
+        consumption("XF1", QStringLiteral("普通消费"), c.toPay, c.toPay, "0");
+        topUp("JC1", {}, c.toPay);
+        if (c.withLine) {
+            consumptionLine("XF1", "G1", "1", c.toPay, "1");
+            topUpLine("JC1", "G1", "1", c.toPay, "1");
+        }
+        if (c.cardUpdate)
+            Sql::exec(db(), QString::fromUtf8(c.cardUpdate));
+        prompt.messages.clear();
+        EXPECT_EQ(auditConsumption(db(), context(), "XF1", noPoints), CardAuditResult::Refused) << c.name;
+        EXPECT_EQ(auditCountTopUp(db(), context(), "JC1", c.toPay, c.toPay), CardAuditResult::Refused) << c.name;
+        EXPECT_EQ(prompt.texts(), QStringList({QString::fromUtf8(c.said), QString::fromUtf8(c.said)})) << c.name;
+        EXPECT_EQ(flag("ICXiaoFei_M", "XF1") + flag("ICJiCi_M", "JC1"), 0) << c.name;
+        EXPECT_TRUE(ledger("XF1").isEmpty() && ledger("JC1").isEmpty()) << c.name;
     }
 }
 

@@ -38,12 +38,17 @@ TEST_P(CardDocuments, NewHeadersAreStampedWithServerDateOperatorPeriodAndKind)
         EXPECT_EQ(consumption.text(field), "0") << field;
 }
 
-// The amount check compares the trimmed text: "0" and "0 " are refused, "0.00" is not.
-TEST_P(CardDocuments, ZeroAmountsAreRefusedByTheirText)
+// Amounts are checked as numbers: blank, any zero and a negative amount are refused.
+TEST_P(CardDocuments, ZeroAndNegativeAmountsAreRefused)
 {
-    const QList<std::pair<const char *, bool>> cases = {{"", false}, {"0", false}, {"0 ", false},
-                                                         {" 0", false}, {"0.00", true}, {"20", true}};
-    for (const auto &[amount, passes] : cases) {
+    const QList<std::tuple<const char *, bool, const char *, const char *>> cases = {
+        {"", false, "储值金额不能为空或零！请选择！", "消费金额不能为空或零！请输入！"},
+        {"0", false, "储值金额不能为空或零！请选择！", "消费金额不能为空或零！请输入！"},
+        {" 0", false, "储值金额不能为空或零！请选择！", "消费金额不能为空或零！请输入！"},
+        {"0.00", false, "储值金额不能为空或零！请选择！", "消费金额不能为空或零！请输入！"},
+        {"-5", false, "储值金额不能为负数！", "消费金额不能为负数！"},
+        {"20", true, "", ""}};
+    for (const auto &[amount, passes, rechargeSaid, pointsSaid] : cases) {
         DataSet &recharge = data->ICChuZhi_M();
         openEmpty(recharge, "ICChuZhi");
         recharge.append();
@@ -51,7 +56,7 @@ TEST_P(CardDocuments, ZeroAmountsAreRefusedByTheirText)
         recharge.setValue("FCZ_JinE", QString::fromLatin1(amount));
         prompt.messages.clear();
         EXPECT_EQ(post(recharge), passes) << '"' << amount << '"';
-        EXPECT_EQ(prompt.texts(), passes ? QStringList() : QStringList(QStringLiteral("储值金额不能为空或零！请选择！")))
+        EXPECT_EQ(prompt.texts(), passes ? QStringList() : QStringList(QString::fromUtf8(rechargeSaid)))
             << '"' << amount << '"';
 
         DataSet &points = data->ICJiFen_M();
@@ -61,7 +66,7 @@ TEST_P(CardDocuments, ZeroAmountsAreRefusedByTheirText)
         points.setValue("FXF_JinE", QString::fromLatin1(amount));
         prompt.messages.clear();
         EXPECT_EQ(post(points), passes) << '"' << amount << '"';
-        EXPECT_EQ(prompt.texts(), passes ? QStringList() : QStringList(QStringLiteral("消费金额不能为空或零！请输入！")))
+        EXPECT_EQ(prompt.texts(), passes ? QStringList() : QStringList(QString::fromUtf8(pointsSaid)))
             << '"' << amount << '"';
     }
     expectNothingSaidInsideTransaction();

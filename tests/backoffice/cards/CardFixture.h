@@ -22,8 +22,8 @@ protected:
         text::setPasswordHashCostForTests(true);
         Sql::exec(db(), "insert into Goods(FIncode,FName,FjName,FLeiBie,FUnit) values('G1','洗车','XC','02','次'),('G2','按摩','AM','02','次')");
         Sql::exec(db(), "insert into ICCardType(FTypeNo,FTypeName,isCZ,FZK) values('VIP','贵宾卡','启用',90)");
-        Sql::exec(db(), "insert into ICCardMsg(CardNo,CardNNo,CardTypeNo,HY_Name,isCZ,CZ_JinE) "
-                        "values('8001','A1','VIP','王五','启用',50)");
+        Sql::exec(db(), "insert into ICCardMsg(CardNo,CardNNo,CardTypeNo,CardStat,HY_Name,isCZ,isJC,CZ_JinE) "
+                        "values('8001','A1','VIP','启用','王五','启用','启用',50)");
         data = std::make_unique<TFM_ICData>(db(), &CardTest::context);
     }
 

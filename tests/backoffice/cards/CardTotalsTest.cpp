@@ -168,6 +168,25 @@ TEST_P(CardTotals, DeletingTheLastConsumptionLineLeavesTheDiscountNegated)
     EXPECT_FALSE(data->deleteXiaoFeiLine()) << "no line left";
 }
 
+// A header that cannot be saved with its new totals keeps the line too: the two go together.
+TEST_P(CardTotals, ALineStaysWhenItsHeaderCannotBeTotalled)
+{
+    DataSet &header = data->ICJiCi_M();
+    startHeader(header, "ICJiCi_M");
+    data->reloadJiCiLines();
+    ASSERT_TRUE(addLine(data->ICJiCi_D(), "G1", {{"FDJ", "30"}, {"FSL", "2"}}));
+    const QString dh = header.text("DH");
+
+    header.edit();
+    header.setValue("FCardNo", QString()); // the header's save is now refused
+    prompt.messages.clear();
+    EXPECT_FALSE(data->deleteJiCiLine());
+    EXPECT_EQ(number("select count(*) from ICJiCi_D where DH=?", {dh}), "1");
+    EXPECT_EQ(number("select FYS_JinE from ICJiCi_M where DH=?", {dh}), "60");
+    EXPECT_FALSE(prompt.texts().isEmpty()) << "the refusal is said";
+    expectNothingSaidInsideTransaction();
+}
+
 INSTANTIATE_DB_TEST_SUITE(CardTotals);
 
 } // namespace

@@ -1,7 +1,8 @@
-// Printing a count top-up: the refusals, and what goes out on the document's own printer.
+// Printing card documents: the refusals, and what goes out on the document's own printer.
 
 #include "CardFixture.h"
 
+#include "backoffice/cards/ConsumptionPrint.h"
 #include "backoffice/cards/CountTopUpPrint.h"
 #include "backoffice/core/Session.h"
 #include "tests/common/print/RecordingOutput.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-class CountTopUpPrintTest : public CardTest
+class CardDocumentPrintTest : public CardTest
 {
 protected:
     void SetUp() override
@@ -22,9 +23,9 @@ protected:
         if (IsSkipped())
             return;
         ASSERT_TRUE(QDir(programDir.path()).mkpath(QStringLiteral("report")));
-        const QString name = QStringLiteral("充次单.vrt");
-        ASSERT_TRUE(QFile::copy(QDir(QStringLiteral(VANTORY_REPORT_DIR)).filePath(name),
-                                QDir(programDir.path()).filePath(QStringLiteral("report/") + name)));
+        for (const QString &name : {QStringLiteral("充次单.vrt"), QStringLiteral("消费单.vrt"), QStringLiteral("消费单JC.vrt")})
+            ASSERT_TRUE(QFile::copy(QDir(QStringLiteral(VANTORY_REPORT_DIR)).filePath(name),
+                                    QDir(programDir.path()).filePath(QStringLiteral("report/") + name)));
         session.CurOperName = QStringLiteral("张三");
         Sql::exec(db(), "update PrinterSet set Printer='仓库打印机', Printer2='前台打印机', P_MoShi='直接打印', PCount='1' "
                         "where MName=?", {CountTopUpPrint::DocumentName});
@@ -61,7 +62,7 @@ protected:
     RecordingOutput output;
 };
 
-TEST_P(CountTopUpPrintTest, AnAuditedTopUpPrintsItsCardItemsAndAmountOnTheDocumentsPrinter)
+TEST_P(CardDocumentPrintTest, AnAuditedTopUpPrintsItsCardItemsAndAmountOnTheDocumentsPrinter)
 {
     show();
     ASSERT_TRUE(print());
@@ -72,7 +73,7 @@ TEST_P(CountTopUpPrintTest, AnAuditedTopUpPrintsItsCardItemsAndAmountOnTheDocume
     EXPECT_EQ(session.CompanyName, QStringLiteral("本店"));
 }
 
-TEST_P(CountTopUpPrintTest, NothingShownOrAnOpenDocumentIsRefusedUnlessOpenPrintsAreOn)
+TEST_P(CardDocumentPrintTest, NothingShownOrAnOpenDocumentIsRefusedUnlessOpenPrintsAreOn)
 {
     DataSet &header = data->ICJiCi_M();
     openEmpty(header, "ICJiCi_M");
@@ -91,6 +92,34 @@ TEST_P(CountTopUpPrintTest, NothingShownOrAnOpenDocumentIsRefusedUnlessOpenPrint
     }
 }
 
+// A count consumption prints on its own template what each item took and what stays on the card
+// (never less than nothing); an ordinary one uses the plain template.
+TEST_P(CardDocumentPrintTest, ACountConsumptionPrintsWhatEachItemCameTo)
+{
+    Sql::exec(db(), "insert into ICXiaoFei_M(DH,FDate,FCardNo,FXF_Type,FYS_JinE,FSS_JinE,FJC_JE,FCZY,isFlag) "
+                    "values('XF1','2010-08-05','8001','计次消费',50,50,50,'张三',1)");
+    Sql::exec(db(), "insert into ICXiaoFei_D(DH,Fincode,FYSDJ,FZK,FDJ,FSL,FJE,FJJ,FJCYE) "
+                    "values('XF1','G1',10,100,10,3,30,4,5),('XF1','G2',10,100,10,2,20,4,1)");
+    DataSet &header = data->ICXiaoFei_M();
+    header.close();
+    header.setSql("select * from ICXiaoFei_M where DH='XF1'");
+    header.open();
+    data->reloadXiaoFeiLines();
+    EXPECT_EQ(ConsumptionPrint::document(*data).templateBase, "消费单JC");
+    ConsumptionPrint::Context context{session, QStringLiteral("禁用"), programDir.path(), output};
+    ASSERT_TRUE(ConsumptionPrint::print(*data, QStringLiteral("50"), context));
+    for (const QString &expected : {QStringLiteral("会员卡消费单"), QStringLiteral("项目名称：洗车"), QStringLiteral("本次消费：3次"),
+                                    QStringLiteral("计次余额：2次"), QStringLiteral("项目名称：按摩"), QStringLiteral("计次余额：0次"),
+                                    QStringLiteral("伍拾圆整")})
+        EXPECT_TRUE(printed().contains(expected)) << expected.toStdString() << "\n" << printed().toStdString();
+
+    Sql::exec(db(), "update ICXiaoFei_M set FXF_Type='普通消费'");
+    header.refresh();
+    const CardDocumentPrint::Document ordinary = ConsumptionPrint::document(*data);
+    EXPECT_EQ(ordinary.templateBase, "消费单");
+    EXPECT_FALSE(ordinary.variables.contains("计次内容"));
+}
+
 } // namespace
 
-INSTANTIATE_DB_TEST_SUITE(CountTopUpPrintTest);
+INSTANTIATE_DB_TEST_SUITE(CardDocumentPrintTest);

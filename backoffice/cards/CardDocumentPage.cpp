@@ -1,0 +1,403 @@
+#include "CardDocumentPage.h"
+
+#include "CardPageParts.h"
+#include "TFM_ICData.h"
+
+#include "backoffice/masterdata/TFM_BasicSet.h"
+#include "common/db/DataSet.h"
+#include "common/db/TransactionGuard.h"
+#include "common/ui/DataGrid.h"
+#include "common/ui/ErrorGuard.h"
+#include "common/ui/Prompt.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+bool counts(CardLinesDocument document)
+{
+    return document == CardLinesDocument::CountTopUp;
+}
+
+bool hasRow(const DataSet &set)
+{
+    return set.isOpen() && set.currentRow() >= 0;
+}
+
+} // namespace
+
+CardDocumentPage::CardDocumentPage(TFM_ICData &data, TFM_BasicSet &picker, std::function<CardContext()> context,
+                                   Kind kind, QWidget *parent)
+    : QWidget(parent)
+    , m_data(data)
+    , m_picker(picker)
+    , m_context(std::move(context))
+    , m_kind(std::move(kind))
+    , m_header(counts(m_kind.linesDocument) ? data.ICJiCi_M() : data.ICXiaoFei_M())
+    , m_lines(counts(m_kind.linesDocument) ? data.ICJiCi_D() : data.ICXiaoFei_D())
+{
+    setObjectName(m_kind.pageName);
+    m_picker.pickTargets().add(m_kind.pickCaller, PickKind::Goods, this);
+}
+
+CardDocumentPage::~CardDocumentPage()
+{
+    m_picker.pickTargets().remove(this);
+}
+
+QFormLayout *CardDocumentPage::beginPage(const QList<std::pair<QString, QString>> &pageButtons)
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->addWidget(CardPageParts::toolbar(pageButtons));
+    auto *title = new QLabel(m_kind.documentName);
+    title->setObjectName(QStringLiteral("TitleLabel"));
+    m_layout->addWidget(title, 0, Qt::AlignHCenter);
+    const CardPageParts::NumberRow numberRow = CardPageParts::numberRow();
+    m_number = numberRow.number;
+    m_date = numberRow.date;
+    m_auditedMark = numberRow.auditedMark;
+    m_layout->addLayout(numberRow.layout);
+
+    m_cardGroup = new QGroupBox(QStringLiteral("基本资料"));
+    auto *form = new QFormLayout(m_cardGroup);
+    auto *cardRow = new QHBoxLayout;
+    m_cardNo = CardPageParts::edit(QStringLiteral("FCardNo"));
+    m_cardNo->installEventFilter(this);
+    cardRow->addWidget(m_cardNo);
+    cardRow->addWidget(CardPageParts::button(QStringLiteral("CardListButton"), QStringLiteral("*")));
+    form->addRow(QStringLiteral("会员卡号"), cardRow);
+    m_layout->addWidget(m_cardGroup);
+    return form;
+}
+
+void CardDocumentPage::addLines(const QString &title, CardLinesModel *model)
+{
+    model->setEditable(true);
+    auto *items = new QGroupBox(title);
+    auto *itemsLayout = new QVBoxLayout(items);
+    m_grid = new DataGrid(QStringLiteral("DBGridEh1"), model);
+    m_grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_grid->view()->installEventFilter(this);
+    itemsLayout->addWidget(m_grid);
+    m_layout->addWidget(items, 1);
+}
+
+void CardDocumentPage::endPage(QWidget *amounts)
+{
+    m_amounts = amounts;
+    m_addItems = CardPageParts::button(QStringLiteral("AddItemsButton"), QStringLiteral("添加项目"));
+    amounts->layout()->addWidget(m_addItems);
+    m_layout->addWidget(amounts);
+    connectActions();
+}
+
+void CardDocumentPage::connectButton(const QString &name, std::function<void()> work)
+{
+    connect(findChild<QPushButton *>(name), &QPushButton::clicked, this, [work = std::move(work)] { guarded(work); });
+}
+
+void CardDocumentPage::connectActions()
+{
+    const auto call = [](const std::function<void()> &seam) {
+        return [&seam] {
+            if (seam)
+                seam();
+        };
+    };
+    connectButton(QStringLiteral("PriorButton"), [this] { moveTo(false); });
+    connectButton(QStringLiteral("NextButton"), [this] { moveTo(true); });
+    connectButton(QStringLiteral("NewButton"), [this] { newDocument(); });
+    connectButton(QStringLiteral("VoidButton"), [this] { voidDocument(); });
+    connectButton(QStringLiteral("AuditButton"), [this] {
+        if (hasHeader())
+            audit();
+    });
+    connectButton(QStringLiteral("PrintButton"), call(print));
+    connectButton(QStringLiteral("CloseButton"), call(closeWindow));
+    connectButton(QStringLiteral("SettingsButton"), call(openSettings));
+    // The card document finder and the card list are other windows, not part of the program yet.
+    connectButton(QStringLiteral("FindButton"), [this] {
+        if (!m_drillDown)
+            Prompt::instance().inform(m_kind.findMessage);
+    });
+    connectButton(QStringLiteral("CardListButton"), [] { Prompt::instance().inform(QStringLiteral("会员资料查看尚未提供。")); });
+    connectButton(QStringLiteral("AddItemsButton"), [this] { addItems(); });
+
+    auto *menu = new QMenu(this);
+    menu->addAction(QStringLiteral("单据打印"), this, [printNow = call(print)] { guarded(printNow); });
+    menu->addAction(QStringLiteral("单据设置"), this, [this] {
+        if (openPrintSettings)
+            guarded([this] { openPrintSettings(m_kind.documentName); });
+    });
+    findChild<QPushButton *>(QStringLiteral("MenuButton"))->setMenu(menu);
+
+    connect(m_cardNo, &QLineEdit::editingFinished, this, [this] { leaveCardBox(); });
+    connect(m_grid->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        if (!hasHeader() || isAudited())
+            return;
+        QMenu popup;
+        popup.addAction(QStringLiteral("添  加"), this, [this] { guarded([this] { addItems(); }); });
+        popup.addAction(QStringLiteral("删  除"), this, [this] { guarded([this] { deleteLine(); }); });
+        popup.exec(m_grid->view()->viewport()->mapToGlobal(at));
+    });
+}
+
+bool CardDocumentPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == m_grid->view()) {
+                nextGridColumn();
+                return true;
+            }
+            if (watched == m_cardNo)
+                leaveCardBox();
+            if (enterIn(watched))
+                return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Enter walks the grid's columns; from the page's last column the clerk goes on to the next item.
+void CardDocumentPage::nextGridColumn()
+{
+    QTableView *view = m_grid->view();
+    const QModelIndex current = view->currentIndex();
+    if (!current.isValid()) {
+        m_addItems->setFocus();
+        return;
+    }
+    const bool last = lastGridColumn(current.column());
+    if (last && hasHeader() && !isAudited())
+        m_addItems->setFocus();
+    if (last && m_kind.lastColumnLeavesGrid)
+        return;
+    if (current.column() + 1 < m_grid->model()->columnCount())
+        view->setCurrentIndex(current.sibling(current.row(), current.column() + 1));
+}
+
+void CardDocumentPage::showPage(bool drillDown)
+{
+    m_drillDown = drillDown;
+    if (!drillDown) {
+        m_header.close();
+        m_header.setSql(QStringLiteral("select * from %1 where id=0").arg(m_kind.headerTable));
+        m_header.open();
+        m_header.last();
+        checkCard();
+        afterMove();
+    }
+    showDocument();
+}
+
+void CardDocumentPage::newDocument()
+{
+    if (m_drillDown)
+        return;
+    writeEdits();
+    if (!m_header.isOpen())
+        m_header.open();
+    if (!m_header.append())
+        return;
+    afterMove();
+    m_cardNo->setFocus();
+}
+
+void CardDocumentPage::moveTo(bool next)
+{
+    if (!m_header.isOpen())
+        return;
+    writeEdits();
+    if (next)
+        m_header.next();
+    else
+        m_header.prior();
+    afterMove();
+}
+
+void CardDocumentPage::afterMove()
+{
+    if (counts(m_kind.linesDocument))
+        m_data.reloadJiCiLines();
+    else
+        m_data.reloadXiaoFeiLines();
+    CardPageParts::openCardView(cardView(), hasHeader() ? m_header.text(QStringLiteral("FCardNo")) : QString());
+    showDocument();
+}
+
+// Items are added to a saved document: the header is saved first and so takes its number.
+void CardDocumentPage::addItems()
+{
+    if (!hasHeader() || isAudited())
+        return;
+    writeEdits();
+    if (!postHeader())
+        return;
+    m_header.refresh();
+    afterMove();
+    pickItems();
+}
+
+void CardDocumentPage::pickItems()
+{
+    m_picker.pick(m_kind.pickCaller, TFM_BasicSet::GoodsPage);
+    const int quantity = m_grid->model()->columnOf(QStringLiteral("FSL"));
+    const QModelIndex current = m_grid->view()->currentIndex();
+    m_grid->view()->setFocus();
+    m_grid->view()->setCurrentIndex(m_grid->model()->index(current.isValid() ? current.row() : 0, quantity));
+}
+
+bool CardDocumentPage::appendLine(const QList<std::pair<QString, QVariant>> &values)
+{
+    TransactionGuard tx(m_data.database());
+    if (!m_lines.append())
+        return false;
+    for (const auto &[field, value] : values)
+        m_lines.setValue(field, value);
+    if (!m_lines.post()) {
+        m_lines.cancel();
+        return false;
+    }
+    tx.commit();
+    afterMove();
+    return true;
+}
+
+void CardDocumentPage::deleteLine()
+{
+    if (!hasHeader() || isAudited())
+        return;
+    if (counts(m_kind.linesDocument))
+        m_data.deleteJiCiLine();
+    else
+        m_data.deleteXiaoFeiLine();
+    afterMove();
+}
+
+void CardDocumentPage::voidDocument()
+{
+    if (!hasHeader())
+        return;
+    if (m_header.state() == DataSet::State::Insert) {
+        m_header.cancel(); // never saved: nothing to delete
+    } else {
+        if (m_header.isEditing())
+            m_header.cancel();
+        if (!voidCardDocument(m_data.database(), m_kind.linesDocument, m_header.text(QStringLiteral("DH"))))
+            return;
+        m_header.refresh(DataSet::PendingChanges::Refuse);
+    }
+    afterMove();
+}
+
+// The card is checked when the clerk leaves a card box whose text was changed.
+void CardDocumentPage::leaveCardBox()
+{
+    if (!hasHeader() || isAudited() || m_cardNo->text() == m_header.text(QStringLiteral("FCardNo")))
+        return;
+    guarded([this] { checkCard(); });
+}
+
+void CardDocumentPage::checkCard()
+{
+    if (hasHeader() && !isAudited() && m_cardNo->text() != m_header.text(QStringLiteral("FCardNo")))
+        m_header.setValue(QStringLiteral("FCardNo"), m_cardNo->text().trimmed());
+    const QString text = hasHeader() ? m_header.text(QStringLiteral("FCardNo")).trimmed() : QString();
+    if (text.isEmpty()) {
+        cardView().close();
+        showDocument();
+        return;
+    }
+    const bool found = CardPageParts::openCardView(cardView(), text);
+    if (isAudited()) {
+        showDocument();
+        return;
+    }
+    const QString refusal = found ? cardRefusal() : QStringLiteral("无此卡号，请重新输入！");
+    if (!refusal.isEmpty()) {
+        refuseCard(refusal);
+        return;
+    }
+    // The document keeps the card's number, whichever of its numbers was typed, so whatever the
+    // audit moves reaches the card itself.
+    if (m_header.isEditing())
+        m_header.setValue(QStringLiteral("FCardNo"), cardView().text(QStringLiteral("CardNo")));
+    cardAccepted();
+    showDocument();
+}
+
+void CardDocumentPage::refuseCard(const QString &message)
+{
+    Prompt::instance().inform(message);
+    cardView().close();
+    m_header.setValue(QStringLiteral("FCardNo"), QString());
+    showDocument();
+    m_cardNo->setFocus();
+}
+
+DataSet &CardDocumentPage::cardView() const
+{
+    return m_data.ICCardMsg_V();
+}
+
+void CardDocumentPage::writeField(const QString &field, const QString &text)
+{
+    if (!hasHeader() || isAudited() || m_header.text(field) == text)
+        return;
+    m_header.setValue(field, text.trimmed().isEmpty() ? QVariant() : QVariant(text.trimmed()));
+}
+
+bool CardDocumentPage::postHeader()
+{
+    if (!m_header.isEditing())
+        return true;
+    TransactionGuard tx(m_data.database());
+    if (!m_header.post())
+        return false;
+    tx.commit();
+    return true;
+}
+
+bool CardDocumentPage::hasHeader() const
+{
+    return hasRow(m_header);
+}
+
+bool CardDocumentPage::isAudited() const
+{
+    return hasHeader() && m_header.flag(QStringLiteral("isFlag"));
+}
+
+void CardDocumentPage::showDocument()
+{
+    const bool has = hasHeader();
+    m_number->setText(has ? m_header.text(QStringLiteral("DH")) : QString());
+    m_date->setText(has ? m_header.text(QStringLiteral("FDate")) : QString());
+    m_cardNo->setText(has ? m_header.text(QStringLiteral("FCardNo")) : QString());
+    showFields();
+    showCardFields();
+    showAuditedState();
+}
+
+void CardDocumentPage::showAuditedState()
+{
+    const bool audited = isAudited();
+    m_auditedMark->setVisible(audited);
+    m_cardGroup->setEnabled(!audited);
+    m_amounts->setEnabled(!audited);
+    m_grid->view()->setEditTriggers(audited ? QAbstractItemView::NoEditTriggers
+                                            : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                                  | QAbstractItemView::AnyKeyPressed);
+}

@@ -1,0 +1,110 @@
+#include "CardPageParts.h"
+
+#include "common/db/DataSet.h"
+#include "common/db/TransactionGuard.h"
+#include "common/ui/ErrorGuard.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace CardPageParts {
+
+QLineEdit *edit(const QString &name)
+{
+    auto *e = new QLineEdit;
+    e->setObjectName(name);
+    return e;
+}
+
+QLineEdit *readOnlyEdit(const QString &name)
+{
+    QLineEdit *e = edit(name);
+    e->setReadOnly(true);
+    return e;
+}
+
+QPushButton *button(const QString &name, const QString &text)
+{
+    auto *b = new QPushButton(text);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QWidget *toolbar(const QList<std::pair<QString, QString>> &pageButtons)
+{
+    auto *bar = new QWidget;
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    QList<std::pair<QString, QString>> buttons = {
+        {QStringLiteral("PriorButton"), QStringLiteral("上一张")},  {QStringLiteral("NextButton"), QStringLiteral("下一张")},
+        {QStringLiteral("NewButton"), QStringLiteral("新 单")},     {QStringLiteral("VoidButton"), QStringLiteral("作 废")},
+        {QStringLiteral("PrintButton"), QStringLiteral("打 印")},   {QStringLiteral("CloseButton"), QStringLiteral("关  闭")},
+        {QStringLiteral("AuditButton"), QStringLiteral("审 核")},   {QStringLiteral("FindButton"), QStringLiteral("查 询")},
+        {QStringLiteral("SettingsButton"), QStringLiteral("系统设置")}};
+    buttons += pageButtons;
+    buttons.append({QStringLiteral("MenuButton"), QStringLiteral(">")});
+    for (const auto &[name, text] : buttons)
+        row->addWidget(button(name, text));
+    row->addStretch();
+    return bar;
+}
+
+NumberRow numberRow()
+{
+    NumberRow row{new QHBoxLayout, new QLabel, new QLabel, new QLabel(QStringLiteral("已审核"))};
+    row.number->setObjectName(QStringLiteral("DH"));
+    row.date->setObjectName(QStringLiteral("FDate"));
+    row.auditedMark->setObjectName(QStringLiteral("AuditedMark"));
+    row.auditedMark->hide();
+    row.layout->addWidget(new QLabel(QStringLiteral("流 水 号：")));
+    row.layout->addWidget(row.number);
+    row.layout->addStretch();
+    row.layout->addWidget(new QLabel(QStringLiteral("日  期：")));
+    row.layout->addWidget(row.date);
+    row.layout->addWidget(row.auditedMark);
+    return row;
+}
+
+bool openCardView(DataSet &cardView, const QString &text)
+{
+    cardView.close();
+    if (text.trimmed().isEmpty())
+        return false;
+    cardView.setSql(QStringLiteral("select * from ICCardMsg_V where CardNo=:CardNo or CardNNo=:CardNNo"));
+    cardView.setParam(QStringLiteral("CardNo"), text.trimmed());
+    cardView.setParam(QStringLiteral("CardNNo"), text.trimmed());
+    cardView.open();
+    return cardView.currentRow() >= 0;
+}
+
+} // namespace CardPageParts
+
+Qt::ItemFlags CardLinesModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = GridModel::flags(index);
+    if (!m_typed.contains(fieldOf(index.column())))
+        f &= ~Qt::ItemIsEditable;
+    return f;
+}
+
+bool CardLinesModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!GridModel::setData(index, value, role))
+        return false;
+    return guarded([this, field = fieldOf(index.column())] {
+        DataSet &lines = *dataSet();
+        if (!lines.isEditing())
+            return;
+        TransactionGuard tx(lines.database());
+        if (beforeSave)
+            beforeSave(lines, field);
+        if (!lines.post())
+            return;
+        tx.commit();
+        if (saved)
+            saved();
+    });
+}

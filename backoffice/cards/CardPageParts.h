@@ -1,0 +1,59 @@
+#pragma once
+
+#include "common/db/GridModel.h"
+
+#include <QSet>
+#include <QString>
+#include <functional>
+
+class DataSet;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// The pieces every page of the card operations window is built from.
+namespace CardPageParts {
+
+QLineEdit *edit(const QString &name);
+QLineEdit *readOnlyEdit(const QString &name);
+QPushButton *button(const QString &name, const QString &text);
+
+// The toolbar: 上一张, 下一张, 新 单, 作 废, 打 印, 关  闭, 审 核, 查 询, 系统设置, the page's own
+// buttons, and the menu button ">".
+QWidget *toolbar(const QList<std::pair<QString, QString>> &pageButtons = {});
+
+// The number and date of the document, and the mark an audited document carries.
+struct NumberRow
+{
+    QHBoxLayout *layout;
+    QLabel *number;
+    QLabel *date;
+    QLabel *auditedMark;
+};
+NumberRow numberRow();
+
+// Opens the card view on the card a text names, by member number or inner code; false when none.
+bool openCardView(DataSet &cardView, const QString &text);
+
+} // namespace CardPageParts
+
+// Lines of a card document whose listed columns are typed; each edited cell is saved at once (after
+// `beforeSave` has worked out what follows from it), which totals the document again.
+class CardLinesModel : public GridModel
+{
+public:
+    using GridModel::GridModel;
+
+    void setTypedFields(QSet<QString> fields) { m_typed = std::move(fields); }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+    std::function<void(DataSet &line, const QString &field)> beforeSave;
+    std::function<void()> saved; // the document's totals changed
+
+private:
+    QSet<QString> m_typed;
+};
