@@ -16,9 +16,10 @@ void addCounts(QSqlDatabase db, const QString &number, const QString &card)
     QSqlQuery lines = Sql::exec(db, QStringLiteral("select Fincode, FJJ, FDJ, FSL from ICJiCi_D where DH=? order by id"),
                                 {number});
     QStringList shortItems;
+    CountBalancePosting balances(db);
     while (lines.next()) {
         const QString shortItem =
-            UpdateJiCiBalance(db, {card, lines.value(0).toString(), Decimal::fromVariant(lines.value(1)),
+            balances.apply({card, lines.value(0).toString(), Decimal::fromVariant(lines.value(1)),
                                    Decimal::fromVariant(lines.value(2)), Decimal::fromVariant(lines.value(3))});
         if (!shortItem.isEmpty())
             shortItems << shortItem;

@@ -1,6 +1,11 @@
 #include "CountBalance.h"
 
+#include "PreparedStatement.h"
+
 #include "common/db/Sql.h"
+#include "common/db/SqlDialect.h"
+
+#include <stdexcept>
 
 namespace {
 
@@ -20,47 +25,65 @@ QString itemName(QSqlDatabase db, const QString &item)
     return name.isEmpty() ? item : name;
 }
 
-void insertBalance(QSqlDatabase db, const CountMove &move)
-{
-    Sql::exec(db,
-              QStringLiteral("insert into ICJiCi_N(FCardNo,Fincode,FSL,FDJ,FJJ,FJE,FCBJE) values(?,?,?,?,?,?,?)"),
-              {move.card, move.item, bound(move.count), boundUnit(move.price), boundUnit(move.cost),
-               bound(move.count * move.price), bound(move.count * move.cost)});
-}
-
-// The averages are worked out from the stored totals once they have moved.
-void reaverage(QSqlDatabase db, const QVariant &id)
-{
-    QSqlQuery row = Sql::exec(db, QStringLiteral("select FSL, FJE, FCBJE from ICJiCi_N where id=?"), {id});
-    if (!row.next())
-        return;
-    const Decimal count = Decimal::fromVariant(row.value(0));
-    const Decimal value = Decimal::fromVariant(row.value(1));
-    const Decimal costValue = Decimal::fromVariant(row.value(2));
-    const Decimal price = count.isZero() ? Decimal() : value / count;
-    const Decimal cost = count.isZero() ? Decimal() : costValue / count;
-    Sql::exec(db, QStringLiteral("update ICJiCi_N set FDJ=?, FJJ=? where id=?"), {boundUnit(price), boundUnit(cost), id});
-}
-
 } // namespace
+
+class CountStatements
+{
+public:
+    explicit CountStatements(QSqlDatabase db)
+        : read(db, QStringLiteral("select id, FSL, FJE, FCBJE from ICJiCi_N where FCardNo=? and Fincode=?")
+                       + SqlDialect::of(db).rowLockSuffix())
+        , write(db, QStringLiteral("update ICJiCi_N set FSL=?, FJE=?, FCBJE=?, FDJ=?, FJJ=? where id=? and FSL=?"))
+        , insert(db, QStringLiteral("insert into ICJiCi_N(FCardNo,Fincode,FSL,FDJ,FJJ,FJE,FCBJE) values(?,?,?,?,?,?,?)"))
+    {
+    }
+
+    PreparedStatement read;
+    PreparedStatement write;
+    PreparedStatement insert;
+};
+
+CountBalancePosting::CountBalancePosting(QSqlDatabase db)
+    : m_db(db)
+    , m_statements(std::make_unique<CountStatements>(db))
+{
+}
+
+CountBalancePosting::~CountBalancePosting() = default;
+
+QString CountBalancePosting::apply(const CountMove &move)
+{
+    // The balance is written only while it still holds the counts read, so two workstations
+    // taking the last counts cannot both get them: the one that lost reads again. (A server
+    // locks the row as it is read, so the second reading is rare.)
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        QSqlQuery &row = m_statements->read.run({move.card, move.item});
+        if (!row.next()) {
+            if (move.count.isNegative())
+                return itemName(m_db, move.item);
+            m_statements->insert.run({move.card, move.item, bound(move.count), boundUnit(move.price), boundUnit(move.cost),
+                                      bound(move.count * move.price), bound(move.count * move.cost)});
+            return {};
+        }
+        const QVariant id = row.value(0);
+        const Decimal held = Decimal::fromVariant(row.value(1)).rounded(4);
+        const Decimal count = (held + move.count).rounded(4);
+        if (count.isNegative())
+            return itemName(m_db, move.item);
+        const Decimal value = (Decimal::fromVariant(row.value(2)) + move.count * move.price).rounded(4);
+        const Decimal costValue = (Decimal::fromVariant(row.value(3)) + move.count * move.cost).rounded(4);
+        // The averages follow the values held.
+        const Decimal price = count.isZero() ? Decimal() : value / count;
+        const Decimal cost = count.isZero() ? Decimal() : costValue / count;
+        if (m_statements->write.runAffected({boundUnit(count), boundUnit(value), boundUnit(costValue), boundUnit(price),
+                                             boundUnit(cost), id, bound(held)})
+            == 1)
+            return {};
+    }
+    throw std::runtime_error("the count balance kept changing while it was written");
+}
 
 QString UpdateJiCiBalance(QSqlDatabase db, const CountMove &move)
 {
-    const QVariant id = Sql::scalar(db, QStringLiteral("select id from ICJiCi_N where FCardNo=? and Fincode=?"),
-                                    {move.card, move.item});
-    if (id.isNull()) {
-        if (move.count.isNegative())
-            return itemName(db, move.item);
-        insertBalance(db, move);
-        return {};
-    }
-    // In place and guarded, so two workstations taking the last counts cannot both get them.
-    const int changed = Sql::execAffected(
-        db,
-        QStringLiteral("update ICJiCi_N set FSL=FSL+?, FJE=FJE+?, FCBJE=FCBJE+? where id=? and FSL+?>=0"),
-        {bound(move.count), bound(move.count * move.price), bound(move.count * move.cost), id, bound(move.count)});
-    if (changed != 1)
-        return itemName(db, move.item);
-    reaverage(db, id);
-    return {};
+    return CountBalancePosting(db).apply(move);
 }

@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <memory>
 
 // A card's count of one goods or service item (ICJiCi_N): top-ups add to it, consumptions and the
 // till's settlements take from it. Balances change only here.
@@ -22,3 +23,23 @@ struct CountMove
 // text. The average price and cost follow the values held: value at price / counts, value at cost /
 // counts (0 once no counts are left).
 QString UpdateJiCiBalance(QSqlDatabase db, const CountMove &move);
+
+class CountStatements;
+
+// The same for the many moves of one document: its statements are prepared once.
+class CountBalancePosting
+{
+public:
+    explicit CountBalancePosting(QSqlDatabase db);
+    ~CountBalancePosting();
+
+    CountBalancePosting(const CountBalancePosting &) = delete;
+    CountBalancePosting &operator=(const CountBalancePosting &) = delete;
+
+    // As UpdateJiCiBalance.
+    QString apply(const CountMove &move);
+
+private:
+    QSqlDatabase m_db;
+    std::unique_ptr<CountStatements> m_statements;
+};

@@ -1,6 +1,7 @@
 #include "PostingFixture.h"
 #include "common/db/StoreConnection.h"
 #include "common/db/TransactionGuard.h"
+#include "common/posting/CountBalance.h"
 #include "common/posting/DocumentClaim.h"
 #include "common/posting/InUseMarks.h"
 #include "common/posting/Ledger.h"
@@ -8,6 +9,7 @@
 
 #include <QScopeGuard>
 #include <QThread>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <latch>
@@ -223,6 +225,40 @@ TEST_P(ConcurrentAuditTest, ARefusalInTheMiddleOfAnAuditLeavesNothing)
     EXPECT_EQ(Sql::scalar(db(), "select isFlag from DepotMsg").toInt(), 0);
     EXPECT_EQ(Sql::scalar(db(), "select isFlag from CG_GoDepot_M").toInt(), 0);
     EXPECT_TRUE(audit(db(), purchase("CG-1-20240300001", {"A1"}))) << "the document can be audited again";
+}
+
+
+// Two workstations taking counts of one card's item at once: every count is taken once, none
+// twice, and the balance never goes below zero.
+TEST_P(ConcurrentAuditTest, TwoWorkstationsTakingTheLastCountsNeverGoBelowZero)
+{
+    Sql::exec(db(), "insert into Goods(FIncode,FName,FjName,FLeiBie) values('W1','洗车','XC','02')");
+    const auto move = [](QSqlDatabase conn, const char *count) {
+        return UpdateJiCiBalance(conn, {QStringLiteral("8001"), QStringLiteral("W1"), Decimal(4), Decimal(10),
+                                        *Decimal::parse(QString::fromLatin1(count))});
+    };
+    ASSERT_EQ(move(db(), "5"), QString());
+    std::atomic<int> taken = 0;
+    std::atomic<int> refused = 0;
+    const QStringList failures = atOnce([&](int, QSqlDatabase conn) {
+        for (int i = 0; i < 5; ++i) {
+            TransactionGuard tx(conn);
+            if (move(conn, "-1").isEmpty()) {
+                tx.commit();
+                ++taken;
+            } else {
+                ++refused;
+            }
+        }
+    });
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+    EXPECT_EQ(taken, 5);
+    EXPECT_EQ(refused, 5);
+    QSqlQuery left = Sql::exec(db(), "select FSL, FJE, FCBJE from ICJiCi_N where FCardNo='8001' and Fincode='W1'");
+    ASSERT_TRUE(left.next());
+    EXPECT_EQ(Decimal::fromVariant(left.value(0)), Decimal(0));
+    EXPECT_EQ(Decimal::fromVariant(left.value(1)), Decimal(0));
+    EXPECT_EQ(Decimal::fromVariant(left.value(2)), Decimal(0));
 }
 
 INSTANTIATE_DB_TEST_SUITE(ConcurrentAuditTest);
