@@ -4,22 +4,8 @@ namespace SettingsWindowLayout {
 
 namespace {
 
+using namespace SettingsLayout;
 using Place = Group::Place;
-
-// The tender settings come in pairs: shown or not, and the name shown for the tender.
-QList<Row> tenders(const QString &prefix, bool withStoredValueCard)
-{
-    const QList<std::pair<const char *, const char *>> kinds = {
-        {"XJ", "现    金"}, {"CZ", "储 值 卡"}, {"YH", "银 行 卡"}, {"PJ", "票    券"}, {"QT", "其    它"}};
-    QList<Row> rows;
-    for (const auto &[code, label] : kinds) {
-        if (!withStoredValueCard && QLatin1String(code) == QLatin1String("CZ"))
-            continue;
-        rows << Row{prefix + QLatin1String(code), QString::fromUtf8(label)}
-             << Row{prefix + QLatin1String(code) + QStringLiteral("XS"), QStringLiteral("显示名称")};
-    }
-    return rows;
-}
 
 Tab general()
 {
@@ -37,7 +23,7 @@ Tab general()
                {"CG_KCXSJinJia", QStringLiteral("库存查询是否显示成本价")},
                {"Edit8", QStringLiteral("连锁店编号：")},
                {"XS_DepotName", QStringLiteral("默认仓库"), true}}},
-             {QStringLiteral("收款/付款方式"), Place::HiddenBox, tenders(QStringLiteral("SFK_"), false)}}};
+             {QStringLiteral("收款/付款方式"), Place::HiddenBox, tenderRows(QStringLiteral("SFK_"), false)}}};
 }
 
 Tab sales()
@@ -70,57 +56,17 @@ Tab coding()
 Tab cards()
 {
     return {QStringLiteral("会员卡储值/积分/折扣"),
-            {{QStringLiteral("会员卡设置"),
-              Place::Box,
-              {{"HYK_SRGZ", QStringLiteral("刷卡规则")},
-               {"HYK_PL", QStringLiteral("录入频率(毫秒)")},
-               {"HYK_SRTX", QStringLiteral("会员生日提醒")}}},
-             {QStringLiteral("折扣规则"),
-              Place::Box,
-              {{"ZK_ZKGuZe", QStringLiteral("折扣规则")}, {"ZK_ZKL", QStringLiteral("最低折扣率(%)")}}},
-             {QStringLiteral("储值选项"),
-              Place::Box,
-              {{"CZ_GuiZe", QStringLiteral("储值规则")}, {"CZ_GongShi", QStringLiteral("优惠公式")}}},
-             {QStringLiteral("积分选项"),
-              Place::Box,
-              {{"JF_GuiZe", QStringLiteral("积分规则")},
-               {"JF_GongShi", QStringLiteral("积分公式")},
-               {"JF_FangShi", QStringLiteral("积分累加方式")}}}}};
-}
-
-Tab scale()
-{
-    return {QStringLiteral("电子称"),
-            {{QStringLiteral("电子称信息"), Place::Box, {{"DZC_XH", QStringLiteral("电子称品牌型号")}}},
-             {QStringLiteral("TM"), Place::BookPage, {{"DZC_Path", QStringLiteral("PLU存储数据库")}}},
-             {QStringLiteral("JZ"),
-              Place::BookPage,
-              {{"Local_DB_Com", QStringLiteral("端    口")},
-               {"Local_DB_BTL", QStringLiteral("波 特 率")},
-               {"Local_DB_JYW", QStringLiteral("校 验 位")},
-               {"Local_DB_TZW", QStringLiteral("停 止 位")},
-               {"Local_DB_SJW", QStringLiteral("数 据 位")}}},
-             {QStringLiteral("称重商品条码规则"),
-              Place::Box,
-              {{"WS_TMLX", QStringLiteral("规则类型")},
-               {"WS_TMWMsg", QStringLiteral("条码位信息")},
-               {"WS_TMLen", QStringLiteral("条码长度")}}}}};
+            QList<Group>{{QStringLiteral("会员卡设置"),
+                          Place::Box,
+                          {{"HYK_SRGZ", QStringLiteral("刷卡规则")},
+                           {"HYK_PL", QStringLiteral("录入频率(毫秒)")},
+                           {"HYK_SRTX", QStringLiteral("会员生日提醒")}}}}
+                + discountRechargePointsGroups()};
 }
 
 Tab devices()
 {
-    return {QStringLiteral("外设"),
-            {{QStringLiteral("钱箱设置"),
-              Place::Box,
-              {{"WS_QianXiangGZ", QStringLiteral("钱箱规则")},
-               {"WS_JieKouType", QStringLiteral("接口类型")},
-               {"WS_QuDong", QStringLiteral("驱动程序")}}},
-             {QStringLiteral("客显设置"),
-              Place::Box,
-              {{"WS_KeXianGZ", QStringLiteral("客显规则")},
-               {"WS_KeXianDuanKou", QStringLiteral("客显端口")},
-               {"WS_ShuZiWeiShu", QStringLiteral("数字位数")},
-               {"WS_BoTeLu", QStringLiteral("波 特 率")}}}}};
+    return {QStringLiteral("外设"), {cashDrawerGroup(), poleDisplayGroup(false)}};
 }
 
 Tab frontDesk()
@@ -129,17 +75,15 @@ Tab frontDesk()
             {{QStringLiteral("基本设置"),
               Place::Box,
               {{"QT_MRKH", QStringLiteral("前台收款默认客户")}, {"QT_SSWR", QStringLiteral("单品金额规则")}}},
-             {QStringLiteral("收款窗口风格"),
-              Place::Box,
-              {{"SK_YanSe", QStringLiteral("窗口显示颜色")}, {"SRK_YanSe", QStringLiteral("输入框显示颜色")}}},
-             {QStringLiteral("前台收款方式"), Place::Box, tenders(QStringLiteral("SK_"), true)}}};
+             paymentWindowGroup(),
+             tendersGroup()}};
 }
 
 } // namespace
 
-const QList<Tab> &tabs()
+const QList<SettingsLayout::Tab> &tabs()
 {
-    static const QList<Tab> all = {general(), sales(), coding(), cards(), scale(), devices(), frontDesk()};
+    static const QList<SettingsLayout::Tab> all = {general(), sales(), coding(), cards(), scaleTab(), devices(), frontDesk()};
     return all;
 }
 
