@@ -5,8 +5,8 @@
 
 // Where each setting sits in a settings window: tabs in order, their groups, and the label
 // beside each control. The controls themselves (kind, items) are the settings' definitions;
-// this is only their placement. Both programs' windows are laid out this way, and the groups
-// whose settings they share are written once here, labels included.
+// this is only their placement. Both programs' windows are laid out this way; a setting has one
+// label wherever it is shown, and the groups both windows show alike are written once here.
 namespace SettingsLayout {
 
 struct Row
@@ -38,6 +38,11 @@ struct Tab
 inline const QString BarcodeRulesCaption = QStringLiteral("称重商品条码规则");
 inline const QString PluPage = QStringLiteral("TM");
 inline const QString SerialPage = QStringLiteral("JZ");
+
+// The label of a setting; empty for a name no window shows.
+QString label(const QString &name);
+// The rows of the named settings, in that order, each with its label.
+QList<Row> rows(const QStringList &names);
 
 // The tender pairs (shown or not, and the name shown) under a prefix: SK_ for the till's
 // tenders, SFK_ for the back office's stored-only ones, which have no stored-value card.

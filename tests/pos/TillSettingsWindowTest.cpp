@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,6 +68,18 @@ protected:
     RecordingPrompt prompt;
     std::unique_ptr<TFM_SysSet> window;
 };
+
+// The label beside a control (or beside the row that holds it with its button).
+QString labelOf(QWidget *control)
+{
+    for (QWidget *field : {control, control->parentWidget()}) {
+        auto *form = qobject_cast<QFormLayout *>(field->parentWidget()->layout());
+        auto *label = form ? qobject_cast<QLabel *>(form->labelForField(field)) : nullptr;
+        if (label)
+            return label->text();
+    }
+    return {};
+}
 
 QStringList ports(int count)
 {
@@ -168,6 +182,7 @@ TEST_P(TillSettingsWindowTest, SixTabsHoldTheirControlsInTabOrderWithTheirItems)
         QWidget *control = window->findChild<QWidget *>(c.name);
         ASSERT_TRUE(control) << c.name;
         EXPECT_TRUE(shel->widget(int(titles.indexOf(c.tab)))->isAncestorOf(control)) << c.name;
+        EXPECT_FALSE(labelOf(control).isEmpty()) << c.name;
         if (c.items == edit) {
             EXPECT_TRUE(qobject_cast<QLineEdit *>(control)) << c.name;
             continue;
