@@ -1,5 +1,7 @@
 #include "TillSettings.h"
 
+#include "common/settings/Settings.h"
+
 namespace TillSettings {
 
 namespace {
@@ -46,6 +48,12 @@ const QList<SettingDefinition> &definitions()
         return result + tillOwn();
     }();
     return all;
+}
+
+void load(Settings &settings, QSqlDatabase db, const SystemIni &ini)
+{
+    settings.loadItemLists(db);
+    settings.load(db, ini);
 }
 
 } // namespace TillSettings

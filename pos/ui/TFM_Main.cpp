@@ -243,7 +243,7 @@ bool TFM_Main::startUp()
         step("CallSysSet");
         SystemIni ini(m_env.programDir);
         ini.load();
-        m_settings.load(m_data->ADOConn(), ini);
+        TillSettings::load(m_settings, m_data->ADOConn(), ini);
         step("Period");
         m_session.CurQiJian = SqlDates::period(QDate::currentDate());
         m_session.CurPosID = m_settings.text(SettingDefinitions::Workstation);
@@ -318,7 +318,7 @@ void TFM_Main::loadStartupInfo()
     SystemIni ini(m_env.programDir);
     ini.load();
     const TillStartupInfo info = TillStartupInfo::load(m_data->ADOConn(), ini.cipherKey(), m_session);
-    m_settings.load(m_data->ADOConn(), ini);
+    TillSettings::load(m_settings, m_data->ADOConn(), ini);
     m_session.CurPosID = m_settings.text(SettingDefinitions::Workstation);
     setWindowTitle(TillStartupInfo::mainCaption(m_session));
     m_labels[QStringLiteral("Label10")]->setText(m_session.SoftName + QStringLiteral("-前台收款"));

@@ -51,6 +51,7 @@ public:
     // The steps of the sequence that ran, in order.
     QStringList stepsRun() const { return m_steps; }
 
+    QString programDir() const { return m_env.programDir; }
     TillSession &session() { return m_session; }
     Settings &settings() { return m_settings; }
     TFM_Data *data() const { return m_data.get(); }

@@ -199,7 +199,7 @@ TEST_P(SysSetTest, OkSavesTheControlsAndStaysOpen)
     combo("Edit8")->setCurrentIndex(0);
     combo("QT_MRKH")->setCurrentIndex(1);
     edit("XS_GongSiName")->setText("东方超市");
-    button("OkButton")->click();
+    button("Button1")->click();
 
     EXPECT_EQ(prompt.texts(), QStringList({"保存成功！"}));
     EXPECT_TRUE(window->isVisible());
@@ -213,7 +213,7 @@ TEST_P(SysSetTest, OkSavesTheControlsAndStaysOpen)
     EXPECT_EQ(written.posId(), "102");
 
     Sql::run(db(), "drop table DataDictionary");
-    button("OkButton")->click();
+    button("Button1")->click();
     EXPECT_EQ(prompt.texts().last(), "保存失败！");
 }
 
@@ -226,7 +226,7 @@ TEST_P(SysSetTest, SavedRowsAreReportedSavedWhenSystemIniCannotBeWritten)
     ASSERT_TRUE(QDir().mkdir(path)); // a folder in its place refuses every write, also root's
     edit("XS_GongSiName")->setText("东方超市");
     combo("Edit8")->setCurrentIndex(0);
-    button("OkButton")->click();
+    button("Button1")->click();
 
     EXPECT_EQ(prompt.texts(), QStringList({"保存成功！", TFM_SysSet::IniNotWrittenMessage}));
     EXPECT_EQ(Sql::scalar(db(), "select 值 from DataDictionary where 编号='XS_GongSiName'"), "东方超市");
@@ -237,7 +237,7 @@ TEST_P(SysSetTest, CancelDiscardsChangesReloadsAndCloses)
     Sql::exec(db(), "insert into DataDictionary(名称,编号,值) values('系统设置','BM_SPWS','6')"); // saved elsewhere
     edit("BM_SPWS")->setText("8");
     combo("CG_FuKuCun")->setCurrentIndex(1);
-    button("CancelButton")->click();
+    button("Button2")->click();
 
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(settings.text("BM_SPWS"), "6");
@@ -255,17 +255,17 @@ TEST_P(SysSetTest, ButtonsForThePluFileAndTheReceiptPrintSettings)
         filter = f;
         return answer;
     });
-    button("PluFileButton")->click();
+    button("Button4")->click();
     EXPECT_EQ(filter, "数据库文件 (*.mdb *.db)");
     EXPECT_EQ(edit("DZC_Path")->text(), "/shop/scale/plu.mdb");
     answer.clear(); // cancelled: the path stays
-    button("PluFileButton")->click();
+    button("Button4")->click();
     EXPECT_EQ(edit("DZC_Path")->text(), "/shop/scale/plu.mdb");
 
-    button("ReceiptPrintButton")->click(); // no handler yet: nothing happens
+    button("Button5")->click(); // no handler yet: nothing happens
     int opened = 0;
     window->setReceiptPrintSettings([&] { ++opened; });
-    button("ReceiptPrintButton")->click();
+    button("Button5")->click();
     EXPECT_EQ(opened, 1);
 }
 
