@@ -1,0 +1,114 @@
+#include "SettlementFixture.h"
+
+#include "common/db/StoreConnection.h"
+
+#include <QThread>
+#include <gtest/gtest.h>
+#include <latch>
+
+// Two tills settling at once, each a thread with a connection of its own to the store.
+TEST_P(SettlementTest, TwoTillsOnOneCardAndOneGoodsLoseNothingAndGoBelowZeroNowhere)
+{
+    constexpr int BillsPerTill = 8;
+    addGoods("A1", "0101", "2", "15");
+    const AttachedCard card = addCard("100"); // covers ten bills of the sixteen
+    QList<SettlementRequest> bills[2];
+    for (int till = 0; till < 2; ++till) {
+        for (int i = 0; i < BillsPerTill; ++i) {
+            const QString number = QStringLiteral("XS-10%1-2024030000%2").arg(till).arg(i);
+            const Decimal total = addBill(number, {{"A1", "0101", "1", "10"}});
+            SettlementRequest r = request(number, total);
+            r.card = card; // as both checkouts read it when the card was swiped
+            r.amounts.cash = 0;
+            r.amounts.storedValue = total;
+            bills[till] << r;
+        }
+    }
+
+    int settledBy[2] = {0, 0};
+    QString errors[2];
+    std::latch ready(2);
+    const ConnectionParts parts = database().parts();
+    const QString programDir = database().programDir();
+    const SettlementContext shared = context;
+    auto till = [&](int index) {
+        const QString name = QStringLiteral("till-%1").arg(index);
+        {
+            const bool opened = StoreConnection::open(name, parts, programDir, &errors[index]);
+            ready.arrive_and_wait();
+            if (opened) {
+                QSqlDatabase conn = QSqlDatabase::database(name, false);
+                try {
+                    for (const SettlementRequest &r : bills[index]) {
+                        if (TillSettlement(conn, conn, shared).run(r).result == TillSettlement::Result::Settled)
+                            ++settledBy[index];
+                    }
+                } catch (const std::exception &e) {
+                    errors[index] = QString::fromUtf8(e.what());
+                }
+                conn.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    std::unique_ptr<QThread> threads[2] = {std::unique_ptr<QThread>(QThread::create(till, 0)),
+                                           std::unique_ptr<QThread>(QThread::create(till, 1))};
+    for (auto &t : threads)
+        t->start();
+    for (auto &t : threads)
+        t->wait();
+    EXPECT_EQ(errors[0] + errors[1], QString());
+
+    EXPECT_EQ(settledBy[0] + settledBy[1], 10);
+    EXPECT_EQ(storedValue(), "0");
+    EXPECT_EQ(stockOf("A1"), "5");
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_M where isFlag=1"), 10);
+    EXPECT_EQ(count("select count(*) from ICChuZhi"), 10);
+    EXPECT_EQ(count("select count(*) from JXCMX"), 10);
+    EXPECT_EQ(text("select sum(FCZ_JinE) from ICChuZhi"), "-100");
+}
+
+// With a chain server the card lives in another database: it changes once every store row is
+// written, and a refusal there rolls the bill back.
+TEST_P(SettlementTest, OnAChainServerTheCardChangesThereAndARefusalKeepsTheBillOpen)
+{
+    QString reason;
+    const std::unique_ptr<TestDatabase> chain = TestDatabase::create(GetParam(), &reason);
+    ASSERT_TRUE(chain) << reason.toStdString();
+    chain->installSchema();
+    Sql::exec(chain->db(), "insert into ICCardMsg(CardNo,CardStat,isJF,CZ_JinE,JF_FenShu) values(?,'启用','启用',60,0)", {CardNo});
+    AttachedCard card;
+    card.id = Sql::scalar(chain->db(), "select id from ICCardMsg where CardNo=?", {CardNo});
+    card.cardNo = CardNo;
+    card.storedValue = 60;
+    card.pointsFlag = QStringLiteral("启用");
+    context.points = {QStringLiteral("自动计算"), QStringLiteral("0.1"), QStringLiteral("取整")};
+    ASSERT_FALSE(TillSettlement::sameDatabase(db(), chain->db()));
+
+    addGoods("A1", "0101", "2", "10");
+    const QString first = QStringLiteral("XS-101-20240300001");
+    const QString second = QStringLiteral("XS-101-20240300002");
+    for (const QString &number : {first, second}) {
+        const Decimal total = addBill(number, {{"A1", "0101", "1", "50"}});
+        SettlementRequest r = request(number, total);
+        r.card = card; // the second checkout read the card before the first bill was settled
+        r.amounts.cash = 0;
+        r.amounts.storedValue = 50;
+        const TillSettlement::Result expected =
+            number == first ? TillSettlement::Result::Settled : TillSettlement::Result::Failed;
+        const TillSettlement::Outcome outcome = TillSettlement(db(), chain->db(), context).run(r);
+        EXPECT_EQ(outcome.result, expected) << outcome.messages.join(' ').toStdString();
+    }
+    const auto chainValue = [&](const char *column) {
+        return Decimal::fromVariant(Sql::scalar(chain->db(), QStringLiteral("select %1 from ICCardMsg").arg(column))).toString();
+    };
+    EXPECT_EQ(chainValue("CZ_JinE"), "10");
+    EXPECT_EQ(chainValue("JF_FenShu"), "5");
+    EXPECT_TRUE(settled(first));
+    EXPECT_FALSE(settled(second));
+    EXPECT_EQ(stockOf("A1"), "9");
+    EXPECT_EQ(count("select count(*) from ICChuZhi"), 1);
+    EXPECT_EQ(count("select count(*) from ShouKuan where FDH=?", {second}), 0);
+    // The store's own card rows are not the chain server's.
+    EXPECT_EQ(count("select count(*) from ICCardMsg"), 0);
+}
