@@ -112,3 +112,48 @@ TEST_P(SettlementTest, OnAChainServerTheCardChangesThereAndARefusalKeepsTheBillO
     // The store's own card rows are not the chain server's.
     EXPECT_EQ(count("select count(*) from ICCardMsg"), 0);
 }
+
+// The store refuses the commit itself (a deferred constraint, checked only then): the chain
+// server's card is given back and the store keeps nothing.
+TEST_P(SettlementTest, OnAChainServerAFailedStoreCommitGivesTheCardBack)
+{
+    QString reason;
+    const std::unique_ptr<TestDatabase> chain = TestDatabase::create(GetParam(), &reason);
+    ASSERT_TRUE(chain) << reason.toStdString();
+    chain->installSchema();
+    Sql::exec(chain->db(), "insert into ICCardMsg(CardNo,CardStat,isJF,CZ_JinE,JF_FenShu) values(?,'启用','启用',60,0)", {CardNo});
+    AttachedCard card;
+    card.id = Sql::scalar(chain->db(), "select id from ICCardMsg where CardNo=?", {CardNo});
+    card.cardNo = CardNo;
+    card.storedValue = 60;
+    card.pointsFlag = QStringLiteral("启用");
+    context.points = {QStringLiteral("自动计算"), QStringLiteral("0.1"), QStringLiteral("取整")};
+
+    Sql::run(db(), "create table CommitGate (id integer primary key)");
+    Sql::run(db(), "create table CommitBlocked (gate integer references CommitGate(id) deferrable initially deferred)");
+    if (GetParam() == SqlDialect::Engine::Sqlite) {
+        Sql::run(db(), "pragma foreign_keys=on");
+        Sql::run(db(), "create trigger BlockCommit after insert on ShouKuan begin insert into CommitBlocked values(1); end");
+    } else {
+        Sql::run(db(), "create function block_commit() returns trigger language plpgsql as "
+                       "'begin insert into CommitBlocked values(1); return new; end'");
+        Sql::run(db(), "create trigger BlockCommit after insert on ShouKuan for each row execute function block_commit()");
+    }
+
+    addGoods("A1", "0101", "2", "10");
+    const QString number = QStringLiteral("XS-101-20240300001");
+    const Decimal total = addBill(number, {{"A1", "0101", "1", "50"}});
+    SettlementRequest r = request(number, total);
+    r.card = card;
+    r.amounts.cash = 0;
+    r.amounts.storedValue = 50;
+    const TillSettlement::Outcome outcome = TillSettlement(db(), chain->db(), context).run(r);
+    EXPECT_EQ(outcome.result, TillSettlement::Result::Failed);
+    EXPECT_EQ(outcome.messages, QStringList{"审核失败！"});
+
+    EXPECT_EQ(Decimal::fromVariant(Sql::scalar(chain->db(), "select CZ_JinE from ICCardMsg")).toString(), "60");
+    EXPECT_EQ(Decimal::fromVariant(Sql::scalar(chain->db(), "select JF_FenShu from ICCardMsg")).toString(), "0");
+    EXPECT_FALSE(settled(number));
+    EXPECT_EQ(stockOf("A1"), "10");
+    EXPECT_EQ(count("select count(*) from ShouKuan") + count("select count(*) from ICChuZhi"), 0);
+}
