@@ -6,6 +6,37 @@
 #include <gtest/gtest.h>
 #include <latch>
 
+namespace {
+
+// A chain server: a database of its own, holding the member card.
+std::unique_ptr<TestDatabase> chainServer()
+{
+    QString reason;
+    std::unique_ptr<TestDatabase> chain =
+        TestDatabase::create(testing::TestWithParam<SqlDialect::Engine>::GetParam(), &reason);
+    if (!chain) {
+        ADD_FAILURE() << reason.toStdString();
+        return chain;
+    }
+    chain->installSchema();
+    return chain;
+}
+
+// A card with 60 of stored value and no points, earning points.
+AttachedCard chainCard(QSqlDatabase chain)
+{
+    const QString cardNo = QStringLiteral("M001");
+    Sql::exec(chain, "insert into ICCardMsg(CardNo,CardStat,isJF,CZ_JinE,JF_FenShu) values(?,'启用','启用',60,0)", {cardNo});
+    AttachedCard card;
+    card.id = Sql::scalar(chain, "select id from ICCardMsg where CardNo=?", {cardNo});
+    card.cardNo = cardNo;
+    card.storedValue = 60;
+    card.pointsFlag = QStringLiteral("启用");
+    return card;
+}
+
+} // namespace
+
 // Two tills settling at once, each a thread with a connection of its own to the store.
 TEST_P(SettlementTest, TwoTillsOnOneCardAndOneGoodsLoseNothingAndGoBelowZeroNowhere)
 {
@@ -72,16 +103,9 @@ TEST_P(SettlementTest, TwoTillsOnOneCardAndOneGoodsLoseNothingAndGoBelowZeroNowh
 // written, and a refusal there rolls the bill back.
 TEST_P(SettlementTest, OnAChainServerTheCardChangesThereAndARefusalKeepsTheBillOpen)
 {
-    QString reason;
-    const std::unique_ptr<TestDatabase> chain = TestDatabase::create(GetParam(), &reason);
-    ASSERT_TRUE(chain) << reason.toStdString();
-    chain->installSchema();
-    Sql::exec(chain->db(), "insert into ICCardMsg(CardNo,CardStat,isJF,CZ_JinE,JF_FenShu) values(?,'启用','启用',60,0)", {CardNo});
-    AttachedCard card;
-    card.id = Sql::scalar(chain->db(), "select id from ICCardMsg where CardNo=?", {CardNo});
-    card.cardNo = CardNo;
-    card.storedValue = 60;
-    card.pointsFlag = QStringLiteral("启用");
+    const std::unique_ptr<TestDatabase> chain = chainServer();
+    ASSERT_TRUE(chain);
+    const AttachedCard card = chainCard(chain->db());
     context.points = {QStringLiteral("自动计算"), QStringLiteral("0.1"), QStringLiteral("取整")};
     ASSERT_FALSE(TillSettlement::sameDatabase(db(), chain->db()));
 
@@ -117,16 +141,9 @@ TEST_P(SettlementTest, OnAChainServerTheCardChangesThereAndARefusalKeepsTheBillO
 // server's card is given back and the store keeps nothing.
 TEST_P(SettlementTest, OnAChainServerAFailedStoreCommitGivesTheCardBack)
 {
-    QString reason;
-    const std::unique_ptr<TestDatabase> chain = TestDatabase::create(GetParam(), &reason);
-    ASSERT_TRUE(chain) << reason.toStdString();
-    chain->installSchema();
-    Sql::exec(chain->db(), "insert into ICCardMsg(CardNo,CardStat,isJF,CZ_JinE,JF_FenShu) values(?,'启用','启用',60,0)", {CardNo});
-    AttachedCard card;
-    card.id = Sql::scalar(chain->db(), "select id from ICCardMsg where CardNo=?", {CardNo});
-    card.cardNo = CardNo;
-    card.storedValue = 60;
-    card.pointsFlag = QStringLiteral("启用");
+    const std::unique_ptr<TestDatabase> chain = chainServer();
+    ASSERT_TRUE(chain);
+    const AttachedCard card = chainCard(chain->db());
     context.points = {QStringLiteral("自动计算"), QStringLiteral("0.1"), QStringLiteral("取整")};
 
     Sql::run(db(), "create table CommitGate (id integer primary key)");
