@@ -249,6 +249,7 @@ void TFM_SK::showEvent(QShowEvent *event)
 
 void TFM_SK::FormShow()
 {
+    m_refused = nullptr;
     DataSet &header = m_data.ADO_XSOutDepot_M();
     const QString number = header.text(QStringLiteral("DH"));
     header.setSql(QStringLiteral("select * from XS_OutDepot_M where DH=:DH"));
