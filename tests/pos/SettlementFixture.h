@@ -11,7 +11,7 @@ protected:
     static inline const QString Client = QStringLiteral("散客");
     static inline const QString CardNo = QStringLiteral("M001");
 
-    struct LineSpec
+    struct BillLine
     {
         QString goods;
         QString category;
@@ -31,18 +31,18 @@ protected:
     }
 
     // The bill's total, as the checkout's amount box shows it.
-    Decimal addBill(const QString &number, const QList<LineSpec> &lines, bool isReturn = false)
+    Decimal addBill(const QString &number, const QList<BillLine> &lines, bool isReturn = false)
     {
         return addBillOn(db(), number, lines, isReturn);
     }
-    static Decimal addBillOn(QSqlDatabase conn, const QString &number, const QList<LineSpec> &lines, bool isReturn = false)
+    static Decimal addBillOn(QSqlDatabase conn, const QString &number, const QList<BillLine> &lines, bool isReturn = false)
     {
         Sql::exec(conn,
                   "insert into XS_OutDepot_M(DH,FDate,QiJian,FCZY,FDepotNO,FClientNO,FType,isFlag) "
                   "values(?,'2024-03-05','202403','张三',?,?,?,0)",
                   {number, Warehouse, Client, isReturn ? QStringLiteral("POS退货") : QStringLiteral("POS销售")});
         Decimal total;
-        for (const LineSpec &l : lines) {
+        for (const BillLine &l : lines) {
             const Decimal amount = *Decimal::parse(l.quantity) * *Decimal::parse(l.price);
             total += amount;
             Sql::exec(conn,

@@ -194,7 +194,7 @@ TEST_P(SettlementTest, AFailureInTheMiddleLeavesEverythingAsItWas)
     struct Case
     {
         const char *name;
-        QList<LineSpec> lines;
+        QList<BillLine> lines;
         bool isReturn;
         const char *storedValue;
         QStringList said;
