@@ -108,6 +108,14 @@ void TransactionGuard::endOutermost(const QString &statement)
     try {
         Sql::run(m_db, statement);
     } catch (...) {
+        // A refused commit (a deferred constraint) leaves SQLite's transaction open: end it, or
+        // the next transaction could not begin and a later commit would keep this work.
+        if (statement == QStringLiteral("commit")) {
+            try {
+                Sql::run(m_db, QStringLiteral("rollback"));
+            } catch (...) {
+            }
+        }
         runHeldWork();
         throw;
     }

@@ -53,6 +53,10 @@ constexpr TenderRule PurchaseTenders[] = {{u"现金", &D::cash, NotZero},
 constexpr TenderRule CardConsumptionTenders[] = {{u"现金", &D::cash, NotZero},
                                                  {u"储值卡", &D::storedValue, NotZero},
                                                  {u"计次卡", &D::countCard, NotZero}};
+constexpr TenderRule TillTenders[] = {{u"现金", &D::cash, NotZero},        {u"银行卡", &D::bankCard, NotZero},
+                                      {u"储值卡", &D::storedValue, NotZero}, {u"票券", &D::voucher, NotZero},
+                                      {u"其它", &D::other, NotZero},        {u"计次", &D::countCard, NotZero},
+                                      {u"优惠", &D::discount, NotZero}};
 constexpr TenderRule CashAlways[] = {{u"现金", &D::cash, Always}};
 // Documents whose amount is what was received or paid in cash.
 constexpr TenderRule AmountInCash[] = {{u"现金", &D::amount, Always}};
@@ -72,6 +76,8 @@ constexpr KindRule Kinds[] = {
     {LedgerKind::CardCountTopUp, In, u"应收", u"收", false, true, MemoRule::Fixed, u"会员充次", AmountInCash},
     {LedgerKind::CardConsumption, In, u"应收", u"收", false, true, MemoRule::GoodsName, u"会员消费,消费项目：",
      CardConsumptionTenders},
+    {LedgerKind::TillSale, In, u"应收", u"销", false, true, MemoRule::GoodsName, u"销：", TillTenders},
+    {LedgerKind::TillReturn, In, u"应退", u"销", false, true, MemoRule::GoodsName, u"退销：", TillTenders},
     {LedgerKind::PurchaseReceipt, Out, u"应付", u"进", false, true, MemoRule::GoodsName, u"进：", PurchaseTenders},
     {LedgerKind::PurchaseReturn, Out, u"应退", u"退", false, true, MemoRule::GoodsName, u"退进：", PurchaseTenders},
     {LedgerKind::Expense, Out, u"应付", u"支", false, false, MemoRule::DocumentMemo, u"", CashAlways},

@@ -24,6 +24,8 @@ enum class LedgerKind {
     CardRecharge,         // 会员充值
     CardCountTopUp,       // 会员充次
     CardConsumption,      // 会员消费
+    TillSale,             // 销售出库 of a till bill
+    TillReturn,           // 销售退货 of a till bill
     // Payables
     PurchaseReceipt,          // 采购入库
     PurchaseReturn,           // 采购退货
@@ -48,6 +50,10 @@ enum class LedgerKind {
 //   card count top-up (ICJiCi_M)     partner FCardNo, amount FSS_JinE (also its cash row)
 //   card consumption (ICXiaoFei_M)   partner FCardNo, amount FSS_JinE, cash FXJ_JE,
 //                                    storedValue FCZ_JE, countCard FJC_JE; goodsName from its lines
+//   till sale and return             partner FClientNO, amount YS_JE (the line total: the discount
+//   (XS_OutDepot_M of the till)      is a row of its own), cash XJ_JE (cash kept), bankCard XY_JE,
+//                                    storedValue CZ_JE, voucher PJ_JE, other QT_JE, countCard
+//                                    JC_JE, discount YH_JE
 //   purchase receipt and return      partner FProvider, amount FJE, cash FK_JE, bankCard XY_JE,
 //   (CG_GoDepot_M)                   voucher PJ_JE, other QT_JE (its amount is already net of the
 //                                    discount, which writes no row)

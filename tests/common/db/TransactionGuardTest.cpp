@@ -52,6 +52,29 @@ TEST_P(TransactionGuardTest, AFailedStatementThrowsAndTheGuardUndoesEverything)
     EXPECT_EQ(brands(), QStringList{"after"});
 }
 
+// A deferred constraint refuses the commit itself: nothing is kept and the connection is free.
+TEST_P(TransactionGuardTest, ARefusedCommitKeepsNothingAndLeavesNoTransactionOpen)
+{
+    Sql::run(db(), QStringLiteral("create table Gate (id integer primary key)"));
+    Sql::run(db(), QStringLiteral("create table Blocked (gate integer references Gate(id) deferrable initially deferred)"));
+    if (GetParam() == SqlDialect::Engine::Sqlite)
+        Sql::run(db(), QStringLiteral("pragma foreign_keys=on"));
+    try {
+        TransactionGuard tx(db());
+        addBrand("refused");
+        Sql::exec(db(), QStringLiteral("insert into Blocked(gate) values(1)"));
+        tx.commit();
+        FAIL() << "the commit was not refused";
+    } catch (const DbError &) {
+    }
+    EXPECT_FALSE(TransactionGuard::isActive(db()));
+    EXPECT_TRUE(brands().isEmpty());
+    TransactionGuard next(db());
+    addBrand("after");
+    next.commit();
+    EXPECT_EQ(brands(), QStringList{"after"});
+}
+
 TEST_P(TransactionGuardTest, InnerGuardTakesPartInTheOuterTransaction)
 {
     {

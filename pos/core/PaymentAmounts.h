@@ -1,0 +1,46 @@
+#pragma once
+
+#include "common/text/Decimal.h"
+
+#include <QString>
+#include <optional>
+
+// The amounts of a bill being paid, one per column of its header (XS_OutDepot_M).
+struct PaymentAmounts
+{
+    Decimal receivable;  // YS_JE: the lines' total
+    Decimal discount;    // YH_JE
+    Decimal due;         // FJE: receivable less discount
+    Decimal cash;        // SJXJ_JE: cash handed over
+    Decimal storedValue; // CZ_JE
+    Decimal bankCard;    // XY_JE
+    Decimal voucher;     // PJ_JE
+    Decimal other;       // QT_JE
+    Decimal countCard;   // JC_JE
+    Decimal tendered;    // SK_JE
+    Decimal change;      // ZhaoLing
+
+    // XJ_JE: the cash the till keeps, change given back out of the cash.
+    Decimal cashKept() const { return cash - change; }
+};
+
+// What the defaults of the payment read from the checkout.
+struct PaymentDefaultsInput
+{
+    bool onShow = false;
+    bool isReturn = false;
+    Decimal checkoutAmount;        // the checkout's amount box: the lines' sum
+    bool countConsumption = false; // the bill holds count-card items
+    Decimal countLinesAmount;      // the amount of its count-card lines
+    bool storedValueShown = false; // the stored-value tender is enabled
+    std::optional<Decimal> cardBalance; // CZ_JinE of the attached member card
+};
+
+// The receivable, the count-card amount and the proposed tenders: on show the whole amount due is
+// proposed from the card's stored value as far as it reaches, the rest in cash; afterwards only
+// the count-card amount is refreshed.
+void FillPaymentDefaults(PaymentAmounts &amounts, const PaymentDefaultsInput &input);
+
+// After a box is left: the amount due, the total tendered and the change, then the count-card
+// amount again.
+void Recalculate(PaymentAmounts &amounts, const PaymentDefaultsInput &input);

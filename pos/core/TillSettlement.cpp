@@ -1,0 +1,281 @@
+#include "TillSettlement.h"
+
+#include "MemberCardMoves.h"
+#include "common/db/ServerClock.h"
+#include "common/db/Sql.h"
+#include "common/db/SqlDates.h"
+#include "common/db/TransactionGuard.h"
+#include "common/posting/CountBalance.h"
+#include "common/posting/DocumentClaim.h"
+#include "common/posting/Ledger.h"
+#include "common/posting/PostingRefused.h"
+#include "common/posting/StockPosting.h"
+#include "common/ui/Prompt.h"
+
+#include <QList>
+
+namespace {
+
+const QString CountConsumption = QStringLiteral("计次消费");
+const QString StockCategoryRoot = QStringLiteral("01");
+const QString CardFlagOn = QStringLiteral("启用");
+
+// A stop inside the settlement's transaction, with the words said after its rollback.
+struct Stop
+{
+    QStringList messages;
+};
+
+QVariant bound(const Decimal &value)
+{
+    return QVariant::fromValue(value.rounded(4));
+}
+
+struct Line
+{
+    QString goodsCode;
+    QString category; // the line's FMemo holds the goods' category code
+    QString goodsName;
+    QString kind;     // XFType
+    Decimal quantity, amount, cost, price;
+};
+
+struct Header
+{
+    QString warehouse;
+    QString client;
+    QDate date;
+};
+
+QList<Line> readLines(QSqlDatabase db, const QString &number)
+{
+    QSqlQuery q = Sql::exec(db,
+                            QStringLiteral("select d.Fincode, d.FMemo, g.FName, d.XFType, d.FSL, d.FJE, d.FJJ, d.FDJ "
+                                           "from XS_OutDepot_D d left join Goods g on g.FIncode=d.Fincode "
+                                           "where d.DH=? order by d.id"),
+                            {number});
+    QList<Line> lines;
+    while (q.next())
+        lines.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                      Decimal::fromVariant(q.value(4)), Decimal::fromVariant(q.value(5)),
+                      Decimal::fromVariant(q.value(6)), Decimal::fromVariant(q.value(7))});
+    return lines;
+}
+
+Header readHeader(QSqlDatabase db, const QString &number)
+{
+    QSqlQuery q = Sql::exec(db, QStringLiteral("select FDepotNO, FClientNO, FDate from XS_OutDepot_M where DH=?"), {number});
+    if (!q.next())
+        throw Stop{};
+    return {q.value(0).toString(), q.value(1).toString(), SqlDates::toDate(q.value(2))};
+}
+
+// The steps inside the store's transaction, in the order the till takes them.
+class BillPosting
+{
+public:
+    BillPosting(QSqlDatabase store, const SettlementContext &context, const SettlementRequest &request)
+        : m_db(std::move(store))
+        , m_context(context)
+        , m_request(request)
+    {
+    }
+
+    void claim()
+    {
+        if (!claimDocument(m_db, QStringLiteral("XS_OutDepot_M"), m_request.number))
+            throw Stop{{TillSettlement::AlreadySettledMessage, TillSettlement::FailedMessage}};
+        m_header = readHeader(m_db, m_request.number);
+        m_lines = readLines(m_db, m_request.number);
+        if (m_lines.isEmpty())
+            throw Stop{{TillSettlement::FailedMessage}}; // an empty bill settles nothing
+    }
+
+    void postLines()
+    {
+        StockPostingOptions options;
+        options.refuseNegativeStock = m_context.refuseNegativeStock;
+        options.operatorName = m_context.operatorName;
+        options.journalTime = m_context.journalTime.value_or(QDateTime::currentDateTime());
+        options.saleCreatesRowAtPrice = false;
+        StockPosting stock(m_db, options);
+        QStringList shortItems;
+        for (const Line &line : m_lines) {
+            if (line.category.startsWith(StockCategoryRoot))
+                stock.post({StockMove::Sale, line.goodsCode, line.goodsName, m_header.warehouse, line.quantity,
+                            line.price, line.amount});
+            if (line.kind == CountConsumption) {
+                if (!m_request.card)
+                    throw Stop{{TillSettlement::FailedMessage}};
+                // A return gives its counts back: the count moved is minus the line's quantity.
+                const QString shortItem =
+                    UpdateJiCiBalance(m_db, {m_request.card->cardNo, line.goodsCode, line.cost, line.price, -line.quantity});
+                if (!shortItem.isEmpty())
+                    shortItems << shortItem;
+            }
+        }
+        if (!shortItems.isEmpty())
+            throw Stop{{TillSettlement::FailedMessage + QStringLiteral("项目：“") + shortItems.join(u',')
+                        + QStringLiteral("” 计次数量不足！")}};
+    }
+
+    void markBill()
+    {
+        const PaymentAmounts &a = m_request.amounts;
+        Sql::exec(m_db,
+                  QStringLiteral("update XS_OutDepot_M set YS_JE=?, YH_JE=?, FJE=?, SJXJ_JE=?, CZ_JE=?, XY_JE=?, PJ_JE=?, "
+                                 "QT_JE=?, JC_JE=?, SK_JE=?, ZhaoLing=?, XJ_JE=?, FMemo=? where DH=?"),
+                  {bound(a.receivable), bound(a.discount), bound(a.due), bound(a.cash), bound(a.storedValue),
+                   bound(a.bankCard), bound(a.voucher), bound(a.other), bound(a.countCard), bound(a.tendered),
+                   bound(a.change), bound(a.cashKept()), m_request.memo, m_request.number});
+        if (m_request.card)
+            Sql::exec(m_db, QStringLiteral("update XS_OutDepot_M set FCardNo=? where DH=?"),
+                      {m_request.card->cardNo, m_request.number});
+    }
+
+    // The movement rows of the card, and what its balances are to change by.
+    MemberCardMove writeCardMovements()
+    {
+        MemberCardMove move;
+        const Decimal storedValue = m_request.amounts.storedValue;
+        if (!m_request.card) {
+            if (!storedValue.isZero())
+                throw Stop{{TillSettlement::FailedMessage}}; // stored value with no card to take it from
+            return move;
+        }
+        move.cardId = m_request.card->id;
+        const QString now = SqlDates::dateTimeText(serverNow(m_db));
+        if (!storedValue.isZero()) {
+            move.storedValueTaken = storedValue;
+            Sql::exec(m_db,
+                      QStringLiteral("insert into ICChuZhi(QiJian,DH,FDate,FCardNo,FCZ_JinE,FType,FCZY,isFlag) "
+                                     "values(?,?,?,?,?,?,?,1)"),
+                      {m_context.period, m_request.number, now, m_request.card->cardNo, bound(-storedValue),
+                       TillSettlement::MovementType, m_context.operatorName});
+        }
+        if (m_context.points.earnsPoints() && m_request.card->pointsFlag == CardFlagOn) {
+            const Decimal due = m_request.amounts.due;
+            move.pointsAdded = consumptionPoints(due, m_context.points);
+            Sql::exec(m_db, QStringLiteral("update XS_OutDepot_M set IC_JiFen=? where DH=?"),
+                      {bound(move.pointsAdded), m_request.number});
+            Sql::exec(m_db,
+                      QStringLiteral("insert into ICJiFen(QiJian,DH,FDate,FCardNo,FJiFen,FXF_JinE,FType,FCZY,isFlag) "
+                                     "values(?,?,?,?,?,?,?,?,1)"),
+                      {m_context.period, m_request.number, now, m_request.card->cardNo, bound(move.pointsAdded),
+                       bound(due), TillSettlement::MovementType, m_context.operatorName});
+        }
+        return move;
+    }
+
+    void postReceivables()
+    {
+        const PaymentAmounts &a = m_request.amounts;
+        LedgerDocument doc;
+        doc.period = m_context.period;
+        doc.number = m_request.number;
+        doc.partner = m_header.client;
+        doc.operatorName = m_context.operatorName;
+        doc.goodsName = m_lines.last().goodsName; // where the lines stand after the posting
+        doc.date = m_header.date;
+        doc.amount = a.receivable;
+        doc.cash = a.cashKept();
+        doc.bankCard = a.bankCard;
+        doc.storedValue = a.storedValue;
+        doc.voucher = a.voucher;
+        doc.other = a.other;
+        doc.countCard = a.countCard;
+        doc.discount = a.discount;
+        postLedger(m_db, m_request.isReturn ? LedgerKind::TillReturn : LedgerKind::TillSale, doc);
+    }
+
+private:
+    QSqlDatabase m_db;
+    const SettlementContext &m_context;
+    const SettlementRequest &m_request;
+    Header m_header;
+    QList<Line> m_lines;
+};
+
+void applyOrStop(QSqlDatabase db, const MemberCardMove &move)
+{
+    switch (applyCardMove(db, move)) {
+    case CardMoveResult::Applied:
+        return;
+    case CardMoveResult::StoredValueShort:
+        throw Stop{{TillSettlement::StoredValueShortMessage, TillSettlement::FailedMessage}};
+    case CardMoveResult::PointsShort:
+        throw Stop{{TillSettlement::FailedMessage}};
+    }
+}
+
+} // namespace
+
+TillSettlement::TillSettlement(QSqlDatabase store, QSqlDatabase member, SettlementContext context)
+    : m_store(std::move(store))
+    , m_member(std::move(member))
+    , m_context(std::move(context))
+{
+}
+
+bool TillSettlement::sameDatabase(const QSqlDatabase &store, const QSqlDatabase &member)
+{
+    return member.isOpen() && store.driverName() == member.driverName() && store.databaseName() == member.databaseName()
+        && store.hostName() == member.hostName() && store.port() == member.port();
+}
+
+TillSettlement::Result TillSettlement::settle(const SettlementRequest &request)
+{
+    const Outcome outcome = run(request);
+    for (const QString &message : outcome.messages)
+        Prompt::instance().inform(message);
+    return outcome.result;
+}
+
+TillSettlement::Outcome TillSettlement::run(const SettlementRequest &request)
+{
+    const PaymentAmounts &a = request.amounts;
+    if (a.due > a.tendered)
+        return {Result::TenderShort, {TenderShortMessage}};
+    const Decimal balance = request.card ? request.card->storedValue : Decimal();
+    if (balance < a.storedValue)
+        return {Result::StoredValueShort, {CardShortMessage}};
+
+    // On the store's own database the card moves with the bill in one transaction (on SQLite a
+    // second connection could not even write while this one holds the lock).
+    const bool cardWithBill = sameDatabase(m_store, m_member);
+    std::optional<MemberCardMove> movedOnMember;
+    try {
+        TransactionGuard tx(m_store);
+        BillPosting bill(m_store, m_context, request);
+        bill.claim();
+        bill.postLines();
+        bill.markBill();
+        const MemberCardMove move = bill.writeCardMovements();
+        if (cardWithBill && !move.isEmpty())
+            applyOrStop(m_store, move);
+        bill.postReceivables();
+        if (!cardWithBill && !move.isEmpty()) {
+            // Every store row is written: the card changes now and is given back should the
+            // store's commit still fail.
+            TransactionGuard cardTx(m_member);
+            applyOrStop(m_member, move);
+            cardTx.commit();
+            movedOnMember = move;
+        }
+        try {
+            tx.commit();
+        } catch (...) {
+            if (movedOnMember)
+                undoCardMove(m_member, *movedOnMember);
+            throw;
+        }
+    } catch (const Stop &stop) {
+        return {Result::Failed, stop.messages};
+    } catch (const PostingRefused &refusal) {
+        return {Result::Failed, {refusal.message(), FailedMessage}};
+    } catch (const std::exception &failure) {
+        qWarning("settlement of %s failed: %s", qPrintable(request.number), failure.what());
+        return {Result::Failed, {FailedMessage}};
+    }
+    return {Result::Settled, {SettledMessage}};
+}
