@@ -1,10 +1,8 @@
 #include "SettlementFixture.h"
 
-#include "common/db/StoreConnection.h"
+#include "tests/support/Workstations.h"
 
-#include <QThread>
 #include <gtest/gtest.h>
-#include <latch>
 
 namespace {
 
@@ -57,38 +55,14 @@ TEST_P(SettlementTest, TwoTillsOnOneCardAndOneGoodsLoseNothingAndGoBelowZeroNowh
     }
 
     int settledBy[2] = {0, 0};
-    QString errors[2];
-    std::latch ready(2);
-    const ConnectionParts parts = database().parts();
-    const QString programDir = database().programDir();
     const SettlementContext shared = context;
-    auto till = [&](int index) {
-        const QString name = QStringLiteral("till-%1").arg(index);
-        {
-            const bool opened = StoreConnection::open(name, parts, programDir, &errors[index]);
-            ready.arrive_and_wait();
-            if (opened) {
-                QSqlDatabase conn = QSqlDatabase::database(name, false);
-                try {
-                    for (const SettlementRequest &r : bills[index]) {
-                        if (TillSettlement(conn, conn, shared).run(r).result == TillSettlement::Result::Settled)
-                            ++settledBy[index];
-                    }
-                } catch (const std::exception &e) {
-                    errors[index] = QString::fromUtf8(e.what());
-                }
-                conn.close();
-            }
+    const QStringList failures = runWorkstationsAtOnce(database(), 2, [&](int index, QSqlDatabase conn) {
+        for (const SettlementRequest &r : bills[index]) {
+            if (TillSettlement(conn, conn, shared).run(r).result == TillSettlement::Result::Settled)
+                ++settledBy[index];
         }
-        QSqlDatabase::removeDatabase(name);
-    };
-    std::unique_ptr<QThread> threads[2] = {std::unique_ptr<QThread>(QThread::create(till, 0)),
-                                           std::unique_ptr<QThread>(QThread::create(till, 1))};
-    for (auto &t : threads)
-        t->start();
-    for (auto &t : threads)
-        t->wait();
-    EXPECT_EQ(errors[0] + errors[1], QString());
+    });
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
 
     EXPECT_EQ(settledBy[0] + settledBy[1], 10);
     EXPECT_EQ(storedValue(), "0");

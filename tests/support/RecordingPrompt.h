@@ -4,6 +4,7 @@
 #include "common/ui/Prompt.h"
 
 #include <QList>
+#include <QMutex>
 #include <QString>
 
 // A Prompt for tests: records every message and answers confirmations from a list (OK when the
@@ -49,8 +50,12 @@ public:
     int busyHidden = 0;
 
 private:
+    // Workstations on threads of their own may speak at once.
     void record(const char *kind, const QString &text, const QString &title)
     {
+        const QMutexLocker locked(&m_recording);
         messages.append({QString::fromLatin1(kind), text, title, TransactionGuard::anyActive()});
     }
+
+    QMutex m_recording;
 };

@@ -4,6 +4,9 @@
 #include "backoffice/cards/CountTopUpAudit.h"
 #include "common/db/SqlDates.h"
 #include "common/posting/CountBalance.h"
+#include "tests/support/Workstations.h"
+
+#include <atomic>
 
 namespace {
 
@@ -258,6 +261,31 @@ TEST_P(CardAudits, CountConsumptionTakesCountsOrFailsWholeNamingEveryShortItem)
         EXPECT_EQ(flag("ICXiaoFei_M", "XF1"), c.result == CardAuditResult::Audited ? 1 : 0);
         EXPECT_EQ(ledger("XF1").isEmpty(), c.result != CardAuditResult::Audited);
     }
+    expectNothingSaidInsideTransaction();
+}
+
+// Two workstations spending the same card's stored value at once: the balance pays five of the
+// six consumptions, never more, and every deduction has its movement row.
+TEST_P(CardAudits, TwoWorkstationsSpendingOneCardNeverTakeItBelowZero)
+{
+    for (int i = 0; i < 6; ++i) {
+        const QString number = QStringLiteral("XF%1").arg(i);
+        consumption(number, QStringLiteral("普通消费"), "10", "0", "10");
+        consumptionLine(number, "G1", "1", "10", "4");
+    }
+    std::atomic<int> audited = 0;
+    const QStringList failures = runWorkstationsAtOnce(database(), 2, [&](int index, QSqlDatabase conn) {
+        for (int i = index; i < 6; i += 2) {
+            if (auditConsumption(conn, context(), QStringLiteral("XF%1").arg(i), noPoints) == CardAuditResult::Audited)
+                ++audited;
+        }
+    });
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+    EXPECT_EQ(audited, 5);
+    EXPECT_EQ(card("CZ_JinE"), "0");
+    EXPECT_EQ(number("select count(*) from ICChuZhi where FCardNo='8001'"), "5");
+    EXPECT_EQ(number("select sum(FCZ_JinE) from ICChuZhi where FCardNo='8001'"), "-50");
+    EXPECT_EQ(number("select count(*) from ICXiaoFei_M where isFlag=1"), "5");
     expectNothingSaidInsideTransaction();
 }
 

@@ -1,5 +1,5 @@
 #include "PostingFixture.h"
-#include "common/db/StoreConnection.h"
+#include "tests/support/Workstations.h"
 #include "common/db/TransactionGuard.h"
 #include "common/posting/CountBalance.h"
 #include "common/posting/DocumentClaim.h"
@@ -9,10 +9,10 @@
 
 #include <QScopeGuard>
 #include <QThread>
+#include <latch>
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
-#include <latch>
 
 using M = StockMove;
 
@@ -84,46 +84,9 @@ protected:
         return true;
     }
 
-    // Runs each workstation's work on a connection and thread of its own, started together;
-    // returns what failed.
     QStringList atOnce(const std::function<void(int, QSqlDatabase)> &work)
     {
-        constexpr int Workstations = 2;
-        QString errors[Workstations];
-        std::latch ready(Workstations);
-        const ConnectionParts parts = database().parts();
-        const QString programDir = database().programDir();
-        auto workstation = [&](int index) {
-            const QString name = QStringLiteral("workstation-%1").arg(index);
-            {
-                QString error;
-                const bool opened = StoreConnection::open(name, parts, programDir, &error);
-                ready.arrive_and_wait();
-                if (!opened) {
-                    errors[index] = error;
-                } else {
-                    try {
-                        work(index, QSqlDatabase::database(name, false));
-                    } catch (const std::exception &e) {
-                        errors[index] = QString::fromUtf8(e.what());
-                    }
-                    QSqlDatabase::database(name, false).close();
-                }
-            }
-            QSqlDatabase::removeDatabase(name);
-        };
-        std::unique_ptr<QThread> threads[Workstations] = {std::unique_ptr<QThread>(QThread::create(workstation, 0)),
-                                                          std::unique_ptr<QThread>(QThread::create(workstation, 1))};
-        for (auto &t : threads)
-            t->start();
-        for (auto &t : threads)
-            t->wait();
-        QStringList failures;
-        for (const QString &e : errors) {
-            if (!e.isEmpty())
-                failures << e;
-        }
-        return failures;
+        return runWorkstationsAtOnce(database(), 2, work);
     }
 };
 
