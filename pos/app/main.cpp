@@ -1,5 +1,6 @@
 // Tillrex, the front-desk point-of-sale program.
 
+#include "pos/ui/CheckoutWindow.h"
 #include "pos/ui/TFM_Main.h"
 #include "common/text/ProgramLocale.h"
 #include "common/ui/GuardedApplication.h"
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
         return 0;
 
     TFM_Main window({QCoreApplication::applicationDirPath(), {}});
+    registerCheckoutWindow(window);
     window.showMaximized();
     QTimer::singleShot(0, &window, [&window] {
         if (!window.startUp())

@@ -52,6 +52,7 @@ public:
     QStringList stepsRun() const { return m_steps; }
 
     TillSession &session() { return m_session; }
+    QString programDir() const { return m_env.programDir; }
     Settings &settings() { return m_settings; }
     TFM_Data *data() const { return m_data.get(); }
     TFM_Login *login() const { return m_login; }
