@@ -263,7 +263,8 @@ CheckoutBill::Entry CheckoutBill::enterGoods(const QSqlRecord &goods)
     if (!postLine())
         return Entry::Refused;
     showOnPole(1, listPriceText.isEmpty() ? QStringLiteral("0") : listPriceText);
-    reopenLines();
+    // The post read the new line back through the line view: it stands last with its goods' name.
+    lines().last();
     refreshTotal();
     return Entry::Added;
 }
@@ -278,8 +279,29 @@ bool CheckoutBill::postLine()
     return false;
 }
 
+void CheckoutBill::asOneEntry(const std::function<void()> &steps)
+{
+    ++m_entriesOpen;
+    try {
+        steps();
+    } catch (...) {
+        --m_entriesOpen;
+        if (m_totalDue && m_entriesOpen == 0)
+            refreshTotal();
+        throw;
+    }
+    --m_entriesOpen;
+    if (m_totalDue && m_entriesOpen == 0)
+        refreshTotal();
+}
+
 void CheckoutBill::refreshTotal()
 {
+    if (m_entriesOpen > 0) {
+        m_totalDue = true;
+        return;
+    }
+    m_totalDue = false;
     if (billNo().isEmpty())
         return;
     header().setValue(QStringLiteral("FJE"), lines().sum(QStringLiteral("FJE")).toString());

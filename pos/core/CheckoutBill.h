@@ -91,6 +91,9 @@ public:
 
     // The bill's amount (header FJE) is the sum of its lines' amounts.
     void refreshTotal();
+    // The steps of one entry (the line, its rule, its promotion) write the bill's amount once,
+    // after the last of them.
+    void asOneEntry(const std::function<void()> &steps);
 
     // Seams for the parts of the till that plug in here.
     std::function<void()> applyPromotion;                          // the promotion on the current line
@@ -121,4 +124,6 @@ private:
     bool m_sale = true;
     QString m_defaultClientNo;
     std::unique_ptr<DataSet> m_card;
+    int m_entriesOpen = 0;
+    bool m_totalDue = false;
 };

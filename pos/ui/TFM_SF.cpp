@@ -52,6 +52,8 @@ protected:
 
 void setTextColour(QWidget *widget, const QColor &colour)
 {
+    if (widget->palette().color(QPalette::WindowText) == colour)
+        return;
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colour);
     widget->setPalette(palette);
@@ -196,6 +198,8 @@ void TFM_SF::buildGrid()
     m_grid = new DataGrid(QStringLiteral("DBGridEh1"), model, this);
     m_controls.insert(QStringLiteral("DBGridEh1"), m_grid->view());
     m_grid->view()->setFocusPolicy(Qt::NoFocus);
+    // One line per cell, never wrapped: a scan repaints the grid, and wrapping measures every cell.
+    m_grid->view()->setWordWrap(false);
     m_grid->view()->setItemDelegateForColumn(model->columnOf(QuantityColumn), new QuantityDelegate(m_grid));
 
     auto *menu = add(new QMenu(m_grid), QStringLiteral("PopupMenu1"));
@@ -445,7 +449,8 @@ void TFM_SF::showBill()
     title->setText(m_bill->title());
     setTextColour(title, sale ? Qt::white : Qt::red);
     const int column = m_grid->model()->columnOf(QuantityColumn);
-    if (auto *delegate = dynamic_cast<QuantityDelegate *>(m_grid->view()->itemDelegateForColumn(column))) {
+    auto *delegate = dynamic_cast<QuantityDelegate *>(m_grid->view()->itemDelegateForColumn(column));
+    if (delegate && delegate->colour != (sale ? Qt::white : Qt::red)) {
         delegate->colour = sale ? Qt::white : Qt::red;
         m_grid->view()->viewport()->update();
     }
@@ -522,6 +527,12 @@ void TFM_SF::priceNewLine(int linesBefore)
 // leaves the price the cashier gave the line before it.
 void TFM_SF::enterLine()
 {
+    m_bill->asOneEntry([this] { enterLineSteps(); });
+    control(QStringLiteral("Edit1"))->setFocus();
+}
+
+void TFM_SF::enterLineSteps()
+{
     auto *entry = control<QLineEdit>(QStringLiteral("Edit1"));
     const int before = m_bill->lines().rowCount();
     TillSession &session = m_data.session();
@@ -542,7 +553,6 @@ void TFM_SF::enterLine()
             entry->clear();
     }
     priceNewLine(before);
-    entry->setFocus();
 }
 
 void TFM_SF::pay()

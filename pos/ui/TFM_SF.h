@@ -98,6 +98,7 @@ private:
     void hidePanel();
 
     void enterLine();
+    void enterLineSteps();
     void pay();
     void pickSalesperson();
     void pickGoods();
