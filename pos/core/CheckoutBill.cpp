@@ -216,7 +216,7 @@ CheckoutBill::Entry CheckoutBill::AddGoodsLine(const QString &typed)
     if (weighedGoodsBarcode) {
         if (!weighedGoodsBarcode(text))
             return Entry::NotFound;
-        emit billChanged();
+        refreshTotal();
         return Entry::Added;
     }
     Prompt::instance().inform(BadBarcodeMessage);

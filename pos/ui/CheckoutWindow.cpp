@@ -20,6 +20,7 @@ void registerCheckoutWindow(TFM_Main &main, CheckoutPlugIns plugIns)
         }
         TFM_SF checkout(*main.data(), main.settings(), &main);
         checkout.runAction = [&main](const QString &name) { return main.runAction(name); };
+        checkout.layoutPaymentDialog = [&main](bool) { main.layoutPaymentDialog(); };
         IniFile ini(SystemIni(main.programDir()).path());
         ini.load();
         checkout.portNames = PortNames::fromIni(ini);

@@ -31,6 +31,7 @@
 
 namespace {
 
+TFM_SF *openCheckout = nullptr;
 const QString On = QStringLiteral("启用");
 const QString QuantityColumn = QStringLiteral("FSL");
 
@@ -77,7 +78,16 @@ TFM_SF::TFM_SF(TFM_Data &data, Settings &settings, QWidget *parent)
     connect(m_bill.get(), &CheckoutBill::cardChanged, this, &TFM_SF::showCard);
 }
 
-TFM_SF::~TFM_SF() = default;
+TFM_SF::~TFM_SF()
+{
+    if (openCheckout == this)
+        openCheckout = nullptr;
+}
+
+TFM_SF *TFM_SF::shown()
+{
+    return openCheckout;
+}
 
 template <typename T>
 T *TFM_SF::add(T *widget, const QString &objectName)
@@ -398,6 +408,7 @@ bool TFM_SF::prepare()
     control<QLineEdit>(QStringLiteral("Edit8"))->clear();
     control(QStringLiteral("Edit1"))->setFocus();
     m_prepared = true;
+    openCheckout = this;
     return true;
 }
 
@@ -405,6 +416,8 @@ void TFM_SF::done(int result)
 {
     if (m_prepared) {
         m_prepared = false;
+        if (openCheckout == this)
+            openCheckout = nullptr;
         guarded([this] { m_bill->discardIfEmpty(); });
         if (m_settings.text(QStringLiteral("WS_KeXianGZ")) == On && closePoleDisplay)
             closePoleDisplay();
@@ -559,6 +572,8 @@ void TFM_SF::pay()
 {
     showOnPoleDisplay(2, control<QLineEdit>(QStringLiteral("DBEditEh3"))->text());
     OpenCashDrawer();
+    if (layoutPaymentDialog)
+        layoutPaymentDialog(holdsCountItems());
     if (openPayment)
         openPayment(*this);
     else

@@ -35,6 +35,9 @@ public:
     ~TFM_SF() override;
 
     CheckoutBill &bill() { return *m_bill; }
+    // The checkout open now, for the windows that act on its bill (look-ups, suspended bills,
+    // payment); nullptr while none is open.
+    static TFM_SF *shown();
 
     // The steps of showing: false, after saying so, when the default client is wrong; then no
     // bill has been touched and the checkout must not open.
@@ -61,6 +64,7 @@ public:
     // Seams for the parts of the till that plug in here; unset, the key says it is not open yet
     // (the pole display and the receipt stay silent).
     std::function<bool(const QString &action)> runAction;  // the main window's actions
+    std::function<void(bool withCountRow)> layoutPaymentDialog;
     std::function<void(CheckoutScreen &)> openPayment;
     std::function<void(const QString &text)> openGoodsLookup;      // several goods for a typed text
     std::function<void(const QString &cardNo)> openCountBalances; // the card's count items

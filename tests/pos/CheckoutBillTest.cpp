@@ -283,4 +283,22 @@ TEST_P(CheckoutBillTest, ACardReadAfterTheLinesPricesThemAll)
     EXPECT_EQ(bill->header().text("FJE"), "25.5");
 }
 
+TEST_P(CheckoutBillTest, VoidingLeavesABillSettledMeanwhile)
+{
+    addGoods({"P1"});
+    bill->AddGoodsLine("P1");
+    const QString dh = bill->billNo();
+    Sql::exec(db(), "update XS_OutDepot_M set isFlag=1 where DH=?", {dh}); // another window settled it
+    bill->DeleteXSD();
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_M where DH=?", {dh}), 1);
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_D where DH=?", {dh}), 1);
+
+    bill->SetXSD();
+    bill->AddGoodsLine("P1");
+    const QString open = bill->billNo();
+    bill->DeleteXSD();
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_M where DH=?", {open}), 0);
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_D where DH=?", {open}), 0);
+}
+
 INSTANTIATE_DB_TEST_SUITE(CheckoutBillTest);

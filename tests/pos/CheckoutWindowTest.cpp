@@ -116,8 +116,19 @@ TEST_P(CheckoutWindowTest, TheEntryBoxAndTheEditKeysPriceTheLine)
     key(Qt::Key_F6);
     EXPECT_TRUE(panelShown());
 
-    // Delete voids the current line.
+    // A text that enters no line leaves the line before it as the cashier priced it.
+    session.CurModRights = "完全权限";
     QTest::keyClick(edit("Edit6"), Qt::Key_Escape);
+    key(Qt::Key_F7);
+    type(edit("Edit7"), "90");
+    const QString priced = window->bill().lines().text("FZK") + u'|' + edit("DBEditEh3")->text();
+    EXPECT_EQ(priced, "90|33.75");
+    prompt.messages.clear();
+    type(edit("Edit1"), "NOSUCHGOODS");
+    EXPECT_EQ(prompt.texts(), QStringList{"条码有误！"});
+    EXPECT_EQ(window->bill().lines().text("FZK") + u'|' + edit("DBEditEh3")->text(), priced);
+
+    // Delete voids the current line.
     type(edit("Edit1"), "P2");
     EXPECT_EQ(lines(billNo()), 2);
     key(Qt::Key_Delete);
@@ -205,6 +216,21 @@ TEST_P(CheckoutWindowTest, NavigationAndClosingKeepToThisTillsOwnBills)
     const QString second = billNo();
     type(edit("Edit1"), "P2");
     key(Qt::Key_PageUp);
+
+    // A suspended return stays a return when it is reached again.
+    key(Qt::Key_T, Qt::ControlModifier);
+    type(edit("Edit1"), "P1");
+    const QString ret = billNo();
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(label("Label21"), "销售开单");
+    key(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(billNo(), ret);
+    EXPECT_EQ(label("Label21"), "销售退单");
+    key(Qt::Key_F6);
+    type(edit("Edit6"), "2");
+    EXPECT_EQ(window->bill().lines().text("FSL"), "-2");
+    key(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(label("Label21"), "销售开单");
     const QString third = billNo();
 
     QStringList seen{billNo()};
@@ -212,7 +238,7 @@ TEST_P(CheckoutWindowTest, NavigationAndClosingKeepToThisTillsOwnBills)
         key(Qt::Key_Left, Qt::ControlModifier);
         seen << billNo();
     }
-    EXPECT_EQ(seen, (QStringList{third, second, first, first, first}));
+    EXPECT_EQ(seen, (QStringList{third, ret, second, first, first}));
     key(Qt::Key_Right, Qt::ControlModifier);
     EXPECT_EQ(billNo(), second);
     EXPECT_EQ(edit("DBEditEh3")->text(), "20");
@@ -223,8 +249,8 @@ TEST_P(CheckoutWindowTest, NavigationAndClosingKeepToThisTillsOwnBills)
     key(Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(bills(third), 0);                      // the empty current bill
-    EXPECT_EQ(bills(first) + bills(second), 2);      // the suspended ones stay
-    EXPECT_EQ(lines(first) + lines(second), 2);
+    EXPECT_EQ(bills(first) + bills(second) + bills(ret), 3); // the suspended ones stay
+    EXPECT_EQ(lines(first) + lines(second) + lines(ret), 3);
     EXPECT_EQ(bills("XS-102-20240300001"), 1);
     EXPECT_EQ(bills("XS202403001") + lines("XS202403001"), 2);
 }
@@ -242,6 +268,9 @@ TEST_P(CheckoutWindowTest, PaymentTheCardAndTheFunctionKeysReachTheirParts)
     window->poleDisplay = [&](int type, const QString &text) { pole << QString::number(type) + u':' + text; };
     CheckoutScreen *paid = nullptr;
     window->openPayment = [&](CheckoutScreen &screen) { paid = &screen; };
+    QList<bool> layouts;
+    window->layoutPaymentDialog = [&](bool countRow) { layouts << countRow; };
+    EXPECT_EQ(TFM_SF::shown(), window.get());
     EXPECT_TRUE(window->printAfterSettlement());
 
     type(edit("Edit1"), "P2");
@@ -270,6 +299,7 @@ TEST_P(CheckoutWindowTest, PaymentTheCardAndTheFunctionKeysReachTheirParts)
 
     key(Qt::Key_F1);
     EXPECT_EQ(paid, window.get());
+    EXPECT_EQ(layouts, QList<bool>{false});
     EXPECT_EQ(pole.last(), "2:20");
     EXPECT_EQ(window->attachedCard()->cardNo, "8001");
 
