@@ -5,7 +5,6 @@
 #include "common/db/Lookups.h"
 #include "common/db/Sql.h"
 #include "common/db/TransactionGuard.h"
-#include "common/pricing/MemberDiscount.h"
 #include "common/settings/SettingDefinitions.h"
 #include "common/settings/Settings.h"
 #include "common/ui/Prompt.h"
@@ -262,6 +261,10 @@ CheckoutBill::Entry CheckoutBill::enterGoods(const QSqlRecord &goods)
     line.setValue(QStringLiteral("FMemo"), goods.value(QStringLiteral("FLeiBie")));
     if (!postLine())
         return Entry::Refused;
+    if (m_entriesOpen > 0) {
+        const auto text = [&](const char *field) { return DataSet::displayText(goods.value(QString::fromLatin1(field)), false).trimmed(); };
+        m_enteredGoods = {line.text(QStringLiteral("Fincode")), {text("FisZK"), text("FZKValue"), text("FLSJ"), text("FHYJ")}};
+    }
     showOnPole(1, listPriceText.isEmpty() ? QStringLiteral("0") : listPriceText);
     // The post read the new line back through the line view: it stands last with its goods' name.
     lines().last();
@@ -286,11 +289,15 @@ void CheckoutBill::asOneEntry(const std::function<void()> &steps)
         steps();
     } catch (...) {
         --m_entriesOpen;
+        if (m_entriesOpen == 0)
+            m_enteredGoods.reset();
         if (m_totalDue && m_entriesOpen == 0)
             refreshTotal();
         throw;
     }
     --m_entriesOpen;
+    if (m_entriesOpen == 0)
+        m_enteredGoods.reset();
     if (m_totalDue && m_entriesOpen == 0)
         refreshTotal();
 }
@@ -316,7 +323,9 @@ void CheckoutBill::ApplyDiscount()
     if (rule.isEmpty() || rule == MemberDiscount::None || line.currentRow() < 0
         || line.text(QStringLiteral("XFType")) == CountItems)
         return;
-    const auto goods = MemberDiscount::readGoods(m_data.ADOConn(), line.text(QStringLiteral("Fincode")));
+    const QString code = line.text(QStringLiteral("Fincode"));
+    const auto goods = m_enteredGoods && m_enteredGoods->first == code ? std::optional(m_enteredGoods->second)
+                                                                       : MemberDiscount::readGoods(m_data.ADOConn(), code);
     if (!goods)
         return;
     MemberDiscount::Card card;

@@ -4,6 +4,7 @@
 #include "MemberCardCheck.h"
 #include "TillSession.h"
 #include "common/db/DataSet.h"
+#include "common/pricing/MemberDiscount.h"
 
 #include <QObject>
 #include <QSqlRecord>
@@ -124,6 +125,9 @@ private:
     bool m_sale = true;
     QString m_defaultClientNo;
     std::unique_ptr<DataSet> m_card;
+    // The goods of the line being entered, as the entry read them: the rule of the same entry
+    // needs not read them again.
+    std::optional<std::pair<QString, MemberDiscount::Goods>> m_enteredGoods;
     int m_entriesOpen = 0;
     bool m_totalDue = false;
 };
