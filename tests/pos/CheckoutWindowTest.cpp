@@ -317,6 +317,35 @@ TEST_P(CheckoutWindowTest, PaymentTheCardAndTheFunctionKeysReachTheirParts)
     EXPECT_EQ(prompt.texts().last(), "请先刷会员卡！");
 }
 
+TEST_P(CheckoutWindowTest, PicksOfTheGoodsListsEnterTheirLinePriced)
+{
+    Goods discounted{"P3"};
+    discounted.rate = "90";
+    discounted.mnemonic = "P1X"; // "P1" is a code and part of this mnemonic
+    addGoods(discounted);
+    open();
+    onAction = [](const QString &name) {
+        if (name == "A_Goods")
+            TFM_SF::shown()->bill().addGoods("P3");
+    };
+    QTest::keyClick(edit("Edit1"), Qt::Key_Return); // an empty box opens the goods list
+    key(Qt::Key_F3);
+    EXPECT_EQ(actions, (QStringList{"A_Goods/POS销售-查商品", "A_Goods/POS销售-查商品"}));
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_D where DH=? and Fincode='P3' and FZK=90", {billNo()}), 2);
+    EXPECT_EQ(edit("DBEditEh3")->text(), "18");
+
+    QStringList lookedUp;
+    window->openGoodsLookup = [&](const QString &text) {
+        lookedUp << text + u'/' + session.PickCaller;
+        window->bill().addGoods("P1");
+    };
+    type(edit("Edit1"), " P1 ");
+    EXPECT_EQ(lookedUp, QStringList{"P1/POS销售-查商品"});
+    EXPECT_EQ(window->bill().lines().text("Fincode"), "P1");
+    EXPECT_EQ(edit("DBEditEh3")->text(), "28");
+    EXPECT_EQ(session.PickCaller, "");
+}
+
 TEST_P(CheckoutWindowTest, WithoutADefaultClientTheCheckoutDoesNotOpen)
 {
     settings.setText(SettingDefinitions::DefaultClient, "");
