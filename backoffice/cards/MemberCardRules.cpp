@@ -1,6 +1,6 @@
 #include "MemberCardRules.h"
 
-#include "CardPassword.h"
+#include "common/text/CardPassword.h"
 #include "CardRefusal.h"
 #include "CardValues.h"
 

@@ -1,8 +1,8 @@
 #include "TFM_ICPass.h"
 
-#include "CardPassword.h"
 #include "CardPageParts.h"
 
+#include "common/text/CardPassword.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
 

@@ -1,6 +1,7 @@
 // Tillrex, the front-desk point-of-sale program.
 
 #include "pos/ui/SettingsAction.h"
+#include "pos/ui/CheckoutWindow.h"
 #include "pos/ui/TFM_Main.h"
 #include "common/text/ProgramLocale.h"
 #include "common/ui/GuardedApplication.h"
@@ -23,6 +24,7 @@ int main(int argc, char **argv)
 
     TFM_Main window({QCoreApplication::applicationDirPath(), {}});
     registerSettingsWindow(window);
+    registerCheckoutWindow(window);
     window.showMaximized();
     QTimer::singleShot(0, &window, [&window] {
         if (!window.startUp())

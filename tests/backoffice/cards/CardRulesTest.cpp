@@ -1,6 +1,6 @@
 #include "CardFixture.h"
 
-#include "backoffice/cards/CardPassword.h"
+#include "common/text/CardPassword.h"
 
 #include <QDate>
 

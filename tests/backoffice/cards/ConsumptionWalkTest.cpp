@@ -3,7 +3,7 @@
 
 #include "CardWalkFixture.h"
 
-#include "backoffice/cards/CardPassword.h"
+#include "common/text/CardPassword.h"
 #include "common/text/IniFile.h"
 
 #include <QComboBox>

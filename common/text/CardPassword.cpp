@@ -1,6 +1,6 @@
 #include "CardPassword.h"
 
-#include "common/text/PasswordHash.h"
+#include "PasswordHash.h"
 
 namespace CardPassword {
 

@@ -1,0 +1,124 @@
+// The keyboard checkout over 200,000 goods: a bar code scanned into the entry box until its line
+// is on screen, priced by the discount rule, with the header's amount written back. The counter
+// p99_ms is the 99th percentile of the single scans (the goal is under 5 ms).
+
+#include "BenchDatabase.h"
+#include "WidgetBenchMain.h"
+#include "pos/core/TFM_Data.h"
+#include "pos/core/TillSession.h"
+#include "pos/core/TillSettings.h"
+#include "pos/ui/TFM_SF.h"
+#include "common/settings/Settings.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int Goods = 200000;
+constexpr int LinesPerBill = 40;
+const QString Warehouse = QStringLiteral("01");
+
+QString barcode(int i)
+{
+    return QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0'));
+}
+
+void fill(QSqlDatabase db)
+{
+    insertRows(db, "DepotMsg", {"FNo", "FName"}, {{Warehouse, QStringLiteral("总仓")}});
+    insertRows(db, "ClientMsg", {"FNo", "FName", "JName"}, {{"K01", QStringLiteral("零售客户"), "LS"}});
+    QList<QVariantList> goods;
+    QList<QVariantList> stock;
+    for (int i = 0; i < Goods; ++i) {
+        const QString code = QStringLiteral("SP%1").arg(i, 6, 10, QLatin1Char('0'));
+        goods.append({code, QStringLiteral("商品名称%1").arg(i), QStringLiteral("ZJM%1").arg(i), QStringLiteral("瓶"),
+                      QStringLiteral("0101"), "3.5", "2.1", barcode(i), QStringLiteral("启用"), "95"});
+        stock.append({code, Warehouse, 1000000, 2100000, "2.1"});
+    }
+    insertRows(db, "Goods", {"FIncode", "FName", "FjName", "FUnit", "FLeiBie", "FLSJ", "FJQJ", "FTM", "FisZK", "FZKValue"}, goods);
+    insertRows(db, "NowDepot", {"Fincode", "DepotNo", "FSL", "FJE", "FDJ"}, stock);
+}
+
+// The checkout of one engine's till, open on a new sale.
+struct Till
+{
+    explicit Till(QSqlDatabase db)
+    {
+        session.CurPosID = QStringLiteral("101");
+        session.CurQiJian = QStringLiteral("202403");
+        session.CurOperName = QStringLiteral("张三");
+        session.CurBCID = QStringLiteral("BC-101-20240300001");
+        session.PosDepotNo = Warehouse;
+        session.CurModRights = QStringLiteral("完全权限");
+        settings.loadItemLists(db);
+        settings.setText(QStringLiteral("QT_MRKH"), QStringLiteral("零售客户"));
+        settings.setText(QStringLiteral("ZK_ZKGuZe"), QStringLiteral("单品折扣优先"));
+        data = std::make_unique<TFM_Data>(TFM_Data::Environment{QString(), db.connectionName(), db.connectionName()},
+                                          session, settings);
+        checkout = std::make_unique<TFM_SF>(*data, settings);
+        checkout->prepare();
+        checkout->show();
+        entry = checkout->control<QLineEdit>(QStringLiteral("Edit1"));
+    }
+
+    TillSession session;
+    Settings settings{TillSettings::definitions()};
+    std::unique_ptr<TFM_Data> data;
+    std::unique_ptr<TFM_SF> checkout;
+    QLineEdit *entry = nullptr;
+};
+
+std::map<BenchEngine, std::unique_ptr<Till>> &tills()
+{
+    static std::map<BenchEngine, std::unique_ptr<Till>> all;
+    return all;
+}
+
+void scanToLine(benchmark::State &state, BenchEngine engine)
+{
+    BenchDatabase *database = BenchDatabases::get(state, engine, QStringLiteral("scan"), fill);
+    if (!database)
+        return;
+    auto &till = tills()[engine];
+    if (!till)
+        till = std::make_unique<Till>(database->db());
+    std::vector<double> times;
+    int scan = 0;
+    for (auto _ : state) {
+        if (till->checkout->bill().lines().rowCount() >= LinesPerBill)
+            till->checkout->SetXSD();
+        till->entry->setText(barcode((scan++ * 7919) % Goods));
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(till->entry, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+        times.push_back(seconds * 1000);
+    }
+    if (times.empty())
+        return;
+    std::sort(times.begin(), times.end());
+    state.counters["p99_ms"] = times[std::min(times.size() - 1, size_t(times.size() * 0.99))];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    for (BenchEngine engine : {BenchEngine::Sqlite, BenchEngine::Postgres})
+        benchmark::RegisterBenchmark((std::string("BM_ScanToLine/") + engineName(engine)).c_str(),
+                                     [engine](benchmark::State &state) { scanToLine(state, engine); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(500);
+    return runWidgetBenchmarks(argc, argv, [] { tills().clear(); });
+}

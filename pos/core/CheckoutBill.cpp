@@ -1,0 +1,462 @@
+#include "CheckoutBill.h"
+
+#include "GoodsEntry.h"
+#include "TFM_Data.h"
+#include "common/db/Lookups.h"
+#include "common/db/Sql.h"
+#include "common/db/TransactionGuard.h"
+#include "common/settings/SettingDefinitions.h"
+#include "common/settings/Settings.h"
+#include "common/ui/Prompt.h"
+
+#include <QDate>
+#include <QSqlQuery>
+
+namespace {
+
+const QString On = QStringLiteral("启用");
+const Decimal Hundred(100);
+
+// This shift's open till bills: the bills of other tills and the back office's sales documents
+// are no business of this checkout.
+const QString ShiftBillsSql = QStringLiteral("select * from XS_OutDepot_M where isFlag=0 and BCID=:bcid "
+                                             "and FType in ('POS销售', 'POS退货') order by id");
+const QString LinesSql = QStringLiteral("select * from XS_OutDepot_DV where DH=:DH order by id");
+
+Decimal number(const QString &text)
+{
+    return Decimal::parse(text.trimmed()).value_or(Decimal());
+}
+
+} // namespace
+
+CheckoutBill::CheckoutBill(TFM_Data &data, Settings &settings, QObject *parent)
+    : QObject(parent)
+    , m_data(data)
+    , m_settings(settings)
+{
+    m_data.billIsSale = [this] { return m_sale; };
+    m_data.defaultClientNo = [this] { return m_defaultClientNo; };
+    m_data.clearPoleDisplay = [this] { showOnPole(0, QStringLiteral("0.00")); };
+    m_data.openBill();
+}
+
+CheckoutBill::~CheckoutBill() = default;
+
+TillSession &CheckoutBill::session() const
+{
+    return m_data.session();
+}
+
+DataSet &CheckoutBill::header() const
+{
+    return m_data.ADO_XSOutDepot_M();
+}
+
+DataSet &CheckoutBill::lines() const
+{
+    return m_data.ADO_XSOutDepot_D();
+}
+
+QString CheckoutBill::setting(const QString &name) const
+{
+    return m_settings.text(name);
+}
+
+void CheckoutBill::showOnPole(int type, const QString &text)
+{
+    if (poleDisplay)
+        poleDisplay(type, text);
+}
+
+QString CheckoutBill::defaultClientMessage()
+{
+    return QStringLiteral("前台默认收款客户设置错误！\n请在“系统设置”->“前台”->“基本设置”->“前台收款默认客户”中设置！");
+}
+
+bool CheckoutBill::readDefaultClient()
+{
+    m_settings.loadItemLists(m_data.ADOConn());
+    const QString name = setting(SettingDefinitions::DefaultClient);
+    m_defaultClientNo = name.isEmpty() ? QString()
+                                       : Lookups::readFieldValue(m_data.ADOConn(), QStringLiteral("ClientMsg"), QStringLiteral("FNo"),
+                                                                 {QStringLiteral("FName=?"), {name}});
+    return !m_defaultClientNo.isEmpty();
+}
+
+QString CheckoutBill::billNo() const
+{
+    return header().currentRow() >= 0 ? header().text(QStringLiteral("DH")) : QString();
+}
+
+bool CheckoutBill::hasLines() const
+{
+    return lines().isOpen() && !lines().isEmpty();
+}
+
+void CheckoutBill::reopenShiftBills()
+{
+    DataSet &bills = header();
+    bills.setSql(ShiftBillsSql);
+    bills.setParam(QStringLiteral("bcid"), session().CurBCID);
+    bills.open();
+}
+
+void CheckoutBill::openBill(bool sale)
+{
+    m_sale = sale;
+    reopenShiftBills();
+    DataSet &bills = header();
+    if (!bills.append())
+        return;
+    bills.setValue(QStringLiteral("FDepotNO"), session().PosDepotNo);
+    if (!bills.post()) {
+        bills.cancel();
+        return;
+    }
+    bills.last();
+    detachCard();
+    showOnPole(2, QStringLiteral("0.00"));
+    emit billChanged();
+}
+
+void CheckoutBill::SetXSD()
+{
+    openBill(true);
+}
+
+void CheckoutBill::SetTHD()
+{
+    openBill(false);
+}
+
+void CheckoutBill::DeleteXSD()
+{
+    const QString dh = billNo();
+    if (dh.isEmpty())
+        return;
+    // Header and lines go together, and never those of a bill settled meanwhile.
+    TransactionGuard tx(m_data.ADOConn());
+    if (Sql::execAffected(m_data.ADOConn(), QStringLiteral("delete from XS_OutDepot_M where DH=? and isFlag=0"), {dh}) == 1)
+        Sql::exec(m_data.ADOConn(), QStringLiteral("delete from XS_OutDepot_D where DH=?"), {dh});
+    tx.commit();
+}
+
+void CheckoutBill::discardIfEmpty()
+{
+    if (!billNo().isEmpty() && !hasLines())
+        DeleteXSD();
+}
+
+void CheckoutBill::followCurrentBill()
+{
+    m_sale = header().text(QStringLiteral("FType")) != QStringLiteral("POS退货");
+    emit billChanged();
+}
+
+bool CheckoutBill::priorBill()
+{
+    if (!header().prior())
+        return false;
+    followCurrentBill();
+    return true;
+}
+
+bool CheckoutBill::nextBill()
+{
+    if (!header().next())
+        return false;
+    followCurrentBill();
+    return true;
+}
+
+bool CheckoutBill::suspend()
+{
+    if (hasLines()) {
+        SetXSD();
+        Prompt::instance().inform(SuspendedMessage);
+        return true;
+    }
+    if (header().currentRow() >= 0)
+        DeleteXSD();
+    // No bill is current until the list of suspended bills has given one.
+    header().setSql(QStringLiteral("select * from XS_OutDepot_M where id=0"));
+    header().open();
+    return false;
+}
+
+bool CheckoutBill::resume(const QString &dh)
+{
+    reopenShiftBills();
+    if (!header().locate(QStringLiteral("DH"), dh))
+        return false;
+    followCurrentBill();
+    return true;
+}
+
+void CheckoutBill::reopenLines()
+{
+    lines().setSql(LinesSql);
+    lines().setParam(QStringLiteral("DH"), billNo());
+    lines().open();
+    lines().last();
+}
+
+CheckoutBill::Entry CheckoutBill::AddGoodsLine(const QString &typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return Entry::Nothing;
+    const GoodsEntry::Found found = GoodsEntry::find(m_data.ADOConn(), text);
+    if (found.rows > 1)
+        return Entry::LookUp;
+    if (found.rows == 1)
+        return enterGoods(found.goods);
+    if (weighedGoodsBarcode) {
+        if (!weighedGoodsBarcode(text))
+            return Entry::NotFound;
+        refreshTotal();
+        return Entry::Added;
+    }
+    Prompt::instance().inform(BadBarcodeMessage);
+    return Entry::NotFound;
+}
+
+CheckoutBill::Entry CheckoutBill::addGoods(const QString &code)
+{
+    QSqlQuery row = Sql::exec(m_data.ADOConn(), QStringLiteral("select * from Goods where FIncode=?"), {code});
+    if (!row.next())
+        return Entry::NotFound;
+    return enterGoods(row.record());
+}
+
+CheckoutBill::Entry CheckoutBill::enterGoods(const QSqlRecord &goods)
+{
+    if (billNo().isEmpty())
+        return Entry::Refused;
+    const QString listPriceText = DataSet::displayText(goods.value(QStringLiteral("FLSJ")), true);
+    QString quantityText = QStringLiteral("1");
+    if (goods.value(QStringLiteral("isJZ")).toInt() != 0 && weigh) {
+        const std::optional<QString> weight = weigh(listPriceText, goods.value(QStringLiteral("FName")).toString());
+        if (!weight)
+            return Entry::Cancelled;
+        if (!weight->trimmed().isEmpty())
+            quantityText = *weight;
+    }
+    Decimal quantity = Decimal::parse(quantityText.trimmed()).value_or(Decimal(1));
+    if (!m_sale)
+        quantity = -quantity;
+    const Decimal price = Decimal::fromVariant(goods.value(QStringLiteral("FLSJ")));
+
+    DataSet &line = lines();
+    if (!line.append())
+        return Entry::Refused;
+    line.setValue(QStringLiteral("DH"), billNo());
+    line.setValue(QStringLiteral("Fincode"), goods.value(QStringLiteral("FIncode")));
+    line.setValue(QStringLiteral("FSL"), quantity.toString());
+    line.setValue(QStringLiteral("FYSDJ"), price.toString());
+    line.setValue(QStringLiteral("FDJ"), price.toString());
+    line.setValue(QStringLiteral("FJE"), (price * quantity).toString());
+    line.setValue(QStringLiteral("FJJ"), goods.value(QStringLiteral("FJQJ")));
+    line.setValue(QStringLiteral("FMemo"), goods.value(QStringLiteral("FLeiBie")));
+    if (!postLine())
+        return Entry::Refused;
+    if (m_entriesOpen > 0) {
+        const auto text = [&](const char *field) { return DataSet::displayText(goods.value(QString::fromLatin1(field)), false).trimmed(); };
+        m_enteredGoods = {line.text(QStringLiteral("Fincode")), {text("FisZK"), text("FZKValue"), text("FLSJ"), text("FHYJ")}};
+    }
+    showOnPole(1, listPriceText.isEmpty() ? QStringLiteral("0") : listPriceText);
+    // The post read the new line back through the line view: it stands last with its goods' name.
+    lines().last();
+    refreshTotal();
+    return Entry::Added;
+}
+
+// A line the line rule refuses is cancelled; the bill keeps its other lines.
+bool CheckoutBill::postLine()
+{
+    if (lines().post())
+        return true;
+    if (lines().isEditing())
+        lines().cancel();
+    return false;
+}
+
+void CheckoutBill::asOneEntry(const std::function<void()> &steps)
+{
+    ++m_entriesOpen;
+    try {
+        steps();
+    } catch (...) {
+        --m_entriesOpen;
+        if (m_entriesOpen == 0)
+            m_enteredGoods.reset();
+        if (m_totalDue && m_entriesOpen == 0)
+            refreshTotal();
+        throw;
+    }
+    --m_entriesOpen;
+    if (m_entriesOpen == 0)
+        m_enteredGoods.reset();
+    if (m_totalDue && m_entriesOpen == 0)
+        refreshTotal();
+}
+
+void CheckoutBill::refreshTotal()
+{
+    if (m_entriesOpen > 0) {
+        m_totalDue = true;
+        return;
+    }
+    m_totalDue = false;
+    if (billNo().isEmpty())
+        return;
+    header().setValue(QStringLiteral("FJE"), lines().sum(QStringLiteral("FJE")).toString());
+    header().post();
+    emit billChanged();
+}
+
+void CheckoutBill::ApplyDiscount()
+{
+    const QString rule = m_settings.value(QStringLiteral("ZK_ZKGuZe"));
+    DataSet &line = lines();
+    if (rule.isEmpty() || rule == MemberDiscount::None || line.currentRow() < 0
+        || line.text(QStringLiteral("XFType")) == CountItems)
+        return;
+    const QString code = line.text(QStringLiteral("Fincode"));
+    const auto goods = m_enteredGoods && m_enteredGoods->first == code ? std::optional(m_enteredGoods->second)
+                                                                       : MemberDiscount::readGoods(m_data.ADOConn(), code);
+    if (!goods)
+        return;
+    MemberDiscount::Card card;
+    if (const auto attached = attachedCard())
+        card = {true, attached->discountFlag, attached->rate};
+    const Decimal quantity = line.decimal(QStringLiteral("FSL"));
+    const auto price = MemberDiscount::apply(rule, *goods, card, line.decimal(QStringLiteral("FYSDJ")),
+                                             line.decimal(QStringLiteral("FZK")));
+    if (!price)
+        return;
+    line.setValue(QStringLiteral("FZK"), price->rate.toString());
+    line.setValue(QStringLiteral("FDJ"), price->price.toString());
+    line.setValue(QStringLiteral("FJE"), (price->price * quantity).toString());
+    postLine();
+    refreshTotal();
+}
+
+void CheckoutBill::SetLineDiscount(const QString &percentText)
+{
+    DataSet &line = lines();
+    const auto asked = Decimal::parse(percentText.trimmed());
+    if (line.currentRow() < 0 || !asked)
+        return;
+    QString flag = Lookups::readFieldValue(m_data.ADOConn(), QStringLiteral("Goods"), QStringLiteral("FisZK"),
+                                           {QStringLiteral("FIncode=?"), {line.text(QStringLiteral("Fincode"))}});
+    if (flag.trimmed().isEmpty())
+        flag = QStringLiteral("禁用");
+    const QString rule = m_settings.value(QStringLiteral("ZK_ZKGuZe"));
+    if (flag.trimmed() != On || rule.isEmpty() || rule == MemberDiscount::None)
+        return;
+    const Decimal percent = std::max(*asked, number(setting(QStringLiteral("ZK_ZKL"))));
+    const Decimal price = line.decimal(QStringLiteral("FYSDJ")) * percent / Hundred;
+    line.setValue(QStringLiteral("FZK"), percent.toString());
+    line.setValue(QStringLiteral("FDJ"), price.toString());
+    line.setValue(QStringLiteral("FJE"), (price * line.decimal(QStringLiteral("FSL"))).toString());
+    postLine();
+    refreshTotal();
+}
+
+void CheckoutBill::setBillDiscount(const QString &percent)
+{
+    for (int row = 0; lines().setCurrentRow(row); ++row)
+        SetLineDiscount(percent);
+}
+
+void CheckoutBill::setPrice(const QString &text)
+{
+    DataSet &line = lines();
+    const auto price = Decimal::parse(text.trimmed());
+    if (line.currentRow() < 0 || !price)
+        return;
+    const QString editable = Lookups::readFieldValue(m_data.ADOConn(), QStringLiteral("Goods"), QStringLiteral("FEditPrc"),
+                                                     {QStringLiteral("FIncode=?"), {line.text(QStringLiteral("Fincode"))}});
+    if (editable.trimmed() != On)
+        return;
+    const Decimal unit = *price * line.decimal(QStringLiteral("FZK")) / Hundred;
+    line.setValue(QStringLiteral("FYSDJ"), price->toString());
+    line.setValue(QStringLiteral("FDJ"), unit.toString());
+    line.setValue(QStringLiteral("FJE"), (unit * line.decimal(QStringLiteral("FSL"))).toString());
+    postLine();
+    refreshTotal();
+}
+
+void CheckoutBill::setQuantity(const QString &text)
+{
+    DataSet &line = lines();
+    auto quantity = Decimal::parse(text.trimmed());
+    if (line.currentRow() < 0 || !quantity)
+        return;
+    if (!m_sale && *quantity > Decimal())
+        *quantity = -*quantity;
+    line.setValue(QStringLiteral("FSL"), quantity->toString());
+    line.setValue(QStringLiteral("FJE"), (line.decimal(QStringLiteral("FDJ")) * *quantity).toString());
+    postLine();
+    refreshTotal();
+}
+
+bool CheckoutBill::deleteCurrentLine()
+{
+    if (!hasLines() || lines().currentRow() < 0)
+        return false;
+    Sql::exec(m_data.ADOConn(), QStringLiteral("delete from XS_OutDepot_D where id=?"), {lines().value(QStringLiteral("id"))});
+    reopenLines();
+    refreshTotal();
+    return true;
+}
+
+void CheckoutBill::detachCard()
+{
+    if (!m_card)
+        return;
+    m_card.reset();
+    emit cardChanged();
+}
+
+MemberCardCheck::Outcome CheckoutBill::ReadMemberCard(const QString &cardText, const QString &password)
+{
+    const MemberCardCheck::Outcome outcome =
+        MemberCardCheck::check(m_data.ADOConn_PS(), cardText.trimmed(), password, QDate::currentDate());
+    if (outcome.kind == MemberCardCheck::Outcome::Kind::Refused)
+        Prompt::instance().inform(outcome.message);
+    if (outcome.kind != MemberCardCheck::Outcome::Kind::Accepted)
+        return outcome;
+    auto card = std::make_unique<DataSet>(m_data.ADOConn_PS());
+    card->setSql(QStringLiteral("select * from ICCardMsg_V where id=:id"));
+    card->setParam(QStringLiteral("id"), outcome.cardId);
+    card->setReadOnly(true);
+    card->open();
+    m_card = std::move(card);
+    emit cardChanged();
+    for (int row = 0; lines().setCurrentRow(row); ++row) {
+        ApplyDiscount();
+        if (applyPromotion)
+            applyPromotion();
+    }
+    return outcome;
+}
+
+std::optional<AttachedCard> CheckoutBill::attachedCard() const
+{
+    if (!m_card || !m_card->isOpen() || m_card->isEmpty())
+        return std::nullopt;
+    const DataSet &c = *m_card;
+    AttachedCard card;
+    card.id = c.value(QStringLiteral("id"));
+    card.cardNo = c.text(QStringLiteral("CardNo"));
+    card.storedValue = c.decimal(QStringLiteral("CZ_JinE"));
+    card.points = c.decimal(QStringLiteral("JF_FenShu"));
+    card.pointsFlag = c.text(QStringLiteral("isJF")).trimmed();
+    card.discountFlag = c.text(QStringLiteral("isZK")).trimmed();
+    card.rate = c.text(QStringLiteral("FZK")).trimmed();
+    card.countFlag = c.text(QStringLiteral("isJC")).trimmed();
+    return card;
+}

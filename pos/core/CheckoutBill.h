@@ -1,0 +1,133 @@
+#pragma once
+
+#include "CheckoutScreen.h"
+#include "MemberCardCheck.h"
+#include "TillSession.h"
+#include "common/db/DataSet.h"
+#include "common/pricing/MemberDiscount.h"
+
+#include <QObject>
+#include <QSqlRecord>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Settings;
+class TFM_Data;
+
+// The bill the keyboard checkout rings up, free of windows: the current row of the data module's
+// bill header (this shift's open till bills only), its lines, its member card, and the routines
+// that enter, price, void, suspend and resume them.
+class CheckoutBill : public QObject
+{
+    Q_OBJECT
+public:
+    static inline const QString SaleTitle = QStringLiteral("销售开单");
+    static inline const QString ReturnTitle = QStringLiteral("销售退单");
+    static inline const QString CountItems = QStringLiteral("计次消费");
+    static inline const QString BadBarcodeMessage = QStringLiteral("条码有误！");
+    static inline const QString SuspendedMessage = QStringLiteral("挂单成功！");
+
+    CheckoutBill(TFM_Data &data, Settings &settings, QObject *parent = nullptr);
+    ~CheckoutBill() override;
+
+    TillSession &session() const;
+    DataSet &header() const;
+    DataSet &lines() const;
+    // The card attached to the bill, on the member connection; nullptr while there is none.
+    DataSet *card() const { return m_card.get(); }
+
+    // The default client of the till's bills (QT_MRKH, read against the client list in id order).
+    // False when the setting or the client is missing: the checkout must not open.
+    bool readDefaultClient();
+    static QString defaultClientMessage();
+    QString defaultClientNo() const { return m_defaultClientNo; }
+
+    bool isSale() const { return m_sale; }
+    QString title() const { return m_sale ? SaleTitle : ReturnTitle; }
+    QString billNo() const;
+    bool hasLines() const;
+
+    // A new sale or return bill becomes the current bill; no card is attached to it.
+    void SetXSD();
+    void SetTHD();
+    // Discards the current bill with its lines, unless it has been settled meanwhile.
+    void DeleteXSD();
+    // On closing the checkout: the current bill goes only when it has no lines.
+    void discardIfEmpty();
+
+    // Ctrl+Left and Ctrl+Right: the previous or next open bill of this shift.
+    bool priorBill();
+    bool nextBill();
+    // PageUp. True: the bill had lines, stays open and a new sale is current. False: the empty
+    // bill was discarded and the list of suspended bills is wanted.
+    bool suspend();
+    // The suspended bill chosen from the list becomes the current bill.
+    bool resume(const QString &billNo);
+    // The current row of the header became the bill (a pick of another window): take its kind.
+    void followCurrentBill();
+
+    enum class Entry { Nothing, Added, LookUp, NotFound, Refused, Cancelled };
+    // Goods by code, bar code or mnemonic; one found enters a line priced at its list price.
+    Entry AddGoodsLine(const QString &typed);
+    // The goods of that code enter a line (the pick of a goods list).
+    Entry addGoods(const QString &code);
+
+    // The discount rule of the settings and the card on the current line.
+    void ApplyDiscount();
+    // A manual percent on the current line, not below the floor ZK_ZKL.
+    void SetLineDiscount(const QString &percent);
+    void setBillDiscount(const QString &percent);
+    // The price box: a new list price, for goods whose price may be changed.
+    void setPrice(const QString &text);
+    // The quantity box; a return's quantity is negative.
+    void setQuantity(const QString &text);
+    bool deleteCurrentLine();
+
+    // Checks the card and, when it is accepted, attaches it and prices every line again. The
+    // refusals are told here; a card waiting for its password is left to the window.
+    MemberCardCheck::Outcome ReadMemberCard(const QString &card, const QString &password);
+    std::optional<AttachedCard> attachedCard() const;
+
+    // The bill's amount (header FJE) is the sum of its lines' amounts.
+    void refreshTotal();
+    // The steps of one entry (the line, its rule, its promotion) write the bill's amount once,
+    // after the last of them.
+    void asOneEntry(const std::function<void()> &steps);
+
+    // Seams for the parts of the till that plug in here.
+    std::function<void()> applyPromotion;                          // the promotion on the current line
+    std::function<void(int type, const QString &text)> poleDisplay;
+    // Weighs goods sold by weight: the weight, or nothing when the weighing was cancelled.
+    // Unset while the till has no scale: such goods are entered as one unit.
+    std::function<std::optional<QString>(const QString &price, const QString &name)> weigh;
+    // A text that names no goods may be a weighed-goods bar code: true when it entered its line.
+    // Unset, the text is a wrong bar code.
+    std::function<bool(const QString &text)> weighedGoodsBarcode;
+
+signals:
+    void billChanged();  // another bill, another kind, or its lines changed
+    void cardChanged();
+
+private:
+    void openBill(bool sale);
+    void reopenShiftBills();
+    Entry enterGoods(const QSqlRecord &goods);
+    bool postLine();
+    void reopenLines();
+    QString setting(const QString &name) const;
+    void showOnPole(int type, const QString &text);
+    void detachCard();
+
+    TFM_Data &m_data;
+    Settings &m_settings;
+    bool m_sale = true;
+    QString m_defaultClientNo;
+    std::unique_ptr<DataSet> m_card;
+    // The goods of the line being entered, as the entry read them: the rule of the same entry
+    // needs not read them again.
+    std::optional<std::pair<QString, MemberDiscount::Goods>> m_enteredGoods;
+    int m_entriesOpen = 0;
+    bool m_totalDue = false;
+};

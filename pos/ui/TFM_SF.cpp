@@ -1,0 +1,793 @@
+#include "TFM_SF.h"
+
+#include "pos/core/FrontDeskRights.h"
+#include "pos/core/TFM_Data.h"
+#include "common/db/GridModel.h"
+#include "common/db/Lookups.h"
+#include "common/devices/CashDrawer.h"
+#include "common/settings/Settings.h"
+#include "common/ui/DataGrid.h"
+#include "common/ui/ErrorGuard.h"
+#include "common/ui/Prompt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+TFM_SF *openCheckout = nullptr;
+const QString On = QStringLiteral("启用");
+const QString QuantityColumn = QStringLiteral("FSL");
+
+// The 数量 column is written in the colour of the bill's kind.
+class QuantityDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QColor colour = Qt::white;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->palette.setColor(QPalette::Text, colour);
+        option->palette.setColor(QPalette::HighlightedText, colour);
+    }
+};
+
+void setTextColour(QWidget *widget, const QColor &colour)
+{
+    if (widget->palette().color(QPalette::WindowText) == colour)
+        return;
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+TFM_SF::TFM_SF(TFM_Data &data, Settings &settings, QWidget *parent)
+    : QDialog(parent, Qt::FramelessWindowHint)
+    , m_data(data)
+    , m_settings(settings)
+    , m_bill(std::make_unique<CheckoutBill>(data, settings))
+{
+    setObjectName(QStringLiteral("FM_SF"));
+    setWindowState(Qt::WindowMaximized);
+    m_bill->poleDisplay = [this](int type, const QString &text) { showOnPoleDisplay(type, text); };
+    m_bill->applyPromotion = [this] { promotion(); };
+    buildScreen();
+    previewKeys(this);
+    connect(m_bill.get(), &CheckoutBill::billChanged, this, &TFM_SF::showBill);
+    connect(m_bill.get(), &CheckoutBill::cardChanged, this, &TFM_SF::showCard);
+}
+
+TFM_SF::~TFM_SF()
+{
+    if (openCheckout == this)
+        openCheckout = nullptr;
+}
+
+TFM_SF *TFM_SF::shown()
+{
+    return openCheckout;
+}
+
+template <typename T>
+T *TFM_SF::add(T *widget, const QString &objectName)
+{
+    widget->setObjectName(objectName);
+    m_controls.insert(objectName, widget);
+    return widget;
+}
+
+void TFM_SF::buildScreen()
+{
+    auto *outer = new QHBoxLayout(this);
+    outer->addWidget(buildKeyLegend());
+    auto *right = new QVBoxLayout;
+    outer->addLayout(right, 1);
+
+    auto *titleRow = new QHBoxLayout;
+    auto *softName = add(new QLabel(m_data.session().SoftName, this), QStringLiteral("Label1"));
+    titleRow->addWidget(softName);
+    titleRow->addStretch();
+    auto *title = add(new QLabel(CheckoutBill::SaleTitle, this), QStringLiteral("Label21"));
+    QFont big = title->font();
+    big.setPointSize(big.pointSize() * 2);
+    title->setFont(big);
+    titleRow->addWidget(title);
+    titleRow->addStretch();
+    auto *closeButton = add(new QToolButton(this), QStringLiteral("SpeedButton1"));
+    closeButton->setText(QStringLiteral("X"));
+    closeButton->setFocusPolicy(Qt::NoFocus);
+    connect(closeButton, &QToolButton::clicked, this, [this] { close(); });
+    titleRow->addWidget(closeButton);
+    right->addLayout(titleRow);
+
+    right->addWidget(buildHeader());
+    buildGrid();
+    right->addWidget(m_grid, 1);
+    auto *credits = new QHBoxLayout;
+    credits->addWidget(add(new QLabel(this), QStringLiteral("Label2")));
+    credits->addStretch();
+    credits->addWidget(add(new QLabel(this), QStringLiteral("Label3")));
+    right->addLayout(credits);
+
+    auto *countItems = add(new QLineEdit(this), QStringLiteral("Edit8"));
+    countItems->hide();
+    buildEntryPanel();
+}
+
+QWidget *TFM_SF::buildKeyLegend()
+{
+    auto *legend = add(new QWidget(this), QStringLiteral("Panel1"));
+    auto *layout = new QVBoxLayout(legend);
+    const QStringList keys = {
+        QStringLiteral("[ESC ]退出"),        QStringLiteral("[F1  ]收款"),        QStringLiteral("[F2  ]销售员"),
+        QStringLiteral("[F3  ]商品资料"),    QStringLiteral("[F4  ]计次品项"),    QStringLiteral("[F5,*]单价"),
+        QStringLiteral("[F6,+]数量"),        QStringLiteral("[F7,/]折扣"),        QStringLiteral("[F8  ]会员卡"),
+        QStringLiteral("[F9  ]整单作废"),    QStringLiteral("[F10 ]查单"),        QStringLiteral("[F12 ]开钱箱"),
+        QStringLiteral("[Ctrl+T ]销售退单"), QStringLiteral("[Ctrl+X ]销售开单"), QStringLiteral("[Ctrl+P ]重打小票"),
+        QStringLiteral("[PageUp]挂单解挂"),  QStringLiteral("[Delete]单品作废"),
+    };
+    for (const QString &key : keys)
+        layout->addWidget(new QLabel(key, legend));
+    layout->addStretch();
+    return legend;
+}
+
+QWidget *TFM_SF::buildHeader()
+{
+    auto *box = add(new QWidget(this), QStringLiteral("Panel2"));
+    auto *grid = new QGridLayout(box);
+    const auto field = [&](int row, int column, const QString &caption, QWidget *editor) {
+        grid->addWidget(new QLabel(caption, box), row, column * 2);
+        grid->addWidget(editor, row, column * 2 + 1);
+        editor->setFocusPolicy(Qt::NoFocus);
+        if (auto *edit = qobject_cast<QLineEdit *>(editor))
+            edit->setReadOnly(true);
+    };
+    field(0, 0, QStringLiteral("单 据 号"), add(new QLineEdit(box), QStringLiteral("DBEditEh1")));
+    field(0, 1, QStringLiteral("日    期"), add(new QLineEdit(box), QStringLiteral("DBDateTimeEditEh1")));
+    field(0, 2, QStringLiteral("金额"), add(new QLineEdit(box), QStringLiteral("DBEditEh3")));
+    field(1, 0, QStringLiteral("仓    库"), add(new QComboBox(box), QStringLiteral("DBComboBoxEh1")));
+    field(1, 1, QStringLiteral("销 售 员"), add(new QComboBox(box), QStringLiteral("DBComboBoxEh2")));
+    field(2, 0, QStringLiteral("会员卡号"), add(new QLineEdit(box), QStringLiteral("DBEditEh6")));
+    field(2, 1, QStringLiteral("会员姓名"), add(new QLineEdit(box), QStringLiteral("DBEditEh7")));
+    field(2, 2, QStringLiteral("会员积分"), add(new QLineEdit(box), QStringLiteral("DBEditEh4")));
+    field(2, 3, QStringLiteral("储值余额"), add(new QLineEdit(box), QStringLiteral("DBEditEh5")));
+    control<QComboBox>(QStringLiteral("DBComboBoxEh1"))->setEnabled(false);
+    control<QComboBox>(QStringLiteral("DBComboBoxEh2"))->setEnabled(false);
+
+    grid->addWidget(new QLabel(QStringLiteral("编号/条码[F11]"), box), 3, 0);
+    auto *entry = add(new QLineEdit(box), QStringLiteral("Edit1"));
+    grid->addWidget(entry, 3, 1, 1, 3);
+    connect(entry, &QLineEdit::returnPressed, this, [this] { guarded([this] { enterLine(); }); });
+    auto *print = add(new QCheckBox(QStringLiteral("是否打印"), box), QStringLiteral("CheckBox1"));
+    print->setFocusPolicy(Qt::NoFocus);
+    grid->addWidget(print, 3, 4);
+    return box;
+}
+
+void TFM_SF::buildGrid()
+{
+    auto *model = new GridModel(&m_bill->lines());
+    model->setColumns({
+        {QStringLiteral("Fincode"), QStringLiteral("编/条码"), 120},
+        {QStringLiteral("FName"), QStringLiteral("品名规格"), 200},
+        {QStringLiteral("FUnit"), QStringLiteral("单位"), 50},
+        {QuantityColumn, QStringLiteral("数量"), 70},
+        {QStringLiteral("FYSDJ"), QStringLiteral("原单价"), 80},
+        {QStringLiteral("FZK"), QStringLiteral("折扣"), 60},
+        {QStringLiteral("FDJ"), QStringLiteral("单价"), 80},
+        {QStringLiteral("FJE"), QStringLiteral("金额"), 90},
+    });
+    model->setFooterRows({{
+        {QStringLiteral("Fincode"), GridFooter::Kind::Text, QStringLiteral("品项数量：")},
+        {QStringLiteral("FName"), GridFooter::Kind::Count, {}},
+        {QuantityColumn, GridFooter::Kind::Sum, {}},
+        {QStringLiteral("FJE"), GridFooter::Kind::Sum, {}},
+    }});
+    m_grid = new DataGrid(QStringLiteral("DBGridEh1"), model, this);
+    m_controls.insert(QStringLiteral("DBGridEh1"), m_grid->view());
+    m_grid->view()->setFocusPolicy(Qt::NoFocus);
+    // One line per cell, never wrapped: a scan repaints the grid, and wrapping measures every cell.
+    m_grid->view()->setWordWrap(false);
+    m_grid->view()->setItemDelegateForColumn(model->columnOf(QuantityColumn), new QuantityDelegate(m_grid));
+
+    auto *menu = add(new QMenu(m_grid), QStringLiteral("PopupMenu1"));
+    connect(menu->addAction(QStringLiteral("添加")), &QAction::triggered, this,
+            [this] { control(QStringLiteral("Edit1"))->setFocus(); });
+    connect(menu->addAction(QStringLiteral("删除")), &QAction::triggered, this, [this] { guarded([this] { deleteLine(); }); });
+    m_grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid->view(), &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint &at) { menu->popup(m_grid->view()->viewport()->mapToGlobal(at)); });
+}
+
+void TFM_SF::buildEntryPanel()
+{
+    m_panel = add(new QWidget(this), QStringLiteral("Panel11"));
+    m_panel->setAutoFillBackground(true);
+    m_panel->setGeometry(0, 200, 420, 54);
+    m_panel->hide();
+    m_pages = add(new QStackedWidget(m_panel), QStringLiteral("SBook"));
+    m_pages->setGeometry(0, 0, 420, 91);
+
+    const auto page = [&](const QString &name) {
+        auto *widget = add(new QWidget(m_pages), name);
+        m_pages->addWidget(widget);
+        return widget;
+    };
+    const auto row = [&](QWidget *onPage, int top, const QString &caption, const QString &editName, const QString &pattern) {
+        auto *label = new QLabel(caption, onPage);
+        label->setGeometry(10, top, 170, 24);
+        auto *edit = add(new QLineEdit(onPage), editName);
+        edit->setGeometry(185, top, 220, 24);
+        if (!pattern.isEmpty())
+            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+        return std::make_pair(label, edit);
+    };
+    const QString price = QStringLiteral("\\d*\\.?\\d*");
+    QWidget *ic = page(QStringLiteral("IC"));
+    auto *card = row(ic, 15, QStringLiteral("请刷卡(查会员[F8])："), QStringLiteral("MaskEdit1"), {}).second;
+    auto *password = row(ic, 55, QStringLiteral("输入密码："), QStringLiteral("MaskEdit2"), {}).second;
+    password->setEchoMode(QLineEdit::Password);
+    auto *priceEdit = row(page(QStringLiteral("DJ")), 15, QStringLiteral("请输入单价："), QStringLiteral("Edit5"), price).second;
+    auto *quantityEdit = row(page(QStringLiteral("SL")), 15, QStringLiteral("请输入数量："), QStringLiteral("Edit6"), price).second;
+    QWidget *zk = page(QStringLiteral("ZK"));
+    auto [discountLabel, discountEdit] = row(zk, 15, SingleDiscount, QStringLiteral("Edit7"), QStringLiteral("\\d*"));
+    add(discountLabel, QStringLiteral("Label38"));
+    auto *hint = add(new QLabel(QStringLiteral("[F7,/]整单折扣切换"), zk), QStringLiteral("Label39"));
+    hint->setGeometry(10, 40, 300, 14);
+
+    connect(card, &QLineEdit::returnPressed, this, [this] { guarded([this] { ReadMemberCard(); }); });
+    connect(password, &QLineEdit::returnPressed, this, [this] { guarded([this] { ReadMemberCard(); }); });
+    connect(priceEdit, &QLineEdit::returnPressed, this, [this] { guarded([this] { priceEntered(); }); });
+    connect(quantityEdit, &QLineEdit::returnPressed, this, [this] { guarded([this] { quantityEntered(); }); });
+    connect(discountEdit, &QLineEdit::returnPressed, this, [this] { guarded([this] { discountEntered(); }); });
+
+    // A card reader delivers the whole number within one interval; a hand typing loses its
+    // single character.
+    m_swipe = new QTimer(this);
+    m_swipe->setObjectName(QStringLiteral("Timer_ShuaKa"));
+    m_swipe->setInterval(10);
+    connect(m_swipe, &QTimer::timeout, this, [card] {
+        if (card->text().size() == 1)
+            card->clear();
+    });
+}
+
+void TFM_SF::previewKeys(QWidget *root)
+{
+    root->installEventFilter(this);
+    for (QWidget *child : root->findChildren<QWidget *>())
+        child->installEventFilter(this);
+}
+
+bool TFM_SF::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut
+        && (watched == control(QStringLiteral("MaskEdit1")) || watched == control(QStringLiteral("MaskEdit2"))))
+        m_swipe->stop();
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (event->type() == QEvent::ShortcutOverride) {
+            // Ctrl+X and Delete are the checkout's keys, not the edit's cut and delete.
+            const bool ours = (key->modifiers() & Qt::ControlModifier) || key->key() == Qt::Key_Delete;
+            if (ours) {
+                event->accept();
+                return true;
+            }
+            return false;
+        }
+        bool handled = false;
+        guarded([&] { handled = handleKey(key); });
+        return handled;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TFM_SF::handleKey(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool keypad = event->modifiers() & Qt::KeypadModifier;
+    if (ctrl) {
+        switch (key) {
+        case Qt::Key_Left:
+            m_bill->priorBill();
+            return true;
+        case Qt::Key_Right:
+            m_bill->nextBill();
+            return true;
+        case Qt::Key_X:
+            DeleteXSD();
+            SetXSD();
+            return true;
+        case Qt::Key_T:
+            DeleteXSD();
+            SetTHD();
+            return true;
+        case Qt::Key_P:
+            callAction(QStringLiteral("A_PrintXSD"));
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (keypad && key == Qt::Key_Asterisk) {
+        editPrice();
+        return true;
+    }
+    if (keypad && key == Qt::Key_Plus) {
+        editQuantity();
+        return true;
+    }
+    if (keypad && key == Qt::Key_Slash) {
+        editDiscount();
+        return true;
+    }
+    switch (key) {
+    case Qt::Key_Escape:
+        if (m_panel->isVisible())
+            hidePanel();
+        else
+            close();
+        return true;
+    case Qt::Key_F1: pay(); return true;
+    case Qt::Key_F2: pickSalesperson(); return true;
+    case Qt::Key_F3: pickGoods(); return true;
+    case Qt::Key_F4: countItems(); return true;
+    case Qt::Key_F5: editPrice(); return true;
+    case Qt::Key_F6: editQuantity(); return true;
+    case Qt::Key_F7: editDiscount(); return true;
+    case Qt::Key_F8: memberCard(); return true;
+    case Qt::Key_F9: voidBill(); return true;
+    case Qt::Key_F10: callAction(QStringLiteral("A_XSFind")); return true;
+    case Qt::Key_F11: control(QStringLiteral("Edit1"))->setFocus(); return true;
+    case Qt::Key_F12: OpenCashDrawer(); return true;
+    case Qt::Key_PageUp: suspendOrResume(); return true;
+    case Qt::Key_Delete: deleteLine(); return true;
+    default: return false;
+    }
+}
+
+bool TFM_SF::prepare()
+{
+    if (!m_bill->readDefaultClient()) {
+        Prompt::instance().warn(CheckoutBill::defaultClientMessage());
+        return false;
+    }
+    SetXSD();
+    const QString port = Lookups::readFieldValue(m_data.ADOConn(), QStringLiteral("PrinterSet"), QStringLiteral("PosPort"),
+                                                 {QStringLiteral("MName=?"), {QStringLiteral("POS销售单")}});
+    m_receiptPort = port.trimmed().isEmpty() ? QStringLiteral("LPT1") : port.trimmed();
+
+    const TillSession &session = m_data.session();
+    auto *warehouse = control<QComboBox>(QStringLiteral("DBComboBoxEh1"));
+    auto *salesperson = control<QComboBox>(QStringLiteral("DBComboBoxEh2"));
+    const auto fill = [&](QComboBox *combo, const QString &table, const Lookups::Where &where) {
+        combo->clear();
+        const auto items = Lookups::comboItems(m_data.ADOConn(), table, where, QStringLiteral("FNo"), QStringLiteral("FName"),
+                                               WarehouseRights::fullRights(), false);
+        if (!items)
+            return;
+        for (int i = 0; i < items->items.size(); ++i)
+            combo->addItem(items->items[i], items->keys[i]);
+    };
+    fill(warehouse, QStringLiteral("DepotMsg"), {QStringLiteral("FNo=?"), {session.PosDepotNo}});
+    fill(salesperson, QStringLiteral("PerMsg"), {QStringLiteral("FName<>?"), {QStringLiteral("管理员")}});
+    if (warehouse->count() > 0)
+        warehouse->setCurrentIndex(0);
+    showBill();
+
+    if (m_settings.text(QStringLiteral("WS_KeXianGZ")) == On && openPoleDisplay) {
+        openPoleDisplay();
+        showOnPoleDisplay(0, QStringLiteral("0.00"));
+    }
+    control<QCheckBox>(QStringLiteral("CheckBox1"))->setChecked(m_settings.text(QStringLiteral("XS_SaveDaYin")) == QStringLiteral("保存后打印"));
+    const int screenWidth = screen() ? screen()->geometry().width() : width();
+    m_panel->move(std::max(0, (screenWidth - m_panel->width()) / 2), m_panel->y());
+    control<QLineEdit>(QStringLiteral("Edit8"))->clear();
+    control(QStringLiteral("Edit1"))->setFocus();
+    m_prepared = true;
+    openCheckout = this;
+    return true;
+}
+
+void TFM_SF::done(int result)
+{
+    if (m_prepared) {
+        m_prepared = false;
+        if (openCheckout == this)
+            openCheckout = nullptr;
+        guarded([this] { m_bill->discardIfEmpty(); });
+        if (m_settings.text(QStringLiteral("WS_KeXianGZ")) == On && closePoleDisplay)
+            closePoleDisplay();
+    }
+    QDialog::done(result);
+}
+
+void TFM_SF::callAction(const QString &name, const QString &caller)
+{
+    TillSession &session = m_data.session();
+    session.PickCaller = caller;
+    if (runAction)
+        runAction(name);
+    else
+        Prompt::instance().inform(NotYetMessage);
+    session.PickCaller.clear();
+}
+
+bool TFM_SF::allowed(const QString &right)
+{
+    if (FrontDeskRights::allows(m_data.session().CurModRights, right))
+        return true;
+    Prompt::instance().inform(QStringLiteral("您无此模块操作权限！"));
+    return false;
+}
+
+void TFM_SF::showBill()
+{
+    const DataSet &header = m_bill->header();
+    const bool current = header.isOpen() && header.currentRow() >= 0;
+    const auto text = [&](const char *field) { return current ? header.text(QString::fromLatin1(field)) : QString(); };
+    control<QLineEdit>(QStringLiteral("DBEditEh1"))->setText(text("DH"));
+    control<QLineEdit>(QStringLiteral("DBDateTimeEditEh1"))->setText(text("FDate"));
+    control<QLineEdit>(QStringLiteral("DBEditEh3"))->setText(text("FJE"));
+    for (const auto &[name, field] : {std::pair{QStringLiteral("DBComboBoxEh1"), "FDepotNO"}, std::pair{QStringLiteral("DBComboBoxEh2"), "FFZR"}}) {
+        auto *combo = control<QComboBox>(name);
+        combo->setCurrentIndex(combo->findData(text(field)));
+    }
+
+    const bool sale = m_bill->isSale();
+    auto *title = control<QLabel>(QStringLiteral("Label21"));
+    title->setText(m_bill->title());
+    setTextColour(title, sale ? Qt::white : Qt::red);
+    const int column = m_grid->model()->columnOf(QuantityColumn);
+    auto *delegate = dynamic_cast<QuantityDelegate *>(m_grid->view()->itemDelegateForColumn(column));
+    if (delegate && delegate->colour != (sale ? Qt::white : Qt::red)) {
+        delegate->colour = sale ? Qt::white : Qt::red;
+        m_grid->view()->viewport()->update();
+    }
+}
+
+void TFM_SF::showCard()
+{
+    const DataSet *card = m_bill->card();
+    const bool attached = card && card->isOpen() && !card->isEmpty();
+    const auto text = [&](const char *field) { return attached ? card->text(QString::fromLatin1(field)) : QString(); };
+    control<QLineEdit>(QStringLiteral("DBEditEh6"))->setText(text("CardNo"));
+    control<QLineEdit>(QStringLiteral("DBEditEh7"))->setText(text("HY_Name"));
+    control<QLineEdit>(QStringLiteral("DBEditEh4"))->setText(text("JF_FenShu"));
+    control<QLineEdit>(QStringLiteral("DBEditEh5"))->setText(text("CZ_JinE"));
+}
+
+void TFM_SF::showPanel(const QString &page, QLineEdit *focus, int height)
+{
+    m_pages->setCurrentWidget(control(page));
+    m_panel->resize(m_panel->width(), height);
+    m_panel->show();
+    m_panel->raise();
+    if (focus)
+        focus->setFocus();
+}
+
+void TFM_SF::hidePanel()
+{
+    m_panel->hide();
+    m_swipe->stop();
+    control(QStringLiteral("Edit1"))->setFocus();
+}
+
+void TFM_SF::SetXSD()
+{
+    m_bill->SetXSD();
+    control<QLineEdit>(QStringLiteral("Edit8"))->clear();
+}
+
+void TFM_SF::SetTHD()
+{
+    m_bill->SetTHD();
+}
+
+void TFM_SF::DeleteXSD()
+{
+    m_bill->DeleteXSD();
+}
+
+bool TFM_SF::resumeBill(const QString &billNo)
+{
+    return m_bill->resume(billNo);
+}
+
+void TFM_SF::OpenCashDrawer()
+{
+    CashDrawer::open(m_settings, portNames, m_receiptPort);
+}
+
+void TFM_SF::promotion()
+{
+    // The promotion engine plugs in here; until then a line keeps the price of its rule.
+}
+
+void TFM_SF::priceNewLine(int linesBefore)
+{
+    if (m_bill->lines().rowCount() <= linesBefore)
+        return;
+    m_bill->ApplyDiscount();
+    promotion();
+}
+
+// Enter in the entry box. Pricing runs on the line just entered only: a refused or unknown text
+// leaves the price the cashier gave the line before it.
+void TFM_SF::enterLine()
+{
+    m_bill->asOneEntry([this] { enterLineSteps(); });
+    control(QStringLiteral("Edit1"))->setFocus();
+}
+
+void TFM_SF::enterLineSteps()
+{
+    auto *entry = control<QLineEdit>(QStringLiteral("Edit1"));
+    const int before = m_bill->lines().rowCount();
+    TillSession &session = m_data.session();
+    if (entry->text().isEmpty()) {
+        callAction(QStringLiteral("A_Goods"), QStringLiteral("POS销售-查商品"));
+    } else {
+        session.PickCaller = QStringLiteral("POS销售-查商品");
+        const QString typed = entry->text().trimmed();
+        const CheckoutBill::Entry result = m_bill->AddGoodsLine(entry->text());
+        if (result == CheckoutBill::Entry::LookUp) {
+            if (openGoodsLookup)
+                openGoodsLookup(typed);
+            else
+                Prompt::instance().inform(NotYetMessage);
+        }
+        session.PickCaller.clear();
+        if (result == CheckoutBill::Entry::Added)
+            entry->clear();
+    }
+    priceNewLine(before);
+}
+
+void TFM_SF::pay()
+{
+    showOnPoleDisplay(2, control<QLineEdit>(QStringLiteral("DBEditEh3"))->text());
+    OpenCashDrawer();
+    if (layoutPaymentDialog)
+        layoutPaymentDialog(holdsCountItems());
+    if (openPayment)
+        openPayment(*this);
+    else
+        Prompt::instance().inform(NotYetMessage);
+}
+
+void TFM_SF::pickSalesperson()
+{
+    callAction(QStringLiteral("A_PerMsg"), QStringLiteral("POS销售-销售员"));
+    showBill();
+}
+
+void TFM_SF::pickGoods()
+{
+    const int before = m_bill->lines().rowCount();
+    callAction(QStringLiteral("A_Goods"), QStringLiteral("POS销售-查商品"));
+    priceNewLine(before);
+}
+
+void TFM_SF::countItems()
+{
+    const std::optional<AttachedCard> card = m_bill->attachedCard();
+    if (!card) {
+        Prompt::instance().inform(QStringLiteral("请先刷会员卡！"));
+        return;
+    }
+    if (card->countFlag != On) {
+        Prompt::instance().inform(QStringLiteral("此会员卡无计次功能！"));
+        return;
+    }
+    TillSession &session = m_data.session();
+    session.PickCaller = QStringLiteral("会员卡消费");
+    if (openCountBalances)
+        openCountBalances(card->cardNo);
+    else
+        Prompt::instance().inform(NotYetMessage);
+    session.PickCaller.clear();
+}
+
+void TFM_SF::editPrice()
+{
+    if (!allowed(FrontDeskRights::ChangePrice) || !m_bill->hasLines())
+        return;
+    auto *edit = control<QLineEdit>(QStringLiteral("Edit5"));
+    edit->setText(m_bill->lines().text(QStringLiteral("FYSDJ")));
+    showPanel(QStringLiteral("DJ"), edit);
+}
+
+void TFM_SF::editQuantity()
+{
+    if (!m_bill->hasLines())
+        return;
+    auto *edit = control<QLineEdit>(QStringLiteral("Edit6"));
+    edit->setText(m_bill->lines().text(QuantityColumn));
+    showPanel(QStringLiteral("SL"), edit);
+}
+
+// The first F7 opens the single-line mode; each further F7 while the panel is open switches it.
+void TFM_SF::editDiscount()
+{
+    if (!allowed(FrontDeskRights::ChangeDiscount) || !m_bill->hasLines())
+        return;
+    auto *edit = control<QLineEdit>(QStringLiteral("Edit7"));
+    auto *mode = control<QLabel>(QStringLiteral("Label38"));
+    auto *hint = control<QLabel>(QStringLiteral("Label39"));
+    edit->setText(m_bill->lines().text(QStringLiteral("FZK")));
+    if (!m_panel->isVisible())
+        mode->setText(WholeDiscount);
+    if (mode->text() != SingleDiscount) {
+        mode->setText(SingleDiscount);
+        hint->setText(QStringLiteral("[F7,/]整单折扣切换"));
+    } else {
+        mode->setText(WholeDiscount);
+        hint->setText(QStringLiteral("[F7,/]单品折扣切换"));
+    }
+    showPanel(QStringLiteral("ZK"), edit);
+}
+
+void TFM_SF::memberCard()
+{
+    auto *card = control<QLineEdit>(QStringLiteral("MaskEdit1"));
+    if (m_panel->isVisible()) {
+        m_pages->setCurrentWidget(control(QStringLiteral("IC")));
+        callAction(QStringLiteral("A_HYFind"), QStringLiteral("POS销售"));
+        ReadMemberCard();
+        return;
+    }
+    m_pages->setCurrentWidget(control(QStringLiteral("IC")));
+    if (m_settings.text(QStringLiteral("HYK_SRGZ")) == QStringLiteral("只能刷卡")) {
+        const QString interval = m_settings.text(QStringLiteral("HYK_PL"));
+        m_swipe->setInterval(interval.isEmpty() ? 10 : interval.toInt());
+        m_swipe->start();
+    }
+    card->clear();
+    control<QLineEdit>(QStringLiteral("MaskEdit2"))->clear();
+    showPanel(QStringLiteral("IC"), card);
+}
+
+void TFM_SF::ReadMemberCard()
+{
+    auto *card = control<QLineEdit>(QStringLiteral("MaskEdit1"));
+    auto *password = control<QLineEdit>(QStringLiteral("MaskEdit2"));
+    const MemberCardCheck::Outcome outcome = m_bill->ReadMemberCard(card->text(), password->text());
+    using Kind = MemberCardCheck::Outcome::Kind;
+    switch (outcome.kind) {
+    case Kind::Nothing:
+        return;
+    case Kind::NeedsPassword:
+        showPanel(QStringLiteral("IC"), password, 91);
+        return;
+    case Kind::Refused:
+        if (outcome.clearCard) {
+            card->clear();
+            card->setFocus();
+        }
+        if (outcome.clearPassword) {
+            password->clear();
+            password->setFocus();
+        }
+        return;
+    case Kind::Accepted:
+        hidePanel();
+        return;
+    }
+}
+
+void TFM_SF::voidBill()
+{
+    if (!Prompt::instance().confirm(QStringLiteral("确认作废此单据吗？")))
+        return;
+    DeleteXSD();
+    SetXSD();
+}
+
+void TFM_SF::suspendOrResume()
+{
+    if (m_bill->suspend())
+        return;
+    callAction(QStringLiteral("A_GuaDanJieGua"), QStringLiteral("挂单"));
+    if (m_bill->header().isOpen() && m_bill->header().currentRow() >= 0)
+        m_bill->followCurrentBill();
+    else
+        SetXSD();
+}
+
+void TFM_SF::deleteLine()
+{
+    m_bill->deleteCurrentLine();
+}
+
+void TFM_SF::priceEntered()
+{
+    auto *edit = control<QLineEdit>(QStringLiteral("Edit5"));
+    if (edit->text().isEmpty())
+        return;
+    m_bill->setPrice(edit->text());
+    hidePanel();
+}
+
+void TFM_SF::quantityEntered()
+{
+    auto *edit = control<QLineEdit>(QStringLiteral("Edit6"));
+    if (!edit->text().isEmpty()) {
+        m_bill->setQuantity(edit->text());
+        hidePanel();
+    }
+    promotion();
+}
+
+void TFM_SF::discountEntered()
+{
+    auto *edit = control<QLineEdit>(QStringLiteral("Edit7"));
+    if (edit->text().isEmpty())
+        return;
+    if (control<QLabel>(QStringLiteral("Label38"))->text() == SingleDiscount)
+        m_bill->SetLineDiscount(edit->text());
+    else if (m_bill->hasLines())
+        m_bill->setBillDiscount(edit->text());
+    hidePanel();
+}
+
+bool TFM_SF::isReturnBill() const
+{
+    return !m_bill->isSale();
+}
+
+bool TFM_SF::holdsCountItems() const
+{
+    return control<QLineEdit>(QStringLiteral("Edit8"))->text() == CheckoutBill::CountItems;
+}
+
+std::optional<AttachedCard> TFM_SF::attachedCard() const
+{
+    return m_bill->attachedCard();
+}
+
+bool TFM_SF::printAfterSettlement() const
+{
+    return control<QCheckBox>(QStringLiteral("CheckBox1"))->isChecked();
+}
+
+void TFM_SF::showOnPoleDisplay(int type, const QString &text)
+{
+    if (poleDisplay)
+        poleDisplay(type, text);
+}
+
+void TFM_SF::printReceipt()
+{
+    if (receiptPrinter)
+        receiptPrinter();
+}
+
+void TFM_SF::openNextSale()
+{
+    SetXSD();
+}

@@ -1,0 +1,304 @@
+#include "CheckoutFixture.h"
+
+#include "pos/core/CheckoutBill.h"
+
+#include <gtest/gtest.h>
+
+// The bill of the keyboard checkout without its window: line entry, pricing and the member card.
+class CheckoutBillTest : public CheckoutTest
+{
+protected:
+    void SetUp() override
+    {
+        CheckoutTest::SetUp();
+        if (IsSkipped())
+            return;
+        bill = std::make_unique<CheckoutBill>(*data, settings);
+        ASSERT_TRUE(bill->readDefaultClient());
+        bill->SetXSD();
+    }
+    void TearDown() override
+    {
+        bill.reset();
+        CheckoutTest::TearDown();
+    }
+
+    // FSL|FYSDJ|FZK|FDJ|FJE of the current line.
+    QString line() const
+    {
+        const DataSet &l = bill->lines();
+        return QStringList{l.text("FSL"), l.text("FYSDJ"), l.text("FZK"), l.text("FDJ"), l.text("FJE")}.join('|');
+    }
+
+    std::unique_ptr<CheckoutBill> bill;
+};
+
+TEST_P(CheckoutBillTest, EnteredLinesArePricedByTheRuleAndTheCard)
+{
+    struct Case
+    {
+        const char *rule;
+        const char *goodsFlag;
+        const char *goodsRate;
+        const char *memberPrice;
+        const char *card; // "" none, else the card's isZK and rate as "启用:85"
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"折扣低者优先", "启用", "90", "", "启用:85", "1|10|85|8.5|8.5"},
+        {"折扣低者优先", "启用", "90", "", "", "1|10|90|9|9"},
+        {"折扣低者优先", "启用", "80", "", "启用:85", "1|10|80|8|8"},
+        {"会员折扣优先", "启用", "90", "", "启用:85", "1|10|85|8.5|8.5"},
+        {"会员折扣优先", "启用", "90", "", "禁用:85", "1|10|100|10|10"},
+        {"单品折扣优先", "启用", "90", "", "启用:85", "1|10|90|9|9"},
+        {"单品折扣优先", "禁用", "90", "", "", "1|10|100|10|10"},   // the goods admit no discount
+        {"不折扣", "启用", "90", "", "启用:85", "1|10|100|10|10"},
+        {"", "启用", "90", "", "", "1|10|100|10|10"},             // empty is no discount
+        {"启用会员价", "启用", "100", "8", "启用:100", "1|10|80|8|8"},
+        {"启用会员价", "启用", "100", "0", "启用:100", "1|10|100|10|10"}, // no member price: the list price
+        {"启用会员价", "启用", "100", "8", "", "1|10|100|10|10"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString code = QStringLiteral("G%1").arg(++n);
+        Goods goods{code};
+        goods.discountFlag = c.goodsFlag;
+        goods.rate = c.goodsRate;
+        goods.memberPrice = c.memberPrice;
+        addGoods(goods);
+        settings.setText("ZK_ZKGuZe", c.rule);
+        bill->SetXSD();
+        const QStringList card = QString::fromUtf8(c.card).split(':');
+        if (card.size() == 2) {
+            addCard({QStringLiteral("C%1").arg(n), QStringLiteral("启用"), card[0], card[1]});
+            ASSERT_EQ(bill->ReadMemberCard(QStringLiteral("C%1").arg(n), {}).kind, MemberCardCheck::Outcome::Kind::Accepted);
+        }
+        ASSERT_EQ(bill->AddGoodsLine(code), CheckoutBill::Entry::Added);
+        bill->ApplyDiscount();
+        EXPECT_EQ(line(), c.expected) << c.rule << " " << c.goodsRate << " " << c.card;
+        EXPECT_EQ(bill->header().text("FJE"), bill->lines().text("FJE"));
+        EXPECT_EQ(count("select count(*) from XS_OutDepot_D where DH=?", {bill->billNo()}), 1);
+    }
+    EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join('|').toStdString();
+}
+
+TEST_P(CheckoutBillTest, PriceQuantityAndDiscountBoxesFollowTheirRules)
+{
+    addGoods({"P1"});
+    Goods fixedPrice{"P2"};
+    fixedPrice.priceEditable = QStringLiteral("禁用");
+    addGoods(fixedPrice);
+    Goods noDiscount{"P3"};
+    noDiscount.discountFlag = QStringLiteral("禁用");
+    addGoods(noDiscount);
+    settings.setText("ZK_ZKGuZe", "单品折扣优先");
+    settings.setText("ZK_ZKL", "80");
+
+    struct Step
+    {
+        bool sale;
+        const char *goods;
+        char box; // 'P' price, 'Q' quantity, 'D' discount
+        const char *text;
+        const char *expected;
+    };
+    const Step steps[] = {
+        {true, "P1", 'Q', "3", "3|10|100|10|30"},
+        {false, "P1", 'Q', "3", "-3|10|100|10|-30"},   // a return's quantity is negative
+        {false, "P1", 'Q', "-2", "-2|10|100|10|-20"},
+        {true, "P1", 'P', "12", "1|12|100|12|12"},
+        {true, "P2", 'P', "12", "1|10|100|10|10"},     // the price of these goods stays
+        {true, "P1", 'D', "90", "1|10|90|9|9"},
+        {true, "P1", 'D', "70", "1|10|80|8|8"},        // not below the floor
+        {true, "P3", 'D', "90", "1|10|100|10|10"},     // goods without discounts
+        {false, "P1", 'D', "90", "-1|10|90|9|-9"},
+    };
+    for (const Step &s : steps) {
+        s.sale ? bill->SetXSD() : bill->SetTHD();
+        ASSERT_EQ(bill->AddGoodsLine(s.goods), CheckoutBill::Entry::Added);
+        if (s.box == 'P')
+            bill->setPrice(s.text);
+        else if (s.box == 'Q')
+            bill->setQuantity(s.text);
+        else
+            bill->SetLineDiscount(s.text);
+        EXPECT_EQ(line(), s.expected) << s.goods << " " << s.box << " " << s.text;
+        const QString stored = Decimal::fromVariant(Sql::scalar(db(), "select FJE from XS_OutDepot_D where DH=?", {bill->billNo()})).toString();
+        EXPECT_EQ(stored, line().section('|', 4));
+        EXPECT_EQ(bill->header().text("FJE"), stored);
+    }
+
+    settings.setText("ZK_ZKGuZe", "不折扣");
+    bill->SetXSD();
+    bill->AddGoodsLine("P1");
+    bill->SetLineDiscount("90");
+    EXPECT_EQ(line(), "1|10|100|10|10");
+}
+
+TEST_P(CheckoutBillTest, AWholeBillDiscountReachesEveryLine)
+{
+    addGoods({"P1"});
+    Goods other{"P2"};
+    other.retail = "20";
+    addGoods(other);
+    settings.setText("ZK_ZKGuZe", "单品折扣优先");
+    bill->AddGoodsLine("P1");
+    bill->AddGoodsLine("P2");
+    bill->setBillDiscount("50");
+    EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select sum(FJE) from XS_OutDepot_D where DH=? and FZK=50", {bill->billNo()})).toString(), "15");
+    EXPECT_EQ(bill->header().text("FJE"), "15");
+}
+
+TEST_P(CheckoutBillTest, GoodsAreFoundByCodeBarCodeOrMnemonic)
+{
+    addGoods({"1001", "10", "0201", "6901000000011", "KL"});
+    Goods stopped{"1002", "10", "0201", "6901000000028", "TY"};
+    stopped.disabled = 1;
+    addGoods(stopped);
+    addGoods({"ABC", "10", "0201", {}, "QQ"});
+    addGoods({"2001", "10", "0201", {}, "XABCX"});  // its mnemonic contains another's code
+    addGoods({"3001", "10", "0201", {}, "PINGGUO"});
+    Goods stoppedByName{"3002", "10", "0201", {}, "XIANGJIAO"};
+    stoppedByName.disabled = 1;
+    addGoods(stoppedByName);
+
+    QStringList lookedUp;
+    struct Case
+    {
+        const char *typed;
+        CheckoutBill::Entry entry;
+        const char *code; // of the line entered
+    };
+    const Case cases[] = {
+        {"1001", CheckoutBill::Entry::Added, "1001"},
+        {" 6901000000011 ", CheckoutBill::Entry::Added, "1001"},
+        {"6901000000028", CheckoutBill::Entry::Added, "1002"}, // a disabled item by its exact bar code
+        {"1002", CheckoutBill::Entry::Added, "1002"},
+        {"GGU", CheckoutBill::Entry::Added, "3001"},            // part of a mnemonic
+        {"pingguo", CheckoutBill::Entry::Added, "3001"},
+        {"ABC", CheckoutBill::Entry::LookUp, ""},               // a code and another's mnemonic
+        {"XIANGJIAO", CheckoutBill::Entry::NotFound, ""},       // a disabled item by its mnemonic
+        {"%", CheckoutBill::Entry::NotFound, ""},
+        {"   ", CheckoutBill::Entry::Nothing, ""},
+    };
+    for (const Case &c : cases) {
+        const int before = bill->lines().rowCount();
+        EXPECT_EQ(bill->AddGoodsLine(c.typed), c.entry) << c.typed;
+        if (c.entry == CheckoutBill::Entry::Added) {
+            EXPECT_EQ(bill->lines().rowCount(), before + 1) << c.typed;
+            EXPECT_EQ(bill->lines().text("Fincode"), c.code) << c.typed;
+            EXPECT_EQ(bill->lines().currentRow(), bill->lines().rowCount() - 1);
+        } else {
+            EXPECT_EQ(bill->lines().rowCount(), before) << c.typed;
+        }
+    }
+    EXPECT_EQ(prompt.texts(), (QStringList{"条码有误！", "条码有误！"}));
+
+    // A text that names no goods goes to the weighed-goods bar code when the scale part is there.
+    QStringList weighed;
+    bill->weighedGoodsBarcode = [&](const QString &text) { weighed << text; return false; };
+    EXPECT_EQ(bill->AddGoodsLine("2200001001005"), CheckoutBill::Entry::NotFound);
+    EXPECT_EQ(weighed, QStringList{"2200001001005"});
+    EXPECT_EQ(prompt.messages.size(), 2);
+}
+
+TEST_P(CheckoutBillTest, ARefusedLineIsCancelledAndTheBillKeepsTheOthers)
+{
+    TillTest::addGoods("1001", "0101", "5", "1");
+    Sql::exec(db(), "update Goods set FLSJ=10 where FIncode='1001'");
+    settings.setText("CG_FuKuCun", "开启");
+    ASSERT_EQ(bill->AddGoodsLine("1001"), CheckoutBill::Entry::Added);
+    EXPECT_EQ(bill->AddGoodsLine("1001"), CheckoutBill::Entry::Added); // 1 more of a stock of 1: each line alone fits
+    bill->setQuantity("2");
+    EXPECT_EQ(prompt.texts(), QStringList{"库存不足！当前库存为：1"});
+    EXPECT_FALSE(bill->lines().isEditing());
+    EXPECT_EQ(bill->lines().text("FSL"), "1");
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_D where DH=? and FSL=1", {bill->billNo()}), 2);
+}
+
+TEST_P(CheckoutBillTest, CardsAreRefusedOrAttached)
+{
+    addCard({"8001"});
+    addCard({"8002", "禁用"});
+    addCard({"8003", "挂失"});
+    Card expired{"8004"};
+    expired.validUntil = QDate::currentDate().addDays(-1).toString("yyyy-MM-dd");
+    addCard(expired);
+    Card lastDay{"8005"};
+    lastDay.validUntil = QDate::currentDate().toString("yyyy-MM-dd");
+    addCard(lastDay);
+    Card withPassword{"8006"};
+    withPassword.password = "123";
+    withPassword.innerCode = "A0000008006";
+    addCard(withPassword);
+
+    using Kind = MemberCardCheck::Outcome::Kind;
+    struct Case
+    {
+        const char *card;
+        const char *password;
+        Kind kind;
+        const char *message;
+        bool clearCard;
+        bool clearPassword;
+    };
+    const Case cases[] = {
+        {"", "", Kind::Nothing, "", false, false},
+        {"9999", "", Kind::Refused, "没有此卡信息！", false, false},
+        {"8002", "", Kind::Refused, "此卡已禁用！", true, false},
+        {"8003", "", Kind::Refused, "此卡已挂失！", true, false},
+        {"8004", "", Kind::Refused, "此卡有效期已过！", true, false},
+        {"8006", "", Kind::NeedsPassword, "", false, false},
+        {"A0000008006", "12", Kind::Refused, "密码错误！", false, true},
+        {"A0000008006", "123", Kind::Accepted, "", false, false},
+        {"8005", "", Kind::Accepted, "", false, false},
+        {"8001", "", Kind::Accepted, "", false, false},
+    };
+    for (const Case &c : cases) {
+        prompt.messages.clear();
+        const MemberCardCheck::Outcome outcome = bill->ReadMemberCard(c.card, c.password);
+        EXPECT_EQ(outcome.kind, c.kind) << c.card;
+        EXPECT_EQ(prompt.texts().join('|'), QString::fromUtf8(c.message)) << c.card;
+        EXPECT_EQ(outcome.clearCard, c.clearCard) << c.card;
+        EXPECT_EQ(outcome.clearPassword, c.clearPassword) << c.card;
+        if (c.kind == Kind::Accepted)
+            EXPECT_EQ(bill->attachedCard()->cardNo, QString::fromUtf8(c.card).startsWith('A') ? "8006" : c.card);
+    }
+    ASSERT_TRUE(bill->attachedCard());
+    EXPECT_EQ(bill->attachedCard()->storedValue.toString(), "50");
+    bill->SetXSD();
+    EXPECT_FALSE(bill->attachedCard()); // the card belongs to the bill it was read for
+}
+
+TEST_P(CheckoutBillTest, ACardReadAfterTheLinesPricesThemAll)
+{
+    addGoods({"P1"});
+    addGoods({"P2", "20"});
+    addCard({"8001", "启用", "启用", "85"});
+    settings.setText("ZK_ZKGuZe", "会员折扣优先");
+    bill->AddGoodsLine("P1");
+    bill->AddGoodsLine("P2");
+    bill->ReadMemberCard("8001", {});
+    EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select sum(FJE) from XS_OutDepot_D where DH=? and FZK=85", {bill->billNo()})).toString(), "25.5");
+    EXPECT_EQ(bill->header().text("FJE"), "25.5");
+}
+
+TEST_P(CheckoutBillTest, VoidingLeavesABillSettledMeanwhile)
+{
+    addGoods({"P1"});
+    bill->AddGoodsLine("P1");
+    const QString dh = bill->billNo();
+    Sql::exec(db(), "update XS_OutDepot_M set isFlag=1 where DH=?", {dh}); // another window settled it
+    bill->DeleteXSD();
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_M where DH=?", {dh}), 1);
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_D where DH=?", {dh}), 1);
+
+    bill->SetXSD();
+    bill->AddGoodsLine("P1");
+    const QString open = bill->billNo();
+    bill->DeleteXSD();
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_M where DH=?", {open}), 0);
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_D where DH=?", {open}), 0);
+}
+
+INSTANTIATE_DB_TEST_SUITE(CheckoutBillTest);

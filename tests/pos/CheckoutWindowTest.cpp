@@ -1,0 +1,403 @@
+#include "CheckoutFixture.h"
+
+#include "pos/ui/CheckoutWindow.h"
+#include "pos/ui/TFM_Login.h"
+#include "pos/ui/TFM_Main.h"
+#include "pos/ui/TFM_SF.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+// The keyboard checkout offscreen on the real bill datasets, driven by its keys.
+class CheckoutWindowTest : public CheckoutTest
+{
+protected:
+    void SetUp() override
+    {
+        CheckoutTest::SetUp();
+        if (IsSkipped())
+            return;
+        addGoods({"P1"});
+        addGoods({"P2", "20"});
+        settings.setText("ZK_ZKGuZe", "单品折扣优先");
+    }
+    void TearDown() override
+    {
+        window.reset();
+        CheckoutTest::TearDown();
+    }
+
+    TFM_SF &open()
+    {
+        window = std::make_unique<TFM_SF>(*data, settings);
+        window->runAction = [this](const QString &name) {
+            actions << name + u'/' + session.PickCaller;
+            if (onAction)
+                onAction(name);
+            return true;
+        };
+        EXPECT_TRUE(window->prepare());
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        return *window;
+    }
+
+    QLineEdit *edit(const char *name) const { return window->control<QLineEdit>(name); }
+    QString label(const char *name) const { return window->control<QLabel>(name)->text(); }
+    QWidget *entry() const { return edit("Edit1"); }
+    void key(int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(entry(), Qt::Key(k), modifiers); }
+    void type(QLineEdit *box, const QString &text)
+    {
+        box->clear();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    QString billNo() const { return edit("DBEditEh1")->text(); }
+    int lines(const QString &dh) { return count("select count(*) from XS_OutDepot_D where DH=?", {dh}); }
+    int bills(const QString &dh) { return count("select count(*) from XS_OutDepot_M where DH=?", {dh}); }
+    bool panelShown() const { return window->control("Panel11")->isVisible(); }
+    QString page() const { return window->control<QStackedWidget>("SBook")->currentWidget()->objectName(); }
+
+    std::unique_ptr<TFM_SF> window;
+    QStringList actions;
+    std::function<void(const QString &)> onAction;
+};
+
+TEST_P(CheckoutWindowTest, TheEntryBoxAndTheEditKeysPriceTheLine)
+{
+    open();
+    type(edit("Edit1"), "P1");
+    EXPECT_EQ(edit("Edit1")->text(), "");
+    EXPECT_EQ(edit("DBEditEh3")->text(), "10");
+
+    key(Qt::Key_F7);
+    EXPECT_TRUE(panelShown());
+    EXPECT_EQ(page(), "ZK");
+    EXPECT_EQ(label("Label38"), "单品折扣(%)：");
+    EXPECT_EQ(label("Label39"), "[F7,/]整单折扣切换");
+    EXPECT_EQ(edit("Edit7")->text(), "100");
+    QTest::keyClick(edit("Edit7"), Qt::Key_F7);
+    EXPECT_EQ(label("Label38"), "整单折扣(%)：");
+    EXPECT_EQ(label("Label39"), "[F7,/]单品折扣切换");
+    QTest::keyClick(edit("Edit7"), Qt::Key_Escape);
+    EXPECT_FALSE(panelShown());
+    key(Qt::Key_Slash, Qt::KeypadModifier); // a closed panel starts single-line again
+    EXPECT_EQ(label("Label38"), "单品折扣(%)：");
+    type(edit("Edit7"), "9a0");              // digits only
+    EXPECT_FALSE(panelShown());
+    EXPECT_EQ(edit("DBEditEh3")->text(), "9");
+
+    key(Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(page(), "SL");
+    EXPECT_EQ(edit("Edit6")->text(), "1");
+    type(edit("Edit6"), "3");
+    EXPECT_EQ(edit("DBEditEh3")->text(), "27");
+
+    key(Qt::Key_F5);
+    EXPECT_EQ(page(), "DJ");
+    type(edit("Edit5"), "12.5.0");           // one point only
+    EXPECT_EQ(window->bill().lines().text("FYSDJ"), "12.5");
+    EXPECT_EQ(edit("DBEditEh3")->text(), "33.75");
+    EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select FJE from XS_OutDepot_M where DH=?", {billNo()})).toString(), "33.75");
+
+    // Without the rights the price and discount keys are refused; the quantity needs none.
+    session.CurModRights = "'前台:前台收款'";
+    key(Qt::Key_F5);
+    key(Qt::Key_Asterisk, Qt::KeypadModifier);
+    key(Qt::Key_F7);
+    EXPECT_EQ(prompt.texts(), QStringList(3, "您无此模块操作权限！"));
+    EXPECT_FALSE(panelShown());
+    key(Qt::Key_F6);
+    EXPECT_TRUE(panelShown());
+
+    // A text that enters no line leaves the line before it as the cashier priced it.
+    session.CurModRights = "完全权限";
+    QTest::keyClick(edit("Edit6"), Qt::Key_Escape);
+    key(Qt::Key_F7);
+    type(edit("Edit7"), "90");
+    const QString priced = window->bill().lines().text("FZK") + u'|' + edit("DBEditEh3")->text();
+    EXPECT_EQ(priced, "90|33.75");
+    prompt.messages.clear();
+    type(edit("Edit1"), "NOSUCHGOODS");
+    EXPECT_EQ(prompt.texts(), QStringList{"条码有误！"});
+    EXPECT_EQ(window->bill().lines().text("FZK") + u'|' + edit("DBEditEh3")->text(), priced);
+
+    // Delete voids the current line.
+    type(edit("Edit1"), "P2");
+    EXPECT_EQ(lines(billNo()), 2);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(lines(billNo()), 1);
+    EXPECT_EQ(edit("DBEditEh3")->text(), "33.75");
+}
+
+TEST_P(CheckoutWindowTest, BillKeysSwitchVoidSuspendAndResume)
+{
+    open();
+    EXPECT_EQ(label("Label21"), "销售开单");
+    const QString first = billNo();
+    EXPECT_TRUE(first.startsWith("XS-101-"));
+
+    key(Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(label("Label21"), "销售退单");
+    EXPECT_EQ(window->control("Label21")->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_TRUE(window->isReturnBill());
+    EXPECT_EQ(bills(first), 0);
+    const QString ret = billNo();
+    EXPECT_TRUE(ret.startsWith("XT-101-"));
+    type(edit("Edit1"), "P1");
+    EXPECT_EQ(window->bill().lines().text("FSL"), "-1");
+    key(Qt::Key_F6);
+    type(edit("Edit6"), "3");
+    EXPECT_EQ(window->bill().lines().text("FSL"), "-3");
+
+    key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(label("Label21"), "销售开单");
+    EXPECT_EQ(window->control("Label21")->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(bills(ret) + lines(ret), 0);
+
+    // F9 asks first.
+    type(edit("Edit1"), "P1");
+    const QString sale = billNo();
+    prompt.answers = {false};
+    key(Qt::Key_F9);
+    EXPECT_EQ(lines(sale), 1);
+    key(Qt::Key_F9);
+    EXPECT_EQ(prompt.texts(), QStringList(2, "确认作废此单据吗？"));
+    EXPECT_EQ(lines(sale), 0);
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_M"), 1); // the new sale alone
+    EXPECT_EQ(window->bill().lines().rowCount(), 0);
+
+    // PageUp on a bill with lines suspends it; on an empty bill it opens the list, whose choice
+    // becomes the current bill.
+    type(edit("Edit1"), "P2");
+    const QString suspended = billNo();
+    prompt.messages.clear();
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(prompt.texts(), QStringList{"挂单成功！"});
+    EXPECT_EQ(lines(suspended), 1);
+    const QString empty = billNo();
+    EXPECT_NE(empty, suspended);
+    EXPECT_EQ(window->bill().lines().rowCount(), 0);
+
+    onAction = [&](const QString &) { window->resumeBill(suspended); };
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(actions.last(), "A_GuaDanJieGua/挂单");
+    EXPECT_EQ(session.PickCaller, "");
+    EXPECT_EQ(bills(empty), 0);
+    EXPECT_EQ(billNo(), suspended);
+    EXPECT_EQ(edit("DBEditEh3")->text(), "20");
+
+    // Nothing chosen: a new sale.
+    window->bill().suspend();
+    onAction = {};
+    key(Qt::Key_PageUp);
+    EXPECT_TRUE(billNo().startsWith("XS-"));
+    EXPECT_NE(billNo(), suspended);
+    EXPECT_EQ(label("Label21"), "销售开单");
+}
+
+TEST_P(CheckoutWindowTest, NavigationAndClosingKeepToThisTillsOwnBills)
+{
+    // Another till's bill and a back-office sales document, both open.
+    Sql::exec(db(), "insert into XS_OutDepot_M(DH, FType, BCID, isFlag) values ('XS-102-20240300001', 'POS销售', 'BC-102-20240300001', 0)");
+    Sql::exec(db(), "insert into XS_OutDepot_M(DH, FType, isFlag) values ('XS202403001', '销售出库', 0)");
+    Sql::exec(db(), "insert into XS_OutDepot_D(DH, Fincode, FSL) values ('XS202403001', 'P1', 1)");
+
+    open();
+    type(edit("Edit1"), "P1");
+    const QString first = billNo();
+    key(Qt::Key_PageUp);
+    const QString second = billNo();
+    type(edit("Edit1"), "P2");
+    key(Qt::Key_PageUp);
+
+    // A suspended return stays a return when it is reached again.
+    key(Qt::Key_T, Qt::ControlModifier);
+    type(edit("Edit1"), "P1");
+    const QString ret = billNo();
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(label("Label21"), "销售开单");
+    key(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(billNo(), ret);
+    EXPECT_EQ(label("Label21"), "销售退单");
+    key(Qt::Key_F6);
+    type(edit("Edit6"), "2");
+    EXPECT_EQ(window->bill().lines().text("FSL"), "-2");
+    key(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(label("Label21"), "销售开单");
+    const QString third = billNo();
+
+    QStringList seen{billNo()};
+    for (int i = 0; i < 4; ++i) {
+        key(Qt::Key_Left, Qt::ControlModifier);
+        seen << billNo();
+    }
+    EXPECT_EQ(seen, (QStringList{third, ret, second, first, first}));
+    key(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(billNo(), second);
+    EXPECT_EQ(edit("DBEditEh3")->text(), "20");
+    key(Qt::Key_Right, Qt::ControlModifier);
+    key(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(billNo(), third);
+
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(bills(third), 0);                      // the empty current bill
+    EXPECT_EQ(bills(first) + bills(second) + bills(ret), 3); // the suspended ones stay
+    EXPECT_EQ(lines(first) + lines(second) + lines(ret), 3);
+    EXPECT_EQ(bills("XS-102-20240300001"), 1);
+    EXPECT_EQ(bills("XS202403001") + lines("XS202403001"), 2);
+}
+
+TEST_P(CheckoutWindowTest, PaymentTheCardAndTheFunctionKeysReachTheirParts)
+{
+    addCard({"8001", "启用", "启用", "85"});
+    Card withPassword{"8002"};
+    withPassword.password = "123";
+    addCard(withPassword);
+    settings.setText("HYK_SRGZ", "只能刷卡");
+    settings.setText("XS_SaveDaYin", "保存后打印");
+    open();
+    QStringList pole;
+    window->poleDisplay = [&](int type, const QString &text) { pole << QString::number(type) + u':' + text; };
+    CheckoutScreen *paid = nullptr;
+    window->openPayment = [&](CheckoutScreen &screen) { paid = &screen; };
+    QList<bool> layouts;
+    window->layoutPaymentDialog = [&](bool countRow) { layouts << countRow; };
+    EXPECT_EQ(TFM_SF::shown(), window.get());
+    EXPECT_TRUE(window->printAfterSettlement());
+
+    type(edit("Edit1"), "P2");
+    EXPECT_EQ(pole, QStringList{"1:20"});
+
+    key(Qt::Key_F8);
+    EXPECT_TRUE(panelShown());
+    EXPECT_EQ(page(), "IC");
+    EXPECT_EQ(window->control("Panel11")->height(), 54);
+    EXPECT_TRUE(window->findChild<QTimer *>("Timer_ShuaKa")->isActive());
+    QTest::keyClicks(edit("MaskEdit1"), "8");
+    QTest::qWaitFor([&] { return edit("MaskEdit1")->text().isEmpty(); }, 2000);
+    EXPECT_EQ(edit("MaskEdit1")->text(), ""); // a hand's single character is lost
+    edit("MaskEdit1")->setText("8002");
+    QTest::keyClick(edit("MaskEdit1"), Qt::Key_Return);
+    EXPECT_EQ(window->control("Panel11")->height(), 91); // waits for the password
+    type(edit("MaskEdit2"), "999");
+    EXPECT_EQ(prompt.texts(), QStringList{"密码错误！"});
+    EXPECT_EQ(edit("MaskEdit2")->text(), "");
+    edit("MaskEdit1")->setText("8001");
+    QTest::keyClick(edit("MaskEdit1"), Qt::Key_Return);
+    EXPECT_FALSE(panelShown());
+    EXPECT_EQ(edit("DBEditEh6")->text(), "8001");
+    EXPECT_EQ(edit("DBEditEh5")->text(), "50");
+    EXPECT_EQ(edit("DBEditEh3")->text(), "20"); // the goods' own rate comes first
+
+    key(Qt::Key_F1);
+    EXPECT_EQ(paid, window.get());
+    EXPECT_EQ(layouts, QList<bool>{false});
+    EXPECT_EQ(pole.last(), "2:20");
+    EXPECT_EQ(window->attachedCard()->cardNo, "8001");
+
+    key(Qt::Key_F4);
+    EXPECT_EQ(prompt.texts().last(), "此会员卡无计次功能！");
+    key(Qt::Key_F2);
+    key(Qt::Key_F10);
+    key(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(actions, (QStringList{"A_PerMsg/POS销售-销售员", "A_XSFind/", "A_PrintXSD/"}));
+
+    window->openNextSale();
+    EXPECT_FALSE(window->attachedCard());
+    EXPECT_EQ(edit("DBEditEh6")->text(), "");
+    key(Qt::Key_F4);
+    EXPECT_EQ(prompt.texts().last(), "请先刷会员卡！");
+}
+
+TEST_P(CheckoutWindowTest, PicksOfTheGoodsListsEnterTheirLinePriced)
+{
+    Goods discounted{"P3"};
+    discounted.rate = "90";
+    discounted.mnemonic = "P1X"; // "P1" is a code and part of this mnemonic
+    addGoods(discounted);
+    open();
+    onAction = [](const QString &name) {
+        if (name == "A_Goods")
+            TFM_SF::shown()->bill().addGoods("P3");
+    };
+    QTest::keyClick(edit("Edit1"), Qt::Key_Return); // an empty box opens the goods list
+    key(Qt::Key_F3);
+    EXPECT_EQ(actions, (QStringList{"A_Goods/POS销售-查商品", "A_Goods/POS销售-查商品"}));
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_D where DH=? and Fincode='P3' and FZK=90", {billNo()}), 2);
+    EXPECT_EQ(edit("DBEditEh3")->text(), "18");
+
+    QStringList lookedUp;
+    window->openGoodsLookup = [&](const QString &text) {
+        lookedUp << text + u'/' + session.PickCaller;
+        window->bill().addGoods("P1");
+    };
+    type(edit("Edit1"), " P1 ");
+    EXPECT_EQ(lookedUp, QStringList{"P1/POS销售-查商品"});
+    EXPECT_EQ(window->bill().lines().text("Fincode"), "P1");
+    EXPECT_EQ(edit("DBEditEh3")->text(), "28");
+    EXPECT_EQ(session.PickCaller, "");
+}
+
+TEST_P(CheckoutWindowTest, WithoutADefaultClientTheCheckoutDoesNotOpen)
+{
+    settings.setText(SettingDefinitions::DefaultClient, "");
+    TFM_SF checkout(*data, settings);
+    EXPECT_FALSE(checkout.prepare());
+    ASSERT_EQ(prompt.messages.size(), 1);
+    EXPECT_EQ(prompt.messages[0].kind, "warn");
+    EXPECT_EQ(prompt.messages[0].text,
+              "前台默认收款客户设置错误！\n请在“系统设置”->“前台”->“基本设置”->“前台收款默认客户”中设置！");
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_M"), 0);
+}
+
+// The main window's action 前台收款 with a cashier's real rights.
+TEST_P(CheckoutWindowTest, TheMainWindowsActionShowsTheCheckoutModally)
+{
+    data.reset(); // the main window has a data module of its own on the same connections
+    addStaff("07", "张三", "pw7", "'前台:前台登陆','前台:前台收款'");
+    TFM_Main main({database().programDir(), [](TFM_Login &login) {
+                       login.prepare();
+                       login.findChild<QLineEdit *>("Edit2")->setText("07");
+                       login.numberEntered();
+                       login.findChild<QLineEdit *>("MaskEdit1")->setText("pw7");
+                       login.logIn();
+                       return login.loginOK();
+                   }});
+    ASSERT_TRUE(main.startUp());
+    QStringList shown;
+    registerCheckoutWindow(main, {[&](TFM_SF &checkout) {
+                                      QTimer::singleShot(0, &checkout, [&] {
+                                          shown << checkout.bill().billNo();
+                                          checkout.close();
+                                      });
+                                  },
+                                  {}});
+    main.settings().setText(SettingDefinitions::DefaultClient, "");
+    main.runAction("A_ShouKuan");
+    EXPECT_EQ(prompt.texts(), QStringList{CheckoutBill::defaultClientMessage()});
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_M"), 0);
+    EXPECT_TRUE(shown.isEmpty());
+
+    main.settings().loadItemLists(db());
+    main.settings().setText(SettingDefinitions::DefaultClient, "零售客户");
+    EXPECT_TRUE(main.runAction("A_ShouKuan"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("XS-101-"));
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_M"), 0); // the empty bill went with the window
+
+    main.settings().setText("QT_SKMS", "触屏模式");
+    prompt.messages.clear();
+    main.runAction("A_ShouKuan");
+    EXPECT_EQ(prompt.texts(), QStringList{TFM_Main::NotYetMessage});
+    EXPECT_EQ(shown.size(), 1);
+}
+
+INSTANTIATE_DB_TEST_SUITE(CheckoutWindowTest);
