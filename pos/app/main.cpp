@@ -1,7 +1,8 @@
 // Tillrex, the front-desk point-of-sale program.
 
-#include "pos/ui/SettingsAction.h"
 #include "pos/ui/CheckoutWindow.h"
+#include "pos/ui/PaymentWindow.h"
+#include "pos/ui/SettingsAction.h"
 #include "pos/ui/TFM_Main.h"
 #include "common/text/ProgramLocale.h"
 #include "common/ui/GuardedApplication.h"
@@ -24,7 +25,7 @@ int main(int argc, char **argv)
 
     TFM_Main window({QCoreApplication::applicationDirPath(), {}});
     registerSettingsWindow(window);
-    registerCheckoutWindow(window);
+    registerCheckoutWindow(window, {[&window](TFM_SF &checkout) { plugInPayment(window, checkout); }, {}});
     window.showMaximized();
     QTimer::singleShot(0, &window, [&window] {
         if (!window.startUp())

@@ -1,5 +1,7 @@
 #include "TFM_SK.h"
 
+#include "ScreenPaint.h"
+
 #include "common/db/DataSet.h"
 #include "common/db/Sql.h"
 #include "common/posting/StockPosting.h"
@@ -66,14 +68,6 @@ const AmountBox AmountBoxes[] = {
 Decimal amountOf(const QString &text)
 {
     return Decimal::parse(text.trimmed()).value_or(Decimal());
-}
-
-void paint(QWidget *panel, const QColor &colour)
-{
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, colour);
-    panel->setPalette(palette);
-    panel->setAutoFillBackground(true);
 }
 
 } // namespace
@@ -230,7 +224,7 @@ void TFM_SK::applyLayout(const PaymentDialogLayout &layout)
     m_panel3->setGeometry(KeypadLeft, 0, layout.width - KeypadLeft, layout.height);
     m_panel3->setVisible(layout.width > PaymentDialogLayout::KeyboardWidth);
     for (QWidget *panel : {m_panel1, m_panel2, m_panel3})
-        paint(panel, layout.panelColour);
+        paintBackground(panel, layout.panelColour);
 }
 
 void TFM_SK::placeClosingRows(int top)

@@ -1,4 +1,5 @@
 #include "CheckoutFixture.h"
+#include "TillLogin.h"
 
 #include "pos/ui/CheckoutWindow.h"
 #include "pos/ui/TFM_Login.h"
@@ -363,14 +364,7 @@ TEST_P(CheckoutWindowTest, TheMainWindowsActionShowsTheCheckoutModally)
 {
     data.reset(); // the main window has a data module of its own on the same connections
     addStaff("07", "张三", "pw7", "'前台:前台登陆','前台:前台收款'");
-    TFM_Main main({database().programDir(), [](TFM_Login &login) {
-                       login.prepare();
-                       login.findChild<QLineEdit *>("Edit2")->setText("07");
-                       login.numberEntered();
-                       login.findChild<QLineEdit *>("MaskEdit1")->setText("pw7");
-                       login.logIn();
-                       return login.loginOK();
-                   }});
+    TFM_Main main({database().programDir(), logInAs("07", "pw7")});
     ASSERT_TRUE(main.startUp());
     QStringList shown;
     registerCheckoutWindow(main, {[&](TFM_SF &checkout) {

@@ -1,4 +1,5 @@
 #include "TillFixture.h"
+#include "TillLogin.h"
 
 #include "pos/core/TFM_Data.h"
 #include "pos/ui/SettingsAction.h"
@@ -376,14 +377,7 @@ TEST_P(TillSettingsWindowTest, TheActionOpensTheWindowOnlyWithTheRight)
         if (allowed)
             Sql::exec(db(), "update PerMsg set M_QuanXian=? where FNo='07'", {"'前台:前台登陆','前台:参数设置'"});
         prompt.messages.clear();
-        TFM_Main main({database().programDir(), [](TFM_Login &login) {
-                           login.prepare();
-                           login.findChild<QLineEdit *>("Edit2")->setText("07");
-                           login.numberEntered();
-                           login.findChild<QLineEdit *>("MaskEdit1")->setText("pw7");
-                           login.logIn();
-                           return login.loginOK();
-                       }});
+        TFM_Main main({database().programDir(), logInAs("07", "pw7")});
         TFM_SysSet *settingsWindow = registerSettingsWindow(main);
         ASSERT_TRUE(main.startUp()) << prompt.texts().join("|").toStdString();
         QString caption;
