@@ -1,6 +1,6 @@
 #include "CardAudit.h"
 
-#include "CardValues.h"
+#include "CardCheck.h"
 
 #include "common/db/ServerClock.h"
 #include "common/db/Sql.h"
@@ -36,17 +36,12 @@ bool isAudited(QSqlDatabase db, const QString &headerTable, const QString &numbe
 QString cardRefusal(QSqlDatabase db, const QString &cardText, bool countCard)
 {
     const QVariant id = cardId(db, cardText.trimmed());
-    QSqlQuery card = Sql::exec(db, QStringLiteral("select CardStat, isJC, YX_Date from ICCardMsg where id=?"), {id});
-    if (id.isNull() || !card.next())
-        return QStringLiteral("无此卡号，请重新输入！");
-    if (card.value(0).toString().trimmed() != CardValues::On)
-        return QStringLiteral("此卡已禁用！");
-    if (countCard && card.value(1).toString().trimmed() != CardValues::On)
-        return QStringLiteral("此卡无计次功能！");
-    const QDate expiry = card.value(2).isNull() ? QDate() : SqlDates::toDate(card.value(2));
-    if (expiry.isValid() && expiry < serverNow(db).date())
-        return QStringLiteral("此卡已过有效期！");
-    return {};
+    QSqlQuery row = Sql::exec(db, QStringLiteral("select CardStat, isJC, YX_Date from ICCardMsg where id=?"), {id});
+    CardState card;
+    if (!id.isNull() && row.next())
+        card = {true, row.value(0).toString().trimmed(), row.value(1).toString().trimmed(),
+                row.value(2).isNull() ? QDate() : SqlDates::toDate(row.value(2))};
+    return ::cardRefusal(card, serverNow(db).date(), countCard);
 }
 
 QString documentRefusal(QSqlDatabase db, const QString &lineTable, const QString &number, const QVariant &toPay)

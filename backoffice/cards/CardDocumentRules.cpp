@@ -12,12 +12,6 @@ namespace {
 
 const QString CardMissing = QStringLiteral("会员卡号不能为空！请选择！");
 
-// Amounts are kept at the scale of their columns, rounded half away from zero.
-QString amountText(const Decimal &value)
-{
-    return value.rounded(4).toString();
-}
-
 void stampNew(DataSet &header, QSqlDatabase db, const CardContext &context, bool withPeriod)
 {
     if (withPeriod)
@@ -126,7 +120,7 @@ void attachCountTopUpLineRules(DataSet &lines, DataSet &header)
         requireCode(line);
         line.setValue(QStringLiteral("DH"), header.text(QStringLiteral("DH")));
         line.setValue(QStringLiteral("FJE"),
-                      amountText(line.decimal(QStringLiteral("FSL")) * line.decimal(QStringLiteral("FDJ"))));
+                      cardAmountText(line.decimal(QStringLiteral("FSL")) * line.decimal(QStringLiteral("FDJ"))));
     };
 }
 
@@ -138,7 +132,12 @@ void attachConsumptionLineRules(DataSet &lines, DataSet &header)
         const Decimal listPrice = line.decimal(QStringLiteral("FYSDJ"));
         const Decimal price = line.decimal(QStringLiteral("FDJ"));
         if (!listPrice.isZero())
-            line.setValue(QStringLiteral("FZK"), amountText(price * Decimal(100) / listPrice));
-        line.setValue(QStringLiteral("FJE"), amountText(line.decimal(QStringLiteral("FSL")) * price));
+            line.setValue(QStringLiteral("FZK"), cardAmountText(price * Decimal(100) / listPrice));
+        line.setValue(QStringLiteral("FJE"), cardAmountText(line.decimal(QStringLiteral("FSL")) * price));
     };
+}
+
+QString cardAmountText(const Decimal &value)
+{
+    return value.rounded(4).toString();
 }

@@ -6,6 +6,8 @@
 #include <functional>
 
 class DataSet;
+class Decimal;
+class QString;
 
 using CardContextSource = std::function<CardContext()>;
 
@@ -22,3 +24,7 @@ void attachConsumptionRules(DataSet &header, QSqlDatabase db, CardContextSource 
 // (a consumption line also its discount percent) when posted; a line needs its item code.
 void attachCountTopUpLineRules(DataSet &lines, DataSet &header);
 void attachConsumptionLineRules(DataSet &lines, DataSet &header);
+
+// An amount as the card documents keep it: at the scale of their amount columns, rounded half away
+// from zero.
+QString cardAmountText(const Decimal &value);

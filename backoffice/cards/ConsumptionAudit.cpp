@@ -5,6 +5,7 @@
 #include "common/db/ServerClock.h"
 #include "common/db/Sql.h"
 #include "common/db/SqlDates.h"
+#include "common/posting/CardBalance.h"
 #include "common/posting/CountBalance.h"
 #include "common/posting/InUseMarks.h"
 #include "common/posting/Ledger.h"
@@ -117,36 +118,32 @@ QString cardNumber(QSqlDatabase db, const QVariant &cardId)
     return Sql::scalar(db, QStringLiteral("select CardNo from ICCardMsg where id=?"), {cardId}).toString();
 }
 
-void deductStoredValue(QSqlDatabase db, const CardContext &context, const Consumption &doc, const QVariant &cardId)
+CardMovement movementOf(QSqlDatabase db, const CardContext &context, const Consumption &doc, const QVariant &cardId)
 {
-    if (cardId.isNull() || doc.storedValue <= Decimal())
-        return;
-    // Taken in place and only while the balance covers it, so two tills cannot spend it twice.
-    if (Sql::execAffected(db, QStringLiteral("update ICCardMsg set CZ_JinE=CZ_JinE-? where id=? and CZ_JinE>=?"),
-                          {bound(doc.storedValue), cardId, bound(doc.storedValue)})
-        != 1)
-        throw CardAudit::Stop{StoredValueShort};
-    Sql::exec(db,
-              QStringLiteral("insert into ICChuZhi(QiJian,DH,FDate,FCardNo,FCZ_JinE,FType,FCZY,isFlag) "
-                             "values(?,?,?,?,?,?,?,1)"),
-              {context.period, doc.number, SqlDates::dateTimeText(serverNow(db)), cardNumber(db, cardId),
-               bound(-doc.storedValue), MovementType, context.operatorName});
+    return {context.period, doc.number, SqlDates::dateTimeText(serverNow(db)), cardNumber(db, cardId), MovementType,
+            context.operatorName};
 }
 
-void addPoints(QSqlDatabase db, const CardContext &context, const Consumption &doc, const QVariant &cardId,
+void deductStoredValue(QSqlDatabase db, const CardMovement &movement, const Consumption &doc, const QVariant &cardId)
+{
+    if (doc.storedValue <= Decimal())
+        return;
+    if (applyCardMove(db, {cardId, doc.storedValue, {}}) != CardMoveResult::Applied)
+        throw CardAudit::Stop{StoredValueShort};
+    writeStoredValueMovement(db, movement, -doc.storedValue);
+}
+
+void addPoints(QSqlDatabase db, const CardMovement &movement, const Consumption &doc, const QVariant &cardId,
                const PointsSettings &settings)
 {
-    if (cardId.isNull() || !settings.earnsPoints())
+    if (!settings.earnsPoints())
         return;
     if (Sql::scalar(db, QStringLiteral("select isJF from ICCardMsg where id=?"), {cardId}).toString() != CardValues::On)
         return;
     const Decimal points = consumptionPoints(doc.toPay, settings);
-    Sql::exec(db, QStringLiteral("update ICCardMsg set JF_FenShu=coalesce(JF_FenShu,0)+? where id=?"), {bound(points), cardId});
-    Sql::exec(db,
-              QStringLiteral("insert into ICJiFen(QiJian,DH,FDate,FCardNo,FJiFen,FXF_JinE,FType,FCZY,isFlag) "
-                             "values(?,?,?,?,?,?,?,?,1)"),
-              {context.period, doc.number, SqlDates::dateTimeText(serverNow(db)), cardNumber(db, cardId), bound(points),
-               bound(doc.toPay), MovementType, context.operatorName});
+    if (applyCardMove(db, {cardId, {}, points}) != CardMoveResult::Applied)
+        throw CardAudit::Stop{}; // the card's points would fall below zero
+    writePointsMovement(db, movement, points, doc.toPay);
 }
 
 } // namespace
@@ -183,7 +180,10 @@ CardAuditResult auditConsumption(QSqlDatabase db, const CardContext &context, co
             takeCounts(db, *doc);
         markInUse(db, QStringLiteral("ICCardMsg"), QStringLiteral("CardNo"), doc->card);
         postReceivable(db, context, *doc, stampCost(db, *doc));
-        deductStoredValue(db, context, *doc, cardId);
-        addPoints(db, context, *doc, cardId, points);
+        if (cardId.isNull())
+            return;
+        const CardMovement movement = movementOf(db, context, *doc, cardId);
+        deductStoredValue(db, movement, *doc, cardId);
+        addPoints(db, movement, *doc, cardId, points);
     });
 }

@@ -1,5 +1,7 @@
 #include "ConsumptionPage.h"
 
+#include "CardCheck.h"
+#include "CardDocumentRules.h"
 #include "CardPageParts.h"
 #include "CardValues.h"
 #include "ConsumptionAudit.h"
@@ -11,7 +13,6 @@
 #include "common/db/GridModel.h"
 #include "common/db/Lookups.h"
 #include "common/db/ServerClock.h"
-#include "common/db/SqlDates.h"
 #include "common/db/TransactionGuard.h"
 #include "common/pricing/MemberDiscount.h"
 #include "common/settings/Settings.h"
@@ -46,11 +47,6 @@ const QString Price = QStringLiteral("FDJ");
 const QString Amount = QStringLiteral("FJE");
 const QString Ordinary = QStringLiteral("普通消费");
 const Decimal Hundred(100);
-
-QString amountText(const Decimal &value)
-{
-    return value.rounded(4).toString();
-}
 
 bool hasRow(const DataSet &set)
 {
@@ -240,8 +236,8 @@ void ConsumptionPage::applyDiscount()
     if (!priced)
         return;
     TransactionGuard tx(data().database());
-    line.setValue(Rate, amountText(priced->rate));
-    line.setValue(Price, amountText(priced->price));
+    line.setValue(Rate, cardAmountText(priced->rate));
+    line.setValue(Price, cardAmountText(priced->price));
     if (!line.post())
         return;
     tx.commit();
@@ -253,7 +249,7 @@ void ConsumptionPage::lineEdited(DataSet &line, const QString &field)
 {
     const Decimal listPrice = line.decimal(ListPrice);
     if (field == Rate)
-        line.setValue(Price, amountText(listPrice * line.decimal(Rate) / Hundred));
+        line.setValue(Price, cardAmountText(listPrice * line.decimal(Rate) / Hundred));
     else if (field == Price && listPrice.isZero())
         line.setValue(Price, 0);
 }
@@ -291,14 +287,7 @@ bool ConsumptionPage::memberConfirmed(const QString &card, const QString &stored
 
 QString ConsumptionPage::cardRefusal() const
 {
-    const DataSet &card = cardView();
-    if (card.text(QStringLiteral("CardStat")).trimmed() != CardValues::On)
-        return QStringLiteral("此卡已禁用！");
-    const QVariant expiry = card.value(QStringLiteral("YX_Date"));
-    if (!expiry.isNull() && SqlDates::toDate(expiry).isValid()
-        && SqlDates::toDate(expiry) < serverNow(data().database()).date())
-        return QStringLiteral("此卡已过有效期！");
-    return {};
+    return ::cardRefusal(cardStateOf(cardView()), serverNow(data().database()).date(), false);
 }
 
 // The kind follows the card; a member password is asked at once, and without it the card's
@@ -327,11 +316,11 @@ void ConsumptionPage::leaveDiscount()
     const QString typed = m_discount->text().trimmed();
     header().setValue(QStringLiteral("FYH_JinE"), typed.isEmpty() ? QStringLiteral("0") : typed);
     const Decimal toPay = header().decimal(QStringLiteral("FYS_JinE")) - header().decimal(QStringLiteral("FYH_JinE"));
-    header().setValue(QStringLiteral("FSS_JinE"), amountText(toPay));
+    header().setValue(QStringLiteral("FSS_JinE"), cardAmountText(toPay));
     if (isCountConsumption()) {
-        header().setValue(QStringLiteral("FJC_JE"), amountText(toPay));
+        header().setValue(QStringLiteral("FJC_JE"), cardAmountText(toPay));
     } else {
-        header().setValue(QStringLiteral("FXJ_JE"), amountText(toPay));
+        header().setValue(QStringLiteral("FXJ_JE"), cardAmountText(toPay));
         header().setValue(QStringLiteral("FCZ_JE"), 0);
     }
     showDocument();

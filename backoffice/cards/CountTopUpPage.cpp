@@ -1,7 +1,7 @@
 #include "CountTopUpPage.h"
 
 #include "CardPageParts.h"
-#include "CountCardCheck.h"
+#include "CardCheck.h"
 #include "CountTopUpAudit.h"
 #include "CountTopUpPrint.h"
 #include "TFM_ICData.h"
@@ -137,7 +137,7 @@ void CountTopUpPage::audit()
 
 QString CountTopUpPage::cardRefusal() const
 {
-    return countCardRefusal(cardView(), serverNow(data().database()).date());
+    return ::cardRefusal(cardStateOf(cardView()), serverNow(data().database()).date(), true);
 }
 
 void CountTopUpPage::cardAccepted()

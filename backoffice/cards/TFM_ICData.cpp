@@ -12,11 +12,6 @@
 
 namespace {
 
-QString amountText(const Decimal &value)
-{
-    return value.rounded(4).toString();
-}
-
 bool hasRow(const DataSet &set)
 {
     return set.isOpen() && set.currentRow() >= 0;
@@ -138,7 +133,7 @@ bool TFM_ICData::SumJiCi()
         return true;
     const Decimal due = Lookups::sumDecimal(m_db, QStringLiteral("ICJiCi_D"), QStringLiteral("FJE"),
                                             {QStringLiteral("DH=?"), {header.text(QStringLiteral("DH"))}});
-    header.setValue(QStringLiteral("FYS_JinE"), amountText(due));
+    header.setValue(QStringLiteral("FYS_JinE"), cardAmountText(due));
     return postHeader(header);
 }
 
@@ -152,17 +147,17 @@ bool TFM_ICData::SumXiaoFei()
     const Decimal due = Lookups::sumDecimal(m_db, QStringLiteral("ICXiaoFei_D"), QStringLiteral("FJE"),
                                             {QStringLiteral("DH=?"), {header.text(QStringLiteral("DH"))}});
     const Decimal toPay = due - header.decimal(QStringLiteral("FYH_JinE"));
-    header.setValue(QStringLiteral("FYS_JinE"), amountText(due));
-    header.setValue(QStringLiteral("FSS_JinE"), amountText(toPay));
+    header.setValue(QStringLiteral("FYS_JinE"), cardAmountText(due));
+    header.setValue(QStringLiteral("FSS_JinE"), cardAmountText(toPay));
     if (header.text(QStringLiteral("FXF_Type")) != CardValues::CountConsumption) {
         const DataSet &card = *m_cardMsgView;
         if (hasRow(card) && card.text(QStringLiteral("isCZ")) == CardValues::On) {
             const StoredValueSplit split = splitStoredValue(toPay, card.decimal(QStringLiteral("CZ_JinE")));
-            header.setValue(QStringLiteral("FCZ_JE"), amountText(split.storedValue));
-            header.setValue(QStringLiteral("FXJ_JE"), amountText(split.cash));
+            header.setValue(QStringLiteral("FCZ_JE"), cardAmountText(split.storedValue));
+            header.setValue(QStringLiteral("FXJ_JE"), cardAmountText(split.cash));
         }
     } else {
-        header.setValue(QStringLiteral("FJC_JE"), amountText(toPay));
+        header.setValue(QStringLiteral("FJC_JE"), cardAmountText(toPay));
     }
     return postHeader(header);
 }

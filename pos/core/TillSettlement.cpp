@@ -1,6 +1,6 @@
 #include "TillSettlement.h"
 
-#include "MemberCardMoves.h"
+#include "common/posting/CardBalance.h"
 #include "common/db/ServerClock.h"
 #include "common/db/Sql.h"
 #include "common/db/SqlDates.h"
@@ -144,25 +144,18 @@ public:
             return move;
         }
         move.cardId = m_request.card->id;
-        const QString now = SqlDates::dateTimeText(serverNow(m_db));
+        const CardMovement movement{m_context.period, m_request.number, SqlDates::dateTimeText(serverNow(m_db)),
+                                    m_request.card->cardNo, TillSettlement::MovementType, m_context.operatorName};
         if (!storedValue.isZero()) {
             move.storedValueTaken = storedValue;
-            Sql::exec(m_db,
-                      QStringLiteral("insert into ICChuZhi(QiJian,DH,FDate,FCardNo,FCZ_JinE,FType,FCZY,isFlag) "
-                                     "values(?,?,?,?,?,?,?,1)"),
-                      {m_context.period, m_request.number, now, m_request.card->cardNo, bound(-storedValue),
-                       TillSettlement::MovementType, m_context.operatorName});
+            writeStoredValueMovement(m_db, movement, -storedValue);
         }
         if (m_context.points.earnsPoints() && m_request.card->pointsFlag == CardFlagOn) {
             const Decimal due = m_request.amounts.due;
             move.pointsAdded = consumptionPoints(due, m_context.points);
             Sql::exec(m_db, QStringLiteral("update XS_OutDepot_M set IC_JiFen=? where DH=?"),
                       {bound(move.pointsAdded), m_request.number});
-            Sql::exec(m_db,
-                      QStringLiteral("insert into ICJiFen(QiJian,DH,FDate,FCardNo,FJiFen,FXF_JinE,FType,FCZY,isFlag) "
-                                     "values(?,?,?,?,?,?,?,?,1)"),
-                      {m_context.period, m_request.number, now, m_request.card->cardNo, bound(move.pointsAdded),
-                       bound(due), TillSettlement::MovementType, m_context.operatorName});
+            writePointsMovement(m_db, movement, move.pointsAdded, due);
         }
         return move;
     }

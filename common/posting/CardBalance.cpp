@@ -1,4 +1,4 @@
-#include "MemberCardMoves.h"
+#include "CardBalance.h"
 
 #include "common/db/Sql.h"
 
@@ -45,4 +45,22 @@ void undoCardMove(QSqlDatabase db, const MemberCardMove &move)
               QStringLiteral("update ICCardMsg set CZ_JinE=round(coalesce(CZ_JinE,0)+?,4), "
                              "JF_FenShu=round(coalesce(JF_FenShu,0)-?,4) where id=?"),
               {bound(move.storedValueTaken), bound(move.pointsAdded), move.cardId});
+}
+
+void writeStoredValueMovement(QSqlDatabase db, const CardMovement &movement, const Decimal &storedValue)
+{
+    Sql::exec(db,
+              QStringLiteral("insert into ICChuZhi(QiJian,DH,FDate,FCardNo,FCZ_JinE,FType,FCZY,isFlag) "
+                             "values(?,?,?,?,?,?,?,1)"),
+              {movement.period, movement.number, movement.time, movement.cardNo, bound(storedValue), movement.type,
+               movement.operatorName});
+}
+
+void writePointsMovement(QSqlDatabase db, const CardMovement &movement, const Decimal &points, const Decimal &paid)
+{
+    Sql::exec(db,
+              QStringLiteral("insert into ICJiFen(QiJian,DH,FDate,FCardNo,FJiFen,FXF_JinE,FType,FCZY,isFlag) "
+                             "values(?,?,?,?,?,?,?,?,1)"),
+              {movement.period, movement.number, movement.time, movement.cardNo, bound(points), bound(paid),
+               movement.type, movement.operatorName});
 }
