@@ -15,7 +15,7 @@
 #include "common/db/ServerClock.h"
 #include "common/db/SqlDates.h"
 #include "common/posting/Ledger.h"
-#include "common/posting/PreparedStatement.h"
+#include "common/db/PreparedStatement.h"
 #include "tests/support/RecordingPrompt.h"
 
 #include <benchmark/benchmark.h>

@@ -16,7 +16,7 @@
 #include "common/db/DataSet.h"
 #include "common/db/ServerClock.h"
 #include "common/db/SqlDialect.h"
-#include "common/posting/PreparedStatement.h"
+#include "common/db/PreparedStatement.h"
 #include "tests/support/RecordingPrompt.h"
 
 #include <benchmark/benchmark.h>

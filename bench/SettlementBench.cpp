@@ -14,7 +14,7 @@
 #include "common/db/SqlDates.h"
 #include "common/db/SqlDialect.h"
 #include "common/posting/Ledger.h"
-#include "common/posting/PreparedStatement.h"
+#include "common/db/PreparedStatement.h"
 #include "common/posting/StockPosting.h"
 #include "pos/core/TillSettlement.h"
 

@@ -51,6 +51,10 @@ const QList<Step> &steps()
                                        "TiaoXiao_M", "QT_GoDepot_M", "QT_OutDepot_M"})
                  Sql::run(db, QStringLiteral("create index if not exists %1_FDate on %1(FDate)").arg(QLatin1String(table)));
          }},
+        // The till's entry asks whether any mnemonic is long enough to contain a scanned code.
+        {9, QString(), [](QSqlDatabase db, const SeedOptions &) {
+             Sql::run(db, QStringLiteral("create index if not exists Goods_FjName_Length on Goods((length(FjName)))"));
+         }},
     };
     return all;
 }

@@ -66,6 +66,7 @@ DataSet::~DataSet()
 void DataSet::setSql(const QString &sql)
 {
     m_sql = sql;
+    m_statements.clear();
 }
 
 void DataSet::setParam(const QString &name, const QVariant &value)
@@ -96,6 +97,7 @@ void DataSet::readFields(const QSqlRecord &record)
 void DataSet::open()
 {
     close();
+    m_statements.clear();
     m_reader = ListReader::open(m_db, m_sql, m_params, FirstFetch);
     readFields(m_reader->record());
     m_readOn = m_reader->connectionName();
@@ -113,6 +115,7 @@ void DataSet::close()
     if (m_state == State::Inactive)
         return;
     dropReader();
+    m_statements.clear();
     m_rows.clear();
     m_deleted.clear();
     m_current = -1;
@@ -652,7 +655,10 @@ void DataSet::writeInsert(Row &row)
         : QStringLiteral("insert into %1(%2) values(%3)")
               .arg(m_table, columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u','));
     sql += QStringLiteral(" returning ") + m_keyField;
-    const QVariant newKey = Sql::scalar(m_db, sql, values);
+    PreparedStatement &insert = m_statements.statement(m_db, sql);
+    QSqlQuery &inserted = insert.run(values);
+    const QVariant newKey = inserted.next() ? inserted.value(0) : QVariant();
+    insert.release();
     const int keyCol = keyColumn();
     if (keyCol >= 0)
         row.values[keyCol] = newKey;
@@ -681,7 +687,10 @@ void DataSet::writeUpdate(Row &row)
         return;
     values << keyOf(row);
     const QString sql = QStringLiteral("update %1 set %2 where %3=?").arg(m_table, assignments.join(u','), m_keyField);
-    if (Sql::execAffected(m_db, sql, values) != 1)
+    PreparedStatement &update = m_statements.statement(m_db, sql);
+    const int changed = update.runAffected(values);
+    update.release();
+    if (changed != 1)
         throw DbError(QStringLiteral("the row was changed or deleted by another user"));
     reread(row);
 }
@@ -709,15 +718,23 @@ std::optional<bool> DataSet::rereadFromList(Row &row)
     const QVariant key = keyOf(row);
     if (key.isNull())
         return false;
-    m_params.insert(QStringLiteral("ds_row_key"), key);
-    QSqlQuery query = prepared(QStringLiteral("select * from (%1) ds_row where ds_row.%2=:ds_row_key").arg(m_sql, keyName()));
-    m_params.remove(QStringLiteral("ds_row_key"));
-    if (!query.exec())
+    PreparedStatement &statement =
+        m_statements.statement(m_db, QStringLiteral("select * from (%1) ds_row where ds_row.%2=:ds_row_key").arg(m_sql, keyName()));
+    QHash<QString, QVariant> params = m_params;
+    params.insert(QStringLiteral("ds_row_key"), key);
+    QSqlQuery *query = nullptr;
+    try {
+        query = &statement.runNamed(params);
+    } catch (const DbError &) {
+        if (!statement.isPrepared())
+            throw;
         return std::nullopt;
-    if (!query.next())
-        return false;
-    takeValues(row, query);
-    return true;
+    }
+    const bool listed = query->next();
+    if (listed)
+        takeValues(row, *query);
+    statement.release();
+    return listed;
 }
 
 bool DataSet::rereadFromTable(Row &row)

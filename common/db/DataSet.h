@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StatementCache.h"
 #include "common/text/Decimal.h"
 
 #include <QHash>
@@ -206,6 +207,7 @@ private:
     QHash<QString, int> m_fieldIndex;
     QVector<bool> m_numeric;
     QSet<QString> m_baseColumns;
+    StatementCache m_statements; // the row read-back and the writes of the list as opened
 
     QVector<Row> m_rows;
     QVector<Row> m_deleted; // batch deletes not yet written

@@ -420,6 +420,12 @@ QSqlQuery ListReader::statement(const QSqlDatabase &db, const QString &sql, cons
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!query.prepare(sql))
         throw DbError(sql, query.lastError());
+    bindNames(query, sql, params);
+    return query;
+}
+
+void ListReader::bindNames(QSqlQuery &query, const QString &sql, const QHash<QString, QVariant> &params)
+{
     QSet<QString> bound;
     for (const Piece &piece : pieces(sql)) {
         if (piece.isName && !bound.contains(piece.text)) {
@@ -427,7 +433,6 @@ QSqlQuery ListReader::statement(const QSqlDatabase &db, const QString &sql, cons
             query.bindValue(u':' + piece.text, Sql::bindable(params.value(piece.text.toLower())));
         }
     }
-    return query;
 }
 
 std::unique_ptr<ListReader> ListReader::open(const QSqlDatabase &db, const QString &sql,

@@ -43,6 +43,8 @@ public:
 
     // A statement on `db` with its ":name" values bound, ready to run; forward-only on SQLite.
     static QSqlQuery statement(const QSqlDatabase &db, const QString &sql, const QHash<QString, QVariant> &params);
+    // Binds each ":name" placeholder of `sql`, prepared in `query`, to its value in `params`.
+    static void bindNames(QSqlQuery &query, const QString &sql, const QHash<QString, QVariant> &params);
     // The SQL text with every ":name" placeholder outside quotes and comments replaced by the
     // value's literal, quoted by the driver of `db`. PostgreSQL cannot prepare a DECLARE, so a
     // cursor's values reach it this way, quoted as the driver quotes the values it binds.

@@ -98,11 +98,25 @@ Where rightsFilter(const QString &column, const WarehouseRights &rights)
     return filter;
 }
 
+QString firstRowSql(const QString &table, const QString &column, const Where &where)
+{
+    return selectText(checkedColumns({column}), table, where) + QStringLiteral(" limit 1");
+}
+
 QString readFieldValue(QSqlDatabase db, const QString &table, const QString &column, const Where &where)
 {
-    const QString sql = selectText(checkedColumns({column}), table, where) + QStringLiteral(" limit 1");
-    QSqlQuery query = Sql::exec(db, sql, where.params);
+    QSqlQuery query = Sql::exec(db, firstRowSql(table, column, where), where.params);
     return query.next() ? displayText(query, 0) : QString();
+}
+
+QString readFieldValue(StatementCache &statements, QSqlDatabase db, const QString &table, const QString &column,
+                       const Where &where)
+{
+    PreparedStatement &statement = statements.statement(db, firstRowSql(table, column, where));
+    QSqlQuery &query = statement.run(where.params);
+    const QString value = query.next() ? displayText(query, 0) : QString();
+    statement.release();
+    return value;
 }
 
 Decimal sumDecimal(QSqlDatabase db, const QString &table, const QString &column, const Where &where)

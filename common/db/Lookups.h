@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StatementCache.h"
 #include "WarehouseRights.h"
 #include "common/text/Decimal.h"
 
@@ -38,6 +39,10 @@ struct KeyedItems
 
 // Display text of the column in the first row; empty when there is no row.
 QString readFieldValue(QSqlDatabase db, const QString &table, const QString &column, const Where &where = {});
+// The same with the statement prepared once in `statements` (which belong to `db`), for a
+// look-up that runs again and again.
+QString readFieldValue(StatementCache &statements, QSqlDatabase db, const QString &table, const QString &column,
+                       const Where &where = {});
 inline QString queryFieldValue(QSqlDatabase db, const QString &table, const QString &column, const Where &where = {})
 {
     return readFieldValue(db, table, column, where);

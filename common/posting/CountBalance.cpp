@@ -1,6 +1,6 @@
 #include "CountBalance.h"
 
-#include "PreparedStatement.h"
+#include "common/db/PreparedStatement.h"
 
 #include "common/db/Sql.h"
 #include "common/db/SqlDialect.h"

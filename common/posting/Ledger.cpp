@@ -1,6 +1,6 @@
 #include "Ledger.h"
 
-#include "PreparedStatement.h"
+#include "common/db/PreparedStatement.h"
 
 #include <algorithm>
 #include <span>

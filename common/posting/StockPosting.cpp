@@ -1,7 +1,7 @@
 #include "StockPosting.h"
 
 #include "PostingRefused.h"
-#include "PreparedStatement.h"
+#include "common/db/PreparedStatement.h"
 #include "common/db/DbError.h"
 #include "common/db/ServerClock.h"
 #include "common/db/SqlDialect.h"

@@ -207,7 +207,7 @@ CheckoutBill::Entry CheckoutBill::AddGoodsLine(const QString &typed)
     const QString text = typed.trimmed();
     if (text.isEmpty())
         return Entry::Nothing;
-    const GoodsEntry::Found found = GoodsEntry::find(m_data.ADOConn(), text);
+    const GoodsEntry::Found found = GoodsEntry::find(m_statements, m_data.ADOConn(), text);
     if (found.rows > 1)
         return Entry::LookUp;
     if (found.rows == 1)

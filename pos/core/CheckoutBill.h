@@ -130,4 +130,5 @@ private:
     std::optional<std::pair<QString, MemberDiscount::Goods>> m_enteredGoods;
     int m_entriesOpen = 0;
     bool m_totalDue = false;
+    StatementCache m_statements; // the entry's look-ups on the store connection
 };

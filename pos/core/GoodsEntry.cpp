@@ -1,7 +1,6 @@
 #include "GoodsEntry.h"
 
 #include "common/db/CodeKeys.h"
-#include "common/db/Sql.h"
 #include "common/db/SqlDialect.h"
 
 #include <QSqlQuery>
@@ -35,21 +34,38 @@ QString mnemonicTest(const SqlDialect &dialect, const QString &text, QVariantLis
     return candidates + QStringLiteral("FjName like ? escape '\\'");
 }
 
+// A scanned bar code is longer than any mnemonic, and the mnemonic test (a trigram search over
+// every goods' keywords) would cost a hundred times the code look-up; the index on the mnemonics'
+// lengths says at once whether any could contain the text.
+bool someMnemonicHolds(StatementCache &statements, QSqlDatabase db, const QString &text)
+{
+    // max() reads the index's last entry on both engines; a comparison with a bound length would
+    // leave PostgreSQL's generic plan scanning the table for a mnemonic that is not there.
+    PreparedStatement &longest = statements.statement(db, QStringLiteral("select max(length(FjName)) from Goods"));
+    QSqlQuery &query = longest.run({});
+    const qsizetype length = query.next() ? query.value(0).toLongLong() : 0;
+    longest.release();
+    return length >= text.toUcs4().size();
+}
+
 } // namespace
 
-Found find(QSqlDatabase db, const QString &text)
+Found find(StatementCache &statements, QSqlDatabase db, const QString &text)
 {
     QVariantList params{text, text};
-    const QString mnemonic = mnemonicTest(SqlDialect::of(db), text, params);
+    QString sql = QStringLiteral("select * from Goods where FIncode=? or FTM=? limit 2");
     // The "isTY=0" belongs to the mnemonic alone: an exact code or bar code finds disabled goods too.
-    QSqlQuery query = Sql::exec(db, QStringLiteral("select * from Goods where FIncode=? or FTM=? or (%1 and isTY=0) limit 2")
-                                        .arg(mnemonic),
-                                params);
+    if (someMnemonicHolds(statements, db, text))
+        sql = QStringLiteral("select * from Goods where FIncode=? or FTM=? or (%1 and isTY=0) limit 2")
+                  .arg(mnemonicTest(SqlDialect::of(db), text, params));
+    PreparedStatement &statement = statements.statement(db, sql);
+    QSqlQuery &query = statement.run(params);
     Found found;
     while (query.next()) {
         if (++found.rows == 1)
             found.goods = query.record();
     }
+    statement.release();
     if (found.rows != 1)
         found.goods = QSqlRecord();
     return found;

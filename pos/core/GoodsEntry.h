@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/db/StatementCache.h"
+
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
@@ -14,6 +16,7 @@ struct Found
     QSqlRecord goods;  // the goods row when exactly one was found
 };
 
-Found find(QSqlDatabase db, const QString &text);
+// The statements are prepared once in `statements`, which belongs to `db`.
+Found find(StatementCache &statements, QSqlDatabase db, const QString &text);
 
 } // namespace GoodsEntry

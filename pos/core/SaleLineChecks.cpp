@@ -10,11 +10,11 @@ bool isStockGoods(const QString &categoryCode)
     return categoryCode.startsWith(QStringLiteral("01"));
 }
 
-std::optional<QString> stockRefusal(QSqlDatabase db, const QString &negativeStockSetting, const Line &line)
+std::optional<QString> stockRefusal(StatementCache &statements, QSqlDatabase db, const QString &negativeStockSetting, const Line &line)
 {
     if (!refusesNegativeStock(negativeStockSetting) || !isStockGoods(line.categoryCode))
         return std::nullopt;
-    const QString stockText = Lookups::readFieldValue(db, QStringLiteral("NowDepot"), QStringLiteral("FSL"),
+    const QString stockText = Lookups::readFieldValue(statements, db, QStringLiteral("NowDepot"), QStringLiteral("FSL"),
                                                       {QStringLiteral("Fincode=? and DepotNo=?"),
                                                        {line.goodsCode, line.warehouse}});
     const Decimal stock = Decimal::parse(stockText).value_or(Decimal());
@@ -23,11 +23,11 @@ std::optional<QString> stockRefusal(QSqlDatabase db, const QString &negativeStoc
     return std::nullopt;
 }
 
-std::optional<QString> belowCostRefusal(QSqlDatabase db, const QString &belowCostSetting, const Line &line)
+std::optional<QString> belowCostRefusal(StatementCache &statements, QSqlDatabase db, const QString &belowCostSetting, const Line &line)
 {
     if (belowCostSetting != QStringLiteral("启用") || !line.unitPrice)
         return std::nullopt;
-    const auto cost = Decimal::parse(Lookups::readFieldValue(db, QStringLiteral("Goods"), QStringLiteral("FJQJ"),
+    const auto cost = Decimal::parse(Lookups::readFieldValue(statements, db, QStringLiteral("Goods"), QStringLiteral("FJQJ"),
                                                              {QStringLiteral("Fincode=?"), {line.goodsCode}}));
     if (cost && *line.unitPrice < *cost)
         return BelowCostMessage;

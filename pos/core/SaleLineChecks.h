@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/db/StatementCache.h"
 #include "common/text/Decimal.h"
 
 #include <QSqlDatabase>
@@ -27,9 +28,9 @@ bool isStockGoods(const QString &categoryCode);
 
 // With negative stock refused (empty counts as "开启"), a stock goods line may not ask for more
 // than the warehouse holds: "库存不足！当前库存为：" and the stock.
-std::optional<QString> stockRefusal(QSqlDatabase db, const QString &negativeStockSetting, const Line &line);
+std::optional<QString> stockRefusal(StatementCache &statements, QSqlDatabase db, const QString &negativeStockSetting, const Line &line);
 
 // With "启用", a price below the goods' cost is refused; a line or goods without either is not.
-std::optional<QString> belowCostRefusal(QSqlDatabase db, const QString &belowCostSetting, const Line &line);
+std::optional<QString> belowCostRefusal(StatementCache &statements, QSqlDatabase db, const QString &belowCostSetting, const Line &line);
 
 } // namespace SaleLineChecks

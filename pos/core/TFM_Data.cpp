@@ -31,6 +31,7 @@ TFM_Data::~TFM_Data()
 {
     m_lines.reset();
     m_header.reset();
+    m_statements.clear();
     for (const QString &name : {m_env.memberConnection, m_env.storeConnection}) {
         if (QSqlDatabase::contains(name)) {
             QSqlDatabase::database(name, false).close();
@@ -131,12 +132,12 @@ void TFM_Data::lineBeforePost(DataSet &line)
     if (!line.value(QStringLiteral("FDJ")).isNull() && !line.text(QStringLiteral("FDJ")).isEmpty())
         checked.unitPrice = line.decimal(QStringLiteral("FDJ"));
 
-    if (const auto refusal = SaleLineChecks::stockRefusal(ADOConn(), setting(SaleLineChecks::NegativeStockSetting), checked)) {
+    if (const auto refusal = SaleLineChecks::stockRefusal(m_statements, ADOConn(), setting(SaleLineChecks::NegativeStockSetting), checked)) {
         line.cancel();
         Prompt::instance().inform(*refusal);
         throw AbortPost();
     }
-    if (const auto refusal = SaleLineChecks::belowCostRefusal(ADOConn(), setting(SaleLineChecks::BelowCostSetting), checked)) {
+    if (const auto refusal = SaleLineChecks::belowCostRefusal(m_statements, ADOConn(), setting(SaleLineChecks::BelowCostSetting), checked)) {
         Prompt::instance().warn(*refusal);
         throw AbortPost();
     }

@@ -68,4 +68,5 @@ private:
     Settings &m_settings;
     std::unique_ptr<DataSet> m_header;
     std::unique_ptr<DataSet> m_lines;
+    StatementCache m_statements; // the line rule's look-ups on the store connection
 };

@@ -1,5 +1,6 @@
 #include "TFM_SF.h"
 
+#include "LineCellDelegate.h"
 #include "pos/core/FrontDeskRights.h"
 #include "pos/core/TFM_Data.h"
 #include "common/db/GridModel.h"
@@ -23,7 +24,8 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
+#include <QScrollBar>
+#include <QStyleFactory>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -34,22 +36,6 @@ namespace {
 TFM_SF *openCheckout = nullptr;
 const QString On = QStringLiteral("启用");
 const QString QuantityColumn = QStringLiteral("FSL");
-
-// The 数量 column is written in the colour of the bill's kind.
-class QuantityDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QColor colour = Qt::white;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->palette.setColor(QPalette::Text, colour);
-        option->palette.setColor(QPalette::HighlightedText, colour);
-    }
-};
 
 void setTextColour(QWidget *widget, const QColor &colour)
 {
@@ -210,7 +196,19 @@ void TFM_SF::buildGrid()
     m_grid->view()->setFocusPolicy(Qt::NoFocus);
     // One line per cell, never wrapped: a scan repaints the grid, and wrapping measures every cell.
     m_grid->view()->setWordWrap(false);
-    m_grid->view()->setItemDelegateForColumn(model->columnOf(QuantityColumn), new QuantityDelegate(m_grid));
+    m_grid->view()->setItemDelegate(new LineCellDelegate(m_grid));
+    // The 数量 column is written in the colour of the bill's kind.
+    auto *quantity = new LineCellDelegate(m_grid);
+    quantity->setTextColour(QColor(Qt::white));
+    m_grid->view()->setItemDelegateForColumn(model->columnOf(QuantityColumn), quantity);
+    // A scan changes the scroll range, so the scroll bars repaint with every line; the plain style
+    // draws them without the gradients that made them a third of the repaint.
+    QStyle *plain = QStyleFactory::create(QStringLiteral("Windows"));
+    if (plain) {
+        plain->setParent(m_grid);
+        m_grid->view()->verticalScrollBar()->setStyle(plain);
+        m_grid->view()->horizontalScrollBar()->setStyle(plain);
+    }
 
     auto *menu = add(new QMenu(m_grid), QStringLiteral("PopupMenu1"));
     connect(menu->addAction(QStringLiteral("添加")), &QAction::triggered, this,
@@ -462,9 +460,10 @@ void TFM_SF::showBill()
     title->setText(m_bill->title());
     setTextColour(title, sale ? Qt::white : Qt::red);
     const int column = m_grid->model()->columnOf(QuantityColumn);
-    auto *delegate = dynamic_cast<QuantityDelegate *>(m_grid->view()->itemDelegateForColumn(column));
-    if (delegate && delegate->colour != (sale ? Qt::white : Qt::red)) {
-        delegate->colour = sale ? Qt::white : Qt::red;
+    auto *delegate = dynamic_cast<LineCellDelegate *>(m_grid->view()->itemDelegateForColumn(column));
+    const QColor kindColour = sale ? Qt::white : Qt::red;
+    if (delegate && delegate->textColour() != kindColour) {
+        delegate->setTextColour(kindColour);
         m_grid->view()->viewport()->update();
     }
 }

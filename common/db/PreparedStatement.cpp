@@ -1,8 +1,9 @@
 #include "PreparedStatement.h"
 
-#include "common/db/DbError.h"
-#include "common/db/Sql.h"
-#include "common/db/SqlDialect.h"
+#include "DbError.h"
+#include "ListReader.h"
+#include "Sql.h"
+#include "SqlDialect.h"
 
 #include <QSqlError>
 
@@ -15,7 +16,7 @@ PreparedStatement::PreparedStatement(QSqlDatabase db, QString sql)
     m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
 }
 
-QSqlQuery &PreparedStatement::run(const QVariantList &values)
+void PreparedStatement::prepareOnce()
 {
     // SQLite keeps a statement that was not read to its end open until it is reset.
     m_query.finish();
@@ -24,11 +25,28 @@ QSqlQuery &PreparedStatement::run(const QVariantList &values)
             throw DbError(m_sql, m_query.lastError());
         m_prepared = true;
     }
-    for (int i = 0; i < values.size(); ++i)
-        m_query.bindValue(i, Sql::bindable(values[i]));
+}
+
+QSqlQuery &PreparedStatement::exec()
+{
     if (!m_query.exec())
         throw DbError(m_sql, m_query.lastError());
     return m_query;
+}
+
+QSqlQuery &PreparedStatement::run(const QVariantList &values)
+{
+    prepareOnce();
+    for (int i = 0; i < values.size(); ++i)
+        m_query.bindValue(i, Sql::bindable(values[i]));
+    return exec();
+}
+
+QSqlQuery &PreparedStatement::runNamed(const QHash<QString, QVariant> &values)
+{
+    prepareOnce();
+    ListReader::bindNames(m_query, m_sql, values);
+    return exec();
 }
 
 int PreparedStatement::runAffected(const QVariantList &values)

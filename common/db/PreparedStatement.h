@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -18,12 +19,21 @@ public:
 
     // The query stands before its first row; read it, then the next run starts afresh.
     QSqlQuery &run(const QVariantList &values);
+    // The same for a statement with ":name" placeholders, each bound from `values` by its name.
+    QSqlQuery &runNamed(const QHash<QString, QVariant> &values);
+    // Lets go of the result read last. Outside a transaction an SQLite statement that was not read
+    // to its end keeps the connection on the data as it was when the statement ran.
+    void release() { m_query.finish(); }
     // Rows changed by an insert, update or delete.
     int runAffected(const QVariantList &values);
 
     const QString &sql() const { return m_sql; }
+    bool isPrepared() const { return m_prepared; }
 
 private:
+    void prepareOnce();
+    QSqlQuery &exec();
+
     QSqlQuery m_query;
     QString m_sql;
     bool m_prepared = false;
