@@ -340,4 +340,20 @@ TEST_P(PromotionsTest, AnAttachedCardPricesEveryLineAgain)
     EXPECT_EQ(bill->header().text("FJE"), "16");
 }
 
+TEST_P(PromotionsTest, APriceTheLineRuleRefusesLeavesTheLineAsItWas)
+{
+    settings.setText("XS_DChengBen", "启用");
+    addPromotionGoods("G1");
+    Sql::exec(db(), "update Goods set FJQJ=6 where FIncode='G1'");
+    addScheme({"CX001", "特价促销", "全部客户"});
+    addItem("G1", {"CX001"}); // 5, below the cost of 6
+    bill->SetXSD();
+    enter("G1", "1");
+    EXPECT_EQ(prompt.texts(), QStringList{"售价低于成本，不能出库！"});
+    EXPECT_EQ(line(), "1|8|100|8|8");
+    EXPECT_FALSE(bill->lines().isEditing());
+    EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select FDJ from XS_OutDepot_D where DH=?", {bill->billNo()})).toString(), "8");
+    expectBillAmount();
+}
+
 INSTANTIATE_DB_TEST_SUITE(PromotionsTest);
