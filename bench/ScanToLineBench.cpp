@@ -3,12 +3,9 @@
 // p99_ms is the 99th percentile of the single scans (the goal is under 5 ms).
 
 #include "BenchDatabase.h"
+#include "BenchTill.h"
 #include "WidgetBenchMain.h"
-#include "pos/core/TFM_Data.h"
-#include "pos/core/TillSession.h"
-#include "pos/core/TillSettings.h"
 #include "pos/ui/TFM_SF.h"
-#include "common/settings/Settings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -48,30 +45,18 @@ void fill(QSqlDatabase db)
 }
 
 // The checkout of one engine's till, open on a new sale.
-struct Till
+struct Till : BenchTill
 {
     explicit Till(QSqlDatabase db)
+        : BenchTill(db, Warehouse)
     {
-        session.CurPosID = QStringLiteral("101");
-        session.CurQiJian = QStringLiteral("202403");
-        session.CurOperName = QStringLiteral("张三");
-        session.CurBCID = QStringLiteral("BC-101-20240300001");
-        session.PosDepotNo = Warehouse;
-        session.CurModRights = QStringLiteral("完全权限");
-        settings.loadItemLists(db);
-        settings.setText(QStringLiteral("QT_MRKH"), QStringLiteral("零售客户"));
         settings.setText(QStringLiteral("ZK_ZKGuZe"), QStringLiteral("单品折扣优先"));
-        data = std::make_unique<TFM_Data>(TFM_Data::Environment{QString(), db.connectionName(), db.connectionName()},
-                                          session, settings);
         checkout = std::make_unique<TFM_SF>(*data, settings);
         checkout->prepare();
         checkout->show();
         entry = checkout->control<QLineEdit>(QStringLiteral("Edit1"));
     }
 
-    TillSession session;
-    Settings settings{TillSettings::definitions()};
-    std::unique_ptr<TFM_Data> data;
     std::unique_ptr<TFM_SF> checkout;
     QLineEdit *entry = nullptr;
 };

@@ -85,6 +85,10 @@ public:
     {
         if (!claimDocument(m_db, QStringLiteral("XS_OutDepot_M"), m_request.number))
             throw Stop{{TillSettlement::AlreadySettledMessage, TillSettlement::FailedMessage}};
+        // A settled bill is dated by the server, so every till counts a day's sales alike (the
+        // daily limits of promotions); its ledger rows take the same date.
+        Sql::exec(m_db, QStringLiteral("update XS_OutDepot_M set FDate=? where DH=?"),
+                  {SqlDates::dateText(serverNow(m_db).date()), m_request.number});
         m_header = readHeader(m_db, m_request.number);
         m_lines = readLines(m_db, m_request.number);
         if (m_lines.isEmpty())

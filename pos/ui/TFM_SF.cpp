@@ -2,6 +2,7 @@
 
 #include "LineCellDelegate.h"
 #include "pos/core/FrontDeskRights.h"
+#include "pos/core/Promotions.h"
 #include "pos/core/TFM_Data.h"
 #include "common/db/GridModel.h"
 #include "common/db/Lookups.h"
@@ -57,7 +58,7 @@ TFM_SF::TFM_SF(TFM_Data &data, Settings &settings, QWidget *parent)
     setObjectName(QStringLiteral("FM_SF"));
     setWindowState(Qt::WindowMaximized);
     m_bill->poleDisplay = [this](int type, const QString &text) { showOnPoleDisplay(type, text); };
-    m_bill->applyPromotion = [this] { promotion(); };
+    m_bill->applyPromotion = promotionHook(*m_bill, std::make_shared<Promotions>(data.ADOConn()));
     buildScreen();
     previewKeys(this);
     connect(m_bill.get(), &CheckoutBill::billChanged, this, &TFM_SF::showBill);
@@ -524,7 +525,8 @@ void TFM_SF::OpenCashDrawer()
 
 void TFM_SF::promotion()
 {
-    // The promotion engine plugs in here; until then a line keeps the price of its rule.
+    if (m_bill->applyPromotion)
+        m_bill->applyPromotion();
 }
 
 void TFM_SF::priceNewLine(int linesBefore)

@@ -1,6 +1,8 @@
 #include "CheckoutFixture.h"
 #include "TillLogin.h"
 
+#include "common/db/ServerClock.h"
+#include "common/db/SqlDates.h"
 #include "pos/ui/CheckoutWindow.h"
 #include "pos/ui/TFM_Login.h"
 #include "pos/ui/TFM_Main.h"
@@ -135,6 +137,27 @@ TEST_P(CheckoutWindowTest, TheEntryBoxAndTheEditKeysPriceTheLine)
     key(Qt::Key_Delete);
     EXPECT_EQ(lines(billNo()), 1);
     EXPECT_EQ(edit("DBEditEh3")->text(), "33.75");
+}
+
+// A special price of today, all day, for at most 2 units of P1 per bill, on the server's clock.
+TEST_P(CheckoutWindowTest, PromotionsPriceTheEnteredLineAndTheQuantityChanged)
+{
+    const QString today = SqlDates::dateText(serverNow(db()).date());
+    Sql::exec(db(),
+              "insert into CuXiao(CXBH, CXType, CXName, YXJiBie, sDate, eDate, sTime, eTime, sWeek1, sWeek2, sWeek3, "
+              "sWeek4, sWeek5, sWeek6, sWeek7, isQY, FDuiXiang) "
+              "values ('CX001', '特价促销', '促销', 1, ?, ?, '00:00:00', '23:59:59', 1, 1, 1, 1, 1, 1, 1, 1, '全部客户')",
+              {today, today});
+    Sql::exec(db(), "insert into CuXiao_D(CXBH, Fincode, FTeJia, FXLFangShi, FXL_GSL) values ('CX001', 'P1', 6, '每单限量', 2)");
+    open();
+    type(edit("Edit1"), "P1");
+    EXPECT_EQ(edit("DBEditEh3")->text(), "6");
+    key(Qt::Key_Plus, Qt::KeypadModifier);
+    type(edit("Edit6"), "4");
+    EXPECT_EQ(window->bill().lines().text("FDJ"), "8"); // 2 at 6, 2 at the list price of 10
+    EXPECT_EQ(edit("DBEditEh3")->text(), "32");
+    type(edit("Edit1"), "P2");                          // goods the scheme does not list
+    EXPECT_EQ(edit("DBEditEh3")->text(), "52");
 }
 
 TEST_P(CheckoutWindowTest, BillKeysSwitchVoidSuspendAndResume)

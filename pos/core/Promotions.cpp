@@ -1,0 +1,263 @@
+#include "Promotions.h"
+
+#include "CheckoutBill.h"
+#include "common/db/DataSet.h"
+#include "common/db/ServerClock.h"
+#include "common/db/SqlDates.h"
+#include "common/posting/PreparedStatement.h"
+
+#include <QHash>
+#include <map>
+
+namespace {
+
+const QString On = QStringLiteral("启用");
+const Decimal Hundred(100);
+
+// The one scheme active at a moment of the server's day: enabled, within its days, valid on the
+// weekday and within its hours. The lowest priority wins, an empty one before every other (where
+// SQL Server sorted it; PostgreSQL alone would sort it last), equal ones by scheme number.
+// Dates and times are compared as the back office writes them: "yyyy-MM-dd" and "HH:mm:ss".
+const QString ActiveSchemeSql = QStringLiteral(
+    "select CXBH, CXType, ZKL, sDate, eDate, FDuiXiang from CuXiao "
+    "where isQY=1 and sDate<=? and eDate>=? "
+    "and (case cast(? as integer) when 1 then sWeek1 when 2 then sWeek2 when 3 then sWeek3 when 4 then sWeek4 "
+    "when 5 then sWeek5 when 6 then sWeek6 when 7 then sWeek7 end)=1 "
+    "and sTime<=? and eTime>=? "
+    "order by case when YXJiBie is null then 0 else 1 end, YXJiBie, CXBH limit 1");
+
+const QString GoodsFlagSql = QStringLiteral("select FisZK from Goods where FIncode=? limit 1");
+const QString SchemeGoodsSql =
+    QStringLiteral("select FTeJia, FXLFangShi, FXL_GSL from CuXiao_D where CXBH=? and Fincode=? order by id limit 1");
+const QString CardTypeSql = QStringLiteral("select CardTypeNo from ICCardMsg where CardNo=? order by id limit 1");
+
+// The bill's other lines of the goods, and the settled lines of the goods that meet the limit's
+// condition; a settled line of the bill itself is counted once. Two sums of one statement, so
+// that each can take its own index.
+QString soldSql(const QString &kind, bool withCard)
+{
+    static const QHash<QString, QString> kindCondition = {
+        {Promotions::PerDay, QStringLiteral(" and m.FDate=?")},
+        {Promotions::PerBill, QStringLiteral(" and d.DH=?")},
+        {Promotions::PerPeriod, QStringLiteral(" and m.FDate>=? and m.FDate<=?")},
+    };
+    return QStringLiteral("select coalesce((select sum(FSL) from XS_OutDepot_D where DH=? and Fincode=? and id<>?), 0) "
+                          "+ coalesce((select sum(d.FSL) from XS_OutDepot_D d join XS_OutDepot_M m on m.DH=d.DH "
+                          "where m.isFlag=1 and d.Fincode=? and not (d.DH=? and d.id<>?)")
+        + kindCondition.value(kind) + (withCard ? QStringLiteral(" and m.FCardNo=?") : QString()) + QStringLiteral("), 0)");
+}
+
+QVariantList conditionValues(const Promotions::SoldCondition &condition, const QString &billNo)
+{
+    QVariantList values;
+    if (condition.kind == Promotions::PerDay)
+        values << SqlDates::dateText(condition.today);
+    else if (condition.kind == Promotions::PerBill)
+        values << billNo;
+    else
+        values << SqlDates::dateText(condition.first) << SqlDates::dateText(condition.last);
+    if (condition.card)
+        values << *condition.card;
+    return values;
+}
+
+bool isLimited(const QString &kind)
+{
+    return kind == Promotions::PerDay || kind == Promotions::PerBill || kind == Promotions::PerPeriod;
+}
+
+// A line that cannot be posted (the line rule refused it, or the database failed) keeps the
+// price it had.
+bool postPrice(DataSet &line)
+{
+    bool posted = false;
+    try {
+        posted = line.post();
+    } catch (...) {
+        if (line.isEditing())
+            line.cancel();
+        throw;
+    }
+    if (!posted && line.isEditing())
+        line.cancel();
+    return posted;
+}
+
+// The special price on a line; its percent follows from the list price when there is one.
+bool setSpecialPrice(DataSet &line, const Decimal &price)
+{
+    const Decimal listPrice = line.decimal(QStringLiteral("FYSDJ"));
+    line.setValue(QStringLiteral("FDJ"), price.toString());
+    line.setValue(QStringLiteral("FJE"), (line.decimal(QStringLiteral("FSL")) * price).toString());
+    if (!listPrice.isZero())
+        line.setValue(QStringLiteral("FZK"), (price / listPrice * Hundred).toString());
+    return postPrice(line);
+}
+
+} // namespace
+
+struct Promotions::Scheme
+{
+    QString number;
+    QString type;
+    QVariant rate;
+    QDate first;
+    QDate last;
+    QString target;
+};
+
+struct Promotions::Statements
+{
+    explicit Statements(QSqlDatabase db)
+        : activeScheme(db, ActiveSchemeSql)
+        , goodsFlag(db, GoodsFlagSql)
+        , schemeGoods(db, SchemeGoodsSql)
+        , cardType(db, CardTypeSql)
+    {
+        for (const QString &kind : {PerDay, PerBill, PerPeriod}) {
+            for (bool withCard : {false, true})
+                sold.emplace(std::pair(kind, withCard), std::make_unique<PreparedStatement>(db, soldSql(kind, withCard)));
+        }
+    }
+
+    PreparedStatement activeScheme;
+    PreparedStatement goodsFlag;
+    PreparedStatement schemeGoods;
+    PreparedStatement cardType;
+    std::map<std::pair<QString, bool>, std::unique_ptr<PreparedStatement>> sold;
+};
+
+Promotions::Promotions(QSqlDatabase store)
+    : serverClock([store] { return serverNow(store); })
+    , m_db(std::move(store))
+{
+}
+
+Promotions::~Promotions() = default;
+
+Promotions::Statements &Promotions::statements()
+{
+    if (!m_statements)
+        m_statements = std::make_unique<Statements>(m_db);
+    return *m_statements;
+}
+
+std::optional<Promotions::Scheme> Promotions::activeScheme(const QDateTime &now)
+{
+    const QString today = SqlDates::dateText(now.date());
+    const QString time = now.time().toString(QStringLiteral("HH:mm:ss"));
+    QSqlQuery &q = statements().activeScheme.run({today, today, now.date().dayOfWeek(), time, time});
+    if (!q.next())
+        return std::nullopt;
+    Scheme scheme{q.value(0).toString(), q.value(1).toString(), q.value(2),
+                  SqlDates::toDate(q.value(3)), SqlDates::toDate(q.value(4)), q.value(5).toString()};
+    q.finish();
+    return scheme;
+}
+
+bool Promotions::ApplyPromotion(DataSet &lines, const QString &billNo, const std::optional<QString> &cardNo)
+{
+    if (lines.currentRow() < 0)
+        return false;
+    const QDateTime now = serverClock();
+    const std::optional<Scheme> scheme = activeScheme(now);
+    if (!scheme)
+        return false;
+    if (scheme->type == StoreWide)
+        return applyStoreWide(lines, *scheme);
+    if (scheme->type == SpecialPrice)
+        return applySpecialPrice(lines, *scheme, billNo, cardNo, now.date());
+    return false;
+}
+
+bool Promotions::applyStoreWide(DataSet &line, const Scheme &scheme)
+{
+    QSqlQuery &flag = statements().goodsFlag.run({line.text(QStringLiteral("Fincode"))});
+    const bool admitsDiscount = flag.next() && flag.value(0).toString().trimmed() == On;
+    flag.finish();
+    if (!admitsDiscount)
+        return false; // goods that admit no discount keep their price
+    const Decimal rate = scheme.rate.isNull() || scheme.rate.toString().trimmed().isEmpty()
+        ? Hundred
+        : Decimal::fromVariant(scheme.rate);
+    const Decimal price = line.decimal(QStringLiteral("FYSDJ")) * rate / Hundred;
+    line.setValue(QStringLiteral("FZK"), rate.toString());
+    line.setValue(QStringLiteral("FDJ"), price.toString());
+    line.setValue(QStringLiteral("FJE"), (price * line.decimal(QStringLiteral("FSL"))).toString());
+    return postPrice(line);
+}
+
+bool Promotions::applySpecialPrice(DataSet &line, const Scheme &scheme, const QString &billNo,
+                                   const std::optional<QString> &cardNo, QDate today)
+{
+    if (scheme.target != Everybody && !cardNo)
+        return false;
+    QSqlQuery &row = statements().schemeGoods.run({scheme.number, line.text(QStringLiteral("Fincode"))});
+    if (!row.next())
+        return false;
+    const Decimal special = Decimal::fromVariant(row.value(0));
+    const QString kind = row.value(1).toString();
+    const Decimal limit = Decimal::fromVariant(row.value(2));
+    row.finish();
+
+    if (kind == Unlimited)
+        return setSpecialPrice(line, special);
+    if (!isLimited(kind))
+        return false;
+    const std::optional<Decimal> sold = soldUnderTarget(line, scheme, kind, billNo, cardNo, today);
+    if (!sold)
+        return false;
+    const Decimal quantity = line.decimal(QStringLiteral("FSL"));
+    const Decimal remaining = limit - *sold;
+    if (remaining <= Decimal())
+        return false;
+    if (remaining >= quantity)
+        return setSpecialPrice(line, special);
+    // Within the limit at the special price, the rest at the list price.
+    const Decimal listPrice = line.decimal(QStringLiteral("FYSDJ"));
+    return setSpecialPrice(line, (remaining * special + (quantity - remaining) * listPrice) / quantity);
+}
+
+// What is sold already under the scheme's target, or nothing when the target excludes the bill.
+std::optional<Decimal> Promotions::soldUnderTarget(DataSet &line, const Scheme &scheme, const QString &kind,
+                                                   const QString &billNo, const std::optional<QString> &cardNo,
+                                                   QDate today)
+{
+    SoldCondition condition{kind, today, scheme.first, scheme.last, std::nullopt};
+    if (scheme.target == Members) {
+        condition.card = cardNo;
+    } else if (scheme.target.contains(u'|')) {
+        QSqlQuery &type = statements().cardType.run({*cardNo});
+        const QString cardType = type.next() ? type.value(0).toString() : QString();
+        type.finish();
+        if (cardType != scheme.target.section(u'|', 0, 0))
+            return std::nullopt;
+        condition.card = cardNo;
+    } else if (scheme.target != Everybody) {
+        return Decimal(); // a target the back office does not write: nothing counts against it
+    }
+    return PromotionSoldQty(line.value(QStringLiteral("id")), line.text(QStringLiteral("Fincode")), condition, billNo);
+}
+
+Decimal Promotions::PromotionSoldQty(const QVariant &lineId, const QString &code, const SoldCondition &condition,
+                                     const QString &billNo)
+{
+    const auto statement = statements().sold.find({condition.kind, condition.card.has_value()});
+    if (statement == statements().sold.end())
+        return Decimal();
+    QVariantList values{billNo, code, lineId, code, billNo, lineId};
+    values += conditionValues(condition, billNo);
+    QSqlQuery &q = statement->second->run(values);
+    const Decimal sold = q.next() ? Decimal::fromVariant(q.value(0)) : Decimal();
+    q.finish();
+    return sold;
+}
+
+std::function<void()> promotionHook(CheckoutBill &bill, std::shared_ptr<Promotions> promotions)
+{
+    return [&bill, promotions = std::move(promotions)] {
+        const std::optional<AttachedCard> card = bill.attachedCard();
+        if (promotions->ApplyPromotion(bill.lines(), bill.billNo(), card ? std::optional(card->cardNo) : std::nullopt))
+            bill.refreshTotal();
+    };
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "common/text/Decimal.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CheckoutBill;
+class DataSet;
+
+// The promotions the back office keeps (CuXiao schemes and their goods rows CuXiao_D), applied
+// to the till's bill line by line: the one scheme active now on the database server's clock
+// prices the line, as a store-wide discount or as a special price for listed goods, perhaps for
+// members or one card type only and limited in quantity per day, per bill or per scheme period.
+// The statements are prepared on the first line and reused for every line after it.
+class Promotions
+{
+public:
+    static inline const QString StoreWide = QStringLiteral("全场折扣");
+    static inline const QString SpecialPrice = QStringLiteral("特价促销");
+    static inline const QString Everybody = QStringLiteral("全部客户");
+    static inline const QString Members = QStringLiteral("全部会员");
+    static inline const QString Unlimited = QStringLiteral("不限量");
+    static inline const QString PerDay = QStringLiteral("每日限量");
+    static inline const QString PerBill = QStringLiteral("每单限量");
+    static inline const QString PerPeriod = QStringLiteral("期间限量");
+
+    // Which settled lines count against a limit: those of the server's day, of the bill, or of
+    // the scheme's days; with a card, only the sales to that card.
+    struct SoldCondition
+    {
+        QString kind;   // PerDay, PerBill or PerPeriod
+        QDate today;    // the server's date (PerDay)
+        QDate first;    // the scheme's first and last day (PerPeriod)
+        QDate last;
+        std::optional<QString> card;
+    };
+
+    explicit Promotions(QSqlDatabase store);
+    ~Promotions();
+    Promotions(const Promotions &) = delete;
+    Promotions &operator=(const Promotions &) = delete;
+
+    // The database server's local time; the till's own clock decides nothing here.
+    std::function<QDateTime()> serverClock;
+
+    // Prices the current line of the bill's lines by the scheme active now; true when the line
+    // took a new price. `cardNo` is the member card attached to the bill, if any.
+    bool ApplyPromotion(DataSet &lines, const QString &billNo, const std::optional<QString> &cardNo);
+
+    // The quantity of these goods already sold: the bill's other lines of the goods plus the
+    // settled lines that meet the condition; settled returns (negative quantities) give back.
+    Decimal PromotionSoldQty(const QVariant &lineId, const QString &code, const SoldCondition &condition,
+                             const QString &billNo);
+
+private:
+    struct Scheme;
+    struct Statements;
+    Statements &statements();
+    std::optional<Scheme> activeScheme(const QDateTime &now);
+    bool applyStoreWide(DataSet &line, const Scheme &scheme);
+    bool applySpecialPrice(DataSet &line, const Scheme &scheme, const QString &billNo,
+                           const std::optional<QString> &cardNo, QDate today);
+    std::optional<Decimal> soldUnderTarget(DataSet &line, const Scheme &scheme, const QString &kind,
+                                           const QString &billNo, const std::optional<QString> &cardNo, QDate today);
+
+    QSqlDatabase m_db;
+    std::unique_ptr<Statements> m_statements;
+};
+
+// The checkout's promotion hook: the promotion on the bill's current line, and the bill's amount
+// after a line that took a new price.
+std::function<void()> promotionHook(CheckoutBill &bill, std::shared_ptr<Promotions> promotions);
