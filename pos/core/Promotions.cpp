@@ -4,7 +4,7 @@
 #include "common/db/DataSet.h"
 #include "common/db/ServerClock.h"
 #include "common/db/SqlDates.h"
-#include "common/posting/PreparedStatement.h"
+#include "common/db/PreparedStatement.h"
 
 #include <QHash>
 #include <map>
