@@ -8,6 +8,7 @@
 #include "common/devices/PortNames.h"
 #include "common/devices/ScalePort.h"
 #include "common/text/IniFile.h"
+#include "common/ui/ErrorGuard.h"
 
 #include <QPointer>
 
@@ -15,24 +16,30 @@ ScalePort &registerScale(TFM_Main &main)
 {
     auto *port = new ScalePort(&main);
     main.openScalePort = [&main, port] {
-        IniFile ini(SystemIni(main.programDir()).path());
-        ini.load();
-        port->open(ScalePort::Config::fromSettings(main.settings()), PortNames::fromIni(ini));
+        guarded([&main, port] {
+            IniFile ini(SystemIni(main.programDir()).path());
+            ini.load();
+            port->open(ScalePort::Config::fromSettings(main.settings()), PortNames::fromIni(ini));
+        });
     };
     main.closeScalePort = [port] { port->close(); };
     return *port;
 }
 
-void plugInScale(TFM_Main &main, TFM_SF &checkout)
+void plugInScale(TFM_Main &main, CheckoutBill &bill, QWidget &window)
 {
     const QPointer<ScalePort> port = main.findChild<ScalePort *>(QString(), Qt::FindDirectChildrenOnly);
-    checkout.bill().weigh = [&checkout, port](const QString &price, const QString &name) {
-        TFM_ShowZL window([port] { return port ? port->weight() : ScalePort::NoWeight; }, &checkout);
-        return window.weigh(price, name);
+    bill.weigh = [&window, port](const QString &price, const QString &name) {
+        TFM_ShowZL weighing([port] { return port ? port->weight() : ScalePort::NoWeight; }, &window);
+        return weighing.weigh(price, name);
     };
-    CheckoutBill &bill = checkout.bill();
     const Settings &settings = main.settings();
     bill.weighedGoodsBarcode = [&bill, &settings](const QString &text) {
         return WeighedGoodsBarcode::enter(bill, settings, text);
     };
+}
+
+void plugInScale(TFM_Main &main, TFM_SF &checkout)
+{
+    plugInScale(main, checkout.bill(), checkout);
 }

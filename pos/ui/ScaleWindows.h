@@ -1,5 +1,7 @@
 #pragma once
 
+class CheckoutBill;
+class QWidget;
 class ScalePort;
 class TFM_Main;
 class TFM_SF;
@@ -8,6 +10,7 @@ class TFM_SF;
 // start-up and closed with the window, and the weight window it feeds.
 ScalePort &registerScale(TFM_Main &main);
 
-// A checkout's weighed goods (the weight window, on the scale registered with the main window)
-// and its label-scale bar codes.
+// A checkout's weighed goods (the weight window over `window`, on the scale registered with the
+// main window) and its label-scale bar codes; the touch checkout plugs its bill in the same way.
+void plugInScale(TFM_Main &main, CheckoutBill &bill, QWidget &window);
 void plugInScale(TFM_Main &main, TFM_SF &checkout);

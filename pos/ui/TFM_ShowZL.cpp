@@ -51,8 +51,10 @@ TFM_ShowZL::TFM_ShowZL(std::function<QString()> scaleWeight, QWidget *parent)
     form->addRow(buttons);
     connect(ok, &QPushButton::clicked, this, [this] { guarded([this] { confirm(); }); });
     connect(cancel, &QPushButton::clicked, this, [this] {
-        ScaleWeight = NoWeight;
-        reject();
+        guarded([this] {
+            ScaleWeight = NoWeight;
+            reject();
+        });
     });
 
     m_timer = new QTimer(this);
@@ -62,7 +64,7 @@ TFM_ShowZL::TFM_ShowZL(std::function<QString()> scaleWeight, QWidget *parent)
     // A typed weight shows its amount at once.
     connect(control<QLineEdit>(QStringLiteral("Edit1")), &QLineEdit::textEdited, this, [this] {
         if (m_typed)
-            Timer1Timer();
+            guarded([this] { Timer1Timer(); });
     });
 }
 
