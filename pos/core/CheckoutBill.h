@@ -104,7 +104,7 @@ public:
     std::function<void()> applyPromotion;                          // the promotion on the current line
     std::function<void(int type, const QString &text)> poleDisplay;
     // Weighs goods sold by weight: the weight, or nothing when the weighing was cancelled.
-    // Unset while the till has no scale: such goods are entered as one unit.
+    // Unset, such goods are entered as one unit.
     std::function<std::optional<QString>(const QString &price, const QString &name)> weigh;
     // A text that names no goods may be a weighed-goods bar code: true when it entered its line.
     // Unset, the text is a wrong bar code.
