@@ -2,6 +2,7 @@
 
 #include "pos/ui/CheckoutWindow.h"
 #include "pos/ui/PaymentWindow.h"
+#include "pos/ui/ScaleWindows.h"
 #include "pos/ui/SettingsAction.h"
 #include "pos/ui/TFM_Main.h"
 #include "common/text/ProgramLocale.h"
@@ -25,7 +26,12 @@ int main(int argc, char **argv)
 
     TFM_Main window({QCoreApplication::applicationDirPath(), {}});
     registerSettingsWindow(window);
-    registerCheckoutWindow(window, {[&window](TFM_SF &checkout) { plugInPayment(window, checkout); }, {}});
+    registerScale(window);
+    registerCheckoutWindow(window, {[&window](TFM_SF &checkout) {
+                                        plugInPayment(window, checkout);
+                                        plugInScale(window, checkout);
+                                    },
+                                    {}});
     window.showMaximized();
     QTimer::singleShot(0, &window, [&window] {
         if (!window.startUp())

@@ -247,7 +247,21 @@ CheckoutBill::Entry CheckoutBill::enterGoods(const QSqlRecord &goods)
     if (!m_sale)
         quantity = -quantity;
     const Decimal price = Decimal::fromVariant(goods.value(QStringLiteral("FLSJ")));
+    return appendLine(goods, quantity, price, price * quantity, listPriceText.isEmpty() ? QStringLiteral("0") : listPriceText);
+}
 
+CheckoutBill::Entry CheckoutBill::enterWeighedLine(const QSqlRecord &goods, const Decimal &quantity, const Decimal &price,
+                                                   const Decimal &amount)
+{
+    if (billNo().isEmpty())
+        return Entry::Refused;
+    // The pole shows the amount as the line holds it, rounded by the line rule.
+    return appendLine(goods, quantity, price, amount, QString());
+}
+
+CheckoutBill::Entry CheckoutBill::appendLine(const QSqlRecord &goods, const Decimal &quantity, const Decimal &price,
+                                             const Decimal &amount, const QString &poleText)
+{
     DataSet &line = lines();
     if (!line.append())
         return Entry::Refused;
@@ -256,7 +270,7 @@ CheckoutBill::Entry CheckoutBill::enterGoods(const QSqlRecord &goods)
     line.setValue(QStringLiteral("FSL"), quantity.toString());
     line.setValue(QStringLiteral("FYSDJ"), price.toString());
     line.setValue(QStringLiteral("FDJ"), price.toString());
-    line.setValue(QStringLiteral("FJE"), (price * quantity).toString());
+    line.setValue(QStringLiteral("FJE"), amount.toString());
     line.setValue(QStringLiteral("FJJ"), goods.value(QStringLiteral("FJQJ")));
     line.setValue(QStringLiteral("FMemo"), goods.value(QStringLiteral("FLeiBie")));
     if (!postLine())
@@ -265,9 +279,9 @@ CheckoutBill::Entry CheckoutBill::enterGoods(const QSqlRecord &goods)
         const auto text = [&](const char *field) { return DataSet::displayText(goods.value(QString::fromLatin1(field)), false).trimmed(); };
         m_enteredGoods = {line.text(QStringLiteral("Fincode")), {text("FisZK"), text("FZKValue"), text("FLSJ"), text("FHYJ")}};
     }
-    showOnPole(1, listPriceText.isEmpty() ? QStringLiteral("0") : listPriceText);
     // The post read the new line back through the line view: it stands last with its goods' name.
     lines().last();
+    showOnPole(1, poleText.isEmpty() ? lines().text(QStringLiteral("FJE")) : poleText);
     refreshTotal();
     return Entry::Added;
 }

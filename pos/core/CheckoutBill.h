@@ -5,6 +5,7 @@
 #include "TillSession.h"
 #include "common/db/DataSet.h"
 #include "common/pricing/MemberDiscount.h"
+#include "common/text/Decimal.h"
 
 #include <QObject>
 #include <QSqlRecord>
@@ -73,6 +74,9 @@ public:
     Entry AddGoodsLine(const QString &typed);
     // The goods of that code enter a line (the pick of a goods list).
     Entry addGoods(const QString &code);
+    // The goods enter a line at a quantity, unit price and amount worked out by the caller (a
+    // weighed-goods bar code); the pole display shows the line's amount.
+    Entry enterWeighedLine(const QSqlRecord &goods, const Decimal &quantity, const Decimal &price, const Decimal &amount);
 
     // The discount rule of the settings and the card on the current line.
     void ApplyDiscount();
@@ -100,7 +104,7 @@ public:
     std::function<void()> applyPromotion;                          // the promotion on the current line
     std::function<void(int type, const QString &text)> poleDisplay;
     // Weighs goods sold by weight: the weight, or nothing when the weighing was cancelled.
-    // Unset while the till has no scale: such goods are entered as one unit.
+    // Unset, such goods are entered as one unit.
     std::function<std::optional<QString>(const QString &price, const QString &name)> weigh;
     // A text that names no goods may be a weighed-goods bar code: true when it entered its line.
     // Unset, the text is a wrong bar code.
@@ -114,6 +118,9 @@ private:
     void openBill(bool sale);
     void reopenShiftBills();
     Entry enterGoods(const QSqlRecord &goods);
+    // An empty pole text shows the posted line's amount.
+    Entry appendLine(const QSqlRecord &goods, const Decimal &quantity, const Decimal &price, const Decimal &amount,
+                     const QString &poleText);
     bool postLine();
     void reopenLines();
     QString setting(const QString &name) const;
