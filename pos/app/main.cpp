@@ -4,6 +4,7 @@
 #include "pos/ui/PaymentWindow.h"
 #include "pos/ui/SettingsAction.h"
 #include "pos/ui/TFM_Main.h"
+#include "pos/ui/TillDevices.h"
 #include "common/text/ProgramLocale.h"
 #include "common/ui/GuardedApplication.h"
 #include "common/ui/InputBoundary.h"
@@ -25,7 +26,12 @@ int main(int argc, char **argv)
 
     TFM_Main window({QCoreApplication::applicationDirPath(), {}});
     registerSettingsWindow(window);
-    registerCheckoutWindow(window, {[&window](TFM_SF &checkout) { plugInPayment(window, checkout); }, {}});
+    TillDevices &devices = registerTillDevices(window);
+    registerCheckoutWindow(window, {[&window, &devices](TFM_SF &checkout) {
+                                        plugInPayment(window, checkout);
+                                        devices.plugIn(checkout);
+                                    },
+                                    {}});
     window.showMaximized();
     QTimer::singleShot(0, &window, [&window] {
         if (!window.startUp())
