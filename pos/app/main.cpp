@@ -5,6 +5,7 @@
 #include "pos/ui/ScaleWindows.h"
 #include "pos/ui/SettingsAction.h"
 #include "pos/ui/TFM_Main.h"
+#include "pos/ui/TillDevices.h"
 #include "common/text/ProgramLocale.h"
 #include "common/ui/GuardedApplication.h"
 #include "common/ui/InputBoundary.h"
@@ -27,9 +28,11 @@ int main(int argc, char **argv)
     TFM_Main window({QCoreApplication::applicationDirPath(), {}});
     registerSettingsWindow(window);
     registerScale(window);
-    registerCheckoutWindow(window, {[&window](TFM_SF &checkout) {
+    TillDevices &devices = registerTillDevices(window);
+    registerCheckoutWindow(window, {[&window, &devices](TFM_SF &checkout) {
                                         plugInPayment(window, checkout);
                                         plugInScale(window, checkout);
+                                        devices.plugIn(checkout);
                                     },
                                     {}});
     window.showMaximized();

@@ -1,0 +1,96 @@
+#include "ReceiptPrinter.h"
+
+#include "TFM_Data.h"
+#include "TillSettings.h"
+#include "common/db/DataSet.h"
+#include "common/devices/RawPort.h"
+#include "common/print/ReportFiles.h"
+#include "common/print/ReportPages.h"
+#include "common/print/ReportRun.h"
+#include "common/settings/Settings.h"
+#include "common/ui/Prompt.h"
+
+namespace {
+
+bool holdsRow(const DataSet *rows)
+{
+    return rows && rows->isOpen() && rows->rowCount() > 0 && rows->currentRow() >= 0;
+}
+
+} // namespace
+
+ReceiptPrinter::ReceiptPrinter(TFM_Data &data, Settings &settings, PortNames ports, QString programDir)
+    : m_data(data)
+    , m_settings(settings)
+    , m_ports(std::move(ports))
+    , m_programDir(std::move(programDir))
+{
+}
+
+PrinterSetRow ReceiptPrinter::OpenPrinterSet(const QString &name) const
+{
+    return PrinterSetRows::read(m_data.ADOConn(), name);
+}
+
+ReceiptContent ReceiptPrinter::content(DataSet *card, const PrinterSetRow &row, const QString &company) const
+{
+    ReceiptContent content;
+    content.company = company;
+    content.title = row.titleOr(DefaultTitle);
+    content.pageHeader = row.pageHeader;
+    content.pageFooter = row.pageFooter;
+    content.bill = ReportRow::current(m_data.ADO_XSOutDepot_M());
+    content.lines = ReportRow::all(m_data.ADO_XSOutDepot_D());
+    if (holdsRow(card)) {
+        // The settlement changed the balances on the server: print them as they are now.
+        card->refresh();
+        if (holdsRow(card))
+            content.card = ReportRow::current(*card);
+    }
+    return content;
+}
+
+void ReceiptPrinter::PrintReceipt(DataSet *card, ReportOutput &output)
+{
+    if (!holdsRow(&m_data.ADO_XSOutDepot_M())) {
+        Prompt::instance().inform(EmptyMessage);
+        return;
+    }
+    const PrinterSetRow row = OpenPrinterSet(PrintSetName);
+    if (row.rawToPort())
+        printRaw(card, row);
+    else
+        printTemplate(card, row, output);
+}
+
+void ReceiptPrinter::printRaw(DataSet *card, const PrinterSetRow &row)
+{
+    const QList<QByteArray> receipt = ReceiptLayout::raw(content(card, row, m_data.session().CompanyName));
+    // Every copy in one opening of the port: a port that is a file then holds them all.
+    QList<QByteArray> copies;
+    for (int i = 0; i < row.copies; ++i)
+        copies << receipt;
+    writeToPort(m_ports, row.posPort, copies);
+}
+
+void ReceiptPrinter::printTemplate(DataSet *card, const PrinterSetRow &row, ReportOutput &output)
+{
+    TillSession &session = m_data.session();
+    session.CompanyName = m_settings.text(TillSettings::CompanyName);
+    ReportData report;
+    report.header = ReportRow::current(m_data.ADO_XSOutDepot_M());
+    report.lines = ReportRow::all(m_data.ADO_XSOutDepot_D());
+    const ReceiptContent receipt = content(card, row, session.CompanyName);
+    report.variables[QStringLiteral("单位名称")] = receipt.company;
+    report.variables[QStringLiteral("单据名称")] = receipt.title;
+    QString body;
+    for (const QString &line : ReceiptLayout::body(receipt))
+        body += u'\n' + line;
+    report.variables[QStringLiteral("内容")] = body;
+    const std::optional<ReportTemplate> receiptTemplate =
+        ReportFiles::load(ReportFiles::folder(m_programDir), ReportFiles::fileName(TemplateBase));
+    if (!receiptTemplate)
+        return;
+    const ReportPages pages(*receiptTemplate, std::move(report));
+    ReportRun::run(pages, row, ReportRun::Printers::FirstThenSecond, output);
+}

@@ -1,0 +1,34 @@
+#include "TillDevices.h"
+
+#include "TFM_Main.h"
+#include "TFM_SF.h"
+#include "pos/core/ReceiptPrinter.h"
+#include "common/print/SystemReportOutput.h"
+
+TillDevices::TillDevices(TFM_Main &main)
+    : QObject(&main)
+    , m_main(main)
+    , m_poleDisplay(main.settings())
+{
+    setObjectName(QStringLiteral("TillDevices"));
+}
+
+void TillDevices::plugIn(TFM_SF &checkout)
+{
+    checkout.openPoleDisplay = [this, &checkout] { m_poleDisplay.open(checkout.portNames); };
+    checkout.closePoleDisplay = [this] { m_poleDisplay.close(); };
+    checkout.poleDisplay = [this](int type, const QString &text) { m_poleDisplay.ShowOnPoleDisplay(type, text); };
+    checkout.receiptPrinter = [this, &checkout] { printReceipt(checkout); };
+}
+
+void TillDevices::printReceipt(TFM_SF &checkout)
+{
+    ReceiptPrinter printer(*m_main.data(), m_main.settings(), checkout.portNames, m_main.programDir());
+    SystemReportOutput system(&checkout);
+    printer.PrintReceipt(checkout.bill().card(), m_output ? *m_output : system);
+}
+
+TillDevices &registerTillDevices(TFM_Main &main)
+{
+    return *new TillDevices(main);
+}
