@@ -51,6 +51,16 @@ const QList<Step> &steps()
                                        "TiaoXiao_M", "QT_GoDepot_M", "QT_OutDepot_M"})
                  Sql::run(db, QStringLiteral("create index if not exists %1_FDate on %1(FDate)").arg(QLatin1String(table)));
          }},
+        // The till compares a promotion's days and times of day as text ("yyyy-MM-dd", "HH:mm:ss"), so
+        // they are kept in exactly that form on both engines (SQLite's columns are text already).
+        {9, QString(), [](QSqlDatabase db, const SeedOptions &) {
+             if (!SqlDialect::of(db).isPostgres())
+                 return;
+             for (const auto &[column, format] : {std::pair{"sDate", "YYYY-MM-DD"}, std::pair{"eDate", "YYYY-MM-DD"},
+                                                  std::pair{"sTime", "HH24:MI:SS"}, std::pair{"eTime", "HH24:MI:SS"}})
+                 Sql::run(db, QStringLiteral("alter table CuXiao alter column %1 type text using to_char(%1, '%2')")
+                                  .arg(QLatin1String(column), QLatin1String(format)));
+         }},
     };
     return all;
 }
