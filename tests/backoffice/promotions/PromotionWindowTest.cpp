@@ -133,13 +133,19 @@ protected:
                 });
     }
 
-    static void typeCell(QTableView *grid, const QString &title, const QString &value)
+    // A value typed into the cell of the goods item's line under the column titled so.
+    static void typeCell(QTableView *grid, const QString &goods, const QString &title, const QString &value)
     {
+        int row = -1;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            if (grid->model()->index(r, 0).data().toString() == goods)
+                row = r;
         QModelIndex cell;
         for (int column = 0; column < grid->model()->columnCount(); ++column)
             if (grid->model()->headerData(column, Qt::Horizontal).toString() == title)
-                cell = grid->model()->index(std::max(grid->currentIndex().row(), 0), column);
+                cell = grid->model()->index(row, column);
         ASSERT_TRUE(cell.isValid()) << title.toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the last cell's editor
         grid->setFocus();
         grid->setCurrentIndex(cell);
         grid->edit(cell);
@@ -184,9 +190,18 @@ TEST_P(SpecialPriceWalk, ASchemeIsSavedGivenGoodsFromThePickerFoundAndDeleted)
         EXPECT_EQ(pickerTitle, "商品目录浏览");
         auto *lines = onPage<QTableView>(window, "PageControl1", "DBGridEh3");
         EXPECT_EQ(lines->model()->rowCount(), 2);
-        typeCell(lines, "促销价格", "2.5");
+        window.activateWindow(); // a desktop hands the activation back when the picker closes
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        typeCell(lines, "G1", "限量", "3");
+        lines->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), lines);
+        onPage<QLineEdit>(window, "PageControl1", "Keyword")->setFocus(); // leaving the lines saves the line
+        EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select FXL_GSL from CuXiao_D where Fincode='G1'")).toString(), "3");
+        typeCell(lines, "G2", "促销价格", "2.5");
+        typeCell(lines, "G2", "限量", "10");
         click(window, "SaveButton");
         EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select FTeJia from CuXiao_D where Fincode='G2'")).toString(), "2.5");
+        EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select FXL_GSL from CuXiao_D where Fincode='G2'")).toString(), "10");
         EXPECT_EQ(text("select FXLFangShi from CuXiao_D where Fincode='G1'"), "不限量");
 
         typeInto(onPage<QLineEdit>(window, "PageControl1", "Keyword"), "无此方案");
