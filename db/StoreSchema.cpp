@@ -55,6 +55,25 @@ const QList<Step> &steps()
         {9, QString(), [](QSqlDatabase db, const SeedOptions &) {
              Sql::run(db, QStringLiteral("create index if not exists Goods_FjName_Length on Goods((length(FjName)))"));
          }},
+        // The till compares a promotion's days and times of day as text ("yyyy-MM-dd", "HH:mm:ss"), so
+        // they are kept in exactly that form on both engines (SQLite's columns are text already).
+        {10, QString(), [](QSqlDatabase db, const SeedOptions &) {
+             if (!SqlDialect::of(db).isPostgres())
+                 return;
+             for (const auto &[column, format] : {std::pair{"sDate", "YYYY-MM-DD"}, std::pair{"eDate", "YYYY-MM-DD"},
+                                                  std::pair{"sTime", "HH24:MI:SS"}, std::pair{"eTime", "HH24:MI:SS"}}) {
+                 // A store upgraded from an earlier version again holds text already.
+                 const QString type = Sql::scalar(db, QStringLiteral("select data_type from information_schema.columns "
+                                                                     "where table_schema=current_schema() "
+                                                                     "and table_name='cuxiao' and column_name=?"),
+                                                  {QString::fromLatin1(column).toLower()})
+                                          .toString();
+                 if (type == QLatin1String("text"))
+                     continue;
+                 Sql::run(db, QStringLiteral("alter table CuXiao alter column %1 type text using to_char(%1, '%2')")
+                                  .arg(QLatin1String(column), QLatin1String(format)));
+             }
+         }},
     };
     return all;
 }

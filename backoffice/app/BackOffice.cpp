@@ -6,6 +6,7 @@
 #include "backoffice/core/TFM_Login.h"
 #include "backoffice/documents/DocumentWindows.h"
 #include "backoffice/masterdata/MasterDataWindows.h"
+#include "backoffice/promotions/PromotionWindows.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -42,6 +43,7 @@ void BackOffice::createWindows()
                                             [this](const QString &name, bool withPortGroup) {
                                                 m_core->openPrintSettings(name, withPortGroup);
                                             });
+    m_promotions = std::make_unique<PromotionWindows>(shell, m_masterData->picker());
     applyScreenSettings();
 }
 

@@ -203,7 +203,7 @@ void TFM_BasicSet::openPicker(const QString &context, int page, const QString &p
     m_presetKeyword.clear();
 }
 
-void TFM_BasicSet::pick(const QString &context, int page, const QString &presetKeyword)
+void TFM_BasicSet::pick(const QString &context, int page, const QString &presetKeyword, const QString &caption)
 {
     if (page < GoodsPage || page > AlarmPage)
         return;
@@ -211,7 +211,7 @@ void TFM_BasicSet::pick(const QString &context, int page, const QString &presetK
         hide();
     m_pickCaller = context;
     m_presetKeyword = presetKeyword;
-    preparePage(page, pickerCaption(page));
+    preparePage(page, caption.isEmpty() ? pickerCaption(page) : caption);
     m_presetKeyword.clear();
     exec();
     m_pickCaller.clear();

@@ -71,8 +71,9 @@ public:
     void openPage(int page, const QString &caption);
 
     // The picker: shows the page modally for the context and clears the context afterwards.
-    // The purchase page hands over the text of its goods edit as the list's keyword.
-    void pick(const QString &context, int page, const QString &presetKeyword = {});
+    // The purchase page hands over the text of its goods edit as the list's keyword; a caller
+    // that names the window its own way gives the caption.
+    void pick(const QString &context, int page, const QString &presetKeyword = {}, const QString &caption = {});
     // The same without showing it, when the caller's own query found exactly this goods item.
     void pickGoodsDirectly(const QString &context, const QString &goodsCode);
     // The same, shown without waiting.
