@@ -5,6 +5,7 @@
 #include "backoffice/core/TFM_Data.h"
 #include "backoffice/core/TFM_Login.h"
 #include "backoffice/documents/DocumentWindows.h"
+#include "backoffice/finance/FinanceWindows.h"
 #include "backoffice/masterdata/MasterDataWindows.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,8 @@ void BackOffice::createWindows()
                                             [this](const QString &name, bool withPortGroup) {
                                                 m_core->openPrintSettings(name, withPortGroup);
                                             });
+    m_finance = std::make_unique<FinanceWindows>(shell, m_masterData->picker(), [this](int tab) { m_core->openSettings(tab); },
+                                                 [this](const QString &name) { m_core->openPrintSettings(name, false); });
     applyScreenSettings();
 }
 

@@ -5,6 +5,7 @@
 #include "common/db/Sql.h"
 #include "common/text/Decimal.h"
 #include "tests/support/RecordingPrompt.h"
+#include "tests/backoffice/finance/StoredValue.h"
 #include "tests/support/TestDatabase.h"
 
 #include <algorithm>
@@ -61,13 +62,7 @@ protected:
                             [](const RecordingPrompt::Message &m) { return m.insideTransaction; });
     }
 
-    // A value of the database in its one text form (numbers shortest, whichever engine).
-    QString read(const QString &sql, const QVariantList &params = {}) const
-    {
-        const QString value = Sql::scalar(db(), sql, params).toString();
-        const std::optional<Decimal> amount = Decimal::parse(value);
-        return amount ? amount->toString() : value;
-    }
+    QString read(const QString &sql, const QVariantList &params = {}) const { return storedValue(db(), sql, params); }
 
     RecordingPrompt prompt;
     std::unique_ptr<VoucherData> data;
