@@ -6,7 +6,9 @@
 #include "backoffice/core/Session.h"
 #include "tests/common/print/RecordingOutput.h"
 
+#include <QAction>
 #include <QDir>
+#include <QMenu>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -205,6 +207,22 @@ TEST_P(ReceiptClerkTest, AVoucherOutsideTheRightsIsNotOpened)
     EXPECT_TRUE(walk([&] { return backOffice->finance().openVoucherReadOnly(QStringLiteral("YS-101-20100800002")); },
                      [&](QDialog &) { shown = true; }));
     EXPECT_TRUE(shown);
+}
+
+// "系统设置" and "单据设置" run the main window's own actions, so their rights are tested too; the
+// print settings are those of the voucher shown.
+TEST_P(ReceiptClerkTest, TheSettingsButtonsGoThroughTheMainWindowsActions)
+{
+    runAction("A_CW_ShiShou", [&](QDialog &window) {
+        click(window, "SettingsButton");
+        auto *menu = find<QPushButton>(window, "MenuButton")->menu();
+        ASSERT_TRUE(menu);
+        for (QAction *entry : menu->actions())
+            if (entry->text() == QStringLiteral("单据设置"))
+                entry->trigger();
+    });
+    EXPECT_EQ(prompt.texts(), (QStringList{"您无此模块操作权限！", "您无此模块操作权限！"}));
+    EXPECT_EQ(backOffice->main().session().PrintModName, "收款单");
 }
 
 INSTANTIATE_DB_TEST_SUITE(ReceiptClerkTest);
