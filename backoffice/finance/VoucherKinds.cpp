@@ -50,8 +50,8 @@ std::optional<VoucherKind> voucherKindOf(const QString &number, const QString &g
     for (const VoucherKindInfo &info : voucherKinds()) {
         if (info.prefix != prefix)
             continue;
-        const bool ledgersOwn = group.trimmed() == info.ledgerGroup;
-        return ledgersOwn ? info.kind : voucherKind(VoucherKind(int(info.kind) + 1)).kind;
+        // The ledger's own vouchers come first in the list, its settlements right after them.
+        return group.trimmed() == info.ledgerGroup ? info.kind : VoucherKind(int(info.kind) + 1);
     }
     return std::nullopt;
 }
