@@ -5,6 +5,7 @@
 #include "backoffice/core/TFM_Data.h"
 #include "backoffice/core/TFM_Login.h"
 #include "backoffice/documents/DocumentWindows.h"
+#include "backoffice/finance/FinanceWindows.h"
 #include "backoffice/masterdata/MasterDataWindows.h"
 #include "backoffice/promotions/PromotionWindows.h"
 
@@ -44,6 +45,8 @@ void BackOffice::createWindows()
                                                 m_core->openPrintSettings(name, withPortGroup);
                                             });
     m_promotions = std::make_unique<PromotionWindows>(shell, m_masterData->picker());
+    m_finance = std::make_unique<FinanceWindows>(shell, m_masterData->picker(), [this](int tab) { m_core->openSettings(tab); },
+                                                 [this](const QString &name) { m_core->openPrintSettings(name, false); });
     applyScreenSettings();
 }
 

@@ -10,6 +10,7 @@
 class CardWindows;
 class CoreWindows;
 class DocumentWindows;
+class FinanceWindows;
 class MasterDataWindows;
 class PromotionWindows;
 
@@ -22,6 +23,8 @@ public:
 
     TFM_Main &main() { return *m_main; }
     Settings &settings() { return m_settings; }
+    // The finance vouchers, also opened read-only by a report's drill-down.
+    FinanceWindows &finance() { return *m_finance; }
 
 private:
     void createWindows();
@@ -39,4 +42,5 @@ private:
     std::unique_ptr<DocumentWindows> m_documents;
     std::unique_ptr<CardWindows> m_cards;
     std::unique_ptr<PromotionWindows> m_promotions;
+    std::unique_ptr<FinanceWindows> m_finance;
 };

@@ -3,112 +3,39 @@
 // A clerk's card documents through Vantory assembled as main() assembles it: the real action
 // table, the real rights, the real card operations window and goods picker.
 
-#include "backoffice/app/BackOffice.h"
 #include "backoffice/masterdata/PickCaller.h"
 #include "backoffice/masterdata/TFM_BasicSet.h"
 #include "common/db/Sql.h"
 #include "common/text/Decimal.h"
-#include "common/text/PasswordHash.h"
-#include "tests/backoffice/core/StartUpSteps.h"
-#include "tests/support/RecordingPrompt.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/backoffice/app/ClerkWalk.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
-#include <QDialog>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTableView>
-#include <QTest>
-#include <QTimer>
-#include <gtest/gtest.h>
-#include <memory>
 
 // The clerk 05 (password "clerk") holds the rights given; goods G1 洗车 (25, cost 10), card type VIP,
 // cards 8001 (inner code A1, counts on) and 8002 (inner code A2, counts off).
-class CardWalkTest : public DbTest
+class CardWalkTest : public ClerkWalkTest
 {
 protected:
     explicit CardWalkTest(QString rights)
-        : m_rights(std::move(rights))
+        : ClerkWalkTest({QStringLiteral("收银员甲"), std::move(rights), QStringLiteral("'01'")})
     {
     }
 
-    void SetUp() override
+    void seedStore() override
     {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        text::setPasswordHashCostForTests(true);
-        ASSERT_TRUE(StartUpSteps::writeSystemIni(database()));
-        Sql::exec(db(), "update CorvaneSoft set isKaiZhang=1");
         Sql::exec(db(), "insert into DepotMsg(FNo,FName) values('01','总仓')");
-        Sql::exec(db(), "insert into PerMsg(FNo,FName,JName,GongZuo,PassWord,M_QuanXian,D_QuanXian) "
-                        "values('05','收银员甲','SY','系统操作员',?,?,?)",
-                  {text::hashPassword("clerk"), m_rights, "'01'"});
         Sql::exec(db(), "insert into Goods(FIncode,FName,FjName,FLeiBie,FUnit,FLSJ,FJQJ) values('G1','洗车','XC','02','次',25,10)");
         Sql::exec(db(), "insert into ICCardType(FTypeNo,FTypeName,isCZ,FZK) values('VIP','贵宾卡','启用',100)");
         Sql::exec(db(), "insert into ICCardMsg(CardNo,CardNNo,CardTypeNo,HY_Name,CardStat,isJC,CZ_JinE) "
                         "values('8001','A1','VIP','王五','启用','启用',0),('8002','A2','VIP','赵六','启用','禁用',0)");
-        seed();
-        TFM_Main::Environment env;
-        env.programDir = database().programDir();
-        env.connectionName = connection();
-        env.startProgram = [](const QString &, const QStringList &) {};
-        env.runLogin = StartUpSteps::logInAs("05", "clerk");
-        backOffice = std::make_unique<BackOffice>(env);
-        backOffice->main().show();
-        ASSERT_TRUE(backOffice->main().startUp());
-        prompt.messages.clear();
     }
-    void TearDown() override
-    {
-        backOffice.reset();
-        QSqlDatabase::removeDatabase(connection());
-        DbTest::TearDown();
-    }
-
-    // What a test adds to the store and System.ini before Vantory starts and reads its settings.
-    virtual void seed() {}
     void setting(const char *name, const char *stored)
     {
         Sql::exec(db(), "insert into DataDictionary(名称,编号,值) values('系统设置',?,?)", {QString::fromLatin1(name), QString::fromUtf8(stored)});
     }
 
-    static QString connection() { return QStringLiteral("card-walk-store"); }
-
-    // Runs the action with the clerk's walk inside the window it shows.
-    bool runAction(const QString &action, std::function<void(QDialog &)> walk)
-    {
-        QTimer::singleShot(0, &backOffice->main(), [this, walk] {
-            auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!window)
-                return;
-            shownTitle = window->windowTitle();
-            walk(*window);
-            window->reject();
-        });
-        return backOffice->main().runAction(action);
-    }
-
-    // Controls are looked for on the page shown: every page of the window has its own toolbar.
-    template <typename T>
-    static T *find(QDialog &window, const QString &name)
-    {
-        auto *book = window.findChild<QTabWidget *>(QStringLiteral("PageControl1"));
-        QWidget *page = book && book->currentWidget() ? book->currentWidget() : &window;
-        T *child = page->findChild<T *>(name);
-        EXPECT_TRUE(child) << name.toStdString();
-        return child;
-    }
-    static void type(QDialog &window, const QString &edit, const QString &text)
-    {
-        QLineEdit *e = find<QLineEdit>(window, edit);
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, text);
-    }
     // The card number typed and Enter.
     static void enterCard(QDialog &window, const QString &card)
     {
@@ -151,12 +78,5 @@ protected:
     }
 
     QString number(const QString &sql) const { return Decimal::fromVariant(Sql::scalar(db(), sql)).toString(); }
-
-    RecordingPrompt prompt;
-    std::unique_ptr<BackOffice> backOffice;
-    QString shownTitle;
-
-private:
-    QString m_rights;
 };
 

@@ -1,0 +1,96 @@
+#include "FinanceWindows.h"
+
+#include "TFM_CaiWu.h"
+#include "VoucherData.h"
+#include "VoucherPrint.h"
+
+#include "backoffice/core/TFM_Data.h"
+#include "backoffice/core/TFM_Main.h"
+#include "common/db/Sql.h"
+#include "common/print/SystemReportOutput.h"
+
+namespace {
+
+constexpr int GeneralSettingsTab = 0; // 常规
+
+} // namespace
+
+FinanceWindows::FinanceWindows(ShellContext shell, TFM_BasicSet &partnerPicker, std::function<void(int tab)> openSettings,
+                               std::function<void(const QString &voucherName)> openPrintSettings)
+    : m_shell(shell)
+{
+    TFM_Main &main = m_shell.main;
+    m_data = std::make_unique<VoucherData>(main.data()->ADOConn(), [&main] {
+        const Session &s = main.session();
+        return VoucherContext{s.CurQiJian, s.CurOperName, s.CurPosID};
+    });
+    TFM_Data &data = *main.data();
+    m_window = new TFM_CaiWu(*m_data, main.session(), partnerPicker,
+                             [&data](const QString &table) {
+                                 return data.FillComboFromTable(table, {}, QStringLiteral("FNo"), QStringLiteral("FName"));
+                             },
+                             &main);
+    wirePages(openSettings, openPrintSettings);
+    registerActions();
+}
+
+// The window goes before its datasets and the picker it registered with, not with the main window.
+FinanceWindows::~FinanceWindows()
+{
+    delete m_window;
+}
+
+void FinanceWindows::wirePages(const std::function<void(int tab)> &openSettings,
+                               const std::function<void(const QString &voucherName)> &openPrintSettings)
+{
+    for (const VoucherKindInfo &info : voucherKinds()) {
+        VoucherPage &page = m_window->page(info.kind);
+        page.openSettings = [openSettings] {
+            if (openSettings)
+                openSettings(GeneralSettingsTab);
+        };
+        page.openPrintSettings = openPrintSettings;
+        page.print = [this, kind = info.kind] { print(kind); };
+    }
+}
+
+void FinanceWindows::print(VoucherKind kind)
+{
+    SystemReportOutput system(m_window);
+    VoucherPrint::Context context{m_shell.main.session(), m_shell.programDir, m_output ? *m_output : system};
+    VoucherPrint::print(*m_data, kind, m_window->page(kind).shownAmount(), context);
+}
+
+void FinanceWindows::registerActions()
+{
+    for (const VoucherKindInfo &info : voucherKinds())
+        m_shell.main.registerAction({info.action, info.name, {}, true, [this, kind = info.kind] {
+                                         m_window->prepare(kind);
+                                         m_window->exec();
+                                     }});
+}
+
+bool FinanceWindows::openVoucherReadOnly(VoucherKind kind, const QString &number)
+{
+    m_window->prepareReadOnly(kind, number);
+    const bool ran = m_shell.main.runAction(voucherKind(kind).action);
+    if (!ran)
+        m_window->dropReadOnly();
+    return ran;
+}
+
+bool FinanceWindows::openVoucherReadOnly(const QString &number)
+{
+    const std::optional<VoucherKind> ledger = voucherKindOf(number, {});
+    if (!ledger)
+        return false;
+    const QString table = voucherKind(*ledger).table;
+    Sql::requireIdentifier(table);
+    const QVariant group = Sql::scalar(m_data->database(),
+                                       QStringLiteral("select FGroup from %1 where FDH=? order by id limit 1").arg(table),
+                                       {number.trimmed()});
+    if (group.isNull())
+        return false;
+    const std::optional<VoucherKind> kind = voucherKindOf(number, group.toString());
+    return kind && openVoucherReadOnly(*kind, number);
+}

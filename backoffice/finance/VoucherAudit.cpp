@@ -1,0 +1,106 @@
+#include "VoucherAudit.h"
+
+#include "VoucherRules.h"
+
+#include "common/db/DataSet.h"
+#include "common/db/Sql.h"
+#include "common/db/TransactionGuard.h"
+#include "common/text/Decimal.h"
+#include "common/ui/ErrorGuard.h"
+#include "common/ui/Prompt.h"
+
+#include <stdexcept>
+
+namespace VoucherAudit {
+
+namespace {
+
+const QString Flag = QStringLiteral("isFlag");
+const QString Number = QStringLiteral("FDH");
+
+struct ClaimedElsewhere
+{
+};
+
+Decimal typed(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return Decimal();
+    const std::optional<Decimal> amount = Decimal::parse(text.trimmed());
+    if (!amount)
+        throw std::invalid_argument("the amount typed is no number: " + text.toStdString());
+    return *amount;
+}
+
+// A saved voucher is marked by whoever gets there first; a new one is seen by nobody else yet.
+void claim(DataSet &voucher, const VoucherKindInfo &info)
+{
+    const QVariant id = voucher.value(QStringLiteral("id"));
+    if (id.isNull())
+        return;
+    Sql::requireIdentifier(info.table);
+    if (Sql::execAffected(voucher.database(),
+                          QStringLiteral("update %1 set isFlag=1 where id=? and isFlag=0").arg(info.table), {id})
+        != 1)
+        throw ClaimedElsewhere{};
+}
+
+// Whatever the rolled-back transaction gave the row in memory goes again, so the voucher reads as
+// it did: not audited, and without a number it never kept.
+void undo(DataSet &voucher, const QVariant &numberBefore)
+{
+    if (!voucher.isEditing())
+        return;
+    voucher.setValue(Flag, 0);
+    voucher.setValue(Number, numberBefore);
+}
+
+} // namespace
+
+VoucherAuditResult audit(DataSet &voucher, VoucherKind kind, const QString &typedAmount)
+{
+    const VoucherKindInfo &info = voucherKind(kind);
+    Prompt &prompt = Prompt::instance();
+    if (!voucher.isOpen() || voucher.currentRow() < 0)
+        return VoucherAuditResult::Refused;
+    if (voucher.flag(Flag)) {
+        prompt.inform(AlreadyAudited);
+        return VoucherAuditResult::Refused;
+    }
+    const QString refusal = partnerRefusal(voucher.database(), kind, voucher.text(info.partnerColumn));
+    if (!refusal.isEmpty()) {
+        prompt.inform(refusal);
+        return VoucherAuditResult::Refused;
+    }
+    const Decimal amount = info.settles ? typed(typedAmount) : Decimal();
+
+    const QVariant numberBefore = voucher.value(Number);
+    if (!voucher.isEditing())
+        voucher.edit();
+    if (info.settles)
+        voucher.setValue(QStringLiteral("FJE"), (-amount).toString());
+    try {
+        TransactionGuard tx(voucher.database());
+        claim(voucher, info);
+        voucher.setValue(Flag, 1);
+        if (!voucher.post()) {
+            tx.rollback();
+            undo(voucher, numberBefore);
+            return VoucherAuditResult::Refused;
+        }
+        tx.commit();
+    } catch (const ClaimedElsewhere &) {
+        voucher.cancel();
+        voucher.refresh(DataSet::PendingChanges::Refuse);
+        prompt.inform(AlreadyAudited);
+        return VoucherAuditResult::Refused;
+    } catch (...) {
+        undo(voucher, numberBefore);
+        ErrorGuard::reportCurrentExceptionAs(Failed);
+        return VoucherAuditResult::Failed;
+    }
+    prompt.inform(Succeeded);
+    return VoucherAuditResult::Audited;
+}
+
+} // namespace VoucherAudit

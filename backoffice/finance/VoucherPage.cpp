@@ -1,0 +1,418 @@
+#include "VoucherPage.h"
+
+#include "VoucherAudit.h"
+#include "VoucherData.h"
+#include "VoucherVoid.h"
+
+#include "backoffice/masterdata/TFM_BasicSet.h"
+#include "common/db/DataSet.h"
+#include "common/db/SqlDates.h"
+#include "common/db/TransactionGuard.h"
+#include "common/text/Decimal.h"
+#include "common/ui/ErrorGuard.h"
+#include "common/ui/KeyedComboBox.h"
+#include "common/ui/Prompt.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Flag = QStringLiteral("isFlag");
+const QString Amount = QStringLiteral("FJE");
+const QString Cash = QStringLiteral("现金");
+const QString True = QStringLiteral("True");
+
+QPushButton *button(const QString &name, const QString &text)
+{
+    auto *b = new QPushButton(text);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit *edit(const QString &name)
+{
+    auto *e = new QLineEdit;
+    e->setObjectName(name);
+    return e;
+}
+
+} // namespace
+
+VoucherPage::VoucherPage(VoucherData &data, VoucherKind kind, TFM_BasicSet &picker, FillCombo fillCombo, QWidget *parent)
+    : QWidget(parent)
+    , m_data(data)
+    , m_kind(kind)
+    , m_info(voucherKind(kind))
+    , m_picker(picker)
+    , m_fillCombo(std::move(fillCombo))
+{
+    setObjectName(m_info.dataset.mid(4)); // the page is named after its dataset: YingShou, ShiShou, ...
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(buildToolbar());
+    auto *title = new QLabel(m_info.name);
+    title->setObjectName(QStringLiteral("TitleLabel"));
+    layout->addWidget(title, 0, Qt::AlignHCenter);
+    layout->addWidget(buildHeader());
+    layout->addWidget(buildBody());
+    layout->addWidget(buildMemo());
+    layout->addStretch();
+    // The row's flag and key, hidden: the page's state follows them.
+    m_flag = edit(Flag);
+    m_flag->setReadOnly(true);
+    m_flag->hide();
+    m_id = edit(QStringLiteral("id"));
+    m_id->setReadOnly(true);
+    m_id->hide();
+    layout->addWidget(m_flag);
+    layout->addWidget(m_id);
+    connectActions();
+    m_picker.pickTargets().add(m_info.name, m_info.clients ? PickKind::Client : PickKind::Provider, this);
+}
+
+VoucherPage::~VoucherPage()
+{
+    m_picker.pickTargets().remove(this);
+}
+
+QWidget *VoucherPage::buildToolbar()
+{
+    auto *bar = new QWidget;
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    const std::pair<QString, QString> buttons[] = {
+        {QStringLiteral("PriorButton"), QStringLiteral("上一张")},   {QStringLiteral("NextButton"), QStringLiteral("下一张")},
+        {QStringLiteral("NewButton"), QStringLiteral("新 单")},      {QStringLiteral("VoidButton"), QStringLiteral("作 废")},
+        {QStringLiteral("AuditButton"), QStringLiteral("审 核")},    {QStringLiteral("PrintButton"), QStringLiteral("打 印")},
+        {QStringLiteral("SettingsButton"), QStringLiteral("系统设置")}, {QStringLiteral("CloseButton"), QStringLiteral("关  闭")},
+        {QStringLiteral("MenuButton"), QStringLiteral(">")}};
+    for (const auto &[name, text] : buttons)
+        row->addWidget(button(name, text));
+    row->addStretch();
+    return bar;
+}
+
+QGroupBox *VoucherPage::buildHeader()
+{
+    m_header = new QGroupBox;
+    m_header->setObjectName(QStringLiteral("HeaderGroup"));
+    auto *form = new QFormLayout(m_header);
+    m_number = new QLabel;
+    m_number->setObjectName(QStringLiteral("FDH"));
+    form->addRow(QStringLiteral("流 水 号："), m_number);
+    m_date = new QDateEdit;
+    m_date->setObjectName(QStringLiteral("FDate"));
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    form->addRow(QStringLiteral("日  期："), m_date);
+    m_partner = new KeyedComboBox;
+    m_partner->setObjectName(m_info.partnerColumn);
+    m_partner->installEventFilter(this);
+    auto *partnerRow = new QHBoxLayout;
+    partnerRow->addWidget(m_partner, 1);
+    partnerRow->addWidget(button(QStringLiteral("PartnerButton"), QStringLiteral("*")));
+    form->addRow(m_info.partnerLabel, partnerRow);
+    m_period = edit(QStringLiteral("QiJian"));
+    m_period->setReadOnly(true);
+    form->addRow(QStringLiteral("期    间："), m_period);
+    return m_header;
+}
+
+QGroupBox *VoucherPage::buildBody()
+{
+    m_body = new QGroupBox;
+    m_body->setObjectName(QStringLiteral("BodyGroup"));
+    auto *form = new QFormLayout(m_body);
+    // Receipts and payments type their amount unbound: it reaches the row negated.
+    m_amount = edit(m_info.settles ? QStringLiteral("AmountEdit") : Amount);
+    m_amount->installEventFilter(this);
+    form->addRow(m_info.amountLabel, m_amount);
+    if (m_info.settles) {
+        m_tender = new QComboBox;
+        m_tender->setObjectName(QStringLiteral("FGroup"));
+        m_tender->setEditable(true);
+        m_tender->addItem(Cash);
+        m_tender->installEventFilter(this);
+        form->addRow(m_info.tenderLabel, m_tender);
+    }
+    return m_body;
+}
+
+QGroupBox *VoucherPage::buildMemo()
+{
+    m_memoGroup = new QGroupBox;
+    m_memoGroup->setObjectName(QStringLiteral("MemoGroup"));
+    auto *form = new QFormLayout(m_memoGroup);
+    m_memo = edit(QStringLiteral("FMemo"));
+    form->addRow(QStringLiteral("备    注："), m_memo);
+    return m_memoGroup;
+}
+
+void VoucherPage::runSeam(const std::function<void()> &seam)
+{
+    if (seam)
+        seam();
+}
+
+void VoucherPage::connectButton(const QString &name, std::function<void()> work)
+{
+    connect(findChild<QPushButton *>(name), &QPushButton::clicked, this, [work = std::move(work)] { guarded(work); });
+}
+
+void VoucherPage::connectActions()
+{
+    const std::pair<const char *, std::function<void()>> buttons[] = {
+        {"PriorButton", [this] { moveTo(false); }},
+        {"NextButton", [this] { moveTo(true); }},
+        {"NewButton", [this] { newVoucher(); }},
+        {"VoidButton", [this] { voidVoucher(); }},
+        {"AuditButton", [this] { auditVoucher(); }},
+        {"PrintButton", [this] { runSeam(print); }},
+        {"SettingsButton", [this] { runSeam(openSettings); }},
+        {"CloseButton", [this] { runSeam(closeWindow); }},
+        {"PartnerButton", [this] { pickPartner(); }},
+    };
+    for (const auto &[name, work] : buttons)
+        connectButton(QString::fromLatin1(name), work);
+
+    // ">": the print again, and the voucher's print settings.
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("PrintMenu"));
+    menu->addAction(QStringLiteral("单据打印"), this, [this] { guarded([this] { runSeam(print); }); });
+    menu->addAction(QStringLiteral("单据设置"), this, [this] {
+        guarded([this] {
+            if (openPrintSettings)
+                openPrintSettings(m_info.name);
+        });
+    });
+    findChild<QPushButton *>(QStringLiteral("MenuButton"))->setMenu(menu);
+
+    // The boxes bound to the row write into it as the clerk changes them.
+    connect(m_partner, &QComboBox::activated, this,
+            [this] { guarded([this] { writeField(m_info.partnerColumn, m_partner->currentKey()); }); });
+    connect(m_date, &QDateEdit::dateChanged, this, [this](QDate date) {
+        if (!m_showing)
+            guarded([this, date] { writeField(QStringLiteral("FDate"), date); });
+    });
+    connect(m_memo, &QLineEdit::textEdited, this,
+            [this](const QString &text) { guarded([this, text] { writeField(QStringLiteral("FMemo"), text); }); });
+    if (m_tender)
+        connect(m_tender, &QComboBox::currentTextChanged, this, [this](const QString &text) {
+            if (!m_showing)
+                guarded([this, text] { writeField(QStringLiteral("FGroup"), text.trimmed()); });
+        });
+    else
+        connect(m_amount, &QLineEdit::textEdited, this, [this](const QString &text) {
+            guarded([this, text] { writeField(Amount, text.trimmed().isEmpty() ? QVariant() : QVariant(text.trimmed())); });
+        });
+
+    // The state of the page follows the row's hidden flag and key.
+    connect(m_flag, &QLineEdit::textChanged, this, [this] { showAuditedState(); });
+    connect(m_id, &QLineEdit::textChanged, this, [this](const QString &id) {
+        if (!m_info.settles)
+            return;
+        if (id.isEmpty())
+            m_amount->clear();
+        else
+            m_amount->setText((-vouchers().decimal(Amount)).toString());
+    });
+}
+
+bool VoucherPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // partner -> amount -> memo; the tender goes on to the memo too.
+            if (watched == m_partner) {
+                m_amount->setFocus();
+                return true;
+            }
+            if (watched == m_amount || watched == m_tender) {
+                m_memo->setFocus();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+DataSet &VoucherPage::vouchers() const
+{
+    return m_data.vouchers(m_kind);
+}
+
+bool VoucherPage::hasRow() const
+{
+    return vouchers().isOpen() && vouchers().currentRow() >= 0;
+}
+
+bool VoucherPage::isAudited() const
+{
+    return hasRow() && vouchers().flag(Flag);
+}
+
+QString VoucherPage::shownAmount() const
+{
+    return m_amount->text().trimmed();
+}
+
+void VoucherPage::showPage(bool readOnly)
+{
+    m_readOnly = readOnly;
+    if (!readOnly)
+        m_data.openPeriod(m_kind);
+    fillPartners();
+    for (const char *name : {"NewButton", "VoidButton", "AuditButton"})
+        findChild<QPushButton *>(QString::fromLatin1(name))->setEnabled(!readOnly);
+    showVoucher();
+}
+
+void VoucherPage::fillPartners()
+{
+    const std::optional<Lookups::KeyedItems> items = m_fillCombo ? m_fillCombo(m_info.partnerList) : std::nullopt;
+    m_partner->setKeyedItems(items ? items->items : QStringList(), items ? items->keys : QStringList());
+}
+
+void VoucherPage::showVoucher()
+{
+    m_showing = true;
+    const bool has = hasRow();
+    const DataSet &set = vouchers();
+    m_number->setText(has ? set.text(QStringLiteral("FDH")) : QString());
+    m_date->setDate(has ? SqlDates::toDate(set.value(QStringLiteral("FDate"))) : QDate());
+    m_partner->setCurrentKey(has ? set.text(m_info.partnerColumn).trimmed() : QString());
+    m_period->setText(has ? set.text(QStringLiteral("QiJian")) : QString());
+    m_memo->setText(has ? set.text(QStringLiteral("FMemo")) : QString());
+    if (m_tender)
+        m_tender->setCurrentText(has ? set.text(QStringLiteral("FGroup")) : QString());
+    else
+        m_amount->setText(has ? set.text(Amount) : QString());
+    m_flag->setText(has ? set.flagText(Flag) : QString());
+    // A new row has no key yet, so its amount box is left as typed.
+    const QString id = has ? set.text(QStringLiteral("id")) : QString();
+    if (m_id->text() == id && m_info.settles && !id.isEmpty())
+        m_amount->setText((-set.decimal(Amount)).toString());
+    m_id->setText(id);
+    m_showing = false;
+    showAuditedState();
+}
+
+// An audited voucher, and any voucher a report opened to be read, cannot be changed.
+void VoucherPage::showAuditedState()
+{
+    const bool locked = m_readOnly || m_flag->text() == True;
+    for (QGroupBox *group : {m_header, m_body, m_memoGroup})
+        group->setEnabled(!locked);
+}
+
+void VoucherPage::writeField(const QString &field, const QVariant &value)
+{
+    if (m_showing || !hasRow() || isAudited() || m_readOnly)
+        return;
+    if (vouchers().value(field) == value)
+        return;
+    vouchers().setValue(field, value);
+}
+
+// A receipt or payment saved as the clerk browses away keeps the amount typed for it.
+void VoucherPage::keepTypedAmount()
+{
+    if (!m_info.settles || !hasRow() || !vouchers().isEditing())
+        return;
+    if (const std::optional<Decimal> typed = Decimal::parse(shownAmount()))
+        vouchers().setValue(Amount, (-*typed).toString());
+}
+
+// A voucher being entered is saved before another is shown; its number is taken in that save.
+void VoucherPage::moveTo(bool next)
+{
+    if (!vouchers().isOpen())
+        return;
+    keepTypedAmount();
+    {
+        TransactionGuard tx(m_data.database());
+        if (next)
+            vouchers().next();
+        else
+            vouchers().prior();
+        tx.commit();
+    }
+    showVoucher();
+}
+
+void VoucherPage::newVoucher()
+{
+    if (m_readOnly)
+        return;
+    DataSet &set = vouchers();
+    if (!set.isOpen())
+        m_data.openPeriod(m_kind);
+    if (set.rowCount() > 0 && m_flag->text() != True) {
+        Prompt::instance().inform(QStringLiteral("请先审核本单据！"));
+        return;
+    }
+    if (!set.append())
+        return;
+    if (m_info.settles)
+        set.setValue(QStringLiteral("FGroup"), Cash);
+    m_amount->clear();
+    showVoucher();
+    if (m_kind == VoucherKind::Payment)
+        m_amount->setFocus();
+    else
+        m_partner->setFocus();
+}
+
+void VoucherPage::voidVoucher()
+{
+    if (m_readOnly)
+        return;
+    VoucherVoid::voidShown(vouchers(), m_kind);
+    showVoucher();
+}
+
+void VoucherPage::auditVoucher()
+{
+    if (m_readOnly || !hasRow())
+        return;
+    VoucherAudit::audit(vouchers(), m_kind, shownAmount());
+    showVoucher();
+}
+
+void VoucherPage::pickPartner()
+{
+    m_picker.pick(m_info.name, m_info.clients ? TFM_BasicSet::ClientPage : TFM_BasicSet::ProviderPage);
+}
+
+PickOutcome VoucherPage::pickedPartner(const PickedUnit *unit)
+{
+    if (!unit)
+        return PickOutcome::Close;
+    // The combo lists the partners as they were when the page came up; one added since joins it.
+    if (!m_partner->keys().contains(unit->code))
+        m_partner->addItem(unit->name, unit->code);
+    m_partner->setCurrentKey(unit->code);
+    writeField(m_info.partnerColumn, unit->code);
+    return PickOutcome::Close;
+}
+
+PickOutcome VoucherPage::pickClient(const PickedUnit *client)
+{
+    return pickedPartner(client);
+}
+
+PickOutcome VoucherPage::pickProvider(const PickedUnit *provider)
+{
+    return pickedPartner(provider);
+}

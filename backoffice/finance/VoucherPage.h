@@ -1,0 +1,100 @@
+#pragma once
+
+#include "VoucherKinds.h"
+#include "backoffice/masterdata/PickCaller.h"
+#include "common/db/Lookups.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class DataSet;
+class KeyedComboBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TFM_BasicSet;
+class VoucherData;
+
+// A page of the finance window holding one voucher kind: browsing the period's vouchers, new,
+// void, audit, print, the partner picker, Enter to the next box, and the audited (or read-only)
+// voucher shown with its boxes disabled. On receipts and payments the amount box is not bound to
+// the row: it shows the amount positive, and the row keeps it negated.
+class VoucherPage : public QWidget, public PickTarget
+{
+    Q_OBJECT
+public:
+    using FillCombo = std::function<std::optional<Lookups::KeyedItems>(const QString &table)>;
+
+    VoucherPage(VoucherData &data, VoucherKind kind, TFM_BasicSet &picker, FillCombo fillCombo,
+                QWidget *parent = nullptr);
+    ~VoucherPage() override;
+
+    VoucherKind kind() const { return m_kind; }
+    // The page comes into view: the period's vouchers, or in read-only mode the voucher a report
+    // loaded, kept as it is.
+    void showPage(bool readOnly);
+    // The amount as the page shows it, which the print carries.
+    QString shownAmount() const;
+
+    // What the toolbar and its menu hand to the window around the page.
+    std::function<void()> print;
+    std::function<void()> openSettings;
+    std::function<void(const QString &voucherName)> openPrintSettings;
+    std::function<void()> closeWindow;
+
+    PickOutcome pickClient(const PickedUnit *client) override;
+    PickOutcome pickProvider(const PickedUnit *provider) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildToolbar();
+    QGroupBox *buildHeader();
+    QGroupBox *buildBody();
+    QGroupBox *buildMemo();
+    void connectActions();
+    void connectButton(const QString &name, std::function<void()> work);
+    static void runSeam(const std::function<void()> &seam);
+
+    DataSet &vouchers() const;
+    bool hasRow() const;
+    bool isAudited() const;
+    void fillPartners();
+    void showVoucher();
+    void showAuditedState();
+    void writeField(const QString &field, const QVariant &value);
+    void keepTypedAmount();
+
+    void moveTo(bool next);
+    void newVoucher();
+    void voidVoucher();
+    void auditVoucher();
+    void pickPartner();
+    PickOutcome pickedPartner(const PickedUnit *unit);
+
+    VoucherData &m_data;
+    VoucherKind m_kind;
+    const VoucherKindInfo &m_info;
+    TFM_BasicSet &m_picker;
+    FillCombo m_fillCombo;
+    bool m_readOnly = false;
+    bool m_showing = false;
+
+    QGroupBox *m_header = nullptr;
+    QGroupBox *m_body = nullptr;
+    QGroupBox *m_memoGroup = nullptr;
+    QLabel *m_number = nullptr;
+    QDateEdit *m_date = nullptr;
+    KeyedComboBox *m_partner = nullptr;
+    QLineEdit *m_period = nullptr;
+    QLineEdit *m_amount = nullptr;
+    QComboBox *m_tender = nullptr;
+    QLineEdit *m_memo = nullptr;
+    QLineEdit *m_flag = nullptr;
+    QLineEdit *m_id = nullptr;
+};

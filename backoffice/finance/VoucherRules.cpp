@@ -1,0 +1,53 @@
+#include "VoucherRules.h"
+
+#include "common/db/DataSet.h"
+#include "common/db/DocNumbering.h"
+#include "common/db/ServerClock.h"
+#include "common/db/Sql.h"
+#include "common/ui/Prompt.h"
+
+namespace {
+
+void stampNew(DataSet &voucher, const VoucherKindInfo &info, QSqlDatabase db, const VoucherContext &context)
+{
+    voucher.setValue(QStringLiteral("QiJian"), context.period);
+    // A payment's tender is chosen on its page; a receipt's default is overwritten there.
+    if (info.kind != VoucherKind::Payment)
+        voucher.setValue(QStringLiteral("FGroup"), info.ledgerGroup);
+    voucher.setValue(QStringLiteral("FDate"), serverNow(db).date());
+    voucher.setValue(QStringLiteral("FCZY"), context.operatorName);
+}
+
+void checkBeforePost(DataSet &voucher, const VoucherKindInfo &info, QSqlDatabase db, const VoucherContext &context)
+{
+    if (voucher.text(info.partnerColumn).trimmed().isEmpty()) {
+        Prompt::instance().inform(info.partnerMissing);
+        throw AbortPost();
+    }
+    if (voucher.text(QStringLiteral("FDH")).trimmed().isEmpty())
+        voucher.setValue(QStringLiteral("FDH"), DocNumbering::next(db, info.table, QStringLiteral("FDH"), info.prefix,
+                                                                   context.posId, context.period));
+    if (info.kind == VoucherKind::Payable)
+        voucher.setValue(QStringLiteral("FGroup"), info.ledgerGroup);
+}
+
+} // namespace
+
+void attachVoucherRules(DataSet &vouchers, VoucherKind kind, QSqlDatabase db, VoucherContextSource context)
+{
+    const VoucherKindInfo &info = voucherKind(kind);
+    vouchers.setUpdateTable(info.table);
+    vouchers.afterInsert = [&info, db, context](DataSet &voucher) { stampNew(voucher, info, db, context()); };
+    vouchers.beforePost = [&info, db, context](DataSet &voucher) { checkBeforePost(voucher, info, db, context()); };
+}
+
+QString partnerRefusal(QSqlDatabase db, VoucherKind kind, const QString &partner)
+{
+    const VoucherKindInfo &info = voucherKind(kind);
+    if (partner.trimmed().isEmpty())
+        return info.partnerMissing;
+    Sql::requireIdentifier(info.partnerList);
+    const QVariant found =
+        Sql::scalar(db, QStringLiteral("select count(*) from %1 where FNo=?").arg(info.partnerList), {partner.trimmed()});
+    return found.toInt() > 0 ? QString() : info.partnerUnknown;
+}

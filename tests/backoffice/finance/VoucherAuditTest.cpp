@@ -1,0 +1,184 @@
+// Auditing the four ledger vouchers: the row each leaves in its ledger, the partner's balance, the
+// numbers, and the refusals that leave a voucher editable.
+
+#include "VoucherFixture.h"
+
+#include "backoffice/finance/VoucherAudit.h"
+
+#include <stdexcept>
+
+namespace {
+
+class VoucherAuditTest : public VoucherTest
+{
+};
+
+struct AuditCase
+{
+    VoucherKind kind;
+    const char *partner;
+    const char *group;   // FGroup stored
+    const char *amount;  // FJE stored
+    const char *balance; // the partner's balance afterwards (the cases run one after the other)
+};
+
+TEST_P(VoucherAuditTest, EachKindLeavesOneAuditedLedgerRowAndMovesThePartnersBalance)
+{
+    const AuditCase cases[] = {
+        {VoucherKind::Receivable, "K1", "应收", "100", "350"},
+        {VoucherKind::Receipt, "K1", "现金", "-100", "250"},
+        {VoucherKind::Payable, "P1", "应付", "100", "180"},
+        {VoucherKind::Payment, "P1", "现金", "-100", "80"},
+    };
+    for (const AuditCase &c : cases) {
+        const VoucherKindInfo &info = voucherKind(c.kind);
+        SCOPED_TRACE(info.name.toStdString());
+        prompt.messages.clear();
+        DataSet &set = enter(c.kind, c.partner);
+        // Receipts and payments carry the amount typed on their page, shown positive.
+        ASSERT_EQ(VoucherAudit::audit(set, c.kind, info.settles ? QStringLiteral("100") : QString()),
+                  VoucherAuditResult::Audited);
+        EXPECT_EQ(prompt.texts(), QStringList{"审核成功！"});
+        EXPECT_TRUE(saidOutsideTransactions());
+        const QString row = QStringLiteral(" from %1 where FDH=?").arg(info.table);
+        const QString dh = set.text("FDH");
+        EXPECT_TRUE(dh.startsWith(info.prefix + "-101-201008")) << dh.toStdString();
+        EXPECT_EQ(read("select count(*)" + row, {dh}), "1");
+        EXPECT_EQ(read("select FGroup" + row, {dh}), QString::fromUtf8(c.group));
+        EXPECT_EQ(read("select FJE" + row, {dh}), QString::fromUtf8(c.amount));
+        EXPECT_EQ(read("select isFlag" + row, {dh}), "1");
+        EXPECT_EQ(read("select " + info.partnerColumn + row, {dh}), QString::fromUtf8(c.partner));
+        EXPECT_EQ(read("select QiJian" + row, {dh}), "201008");
+        EXPECT_EQ(read("select FCZY" + row, {dh}), "张三");
+        EXPECT_EQ(read("select FMemo" + row, {dh}), "八月");
+        EXPECT_EQ(read("select coalesce(FDanZi,'')" + row, {dh}), "");
+        EXPECT_EQ(read(QStringLiteral("select sum(FJE) from %1 where %2=?").arg(info.table, info.partnerColumn),
+                         {QString::fromUtf8(c.partner)}),
+                  QString::fromUtf8(c.balance));
+        EXPECT_TRUE(set.flag("isFlag"));
+        EXPECT_FALSE(set.isEditing());
+    }
+}
+
+// Amounts are exact: a cent survives the negation and the round trip through either engine.
+TEST_P(VoucherAuditTest, AReceiptStoresExactlyMinusTheTypedAmount)
+{
+    const std::pair<const char *, const char *> cases[] = {{"0.01", "-0.01"}, {"1234.56", "-1234.56"}, {"", "0"}};
+    for (const auto &[typed, stored] : cases) {
+        DataSet &set = enter(VoucherKind::Receipt, "K1");
+        ASSERT_EQ(VoucherAudit::audit(set, VoucherKind::Receipt, QString::fromUtf8(typed)), VoucherAuditResult::Audited) << typed;
+        EXPECT_EQ(read("select FJE from ShouKuan where FDH=?", {set.text("FDH")}), QString::fromUtf8(stored)) << typed;
+        EXPECT_EQ(set.decimal("FJE"), -Decimal::parse(QString::fromUtf8(typed)).value_or(Decimal())) << typed;
+    }
+}
+
+// The two kinds of one ledger share its prefix and counter; the other ledger counts on its own.
+TEST_P(VoucherAuditTest, VouchersOfOneLedgerShareItsCounter)
+{
+    const std::pair<VoucherKind, const char *> cases[] = {
+        {VoucherKind::Receivable, "YS-101-20100800001"}, {VoucherKind::Receipt, "YS-101-20100800002"},
+        {VoucherKind::Payment, "YF-101-20100800001"},    {VoucherKind::Payable, "YF-101-20100800002"},
+        {VoucherKind::Receipt, "YS-101-20100800003"},
+    };
+    for (const auto &[kind, expected] : cases) {
+        const VoucherKindInfo &info = voucherKind(kind);
+        DataSet &set = enter(kind, info.clients ? "K1" : "P1");
+        ASSERT_EQ(VoucherAudit::audit(set, kind, "5"), VoucherAuditResult::Audited);
+        EXPECT_EQ(set.text("FDH"), QString::fromUtf8(expected)) << info.name.toStdString();
+    }
+}
+
+// A payable is always saved as one, whatever FGroup it was given.
+TEST_P(VoucherAuditTest, APayableIsSavedAsPayableWhateverItsGroup)
+{
+    DataSet &set = enter(VoucherKind::Payable, "P1");
+    set.setValue("FGroup", QStringLiteral("现金"));
+    ASSERT_EQ(VoucherAudit::audit(set, VoucherKind::Payable), VoucherAuditResult::Audited);
+    EXPECT_EQ(read("select FGroup from FuKuan where FDH=?", {set.text("FDH")}), "应付");
+}
+
+// The partner is checked before anything is marked or numbered: a refused voucher is written
+// nowhere, keeps what was typed and can be audited once its partner is put right.
+TEST_P(VoucherAuditTest, AVoucherWithoutAKnownPartnerIsRefusedAndStaysEditable)
+{
+    Sql::exec(db(), "insert into ClientMsg(FNo,FName,JName,dwType) values('K2','旧客户','JK','客户')");
+    struct Case
+    {
+        VoucherKind kind;
+        const char *partner;
+        const char *message;
+        const char *good;
+    };
+    const Case cases[] = {
+        {VoucherKind::Receivable, "", "客户不能为空！请选择！", "K1"},
+        {VoucherKind::Receipt, "  ", "客户不能为空！请选择！", "K1"},
+        {VoucherKind::Receivable, "K9", "客户不存在！请重新选择！", "K1"},
+        {VoucherKind::Receipt, "K2", "客户不存在！请重新选择！", "K1"}, // deleted after it was chosen
+        {VoucherKind::Receivable, "P1", "客户不存在！请重新选择！", "K1"}, // a provider is no client
+        {VoucherKind::Payable, "", "供应商不能为空！请选择！", "P1"},
+        {VoucherKind::Payment, "X1", "供应商不存在！请重新选择！", "P1"},
+    };
+    for (const Case &c : cases) {
+        const VoucherKindInfo &info = voucherKind(c.kind);
+        SCOPED_TRACE(info.name.toStdString() + " " + c.partner);
+        DataSet &set = enter(c.kind, QString::fromUtf8(c.partner), "60");
+        Sql::exec(db(), "delete from ClientMsg where FNo='K2'");
+        prompt.messages.clear();
+        const QString before = read(QStringLiteral("select count(*) from %1").arg(info.table));
+        EXPECT_EQ(VoucherAudit::audit(set, c.kind, "60"), VoucherAuditResult::Refused);
+        EXPECT_EQ(prompt.texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(read(QStringLiteral("select count(*) from %1").arg(info.table)), before);
+        EXPECT_EQ(set.state(), DataSet::State::Insert);
+        EXPECT_FALSE(set.flag("isFlag"));
+        EXPECT_EQ(set.text("FDH"), "");
+        EXPECT_EQ(set.text("FMemo"), "八月");
+
+        set.setValue(info.partnerColumn, QString::fromUtf8(c.good));
+        EXPECT_EQ(VoucherAudit::audit(set, c.kind, "60"), VoucherAuditResult::Audited);
+        EXPECT_TRUE(saidOutsideTransactions());
+        Sql::exec(db(), "insert into ClientMsg(FNo,FName,JName,dwType) values('K2','旧客户','JK','客户')");
+    }
+}
+
+// Audited is final: the same voucher is not audited twice, neither here nor after another
+// workstation got there first, and what was typed meanwhile is not written over its audit.
+TEST_P(VoucherAuditTest, AVoucherIsAuditedOnceOnly)
+{
+    DataSet &set = enter(VoucherKind::Receivable, "K1");
+    ASSERT_EQ(VoucherAudit::audit(set, VoucherKind::Receivable), VoucherAuditResult::Audited);
+    prompt.messages.clear();
+    EXPECT_EQ(VoucherAudit::audit(set, VoucherKind::Receivable), VoucherAuditResult::Refused);
+    EXPECT_EQ(prompt.texts(), QStringList{"单据已经审核！"});
+
+    // A voucher saved open, audited by another workstation while it was shown here.
+    DataSet &other = enter(VoucherKind::Receivable, "K1", "40");
+    {
+        TransactionGuard tx(db());
+        ASSERT_TRUE(other.post());
+        tx.commit();
+    }
+    const QString dh = other.text("FDH");
+    QSqlDatabase second = database().openAnother("second-workstation");
+    Sql::exec(second, "update ShouKuan set isFlag=1 where FDH=?", {dh});
+    other.setValue("FJE", QStringLiteral("999"));
+    prompt.messages.clear();
+    EXPECT_EQ(VoucherAudit::audit(other, VoucherKind::Receivable), VoucherAuditResult::Refused);
+    EXPECT_EQ(prompt.texts(), QStringList{"单据已经审核！"});
+    EXPECT_EQ(read("select FJE from ShouKuan where FDH=?", {dh}), "40");
+    EXPECT_TRUE(other.flag("isFlag")); // the list shows it audited now
+    EXPECT_TRUE(saidOutsideTransactions());
+}
+
+// An amount that is no number stops the audit before anything is written or marked.
+TEST_P(VoucherAuditTest, AnAmountThatIsNoNumberChangesNothing)
+{
+    DataSet &set = enter(VoucherKind::Payment, "P1");
+    EXPECT_THROW(VoucherAudit::audit(set, VoucherKind::Payment, "12元"), std::invalid_argument);
+    EXPECT_EQ(read("select count(*) from FuKuan"), "1");
+    EXPECT_FALSE(set.flag("isFlag"));
+    EXPECT_EQ(set.state(), DataSet::State::Insert);
+}
+
+INSTANTIATE_DB_TEST_SUITE(VoucherAuditTest);
+
+} // namespace
