@@ -4,6 +4,7 @@
 #include "CaseBlindKeys.h"
 #include "KeywordIndexes.h"
 #include "PrinterSetSeeds.h"
+#include "ReportCatalogueSeeds.h"
 #include "StockListIndexes.h"
 #include "common/db/DbError.h"
 #include "common/db/SchemaScript.h"
@@ -51,6 +52,8 @@ const QList<Step> &steps()
                                        "TiaoXiao_M", "QT_GoDepot_M", "QT_OutDepot_M"})
                  Sql::run(db, QStringLiteral("create index if not exists %1_FDate on %1(FDate)").arg(QLatin1String(table)));
          }},
+        // What the users' own reports may query, and the right to define them.
+        {9, QString(), [](QSqlDatabase db, const SeedOptions &) { ReportCatalogueSeeds::seed(db); }},
     };
     return all;
 }
