@@ -11,6 +11,7 @@ class CardWindows;
 class CoreWindows;
 class DocumentWindows;
 class MasterDataWindows;
+class ReportWindows;
 
 // Vantory assembled: the main window and each subsystem's windows and actions.
 class BackOffice
@@ -21,6 +22,7 @@ public:
 
     TFM_Main &main() { return *m_main; }
     Settings &settings() { return m_settings; }
+    ReportWindows &reports() { return *m_reports; }
 
 private:
     void createWindows();
@@ -37,4 +39,5 @@ private:
     std::unique_ptr<MasterDataWindows> m_masterData;
     std::unique_ptr<DocumentWindows> m_documents;
     std::unique_ptr<CardWindows> m_cards;
+    std::unique_ptr<ReportWindows> m_reports;
 };
