@@ -196,6 +196,9 @@ void TFM_ReportSet::openAll()
 {
     m_head->setParam(QStringLiteral("GUID"), m_number);
     m_head->open();
+    // A report deleted meanwhile is defined anew, under a number of its own.
+    if (m_head->currentRow() < 0)
+        m_number = 0;
     openDetails();
     showHead();
     loadFields();
