@@ -88,8 +88,8 @@ void TFM_ReportSet::checkHead(DataSet &head)
     const QString title = head.text(QStringLiteral("Field_BName")).trimmed();
     if (title.isEmpty())
         refuse(RD::TitleEmpty);
-    const QString table = head.text(QStringLiteral("HZField_Name")).trimmed();
-    if (table.isEmpty() || !ReportCatalogue::tableInfo(m_db, table).found)
+    const ReportCatalogue::TableInfo info = ReportCatalogue::tableInfo(m_db, head.text(QStringLiteral("HZField_Name")).trimmed());
+    if (!info.found)
         refuse(RD::TableEmpty);
     if (const QString unfit = RD::titleRefusal(title); !unfit.isEmpty())
         refuse(unfit);
@@ -98,7 +98,6 @@ void TFM_ReportSet::checkHead(DataSet &head)
         m_title->setFocus();
         throw AbortPost();
     }
-    const ReportCatalogue::TableInfo info = ReportCatalogue::tableInfo(m_db, table);
     head.setValue(QStringLiteral("Oper"), info.inputVar);
     head.setValue(QStringLiteral("OutValue"), info.group);
     head.setValue(QStringLiteral("Node"), RD::HeadNode);
