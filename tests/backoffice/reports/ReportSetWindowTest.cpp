@@ -264,6 +264,31 @@ TEST_P(ReportSetWindowTest, RenamingAndDeletingInTheEditorRefreshTheLists)
     EXPECT_EQ(backOffice->main().session().CurrentReportGuid, "0");
 }
 
+TEST_P(ReportSetWindowTest, AStoredRangeShowsItsDatesAndOtherComparisonsHideThePanel)
+{
+    Sql::exec(db(), "insert into OutReport(GUID,Node,HZField_Name,Field_BName,LaiYuan) "
+                    "values(3,'表','V_XS_OutDepot_D','月销售','报表管理')");
+    Sql::exec(db(), "insert into OutReport(GUID,Node,HZField_Name,Oper,OutValue,OtherXX,DataType) "
+                    "values(3,'条件','日期','范围','从2010-08-01至2010-08-31','固定','日期'),"
+                    "(3,'条件','金额','>','100','固定','数字')");
+    start("00", TestDatabase::AdminPassword);
+    QTimer::singleShot(0, &backOffice->main(), [this] {
+        auto *editor = qobject_cast<TFM_ReportSet *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(editor);
+        QWidget *panel = editor->fixedSection().datePanel();
+        EXPECT_FALSE(panel->isHidden());
+        EXPECT_EQ(editor->findChild<QDateEdit *>("GDTJ_DateFrom")->date(), QDate(2010, 8, 1));
+        EXPECT_EQ(editor->findChild<QDateEdit *>("GDTJ_DateTo")->date(), QDate(2010, 8, 31));
+        editor->fixedConditions().next();
+        EXPECT_TRUE(panel->isHidden());
+        EXPECT_EQ(editor->findChild<QComboBox *>("GDTJ_Oper")->currentText(), ">");
+        EXPECT_EQ(editor->findChild<QComboBox *>("GDTJ_Oper")->count(), 6); // the comparisons of a number
+        editor->done(QDialog::Accepted);
+    });
+    backOffice->reports().openReportSet("3", "月销售");
+    EXPECT_EQ(prompt.texts(), QStringList());
+}
+
 INSTANTIATE_DB_TEST_SUITE(ReportSetWindowTest);
 
 } // namespace
