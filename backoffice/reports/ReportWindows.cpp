@@ -45,10 +45,15 @@ ReportWindows::ReportWindows(ShellContext shell)
     }
 }
 
-// The editor belongs to the main window, which may outlive this; it goes with its owner.
+// The editor is the main window's child, so it goes with whichever of the two ends first.
 ReportWindows::~ReportWindows()
 {
     delete m_editor;
+}
+
+TFM_ReportSet &ReportWindows::editor() const
+{
+    return *m_editor;
 }
 
 void ReportWindows::wireList(QListWidget *list, const QString &menuName)

@@ -3,6 +3,7 @@
 #include "backoffice/core/ShellContext.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 
 class QListWidget;
@@ -22,7 +23,7 @@ public:
     // The caller tests the right first, as the report window's 设  置 does.
     void openReportSet(const QString &guid, const QString &title = {});
 
-    TFM_ReportSet &editor() const { return *m_editor; }
+    TFM_ReportSet &editor() const;
     // The popup menu of a report list, by the list's object name.
     QMenu *popupMenu(const QString &listName) const { return m_menus.value(listName); }
 
@@ -32,6 +33,6 @@ private:
     void refreshLists();
 
     ShellContext m_shell;
-    TFM_ReportSet *m_editor = nullptr;
+    QPointer<TFM_ReportSet> m_editor;
     QHash<QString, QMenu *> m_menus;
 };
