@@ -4,6 +4,7 @@
 #include "CaseBlindKeys.h"
 #include "KeywordIndexes.h"
 #include "PrinterSetSeeds.h"
+#include "ReportCatalogueSeeds.h"
 #include "StockListIndexes.h"
 #include "common/db/DbError.h"
 #include "common/db/SchemaScript.h"
@@ -74,6 +75,8 @@ const QList<Step> &steps()
                                   .arg(QLatin1String(column), QLatin1String(format)));
              }
          }},
+        // What the users' own reports may query, and the right to define them.
+        {11, QString(), [](QSqlDatabase db, const SeedOptions &) { ReportCatalogueSeeds::seed(db); }},
     };
     return all;
 }

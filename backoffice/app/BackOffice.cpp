@@ -8,6 +8,7 @@
 #include "backoffice/finance/FinanceWindows.h"
 #include "backoffice/masterdata/MasterDataWindows.h"
 #include "backoffice/promotions/PromotionWindows.h"
+#include "backoffice/reports/ReportWindows.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -47,6 +48,7 @@ void BackOffice::createWindows()
     m_promotions = std::make_unique<PromotionWindows>(shell, m_masterData->picker());
     m_finance = std::make_unique<FinanceWindows>(shell, m_masterData->picker(), [this](int tab) { m_core->openSettings(tab); },
                                                  [this](const QString &name) { m_core->openPrintSettings(name, false); });
+    m_reports = std::make_unique<ReportWindows>(shell);
     applyScreenSettings();
 }
 

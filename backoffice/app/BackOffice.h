@@ -13,6 +13,7 @@ class DocumentWindows;
 class FinanceWindows;
 class MasterDataWindows;
 class PromotionWindows;
+class ReportWindows;
 
 // Vantory assembled: the main window and each subsystem's windows and actions.
 class BackOffice
@@ -25,6 +26,7 @@ public:
     Settings &settings() { return m_settings; }
     // The finance vouchers, also opened read-only by a report's drill-down.
     FinanceWindows &finance() { return *m_finance; }
+    ReportWindows &reports() { return *m_reports; }
 
 private:
     void createWindows();
@@ -43,4 +45,5 @@ private:
     std::unique_ptr<CardWindows> m_cards;
     std::unique_ptr<PromotionWindows> m_promotions;
     std::unique_ptr<FinanceWindows> m_finance;
+    std::unique_ptr<ReportWindows> m_reports;
 };

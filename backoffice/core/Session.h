@@ -17,6 +17,7 @@ struct Session
     bool AccountsOpened = false;
     QString OutDbConStr;         // the weighbridge connection, empty when there is none
     QString CurrentReportGuid;   // the user report being opened
+    QString ReportSourceModule;  // the section whose list a new report joins
     QString PrintModName;        // the document whose print settings are edited
     QString OpenFormName;        // "FM_JXC" while the document window shows
     QString DrillDownMode;       // "调阅" while a report shows a document read-only
