@@ -6,6 +6,7 @@
 #include "backoffice/core/TFM_Login.h"
 #include "backoffice/documents/DocumentWindows.h"
 #include "backoffice/masterdata/MasterDataWindows.h"
+#include "backoffice/reports/ReportRunWindows.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -42,6 +43,7 @@ void BackOffice::createWindows()
                                             [this](const QString &name, bool withPortGroup) {
                                                 m_core->openPrintSettings(name, withPortGroup);
                                             });
+    m_reportRun = std::make_unique<ReportRunWindows>(shell, m_documents->documentWindow());
     applyScreenSettings();
 }
 

@@ -11,6 +11,7 @@ class CardWindows;
 class CoreWindows;
 class DocumentWindows;
 class MasterDataWindows;
+class ReportRunWindows;
 
 // Vantory assembled: the main window and each subsystem's windows and actions.
 class BackOffice
@@ -37,4 +38,5 @@ private:
     std::unique_ptr<MasterDataWindows> m_masterData;
     std::unique_ptr<DocumentWindows> m_documents;
     std::unique_ptr<CardWindows> m_cards;
+    std::unique_ptr<ReportRunWindows> m_reportRun;
 };
