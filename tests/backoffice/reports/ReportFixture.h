@@ -21,12 +21,14 @@ protected:
         if (IsSkipped())
             return;
         Sql::exec(db(), "insert into OutTable(TName,TValue,TyForm,InputVar) values"
-                        "('JXCMX','库存流水','进销存',''),('XS_OutDepot_M','销售单','进销存','')");
+                        "('JXCMX','库存流水','进销存',''),('XS_OutDepot_M','销售单','进销存',''),"
+                        "('JXCMX_Month','月度流水','进销存','')");
         Sql::exec(db(), "insert into OutField(TName,FName,XType) values"
                         "('JXCMX','FDate','日期'),('JXCMX','Fincode','字符'),('JXCMX','FSL','数字'),"
                         "('JXCMX','FJE','数字'),('JXCMX','FLB','字符'),('JXCMX','FDepotNo','字符'),"
                         "('XS_OutDepot_M','DH','字符'),('XS_OutDepot_M','FDate','日期'),"
-                        "('XS_OutDepot_M','isFlag','逻辑'),('XS_OutDepot_M','FDepotNO','字符')");
+                        "('XS_OutDepot_M','isFlag','逻辑'),('XS_OutDepot_M','FDepotNO','字符'),"
+                        "('JXCMX_Month','Fincode','字符'),('JXCMX_Month','FMonth','字符'),('JXCMX_Month','FSL','数字')");
         Sql::exec(db(), "insert into JXCMX(FDate,Fincode,FSL,FJE,FLB,FDepotNo,UserName) values"
                         "('2010-07-31 23:59:59','G2',2,8,'采购','01','李四'),"
                         "('2010-08-01 09:00:00','G1',10,20,'采购','01','张三'),"

@@ -111,6 +111,9 @@ TEST_P(ReportQueryTest, DefinitionsBecomeOneBoundSelectWithKnownAnswers)
          {{"FLB", "=", "销售", "OR"}, {"Fincode", "=", "G2"}, {"FDepotNo", "=", "02", "AND", "可变"}},
          "select FSL from JXCMX where 1=1  and (FLB = ? OR Fincode = ?) and (FDepotNo = ?) order by FSL",
          {"销售", "G2", "02"}, {"5"}},
+        {"the journal by month", "JXCMX_Month", {{"FMonth", "Group", "升序"}, {"FSL", "求和", {}}}, {},
+         "select FMonth,sum(FSL) as FSL from JXCMX_Month Group by FMonth order by FMonth", {},
+         {"2010-07|2", "2010-08|7", "2010-09|5"}},
         {"catalogue spelling is pasted, not the definition's", J, {{"fincode", "Group", "升序"}, {"fsl", "求和", {}}}, {},
          "select Fincode,sum(FSL) as FSL from JXCMX Group by Fincode order by Fincode", {}, {"G1|7", "G2|7"}},
     };
