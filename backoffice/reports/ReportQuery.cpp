@@ -148,14 +148,16 @@ QString selectItem(const QString &field, const QString &aggregate)
     return function.isEmpty() ? field : function + u'(' + field + QStringLiteral(") as ") + field;
 }
 
+// Every warehouse a row names must be one of the operator's: a transfer's source and target alike.
 SqlFragment rightsClause(const ReportCatalogue &catalogue, const WarehouseRights &rights)
 {
-    const QString column = catalogue.warehouseColumn();
-    if (column.isEmpty() || rights.full)
-        return {};
     SqlFragment clause;
-    const QString list = rights.inClause(&clause.values);
-    clause.text = QStringLiteral(" and ") + column + QStringLiteral(" in ") + list;
+    if (rights.full)
+        return clause;
+    for (const QString &column : catalogue.warehouseColumns()) {
+        const QString list = rights.inClause(&clause.values);
+        clause.text += QStringLiteral(" and ") + column + QStringLiteral(" in ") + list;
+    }
     return clause;
 }
 
@@ -204,14 +206,15 @@ QString ReportCatalogue::field(const QString &name) const
     return field;
 }
 
-QString ReportCatalogue::warehouseColumn() const
+QStringList ReportCatalogue::warehouseColumns() const
 {
-    for (const char *column : {"fdepotno", "depotno", "fdepot"}) {
+    QStringList columns;
+    for (const char *column : {"fdepotno", "depotno", "fdepot", "ydepotno", "mdepotno"}) {
         const QString field = m_names.value(QString::fromLatin1(column));
         if (!field.isEmpty())
-            return field;
+            columns << field;
     }
-    return {};
+    return columns;
 }
 
 SqlFragment ReportStatement::sql(const SqlFragment &pending) const

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <optional>
@@ -90,8 +91,8 @@ public:
     QString field(const QString &name) const;
     // "日期", "数字", "字符" or "逻辑"; empty for an unknown column.
     QString type(const QString &name) const { return m_types.value(name.trimmed().toLower()); }
-    // The column naming a warehouse, when the table has one; empty otherwise.
-    QString warehouseColumn() const;
+    // The columns naming a warehouse (a transfer names two); empty when the table has none.
+    QStringList warehouseColumns() const;
 
 private:
     QString m_table;

@@ -166,7 +166,8 @@ void TFM_Report::showColumns(const ReportDefinition &definition)
     QList<GridFooter> footers = footersOf(definition);
     for (GridFooter &footer : footers)
         footer.field = m_catalogue->field(footer.field);
-    m_model->setFooterRows({footers});
+    if (!footers.isEmpty())
+        m_model->setFooterRows({footers});
 }
 
 void TFM_Report::openResult(const SqlFragment &sql)

@@ -22,13 +22,14 @@ protected:
             return;
         Sql::exec(db(), "insert into OutTable(TName,TValue,TyForm,InputVar) values"
                         "('JXCMX','库存流水','进销存',''),('XS_OutDepot_M','销售单','进销存',''),"
-                        "('JXCMX_Month','月度流水','进销存','')");
+                        "('JXCMX_Month','月度流水','进销存',''),('TiaoDepot_M','调拨单','进销存','')");
         Sql::exec(db(), "insert into OutField(TName,FName,XType) values"
                         "('JXCMX','FDate','日期'),('JXCMX','Fincode','字符'),('JXCMX','FSL','数字'),"
                         "('JXCMX','FJE','数字'),('JXCMX','FLB','字符'),('JXCMX','FDepotNo','字符'),"
                         "('XS_OutDepot_M','DH','字符'),('XS_OutDepot_M','FDate','日期'),"
                         "('XS_OutDepot_M','isFlag','逻辑'),('XS_OutDepot_M','FDepotNO','字符'),"
-                        "('JXCMX_Month','Fincode','字符'),('JXCMX_Month','FMonth','字符'),('JXCMX_Month','FSL','数字')");
+                        "('JXCMX_Month','Fincode','字符'),('JXCMX_Month','FMonth','字符'),('JXCMX_Month','FSL','数字'),"
+                        "('TiaoDepot_M','DH','字符'),('TiaoDepot_M','YDepotNo','字符'),('TiaoDepot_M','MDepotNo','字符')");
         Sql::exec(db(), "insert into JXCMX(FDate,Fincode,FSL,FJE,FLB,FDepotNo,UserName) values"
                         "('2010-07-31 23:59:59','G2',2,8,'采购','01','李四'),"
                         "('2010-08-01 09:00:00','G1',10,20,'采购','01','张三'),"
@@ -36,6 +37,7 @@ protected:
                         "('2010-09-01 00:00:00','G2',5,20,'采购','02','李四')");
         Sql::exec(db(), "insert into XS_OutDepot_M(DH,FDate,isFlag,FDepotNO) values"
                         "('XS0001','2010-08-02',1,'01'),('XS0002','2010-08-03',0,'02')");
+        Sql::exec(db(), "insert into TiaoDepot_M(DH,YDepotNo,MDepotNo) values('TD0001','01','02'),('TD0002','02','02')");
     }
 
     static QDate today() { return {2010, 8, 15}; }

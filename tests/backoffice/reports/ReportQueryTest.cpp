@@ -173,6 +173,10 @@ TEST_P(ReportQueryTest, WarehouseRightsRestrictTablesWithAWarehouse)
         EXPECT_EQ(rowsOf(statementOf(journal, WarehouseRights::parse(c.rights)).sql()), c.rows);
     }
     EXPECT_EQ(rowsOf(statementOf(sales, WarehouseRights::parse("'02'")).sql()), QStringList{"XS0002"});
+    const int transfers = addHead("TiaoDepot_M", "调拨");
+    addOutput(transfers, "DH", {}, "升序");
+    EXPECT_EQ(rowsOf(statementOf(transfers, WarehouseRights::parse("'02'")).sql()), QStringList{"TD0002"});
+    EXPECT_EQ(rowsOf(statementOf(transfers, WarehouseRights::parse("'01','02'")).sql()), (QStringList{"TD0001", "TD0002"}));
 }
 
 // Whatever a stored definition holds, it reaches the database as a value or not at all.
@@ -190,6 +194,7 @@ TEST_P(ReportQueryTest, HostileDefinitionsStayValuesOrAreRefused)
         {"uncatalogued table", [&](int g) { Sql::exec(db(), "update OutReport set HZField_Name='PerMsg' where GUID=? and Node='表'", {g}); }, true, {}},
         {"output field", [&](int g) { addOutput(g, "FSL) from PerMsg --"); }, true, {}},
         {"condition field", [&](int g) { addCondition(g, "FLB = FLB or 1", "=", "1"); }, true, {}},
+        {"title", [&](int g) { Sql::exec(db(), "update OutReport set Field_BName='流水''; delete from JXCMX; --' where GUID=? and Node='表'", {g}); }, false, {"-3", "2", "5", "10"}},
         {"aggregate", [&](int g) { Sql::exec(db(), "update OutReport set Oper='sum(FSL)) from PerMsg --' where GUID=? and Node='输出'", {g}); }, false, {"-3", "2", "5", "10"}},
         {"text value", [&](int g) { addCondition(g, "FLB", "=", "x' or '1'='1"); }, false, {}},
         {"like value", [&](int g) { addCondition(g, "FLB", "LIKE", "' or 1=1 --"); }, false, {}},
