@@ -1,10 +1,12 @@
-// "调  阅" in Vantory assembled as main() assembles it: the real actions, rights and windows.
+// The report window and "调  阅" in Vantory assembled as main() assembles it: the real report
+// lists, actions, rights and windows.
 
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/documents/JXCPage.h"
 #include "backoffice/documents/TFM_JXC.h"
 #include "backoffice/reports/ReportDrillDown.h"
 #include "backoffice/reports/TFM_Report.h"
+#include "common/db/DataSet.h"
 #include "common/db/Sql.h"
 #include "common/text/PasswordHash.h"
 #include "tests/backoffice/core/StartUpSteps.h"
@@ -12,6 +14,8 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QListWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -127,6 +131,52 @@ TEST_P(ReportDrillDownTest, ARefusedActionClearsTheDrillDownMode)
     EXPECT_TRUE(sale.shown);
     EXPECT_EQ(sale.number, "XS0001");
     EXPECT_TRUE(backOffice->main().session().DrillDownMode.isEmpty());
+}
+
+// A click in the report centre's list runs the report for an operator with its right, and refuses
+// one without it.
+TEST_P(ReportDrillDownTest, TheReportListOpensTheReportWithItsRight)
+{
+    Sql::exec(db(), "insert into OutTable(TName,TValue,TyForm,InputVar) values('XS_OutDepot_M','销售单','进销存','')");
+    Sql::exec(db(), "insert into OutField(TName,FName,XType) values('XS_OutDepot_M','DH','字符')");
+    Sql::exec(db(), "insert into OutReport(GUID,Node,HZField_Name,Field_BName,LaiYuan) values(7,'表','XS_OutDepot_M','销售单据','报表管理')");
+    Sql::exec(db(), "insert into OutReport(GUID,Node,HZField_Name,Field_BName,OtherXX) values(7,'输出','DH','单号','固定')");
+    Sql::exec(db(), "insert into XS_OutDepot_M(DH) values('XS0001'),('XS0002')");
+    struct Run
+    {
+        QString title, caption;
+        int rows = -1;
+    };
+    const auto openFromList = [this] {
+        Run run;
+        QTimer::singleShot(0, &backOffice->main(), [&run] {
+            auto *report = qobject_cast<TFM_Report *>(QApplication::activeModalWidget());
+            if (!report)
+                return;
+            run.title = report->titleLabel()->text();
+            run.caption = report->windowTitle();
+            run.rows = report->result().rowCount();
+            report->reject();
+        });
+        auto *list = backOffice->main().findChild<QListWidget *>("LV_Report");
+        EXPECT_TRUE(list && list->count() == 1);
+        if (list && list->count() == 1)
+            emit list->itemClicked(list->item(0));
+        return run;
+    };
+    start("05", "clerk");
+    EXPECT_EQ(openFromList().rows, -1);
+    EXPECT_EQ(prompt.texts(), QStringList{"您无此模块操作权限！"});
+
+    Sql::exec(db(), "update PerMsg set M_QuanXian=? where FNo='05'", {"'销售出库','报表:销售单据'"});
+    backOffice.reset();
+    QSqlDatabase::removeDatabase(Connection);
+    start("05", "clerk");
+    const Run run = openFromList();
+    EXPECT_EQ(run.title, "销售单据");
+    EXPECT_EQ(run.caption, "报表管理-【销售单据】  报表编号：7");
+    EXPECT_EQ(run.rows, 2);
+    EXPECT_TRUE(prompt.texts().isEmpty());
 }
 
 } // namespace
