@@ -8,10 +8,16 @@
 #include "common/db/DataSet.h"
 #include "common/db/GridModel.h"
 #include "common/ui/DataGrid.h"
+#include "common/ui/GridExport.h"
+#include "common/ui/GridExportDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -251,10 +257,27 @@ TEST_P(ReportWindowTest, ResetClearsThePendingConditionsWithTheSummary)
     EXPECT_TRUE(prompt.texts().isEmpty());
 }
 
-TEST_P(ReportWindowTest, PrintPreviewAndTheDefinitionEditorNeedTheirRights)
+TEST_P(ReportWindowTest, PrintPreviewExportAndTheDefinitionEditorNeedTheirRights)
 {
     const int guid = summaryReport();
     show(guid);
+    QTemporaryDir dir;
+    QString suggested;
+    setSaveDialogRunner([&](QFileDialog &dialog) {
+        suggested = QFileInfo(dialog.selectedFiles().value(0)).fileName();
+        dialog.selectFile(dir.filePath("summary"));
+        dialog.selectNameFilter(exportFilters().at(int(ExportFormat::Csv)));
+        return true;
+    });
+    click("ExportButton");
+    setSaveDialogRunner({});
+    EXPECT_TRUE(suggested.startsWith("流水"));
+    QFile exported(dir.filePath("summary.csv"));
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QString csv = QString::fromUtf8(exported.readAll());
+    EXPECT_TRUE(csv.contains("G1")) << csv.toStdString();
+    EXPECT_TRUE(csv.contains("Fincode名")) << csv.toStdString();
+
     click("PrintButton");
     click("PreviewButton");
     ASSERT_EQ(printed.size(), 1);
