@@ -77,6 +77,18 @@ const QList<Step> &steps()
          }},
         // What the users' own reports may query, and the right to define them.
         {11, QString(), [](QSqlDatabase db, const SeedOptions &) { ReportCatalogueSeeds::seed(db); }},
+        // User reports sum the stock journal by goods and month. The month is a column of a view; the
+        // embedded database also gets an index in that order, so the first groups of such a report
+        // come without sorting the whole journal (PostgreSQL sorts each goods' rows on its own).
+        {12, QString(), [](QSqlDatabase db, const SeedOptions &) {
+             const bool sqlite = SqlDialect::of(db).isSqlite();
+             const QString month = sqlite ? QStringLiteral("substr(FDate, 1, 7)") : QStringLiteral("to_char(FDate, 'YYYY-MM')");
+             Sql::run(db, QStringLiteral("drop view if exists JXCMX_Month"));
+             Sql::run(db, QStringLiteral("create view JXCMX_Month as select id, Fincode, FDate, ") + month
+                              + QStringLiteral(" as FMonth, FSL, FJE, FLB, FDepotNo, UserName from JXCMX"));
+             if (sqlite)
+                 Sql::run(db, QStringLiteral("create index if not exists JXCMX_Fincode_Month on JXCMX(Fincode, substr(FDate, 1, 7))"));
+         }},
     };
     return all;
 }

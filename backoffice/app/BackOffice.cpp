@@ -9,6 +9,8 @@
 #include "backoffice/masterdata/MasterDataWindows.h"
 #include "backoffice/promotions/PromotionWindows.h"
 #include "backoffice/reports/ReportWindows.h"
+#include "backoffice/reports/ReportRunWindows.h"
+#include "backoffice/reports/TFM_Report.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -49,6 +51,10 @@ void BackOffice::createWindows()
     m_finance = std::make_unique<FinanceWindows>(shell, m_masterData->picker(), [this](int tab) { m_core->openSettings(tab); },
                                                  [this](const QString &name) { m_core->openPrintSettings(name, false); });
     m_reports = std::make_unique<ReportWindows>(shell);
+    m_reportRun = std::make_unique<ReportRunWindows>(shell, m_documents->documentWindow());
+    m_reportRun->reportWindow().openReportSet = [this](const QString &guid) {
+        m_reports->openReportSet(guid, m_reportRun->reportWindow().titleLabel()->text());
+    };
     applyScreenSettings();
 }
 

@@ -14,6 +14,7 @@ class FinanceWindows;
 class MasterDataWindows;
 class PromotionWindows;
 class ReportWindows;
+class ReportRunWindows;
 
 // Vantory assembled: the main window and each subsystem's windows and actions.
 class BackOffice
@@ -46,4 +47,5 @@ private:
     std::unique_ptr<PromotionWindows> m_promotions;
     std::unique_ptr<FinanceWindows> m_finance;
     std::unique_ptr<ReportWindows> m_reports;
+    std::unique_ptr<ReportRunWindows> m_reportRun;
 };

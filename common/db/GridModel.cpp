@@ -129,7 +129,8 @@ QStringList GridModel::sumFields() const
     QStringList fields;
     for (const QList<GridFooter> &footers : std::as_const(m_footers)) {
         for (const GridFooter &footer : footers) {
-            if (footer.kind == GridFooter::Kind::Sum && columnOf(footer.field) >= 0 && !fields.contains(footer.field))
+            const bool summed = footer.kind == GridFooter::Kind::Sum || footer.kind == GridFooter::Kind::Average;
+            if (summed && columnOf(footer.field) >= 0 && !fields.contains(footer.field))
                 fields << footer.field;
         }
     }
@@ -182,6 +183,12 @@ void GridModel::setFooterFigures(const DataSet::Totals *totals)
                 break;
             case GridFooter::Kind::Text:
                 texts[column] = footer.text;
+                break;
+            case GridFooter::Kind::Average:
+                if (totals && totals->count > 0)
+                    texts[column] = (totals->sums.value(fields.indexOf(footer.field)) / Decimal(totals->count)).toString();
+                else if (totals)
+                    texts[column] = QStringLiteral("0");
                 break;
             }
         }
@@ -246,6 +253,18 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         return false;
     }
     return true;
+}
+
+void GridModel::setCaption(int column, const QString &caption)
+{
+    if (column < 0 || column >= m_visible.size())
+        return;
+    m_visible[column].caption = caption;
+    for (GridColumn &c : m_columns) {
+        if (c.field == m_visible[column].field)
+            c.caption = caption;
+    }
+    emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const

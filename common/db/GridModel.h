@@ -16,10 +16,11 @@ struct GridColumn
     bool visible = true;
 };
 
-// A cell of a footer row under a column: the column's sum, the row count, or a fixed text.
+// A cell of a footer row under a column: the column's sum, the row count, the column's average
+// over the rows, or a fixed text.
 struct GridFooter
 {
-    enum class Kind { Sum, Count, Text };
+    enum class Kind { Sum, Count, Text, Average };
     QString field; // the column it stands under
     Kind kind = Kind::Text;
     QString text;
@@ -39,6 +40,8 @@ public:
     void setColumns(const QList<GridColumn> &columns);
     QList<GridColumn> columns() const;
     QString fieldOf(int column) const;
+    // A new caption for a shown column, without resetting the view's layout.
+    void setCaption(int column, const QString &caption);
     int columnOf(const QString &field) const;
 
     // Each list is one footer row.
