@@ -1,6 +1,8 @@
 // The keyboard checkout over 200,000 goods: a bar code scanned into the entry box until its line
 // is on screen, priced by the discount rule, with the header's amount written back. The counter
-// p99_ms is the 99th percentile of the single scans (the goal is under 5 ms).
+// p99_ms is the 99th percentile of the single scans (the goal is under 5 ms); checkout_mb is the
+// memory the process took on from opening the checkout to its last scan, which must not follow the
+// catalogue's size (the checkout reads the goods it is given, never the list of them).
 
 #include "BenchDatabase.h"
 #include "BenchTill.h"
@@ -9,12 +11,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -67,11 +71,21 @@ std::map<BenchEngine, std::unique_ptr<Till>> &tills()
     return all;
 }
 
+double residentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return pages.size() > 1 ? pages[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024) : 0;
+}
+
 void scanToLine(benchmark::State &state, BenchEngine engine)
 {
     BenchDatabase *database = BenchDatabases::get(state, engine, QStringLiteral("scan"), fill);
     if (!database)
         return;
+    const double residentBefore = residentMegabytes();
     auto &till = tills()[engine];
     if (!till)
         till = std::make_unique<Till>(database->db());
@@ -93,6 +107,7 @@ void scanToLine(benchmark::State &state, BenchEngine engine)
         return;
     std::sort(times.begin(), times.end());
     state.counters["p99_ms"] = times[std::min(times.size() - 1, size_t(times.size() * 0.99))];
+    state.counters["checkout_mb"] = residentMegabytes() - residentBefore;
 }
 
 } // namespace

@@ -75,12 +75,10 @@ const QList<Step> &steps()
                                   .arg(QLatin1String(column), QLatin1String(format)));
              }
          }},
-        // What the users' own reports may query, and the right to define them.
-        {11, QString(), [](QSqlDatabase db, const SeedOptions &) { ReportCatalogueSeeds::seed(db); }},
         // User reports sum the stock journal by goods and month. The month is a column of a view; the
         // embedded database also gets an index in that order, so the first groups of such a report
         // come without sorting the whole journal (PostgreSQL sorts each goods' rows on its own).
-        {12, QString(), [](QSqlDatabase db, const SeedOptions &) {
+        {11, QString(), [](QSqlDatabase db, const SeedOptions &) {
              const bool sqlite = SqlDialect::of(db).isSqlite();
              const QString month = sqlite ? QStringLiteral("substr(FDate, 1, 7)") : QStringLiteral("to_char(FDate, 'YYYY-MM')");
              Sql::run(db, QStringLiteral("drop view if exists JXCMX_Month"));
@@ -89,6 +87,8 @@ const QList<Step> &steps()
              if (sqlite)
                  Sql::run(db, QStringLiteral("create index if not exists JXCMX_Fincode_Month on JXCMX(Fincode, substr(FDate, 1, 7))"));
          }},
+        // What the users' own reports may query, and the right to define them.
+        {12, QString(), [](QSqlDatabase db, const SeedOptions &) { ReportCatalogueSeeds::seed(db); }},
     };
     return all;
 }

@@ -137,6 +137,8 @@ TEST_P(ReportDrillDownTest, ARefusedActionClearsTheDrillDownMode)
 // one without it.
 TEST_P(ReportDrillDownTest, TheReportListOpensTheReportWithItsRight)
 {
+    Sql::exec(db(), "delete from OutField");
+    Sql::exec(db(), "delete from OutTable");
     Sql::exec(db(), "insert into OutTable(TName,TValue,TyForm,InputVar) values('XS_OutDepot_M','销售单','进销存','')");
     Sql::exec(db(), "insert into OutField(TName,FName,XType) values('XS_OutDepot_M','DH','字符')");
     Sql::exec(db(), "insert into OutReport(GUID,Node,HZField_Name,Field_BName,LaiYuan) values(7,'表','XS_OutDepot_M','销售单据','报表管理')");
