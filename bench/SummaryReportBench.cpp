@@ -32,13 +32,10 @@ void fillJournal(QSqlDatabase db)
                            .arg(Goods));
 }
 
-// The catalogue offers the journal by month (the schema's view JXCMX_Month); the report groups by
-// goods and month.
+// The seeded catalogue offers the journal by month (the schema's view JXCMX_Month); the report
+// groups by goods and month.
 void fillReport(QSqlDatabase db)
 {
-    Sql::exec(db, "insert into OutTable(TName,TValue,TyForm,InputVar) values('JXCMX_Month','月度流水','进销存','')");
-    Sql::exec(db, "insert into OutField(TName,FName,XType) values('JXCMX_Month','Fincode','字符'),('JXCMX_Month','FMonth','字符'),"
-                  "('JXCMX_Month','FSL','数字'),('JXCMX_Month','FJE','数字'),('JXCMX_Month','FDepotNo','字符')");
     Sql::exec(db, "insert into OutReport(GUID,Node,HZField_Name,Field_BName,LaiYuan) values(1,'表','JXCMX_Month','商品月度汇总','报表管理')");
     Sql::exec(db, "insert into OutReport(GUID,Node,HZField_Name,Field_BName,Oper,Order_No,FSum,OtherXX) values"
                   "(1,'输出','Fincode','商品','Group','升序','合计','固定'),"
