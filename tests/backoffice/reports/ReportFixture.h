@@ -20,6 +20,9 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
+        // The tests read a small catalogue of their own in place of the one a new store is given.
+        Sql::exec(db(), "delete from OutField");
+        Sql::exec(db(), "delete from OutTable");
         Sql::exec(db(), "insert into OutTable(TName,TValue,TyForm,InputVar) values"
                         "('JXCMX','库存流水','进销存',''),('XS_OutDepot_M','销售单','进销存',''),"
                         "('JXCMX_Month','月度流水','进销存',''),('TiaoDepot_M','调拨单','进销存','')");
