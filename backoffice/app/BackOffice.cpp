@@ -55,6 +55,12 @@ void BackOffice::createWindows()
     m_reportRun->reportWindow().openReportSet = [this](const QString &guid) {
         m_reports->openReportSet(guid, m_reportRun->reportWindow().titleLabel()->text());
     };
+    m_reportRun->drillDown().setPrepare(QStringLiteral("JC"), [this](const DrillDownKind &, const QString &number) {
+        m_cards->loadCountTopUp(number);
+    });
+    m_reportRun->drillDown().setPrepare(QStringLiteral("XF"), [this](const DrillDownKind &, const QString &number) {
+        m_cards->loadConsumption(number);
+    });
     applyScreenSettings();
 }
 

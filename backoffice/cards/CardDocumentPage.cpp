@@ -119,7 +119,7 @@ void CardDocumentPage::connectActions()
     connectButton(QStringLiteral("NewButton"), [this] { newDocument(); });
     connectButton(QStringLiteral("VoidButton"), [this] { voidDocument(); });
     connectButton(QStringLiteral("AuditButton"), [this] {
-        if (hasHeader())
+        if (hasHeader() && !m_drillDown)
             audit();
     });
     connectButton(QStringLiteral("PrintButton"), call(print));
@@ -143,7 +143,7 @@ void CardDocumentPage::connectActions()
 
     connect(m_cardNo, &QLineEdit::editingFinished, this, [this] { leaveCardBox(); });
     connect(m_grid->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        if (!hasHeader() || isAudited())
+        if (!hasHeader() || isReadOnly())
             return;
         QMenu popup;
         popup.addAction(QStringLiteral("添  加"), this, [this] { guarded([this] { addItems(); }); });
@@ -180,7 +180,7 @@ void CardDocumentPage::nextGridColumn()
         return;
     }
     const bool last = lastGridColumn(current.column());
-    if (last && hasHeader() && !isAudited())
+    if (last && hasHeader() && !isReadOnly())
         m_addItems->setFocus();
     if (last && m_kind.lastColumnLeavesGrid)
         return;
@@ -197,9 +197,16 @@ void CardDocumentPage::showPage(bool drillDown)
         m_header.open();
         m_header.last();
         checkCard();
-        afterMove();
     }
-    showDocument();
+    afterMove();
+}
+
+void CardDocumentPage::loadDocument(const QString &number)
+{
+    m_header.close();
+    m_header.setSql(QStringLiteral("select * from %1 where DH=:DH").arg(m_kind.headerTable));
+    m_header.setParam(QStringLiteral("DH"), number);
+    m_header.open();
 }
 
 void CardDocumentPage::newDocument()
@@ -240,7 +247,7 @@ void CardDocumentPage::afterMove()
 // Items are added to a saved document: the header is saved first and so takes its number.
 void CardDocumentPage::addItems()
 {
-    if (!hasHeader() || isAudited())
+    if (!hasHeader() || isReadOnly())
         return;
     writeEdits();
     if (!postHeader())
@@ -277,7 +284,7 @@ bool CardDocumentPage::appendLine(const QList<std::pair<QString, QVariant>> &val
 
 void CardDocumentPage::deleteLine()
 {
-    if (!hasHeader() || isAudited())
+    if (!hasHeader() || isReadOnly())
         return;
     if (counts(m_kind.linesDocument))
         m_data.deleteJiCiLine();
@@ -288,7 +295,7 @@ void CardDocumentPage::deleteLine()
 
 void CardDocumentPage::voidDocument()
 {
-    if (!hasHeader())
+    if (!hasHeader() || m_drillDown)
         return;
     if (m_header.state() == DataSet::State::Insert) {
         m_header.cancel(); // never saved: nothing to delete
@@ -305,7 +312,7 @@ void CardDocumentPage::voidDocument()
 // The card is checked when the clerk leaves a card box whose text was changed.
 void CardDocumentPage::leaveCardBox()
 {
-    if (!hasHeader() || isAudited() || m_cardNo->text() == m_header.text(QStringLiteral("FCardNo")))
+    if (!hasHeader() || isReadOnly() || m_cardNo->text() == m_header.text(QStringLiteral("FCardNo")))
         return;
     guarded([this] { checkCard(); });
 }
@@ -354,7 +361,7 @@ DataSet &CardDocumentPage::cardView() const
 
 void CardDocumentPage::writeField(const QString &field, const QString &text)
 {
-    if (!hasHeader() || isAudited() || m_header.text(field) == text)
+    if (!hasHeader() || isReadOnly() || m_header.text(field) == text)
         return;
     m_header.setValue(field, text.trimmed().isEmpty() ? QVariant() : QVariant(text.trimmed()));
 }
@@ -380,6 +387,11 @@ bool CardDocumentPage::isAudited() const
     return hasHeader() && m_header.flag(QStringLiteral("isFlag"));
 }
 
+bool CardDocumentPage::isReadOnly() const
+{
+    return m_drillDown || isAudited();
+}
+
 void CardDocumentPage::showDocument()
 {
     const bool has = hasHeader();
@@ -393,11 +405,15 @@ void CardDocumentPage::showDocument()
 
 void CardDocumentPage::showAuditedState()
 {
-    const bool audited = isAudited();
-    m_auditedMark->setVisible(audited);
-    m_cardGroup->setEnabled(!audited);
-    m_amounts->setEnabled(!audited);
-    m_grid->view()->setEditTriggers(audited ? QAbstractItemView::NoEditTriggers
-                                            : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                                  | QAbstractItemView::AnyKeyPressed);
+    m_auditedMark->setVisible(isAudited());
+    const bool readOnly = isReadOnly();
+    m_cardGroup->setEnabled(!readOnly);
+    m_amounts->setEnabled(!readOnly);
+    m_grid->model()->setEditable(!readOnly);
+    m_grid->view()->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                                   | QAbstractItemView::AnyKeyPressed);
+    // A document a report opened is only read: nothing new, audited or voided from it.
+    for (const char *name : {"NewButton", "AuditButton", "VoidButton"})
+        findChild<QPushButton *>(QString::fromLatin1(name))->setEnabled(!m_drillDown);
 }

@@ -44,6 +44,8 @@ public:
 
     // The page comes into view: an empty document unless a report opened one to be read.
     void showPage(bool drillDown);
+    // A report's document, read into the header before the page shows it to be read.
+    void loadDocument(const QString &number);
 
     // What the menu and the toolbar hand to the window around the page.
     std::function<void()> openSettings;
@@ -70,6 +72,8 @@ protected:
 
     bool hasHeader() const;
     bool isAudited() const;
+    // Nothing of the document shown may change: it is audited, or a report opened it to be read.
+    bool isReadOnly() const;
     bool postHeader();
     void showDocument();
     // After the header moved or was read again: its lines and card.

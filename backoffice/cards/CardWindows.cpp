@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int GeneralSettingsTab = 0; // 常规
+const QString DrillDown = QStringLiteral("调阅");
 
 std::function<CardContext()> contextOf(TFM_Main &main)
 {
@@ -41,6 +42,8 @@ CardWindows::CardWindows(ShellContext shell, TFM_BasicSet &goodsPicker, std::fun
     wireCountTopUp(openSettings, openPrintSettings);
     wireConsumption(openSettings, openPrintSettings);
     registerActions();
+    // Whatever the window showed, the next opening is an ordinary one.
+    QObject::connect(m_oper, &QDialog::finished, m_oper, [&main] { main.session().DrillDownMode.clear(); });
 }
 
 // The window goes before its datasets and the picker it registered with, not with the main window.
@@ -94,15 +97,30 @@ void CardWindows::openCashDrawer()
     CashDrawer::open(m_shell.settings, PortNames::fromIni(m_shell.ini.file()), port);
 }
 
+void CardWindows::loadCountTopUp(const QString &number)
+{
+    m_oper->countTopUp().loadDocument(number);
+}
+
+void CardWindows::loadConsumption(const QString &number)
+{
+    m_oper->consumption().loadDocument(number);
+}
+
+bool CardWindows::isDrillDown() const
+{
+    return m_shell.main.session().DrillDownMode == DrillDown;
+}
+
 void CardWindows::registerActions()
 {
     TFM_Main &main = m_shell.main;
     main.registerAction({QStringLiteral("A_ICJiCi"), QStringLiteral("会员卡充次"), {}, true, [this] {
-                             m_oper->showCountTopUp(QStringLiteral("会员管理-【会员卡充次】"));
+                             m_oper->showCountTopUp(QStringLiteral("会员管理-【会员卡充次】"), isDrillDown());
                              m_oper->exec();
                          }});
     main.registerAction({QStringLiteral("A_ICXiaoFei"), QStringLiteral("会员卡消费"), {}, true, [this] {
-                             m_oper->showConsumption(QStringLiteral("会员管理-【会员卡消费】"));
+                             m_oper->showConsumption(QStringLiteral("会员管理-【会员卡消费】"), isDrillDown());
                              m_oper->exec();
                          }});
 }

@@ -26,12 +26,18 @@ public:
 
     TFM_ICOper &operationsWindow() { return *m_oper; }
 
+    // A report opens a top-up or a consumption to be read: its page is given the document first,
+    // and the page's action then shows it while the drill-down mode is set.
+    void loadCountTopUp(const QString &number);
+    void loadConsumption(const QString &number);
+
 private:
     void wireCountTopUp(const std::function<void(int tab)> &openSettings, const OpenPrintSettings &openPrintSettings);
     void wireConsumption(const std::function<void(int tab)> &openSettings, const OpenPrintSettings &openPrintSettings);
     CardDocumentPrint::Context printContext(ReportOutput &output);
     void openCashDrawer();
     void registerActions();
+    bool isDrillDown() const;
 
     ShellContext m_shell;
     std::unique_ptr<TFM_ICData> m_data;

@@ -147,7 +147,7 @@ void ConsumptionPage::connectBoxes()
         keys->setContext(Qt::WidgetWithChildrenShortcut);
         connect(keys, &QShortcut::activated, this, [this, box = std::move(box)] {
             QLineEdit *target = box();
-            if (hasHeader() && !isAudited() && target && target->isVisible())
+            if (hasHeader() && !isReadOnly() && target && target->isVisible())
                 target->setFocus();
         });
     };
@@ -303,7 +303,7 @@ void ConsumptionPage::cardAccepted()
 
 void ConsumptionPage::changeKind(const QString &kind)
 {
-    if (!hasHeader() || isAudited() || kind == header().text(QStringLiteral("FXF_Type")))
+    if (!hasHeader() || isReadOnly() || kind == header().text(QStringLiteral("FXF_Type")))
         return;
     header().setValue(QStringLiteral("FXF_Type"), kind);
     showDocument();
@@ -311,7 +311,7 @@ void ConsumptionPage::changeKind(const QString &kind)
 
 void ConsumptionPage::leaveDiscount()
 {
-    if (!hasHeader() || isAudited())
+    if (!hasHeader() || isReadOnly())
         return;
     const QString typed = m_discount->text().trimmed();
     header().setValue(QStringLiteral("FYH_JinE"), typed.isEmpty() ? QStringLiteral("0") : typed);

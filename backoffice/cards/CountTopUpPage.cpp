@@ -148,7 +148,7 @@ void CountTopUpPage::cardAccepted()
 
 void CountTopUpPage::writeEdits()
 {
-    if (!hasHeader() || isAudited())
+    if (!hasHeader() || isReadOnly())
         return;
     const QString expiry = m_expiry->text().trimmed();
     if (header().text(Expiry) != expiry)
