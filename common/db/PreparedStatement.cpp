@@ -5,15 +5,51 @@
 #include "Sql.h"
 #include "SqlDialect.h"
 
+#include <QMutex>
 #include <QSqlError>
 
-PreparedStatement::PreparedStatement(QSqlDatabase db, QString sql)
-    : m_query(db)
-    , m_sql(std::move(sql))
+namespace {
+
+QMutex livingLock;
+QMultiHash<QString, PreparedStatement *> living; // by connection name
+
+void setUp(QSqlQuery &query, const QSqlDatabase &db)
 {
     // As Sql::exec: a forward-only PostgreSQL result would block the connection until read to its end.
-    m_query.setForwardOnly(SqlDialect::of(db).isSqlite());
-    m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    query.setForwardOnly(SqlDialect::of(db).isSqlite());
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+}
+
+} // namespace
+
+PreparedStatement::PreparedStatement(QSqlDatabase db, QString sql)
+    : m_db(std::move(db))
+    , m_query(m_db)
+    , m_sql(std::move(sql))
+{
+    setUp(m_query, m_db);
+    QMutexLocker locker(&livingLock);
+    living.insert(m_db.connectionName(), this);
+}
+
+PreparedStatement::~PreparedStatement()
+{
+    QMutexLocker locker(&livingLock);
+    living.remove(m_db.connectionName(), this);
+}
+
+void PreparedStatement::connectionLost(const QString &connectionName)
+{
+    QMutexLocker locker(&livingLock);
+    for (auto it = living.constFind(connectionName); it != living.cend() && it.key() == connectionName; ++it)
+        it.value()->forget();
+}
+
+void PreparedStatement::forget()
+{
+    m_query = QSqlQuery(m_db);
+    setUp(m_query, m_db);
+    m_prepared = false;
 }
 
 void PreparedStatement::prepareOnce()

@@ -13,6 +13,7 @@ class PreparedStatement
 {
 public:
     PreparedStatement(QSqlDatabase db, QString sql);
+    ~PreparedStatement();
 
     PreparedStatement(const PreparedStatement &) = delete;
     PreparedStatement &operator=(const PreparedStatement &) = delete;
@@ -30,10 +31,16 @@ public:
     const QString &sql() const { return m_sql; }
     bool isPrepared() const { return m_prepared; }
 
+    // A lost server connection takes the statements prepared on it along; call this before it is
+    // opened again (outside any transaction), and they prepare themselves anew on their next run.
+    static void connectionLost(const QString &connectionName);
+
 private:
     void prepareOnce();
     QSqlQuery &exec();
+    void forget();
 
+    QSqlDatabase m_db;
     QSqlQuery m_query;
     QString m_sql;
     bool m_prepared = false;

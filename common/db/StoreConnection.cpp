@@ -1,5 +1,6 @@
 #include "StoreConnection.h"
 
+#include "PreparedStatement.h"
 #include "Sql.h"
 #include "SystemIni.h"
 #include "common/text/StringCipher.h"
@@ -108,6 +109,7 @@ void reopenLost()
         // The driver marks a connection closed once it has seen the server go.
         if (db.isOpen() && QSqlQuery(db).exec(QStringLiteral("select 1")))
             continue;
+        PreparedStatement::connectionLost(name);
         db.close();
         if (!db.open())
             qWarning("database connection %s could not be opened again: %s", qPrintable(name),

@@ -1,5 +1,6 @@
 #include "common/db/DataSet.h"
 #include "common/db/DbError.h"
+#include "common/db/PreparedStatement.h"
 #include "common/db/Sql.h"
 #include "common/db/TransactionGuard.h"
 #include "common/ui/ErrorGuard.h"
@@ -113,6 +114,37 @@ TEST_P(ErrorGuardTest, ALostServerConnectionIsToldAndOpenedAgainForTheNextAction
     EXPECT_FALSE(guarded([this] { Sql::exec(db(), "select count(*) from Goods"); }));
     EXPECT_EQ(prompt.texts(), QStringList{ErrorGuard::ConnectionLostMessage});
     EXPECT_TRUE(guarded([this] { Sql::exec(db(), "select count(*) from Goods"); }));
+}
+
+// A statement prepared once and kept (a list's writes, the checkout's look-ups) works again after
+// the lost connection was opened anew, inside a transaction too.
+TEST_P(ErrorGuardTest, AKeptStatementWorksAgainOnceTheLostConnectionIsOpenedAgain)
+{
+    if (database().engine() != SqlDialect::Engine::Postgres)
+        GTEST_SKIP() << "an embedded database has no server to lose";
+    PreparedStatement count(db(), QStringLiteral("select count(*) from Goods where FIncode<>?"));
+    const auto countGoods = [&count] {
+        QSqlQuery &query = count.run({QStringLiteral("none")});
+        const bool read = query.next();
+        count.release();
+        return read;
+    };
+    ASSERT_TRUE(countGoods());
+    const QVariant pid = Sql::scalar(db(), "select pg_backend_pid()");
+    QSqlDatabase admin = database().openAnother(QStringLiteral("admin"));
+    Sql::exec(admin, "select pg_terminate_backend(?)", {pid});
+
+    EXPECT_FALSE(guarded([&] { countGoods(); }));
+    EXPECT_EQ(prompt.texts(), QStringList{ErrorGuard::ConnectionLostMessage});
+    bool read = false;
+    EXPECT_TRUE(guarded([&] {
+        TransactionGuard transaction(db());
+        read = countGoods();
+        Sql::exec(db(), "insert into DepotMsg(FNo,FName) values('99','after')");
+        transaction.commit();
+    }));
+    EXPECT_TRUE(read);
+    EXPECT_EQ(Sql::scalar(db(), "select count(*) from DepotMsg where FNo='99'").toInt(), 1);
 }
 
 // What an event handler lets escape meets the guard in the application object, not the end of
