@@ -1,5 +1,6 @@
 // Vantory assembled as main() assembles it: the real windows, the real action table, real rights.
 
+#include "tests/backoffice/app/VantoryStart.h"
 #include "tests/backoffice/core/StartUpSteps.h"
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/core/TFM_Login.h"
@@ -51,13 +52,7 @@ protected:
     bool start(const QString &number, const QString &password,
                const std::function<void(TFM_Login &)> &beforeLogin = {})
     {
-        TFM_Main::Environment env;
-        env.programDir = database().programDir();
-        env.connectionName = Connection;
-        env.startProgram = [](const QString &, const QStringList &) {};
-        env.runLogin = StartUpSteps::logInAs(number, password, beforeLogin);
-        backOffice = std::make_unique<BackOffice>(env);
-        backOffice->main().show();
+        backOffice = showVantory(database(), Connection, number, password, beforeLogin);
         return backOffice->main().startUp();
     }
 

@@ -6,6 +6,7 @@
 #include "backoffice/app/BackOffice.h"
 #include "common/db/Sql.h"
 #include "common/text/PasswordHash.h"
+#include "tests/backoffice/app/VantoryStart.h"
 #include "tests/backoffice/core/StartUpSteps.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TestDatabase.h"
@@ -48,13 +49,7 @@ protected:
                   {m_clerk.name, text::hashPassword("clerk"), m_clerk.rights, m_clerk.depotRights});
         seedStore();
         seed();
-        TFM_Main::Environment env;
-        env.programDir = database().programDir();
-        env.connectionName = connection();
-        env.startProgram = [](const QString &, const QStringList &) {};
-        env.runLogin = StartUpSteps::logInAs("05", "clerk");
-        backOffice = std::make_unique<BackOffice>(env);
-        backOffice->main().show();
+        backOffice = showVantory(database(), connection(), "05", "clerk");
         ASSERT_TRUE(backOffice->main().startUp());
         prompt.messages.clear();
     }

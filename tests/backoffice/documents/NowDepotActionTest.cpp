@@ -5,6 +5,7 @@
 #include "backoffice/core/TFM_Data.h"
 #include "common/db/Sql.h"
 #include "common/text/PasswordHash.h"
+#include "tests/backoffice/app/VantoryStart.h"
 #include "tests/backoffice/core/StartUpSteps.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TestDatabase.h"
@@ -45,13 +46,7 @@ protected:
 
     bool start(const QString &number, const QString &password)
     {
-        TFM_Main::Environment env;
-        env.programDir = database().programDir();
-        env.connectionName = Connection;
-        env.startProgram = [](const QString &, const QStringList &) {};
-        env.runLogin = StartUpSteps::logInAs(number, password);
-        backOffice = std::make_unique<BackOffice>(env);
-        backOffice->main().show();
+        backOffice = showVantory(database(), Connection, number, password);
         return backOffice->main().startUp();
     }
     void restart(const QString &number, const QString &password)

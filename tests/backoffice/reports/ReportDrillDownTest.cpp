@@ -10,6 +10,7 @@
 #include "common/db/DataSet.h"
 #include "common/db/Sql.h"
 #include "common/text/PasswordHash.h"
+#include "tests/backoffice/app/VantoryStart.h"
 #include "tests/backoffice/core/StartUpSteps.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TestDatabase.h"
@@ -82,13 +83,7 @@ protected:
 
     void start(const QString &number, const QString &password)
     {
-        TFM_Main::Environment env;
-        env.programDir = database().programDir();
-        env.connectionName = Connection;
-        env.startProgram = [](const QString &, const QStringList &) {};
-        env.runLogin = StartUpSteps::logInAs(number, password);
-        backOffice = std::make_unique<BackOffice>(env);
-        backOffice->main().show();
+        backOffice = showVantory(database(), Connection, number, password);
         ASSERT_TRUE(backOffice->main().startUp());
         prompt.messages.clear();
     }

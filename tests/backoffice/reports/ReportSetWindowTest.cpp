@@ -1,6 +1,7 @@
 // The report editor reached from the main window's report lists, in Vantory as main() assembles
 // it, by operators with and without the right to define reports.
 
+#include "tests/backoffice/app/VantoryStart.h"
 #include "tests/backoffice/core/StartUpSteps.h"
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/reports/DefinitionSections.h"
@@ -55,13 +56,7 @@ protected:
 
     void start(const QString &number, const QString &password)
     {
-        TFM_Main::Environment env;
-        env.programDir = database().programDir();
-        env.connectionName = Connection;
-        env.startProgram = [](const QString &, const QStringList &) {};
-        env.runLogin = StartUpSteps::logInAs(number, password);
-        backOffice = std::make_unique<BackOffice>(env);
-        backOffice->main().show();
+        backOffice = showVantory(database(), Connection, number, password);
         ASSERT_TRUE(backOffice->main().startUp());
     }
 
