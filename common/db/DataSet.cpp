@@ -65,8 +65,12 @@ DataSet::~DataSet()
 
 void DataSet::setSql(const QString &sql)
 {
+    // The same query again (the next bill's lines) keeps its prepared read-back and writes.
+    if (sql == m_sql)
+        return;
     m_sql = sql;
     m_statements.clear();
+    m_plainTableRows.reset();
 }
 
 void DataSet::setParam(const QString &name, const QVariant &value)
@@ -97,9 +101,14 @@ void DataSet::readFields(const QSqlRecord &record)
 void DataSet::open()
 {
     close();
-    m_statements.clear();
+    const QStringList fieldsBefore = m_fields;
+    const QVector<bool> numericBefore = m_numeric;
     m_reader = ListReader::open(m_db, m_sql, m_params, FirstFetch);
     readFields(m_reader->record());
+    // Opened again on other parameters (the next bill's lines), the list keeps its prepared
+    // read-back and writes; columns that changed meanwhile need them prepared anew.
+    if (m_fields != fieldsBefore || m_numeric != numericBefore)
+        m_statements.clear();
     m_readOn = m_reader->connectionName();
     openLists().insert(m_readOn, this);
     m_state = State::Browse;
@@ -115,7 +124,6 @@ void DataSet::close()
     if (m_state == State::Inactive)
         return;
     dropReader();
-    m_statements.clear();
     m_rows.clear();
     m_deleted.clear();
     m_current = -1;
@@ -332,6 +340,14 @@ QVariant DataSet::value(const QString &field) const
     if (column < 0 || m_current < 0)
         return {};
     return m_rows[m_current].values[column];
+}
+
+QVariant DataSet::oldValue(const QString &field) const
+{
+    const int column = fieldIndex(field);
+    if (m_state != State::Edit || column < 0)
+        return {};
+    return m_editOriginal.values.value(column);
 }
 
 QVariant DataSet::value(int row, int column) const
@@ -606,6 +622,7 @@ void DataSet::setUpdateTable(const QString &table, const QString &keyField)
     m_table = table;
     m_keyField = keyField;
     m_baseColumns.clear();
+    m_plainTableRows.reset();
 }
 
 QString DataSet::keyName() const
@@ -654,15 +671,21 @@ void DataSet::writeInsert(Row &row)
         ? QStringLiteral("insert into %1 default values").arg(m_table)
         : QStringLiteral("insert into %1(%2) values(%3)")
               .arg(m_table, columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u','));
-    sql += QStringLiteral(" returning ") + m_keyField;
+    const bool plain = listsPlainTableRows();
+    sql += QStringLiteral(" returning ") + (plain ? QStringLiteral("*") : m_keyField);
     PreparedStatement &insert = m_statements.statement(m_db, sql);
     QSqlQuery &inserted = insert.run(values);
-    const QVariant newKey = inserted.next() ? inserted.value(0) : QVariant();
+    const bool written = inserted.next();
+    if (written && plain)
+        takeValues(row, inserted);
+    const QVariant newKey = written && !plain ? inserted.value(0) : QVariant();
     insert.release();
+    row.status = RowStatus::Unchanged;
+    if (plain)
+        return;
     const int keyCol = keyColumn();
     if (keyCol >= 0)
         row.values[keyCol] = newKey;
-    row.status = RowStatus::Unchanged;
     reread(row);
 }
 
@@ -686,13 +709,25 @@ void DataSet::writeUpdate(Row &row)
     if (assignments.isEmpty())
         return;
     values << keyOf(row);
-    const QString sql = QStringLiteral("update %1 set %2 where %3=?").arg(m_table, assignments.join(u','), m_keyField);
+    const bool plain = listsPlainTableRows();
+    const QString sql = QStringLiteral("update %1 set %2 where %3=?").arg(m_table, assignments.join(u','), m_keyField)
+        + (plain ? QStringLiteral(" returning *") : QString());
     PreparedStatement &update = m_statements.statement(m_db, sql);
-    const int changed = update.runAffected(values);
+    int changed = 0;
+    if (plain) {
+        QSqlQuery &updated = update.run(values);
+        while (updated.next()) {
+            if (++changed == 1)
+                takeValues(row, updated);
+        }
+    } else {
+        changed = update.runAffected(values);
+    }
     update.release();
     if (changed != 1)
         throw DbError(QStringLiteral("the row was changed or deleted by another user"));
-    reread(row);
+    if (!plain)
+        reread(row);
 }
 
 void DataSet::writeDelete(const Row &row)
@@ -701,6 +736,20 @@ void DataSet::writeDelete(const Row &row)
         throw DbError(QStringLiteral("no table to write to"));
     fetchPendingRows(m_db);
     Sql::exec(m_db, QStringLiteral("delete from %1 where %2=?").arg(m_table, m_keyField), {keyOf(row)});
+}
+
+// Whether the query lists whole rows of the table written to and nothing else: a write then
+// returns the row as the list shows it, and needs no read-back of its own.
+bool DataSet::listsPlainTableRows()
+{
+    if (!m_plainTableRows) {
+        static const QRegularExpression plain(
+            QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*(?:$|where\\b|order\\s+by\\b)"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch match = plain.match(m_sql);
+        m_plainTableRows = match.hasMatch() && match.captured(1).compare(m_table, Qt::CaseInsensitive) == 0;
+    }
+    return *m_plainTableRows;
 }
 
 // After a write the row shows what the database holds: its defaults and the columns a view

@@ -99,6 +99,8 @@ public:
     QString flagText(const QString &field) const { return flag(field) ? QStringLiteral("True") : QStringLiteral("False"); }
     // Puts a browsed row into edit state first.
     void setValue(const QString &field, const QVariant &value);
+    // While editing, the current row's value as it was before the edit; nothing otherwise.
+    QVariant oldValue(const QString &field) const;
 
     QVariant value(int row, int column) const;
     QString text(int row, int column) const;
@@ -188,6 +190,7 @@ private:
     void writeInsert(Row &row);
     void writeUpdate(Row &row);
     void writeDelete(const Row &row);
+    bool listsPlainTableRows();
     bool reread(Row &row);
     std::optional<bool> rereadFromList(Row &row);
     bool rereadFromTable(Row &row);
@@ -207,6 +210,7 @@ private:
     QHash<QString, int> m_fieldIndex;
     QVector<bool> m_numeric;
     QSet<QString> m_baseColumns;
+    std::optional<bool> m_plainTableRows;
     StatementCache m_statements; // the row read-back and the writes of the list as opened
 
     QVector<Row> m_rows;

@@ -34,40 +34,56 @@ QString mnemonicTest(const SqlDialect &dialect, const QString &text, QVariantLis
     return candidates + QStringLiteral("FjName like ? escape '\\'");
 }
 
-// A scanned bar code is longer than any mnemonic, and the mnemonic test (a trigram search over
-// every goods' keywords) would cost a hundred times the code look-up; the index on the mnemonics'
-// lengths says at once whether any could contain the text.
-bool someMnemonicHolds(StatementCache &statements, QSqlDatabase db, const QString &text)
+// The goods whose code or bar code is the text, with the length of the longest mnemonic: a
+// scanned bar code is longer than any mnemonic, and the mnemonic test (a trigram search over every
+// goods' keywords) would cost a hundred times the code look-up, so the index on the mnemonics'
+// lengths says in the same statement whether any could contain the text. max() reads the
+// index's last entry on both engines.
+const QString ExactSql = QStringLiteral("select * from (select max(length(FjName)) as ds_longest from Goods) ds_m "
+                                        "left join (select * from Goods where FIncode=? or FTM=? limit 2) ds_g on 1=1");
+
+Found read(QSqlQuery &query, qsizetype *longest)
 {
-    // max() reads the index's last entry on both engines; a comparison with a bound length would
-    // leave PostgreSQL's generic plan scanning the table for a mnemonic that is not there.
-    PreparedStatement &longest = statements.statement(db, QStringLiteral("select max(length(FjName)) from Goods"));
-    QSqlQuery &query = longest.run({});
-    const qsizetype length = query.next() ? query.value(0).toLongLong() : 0;
-    longest.release();
-    return length >= text.toUcs4().size();
+    Found found;
+    while (query.next()) {
+        QSqlRecord row = query.record();
+        if (longest) {
+            *longest = row.value(0).toLongLong();
+            row.remove(0);
+            if (row.isNull(QStringLiteral("id")))
+                continue; // no goods has the code: the row carries the length alone
+        }
+        if (++found.rows == 1)
+            found.goods = row;
+    }
+    if (found.rows != 1)
+        found.goods = QSqlRecord();
+    return found;
+}
+
+Found findExact(StatementCache &statements, QSqlDatabase db, const QString &text, qsizetype *longest)
+{
+    PreparedStatement &exact = statements.statement(db, ExactSql);
+    const Found found = read(exact.run({text, text}), longest);
+    exact.release();
+    return found;
 }
 
 } // namespace
 
 Found find(StatementCache &statements, QSqlDatabase db, const QString &text)
 {
-    QVariantList params{text, text};
-    QString sql = QStringLiteral("select * from Goods where FIncode=? or FTM=? limit 2");
+    qsizetype longest = 0;
+    const Found exact = findExact(statements, db, text, &longest);
+    if (longest < text.toUcs4().size())
+        return exact;
     // The "isTY=0" belongs to the mnemonic alone: an exact code or bar code finds disabled goods too.
-    if (someMnemonicHolds(statements, db, text))
-        sql = QStringLiteral("select * from Goods where FIncode=? or FTM=? or (%1 and isTY=0) limit 2")
-                  .arg(mnemonicTest(SqlDialect::of(db), text, params));
+    QVariantList params{text, text};
+    const QString sql = QStringLiteral("select * from Goods where FIncode=? or FTM=? or (%1 and isTY=0) limit 2")
+                            .arg(mnemonicTest(SqlDialect::of(db), text, params));
     PreparedStatement &statement = statements.statement(db, sql);
-    QSqlQuery &query = statement.run(params);
-    Found found;
-    while (query.next()) {
-        if (++found.rows == 1)
-            found.goods = query.record();
-    }
+    const Found found = read(statement.run(params), nullptr);
     statement.release();
-    if (found.rows != 1)
-        found.goods = QSqlRecord();
     return found;
 }
 

@@ -2,7 +2,7 @@
 
 #include "CheckoutBill.h"
 #include "common/db/DataSet.h"
-#include "common/db/SqlDialect.h"
+#include "common/db/ServerClock.h"
 #include "common/db/SqlDates.h"
 #include "common/db/PreparedStatement.h"
 
@@ -113,7 +113,7 @@ struct Promotions::Statements
         , goodsFlag(db, GoodsFlagSql)
         , schemeGoods(db, SchemeGoodsSql)
         , cardType(db, CardTypeSql)
-        , clock(db, SqlDialect::of(db).serverNowQuery())
+        , clock(db)
     {
         for (const QString &kind : {PerDay, PerBill, PerPeriod}) {
             for (bool withCard : {false, true})
@@ -125,7 +125,7 @@ struct Promotions::Statements
     PreparedStatement goodsFlag;
     PreparedStatement schemeGoods;
     PreparedStatement cardType;
-    PreparedStatement clock;
+    SteadyServerClock clock;
     std::map<std::pair<QString, bool>, std::unique_ptr<PreparedStatement>> sold;
 };
 
@@ -144,14 +144,9 @@ Promotions::Statements &Promotions::statements()
     return *m_statements;
 }
 
-// The server's clock as serverNow() reads it, on a statement prepared once: a line asks for it.
 QDateTime Promotions::readServerClock()
 {
-    PreparedStatement &clock = statements().clock;
-    QSqlQuery &query = clock.run({});
-    const QDateTime now = query.next() ? SqlDates::toDateTime(query.value(0)) : QDateTime();
-    clock.release();
-    return now;
+    return statements().clock.now();
 }
 
 std::optional<Promotions::Scheme> Promotions::activeScheme(const QDateTime &now)

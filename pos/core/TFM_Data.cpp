@@ -122,6 +122,18 @@ void TFM_Data::headerBeforePost(DataSet &header)
     header.setValue(QStringLiteral("XJ_JE"), (header.decimal(QStringLiteral("SJXJ_JE")) - header.decimal(QStringLiteral("ZhaoLing"))).toString());
 }
 
+// The stock answers for a line's goods and quantity: a line posted again with both as they were
+// (a new price, a discount) was checked when they were entered.
+bool TFM_Data::quantityWasChecked(const DataSet &line)
+{
+    if (line.state() != DataSet::State::Edit)
+        return false;
+    const auto unchanged = [&line](const QString &field, bool numeric) {
+        return DataSet::displayText(line.oldValue(field), numeric) == DataSet::displayText(line.value(field), numeric);
+    };
+    return unchanged(QStringLiteral("Fincode"), false) && unchanged(QStringLiteral("FSL"), true);
+}
+
 void TFM_Data::lineBeforePost(DataSet &line)
 {
     SaleLineChecks::Line checked;
@@ -132,7 +144,9 @@ void TFM_Data::lineBeforePost(DataSet &line)
     if (!line.value(QStringLiteral("FDJ")).isNull() && !line.text(QStringLiteral("FDJ")).isEmpty())
         checked.unitPrice = line.decimal(QStringLiteral("FDJ"));
 
-    if (const auto refusal = SaleLineChecks::stockRefusal(m_statements, ADOConn(), setting(SaleLineChecks::NegativeStockSetting), checked)) {
+    if (const auto refusal = quantityWasChecked(line)
+            ? std::nullopt
+            : SaleLineChecks::stockRefusal(m_statements, ADOConn(), setting(SaleLineChecks::NegativeStockSetting), checked)) {
         line.cancel();
         Prompt::instance().inform(*refusal);
         throw AbortPost();

@@ -61,6 +61,7 @@ private:
     void headerAfterInsert(DataSet &header);
     void headerBeforePost(DataSet &header);
     void lineBeforePost(DataSet &line);
+    static bool quantityWasChecked(const DataSet &line);
     QString setting(const QString &name) const;
 
     Environment m_env;

@@ -149,6 +149,33 @@ TEST_P(BillRulesTest, StockGoodsBeyondTheStockAreRefusedAndTheLineCancelled)
     EXPECT_EQ(prompt.messages.size(), 1);
 }
 
+// The stock answers for the goods and quantity of a line: a new price or discount on a line whose
+// stock was sold meanwhile by another till passes; a new quantity is checked again.
+TEST_P(BillRulesTest, OnlyANewQuantityOrGoodsIsCheckedAgainstTheStock)
+{
+    addGoods("1001", "0101", "5", "2");
+    newBill();
+    settings.setText("CG_FuKuCun", "开启");
+    ASSERT_TRUE(addLine("1001", "0101", "2", "10", "20"));
+    Sql::run(db(), "update NowDepot set FSL=1");
+
+    DataSet &line = data->ADO_XSOutDepot_D();
+    line.setValue("FDJ", "9");
+    line.setValue("FJE", "18");
+    EXPECT_TRUE(line.post());
+    EXPECT_TRUE(prompt.messages.isEmpty());
+
+    line.setValue("FSL", "2.000");
+    EXPECT_TRUE(line.post()); // the same quantity, written otherwise
+    EXPECT_TRUE(prompt.messages.isEmpty());
+
+    line.setValue("FSL", "3");
+    EXPECT_FALSE(line.post());
+    EXPECT_EQ(prompt.texts(), QStringList{"库存不足！当前库存为：1"});
+    EXPECT_EQ(line.text("FSL"), "2");
+    EXPECT_EQ(line.text("FDJ"), "9");
+}
+
 TEST_P(BillRulesTest, EmptyNegativeStockSettingRefusesAsOpen)
 {
     addGoods("1001", "0101", "5", "2");

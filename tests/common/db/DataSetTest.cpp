@@ -168,6 +168,68 @@ TEST_P(DataSetTest, EditWritesOnlyTheBaseTableAndCancelRestores)
     EXPECT_EQ(stock.text("DepotName"), "总仓");
 }
 
+// A list of the table's own rows takes the written row from the write itself; a list through a
+// view reads it back. Either way the posted row is the row as stored, with what another user
+// changed meanwhile in the columns this user left alone.
+TEST_P(DataSetTest, APostShowsTheStoredRowAndRefusesARowGoneMeanwhile)
+{
+    addGoods("A");
+    Sql::exec(db(), "insert into DepotMsg(FNo,FName) values('01','总仓')");
+    for (const char *sql : {"select * from NowDepot where Fincode=:code order by id",
+                            "select * from NowDepot_V where FIncode=:code order by id"}) {
+        SCOPED_TRACE(sql);
+        Sql::run(db(), "delete from NowDepot");
+        Sql::exec(db(), "insert into NowDepot(Fincode,DepotNo,FSL,FJE) values('A','01',5,10)");
+        DataSet stock(db());
+        stock.setSql(QString::fromLatin1(sql));
+        stock.setParam("code", "A");
+        stock.setUpdateTable("NowDepot");
+        stock.open();
+        ASSERT_EQ(stock.rowCount(), 1);
+
+        stock.setValue("FSL", money("7"));
+        Sql::run(db(), "update NowDepot set FJE=12");
+        ASSERT_TRUE(stock.post());
+        EXPECT_EQ(stock.text("FSL"), "7");
+        EXPECT_EQ(stock.text("FJE"), "12");
+
+        stock.setValue("FSL", money("8"));
+        ASSERT_TRUE(stock.post());
+        EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select FSL from NowDepot")).toString(), "8");
+
+        stock.setValue("FSL", money("9"));
+        Sql::run(db(), "delete from NowDepot");
+        EXPECT_THROW(stock.post(), DbError);
+        EXPECT_EQ(stock.state(), DataSet::State::Edit);
+        stock.cancel();
+    }
+}
+
+// A list opened again keeps its prepared writes; when the table's columns changed in between, it
+// writes with the new columns.
+TEST_P(DataSetTest, AListOpenedAgainWritesAlsoAfterItsColumnsChanged)
+{
+    addGoods("A");
+    addGoods("B");
+    auto ds = goods("select * from Goods where FIncode=:code");
+    for (const char *code : {"A", "B"}) {
+        ds->setParam("code", code);
+        ds->open();
+        ds->setValue("FName", QStringLiteral("改名") + code);
+        ASSERT_TRUE(ds->post());
+    }
+    EXPECT_EQ(Sql::scalar(db(), "select FName from Goods where FIncode='A'").toString(), "改名A");
+
+    Sql::run(db(), "alter table Goods add column FExtra text default 'x'");
+    ds->setParam("code", "A");
+    ds->open();
+    ASSERT_TRUE(ds->hasField("FExtra"));
+    ds->setValue("FName", "again");
+    ASSERT_TRUE(ds->post());
+    EXPECT_EQ(ds->text("FName"), "again");
+    EXPECT_EQ(ds->text("FExtra"), "x");
+}
+
 TEST_P(DataSetTest, DeleteRunsItsHookAndRemovesByKey)
 {
     addGoods("A");

@@ -1,8 +1,10 @@
+#include "common/db/DbError.h"
 #include "common/db/ServerClock.h"
 #include "common/db/Sql.h"
 #include "common/db/SqlDates.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QThread>
 #include <gtest/gtest.h>
 
 TEST(SqlDates, ReadsWhatEitherEngineOrAUserGives)
@@ -74,6 +76,25 @@ TEST_P(SqlDatesOnDatabase, ServerClockIsNowWithoutTimeZone)
     const QDateTime server = serverNow(db());
     ASSERT_TRUE(server.isValid());
     EXPECT_LT(qAbs(server.secsTo(QDateTime::currentDateTime())), 120);
+}
+
+// The clock a till prices its lines by: the server's time, asked for once per interval and followed
+// on the steady clock in between, so that a connection gone meanwhile is not even noticed.
+TEST_P(SqlDatesOnDatabase, ASteadyServerClockAsksTheServerOncePerInterval)
+{
+    QSqlDatabase other = database().openAnother(QStringLiteral("clock"));
+    SteadyServerClock hourly(other, std::chrono::hours(1));
+    SteadyServerClock always(other, std::chrono::milliseconds(0));
+    const QDateTime first = hourly.now();
+    ASSERT_TRUE(first.isValid());
+    EXPECT_LT(qAbs(first.secsTo(always.now())), 2);
+
+    other.close();
+    QThread::msleep(30);
+    const QDateTime later = hourly.now();
+    EXPECT_GE(first.msecsTo(later), 30);
+    EXPECT_LT(first.msecsTo(later), 5000);
+    EXPECT_THROW(always.now(), DbError);
 }
 
 INSTANTIATE_DB_TEST_SUITE(SqlDatesOnDatabase);
