@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <unistd.h>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <map>
@@ -68,11 +69,15 @@ public:
 
     // After a bulk fill: PostgreSQL's autovacuum would have vacuumed the new rows and gathered the
     // statistics by the time a user opens a list; SQLite gathers none unless asked, so it is left
-    // as a shop's file is.
+    // as a shop's file is. Either way the fill is on disk, as a shop's data is long before it
+    // opens: the system writing hundreds of megabytes back meanwhile would be timed instead.
     void settle() const
     {
-        if (m_engine == BenchEngine::Postgres)
+        if (m_engine == BenchEngine::Postgres) {
             Sql::run(db(), QStringLiteral("vacuum analyze"));
+            Sql::run(db(), QStringLiteral("checkpoint"));
+        }
+        ::sync();
     }
 
 private:

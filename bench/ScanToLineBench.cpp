@@ -87,8 +87,17 @@ void scanToLine(benchmark::State &state, BenchEngine engine)
         return;
     const double residentBefore = residentMegabytes();
     auto &till = tills()[engine];
-    if (!till)
+    if (!till) {
         till = std::make_unique<Till>(database->db());
+        // A till's first bill of the day prepares its statements and fills its caches: a handful
+        // of a day's scans, left out of the percentile as they are out of a day's.
+        for (int warm = 0; warm < LinesPerBill; ++warm) {
+            till->entry->setText(barcode(Goods - 1 - warm));
+            QTest::keyClick(till->entry, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
+        till->checkout->SetXSD();
+    }
     std::vector<double> times;
     int scan = 0;
     for (auto _ : state) {
