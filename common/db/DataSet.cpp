@@ -676,17 +676,14 @@ void DataSet::writeInsert(Row &row)
     PreparedStatement &insert = m_statements.statement(m_db, sql);
     QSqlQuery &inserted = insert.run(values);
     const bool written = inserted.next();
-    if (written && plain)
+    if (plain && written)
         takeValues(row, inserted);
-    const QVariant newKey = written && !plain ? inserted.value(0) : QVariant();
+    else if (!plain && keyColumn() >= 0)
+        row.values[keyColumn()] = written ? inserted.value(0) : QVariant();
     insert.release();
     row.status = RowStatus::Unchanged;
-    if (plain)
-        return;
-    const int keyCol = keyColumn();
-    if (keyCol >= 0)
-        row.values[keyCol] = newKey;
-    reread(row);
+    if (!plain)
+        reread(row);
 }
 
 void DataSet::writeUpdate(Row &row)

@@ -130,7 +130,7 @@ struct Promotions::Statements
 };
 
 Promotions::Promotions(QSqlDatabase store)
-    : serverClock([this] { return readServerClock(); })
+    : serverClock([this] { return statements().clock.now(); })
     , m_db(std::move(store))
 {
 }
@@ -142,11 +142,6 @@ Promotions::Statements &Promotions::statements()
     if (!m_statements)
         m_statements = std::make_unique<Statements>(m_db);
     return *m_statements;
-}
-
-QDateTime Promotions::readServerClock()
-{
-    return statements().clock.now();
 }
 
 std::optional<Promotions::Scheme> Promotions::activeScheme(const QDateTime &now)

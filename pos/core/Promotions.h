@@ -63,7 +63,6 @@ private:
     struct Scheme;
     struct Statements;
     Statements &statements();
-    QDateTime readServerClock();
     std::optional<Scheme> activeScheme(const QDateTime &now);
     bool applyStoreWide(DataSet &line, const Scheme &scheme);
     bool applySpecialPrice(DataSet &line, const Scheme &scheme, const QString &billNo,

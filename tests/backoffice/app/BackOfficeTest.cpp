@@ -25,35 +25,15 @@
 
 namespace {
 
-const QString Connection = QStringLiteral("back-office-store");
-
-class BackOfficeTest : public DbTest
+class BackOfficeTest : public VantoryTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        VantoryTest::SetUp();
         if (IsSkipped())
             return;
-        ASSERT_TRUE(StartUpSteps::writeSystemIni(database()));
-        Sql::exec(db(), "update CorvaneSoft set isKaiZhang=1");
-        Sql::exec(db(), "insert into PerMsg(FNo,FName,JName,GongZuo,PassWord,M_QuanXian,D_QuanXian) "
-                        "values('05','店长甲','DZ','系统操作员',?,?,'完全权限')",
-                  {text::hashPassword("clerk"), "'品牌设置','商品目录','库存报警'"});
-    }
-    void TearDown() override
-    {
-        backOffice.reset();
-        QSqlDatabase::removeDatabase(Connection);
-        DbTest::TearDown();
-    }
-
-    // As main() does: the window is on screen before the start-up sequence runs.
-    bool start(const QString &number, const QString &password,
-               const std::function<void(TFM_Login &)> &beforeLogin = {})
-    {
-        backOffice = showVantory(database(), Connection, number, password, beforeLogin);
-        return backOffice->main().startUp();
+        addOperator({"05", "店长甲", "DZ", "clerk", "'品牌设置','商品目录','库存报警'"});
     }
 
     // The action's buttons that show on the section pages, by page.
@@ -66,9 +46,6 @@ protected:
         }
         return pages;
     }
-
-    RecordingPrompt prompt;
-    std::unique_ptr<BackOffice> backOffice;
 };
 
 // 仓库设置 and 品牌设置 have a button on 基本资料 (Panel5) and on 销售管理 (Panel6).
@@ -79,9 +56,7 @@ TEST_P(BackOfficeTest, AnActionOnTwoPagesShowsOnBothAndTheRightsHideBoth)
     EXPECT_EQ(pagesShowing("BS_PinPaiMsg"), QStringList({"Panel5", "Panel6"}));
     EXPECT_EQ(pagesShowing("BS_GoodsMsg"), QStringList({"Panel5"}));
 
-    backOffice.reset();
-    QSqlDatabase::removeDatabase(Connection);
-    ASSERT_TRUE(start("05", "clerk"));
+    restart("05", "clerk");
     EXPECT_EQ(pagesShowing("BS_DepotMsg"), QStringList());
     EXPECT_EQ(pagesShowing("BS_PinPaiMsg"), QStringList({"Panel5", "Panel6"}));
     EXPECT_EQ(pagesShowing("BS_ClsMsg"), QStringList());
@@ -141,8 +116,7 @@ TEST_P(BackOfficeTest, DocumentActionsOpenTheirPageWithTheirCaptions)
         }
     }
 
-    backOffice.reset();
-    QSqlDatabase::removeDatabase(Connection);
+    stop();
     Sql::exec(db(), "update PerMsg set M_QuanXian=? where FNo='05'", {"'采购入库'"});
     ASSERT_TRUE(start("05", "clerk"));
     prompt.messages.clear();
@@ -219,7 +193,7 @@ TEST_P(BackOfficeTest, ALostConnectionAtTheLoginIsToldAndTheLoginGoesOn)
         GTEST_SKIP() << "an embedded database has no server to lose";
     bool told = false;
     ASSERT_TRUE(start("00", TestDatabase::AdminPassword, [this, &told](TFM_Login &login) {
-        QSqlDatabase store = QSqlDatabase::database(Connection, false);
+        QSqlDatabase store = QSqlDatabase::database(connection(), false);
         const QVariant pid = Sql::scalar(store, "select pg_backend_pid()");
         Sql::exec(db(), "select pg_terminate_backend(?)", {pid});
         login.findChild<QLineEdit *>("Edit2")->setText("00");

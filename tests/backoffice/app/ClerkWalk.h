@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-class ClerkWalkTest : public DbTest
+class ClerkWalkTest : public VantoryTest
 {
 protected:
     struct Clerk
@@ -38,34 +38,20 @@ protected:
 
     void SetUp() override
     {
-        DbTest::SetUp();
+        VantoryTest::SetUp();
         if (IsSkipped())
             return;
-        text::setPasswordHashCostForTests(true);
-        ASSERT_TRUE(StartUpSteps::writeSystemIni(database()));
-        Sql::exec(db(), "update CorvaneSoft set isKaiZhang=1");
-        Sql::exec(db(), "insert into PerMsg(FNo,FName,JName,GongZuo,PassWord,M_QuanXian,D_QuanXian) "
-                        "values('05',?,'KJ','系统操作员',?,?,?)",
-                  {m_clerk.name, text::hashPassword("clerk"), m_clerk.rights, m_clerk.depotRights});
+        addOperator({"05", m_clerk.name, "KJ", "clerk", m_clerk.rights, m_clerk.depotRights});
         seedStore();
         seed();
-        backOffice = showVantory(database(), connection(), "05", "clerk");
-        ASSERT_TRUE(backOffice->main().startUp());
+        ASSERT_TRUE(start("05", "clerk"));
         prompt.messages.clear();
-    }
-    void TearDown() override
-    {
-        backOffice.reset();
-        QSqlDatabase::removeDatabase(connection());
-        DbTest::TearDown();
     }
 
     // What a fixture, then a test, adds to the store and System.ini before Vantory starts and reads
     // its settings.
     virtual void seedStore() {}
     virtual void seed() {}
-
-    static QString connection() { return QStringLiteral("clerk-walk-store"); }
 
     // Runs `open`, which shows a modal window, with the clerk's walk inside the window; the window
     // is closed after it.
@@ -106,8 +92,6 @@ protected:
         QTest::keyClicks(e, text);
     }
 
-    RecordingPrompt prompt;
-    std::unique_ptr<BackOffice> backOffice;
     QString shownTitle;
 
 private:

@@ -5,7 +5,10 @@
 // caller runs the start-up (`main().startUp()`).
 
 #include "backoffice/app/BackOffice.h"
+#include "common/db/Sql.h"
+#include "common/text/PasswordHash.h"
 #include "tests/backoffice/core/StartUpSteps.h"
+#include "tests/support/RecordingPrompt.h"
 #include "tests/support/TestDatabase.h"
 
 #include <functional>
@@ -24,3 +27,62 @@ inline std::unique_ptr<BackOffice> showVantory(const TestDatabase &database, con
     backOffice->main().show();
     return backOffice;
 }
+
+// A store whose System.ini is written and whose books are open, for tests that start Vantory on it
+// for operators they add.
+class VantoryTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        text::setPasswordHashCostForTests(true);
+        ASSERT_TRUE(StartUpSteps::writeSystemIni(database()));
+        Sql::exec(db(), "update CorvaneSoft set isKaiZhang=1");
+    }
+    void TearDown() override
+    {
+        stop();
+        DbTest::TearDown();
+    }
+
+    // A system operator with these module and warehouse rights (quoted lists, or 完全权限).
+    struct Operator
+    {
+        QString number, name, mnemonic, password, rights;
+        QString depotRights = QStringLiteral("完全权限");
+    };
+    void addOperator(const Operator &op)
+    {
+        Sql::exec(db(), "insert into PerMsg(FNo,FName,JName,GongZuo,PassWord,M_QuanXian,D_QuanXian) "
+                        "values(?,?,?,'系统操作员',?,?,?)",
+                  {op.number, op.name, op.mnemonic, text::hashPassword(op.password), op.rights, op.depotRights});
+    }
+
+    // Vantory shown, the operator logged in and the start-up run; false when the start-up stopped.
+    bool start(const QString &number, const QString &password, const std::function<void(TFM_Login &)> &beforeLogin = {})
+    {
+        backOffice = showVantory(database(), connection(), number, password, beforeLogin);
+        return backOffice->main().startUp();
+    }
+    // Vantory closed and its connection gone, as when the program ends.
+    void stop()
+    {
+        backOffice.reset();
+        QSqlDatabase::removeDatabase(connection());
+    }
+    // Started again for another operator, with what that start-up said left behind.
+    void restart(const QString &number, const QString &password)
+    {
+        stop();
+        ASSERT_TRUE(start(number, password));
+        prompt.messages.clear();
+    }
+
+    static QString connection() { return QStringLiteral("vantory-store"); }
+
+    RecordingPrompt prompt;
+    std::unique_ptr<BackOffice> backOffice;
+};

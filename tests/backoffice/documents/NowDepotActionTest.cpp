@@ -20,41 +20,16 @@
 
 namespace {
 
-const QString Connection = QStringLiteral("now-depot-store");
-
-class NowDepotActionTest : public DbTest
+class NowDepotActionTest : public VantoryTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        VantoryTest::SetUp();
         if (IsSkipped())
             return;
-        ASSERT_TRUE(StartUpSteps::writeSystemIni(database()));
-        Sql::exec(db(), "update CorvaneSoft set isKaiZhang=1");
         Sql::exec(db(), "insert into DepotMsg(FNo,FName) values('01','总仓'),('02','分仓')");
-        Sql::exec(db(), "insert into PerMsg(FNo,FName,JName,GongZuo,PassWord,M_QuanXian,D_QuanXian) "
-                        "values('05','店长甲','DZ','系统操作员',?,?,?)",
-                  {text::hashPassword("clerk"), "'当前库存'", "'02'"});
-    }
-    void TearDown() override
-    {
-        backOffice.reset();
-        QSqlDatabase::removeDatabase(Connection);
-        DbTest::TearDown();
-    }
-
-    bool start(const QString &number, const QString &password)
-    {
-        backOffice = showVantory(database(), Connection, number, password);
-        return backOffice->main().startUp();
-    }
-    void restart(const QString &number, const QString &password)
-    {
-        backOffice.reset();
-        QSqlDatabase::removeDatabase(Connection);
-        ASSERT_TRUE(start(number, password));
-        prompt.messages.clear();
+        addOperator({"05", "店长甲", "DZ", "clerk", "'当前库存'", "'02'"});
     }
 
     // What the modal window showed when the action ran, after `inside` ran in it.
@@ -87,8 +62,6 @@ protected:
         return shown;
     }
 
-    RecordingPrompt prompt;
-    std::unique_ptr<BackOffice> backOffice;
     Shown shown;
     bool ran = false;
 };

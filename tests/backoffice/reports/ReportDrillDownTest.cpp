@@ -27,8 +27,6 @@
 
 namespace {
 
-const QString Connection = QStringLiteral("report-drill-store");
-
 struct Opened
 {
     QString window, page, number, mode;
@@ -59,32 +57,22 @@ void seedCardDocuments(const QSqlDatabase &db)
                   "values('XF0001','G1',25,100,25,2,50,10),('XF0001','G2',40,100,40,1,40,15)");
 }
 
-class ReportDrillDownTest : public DbTest
+class ReportDrillDownTest : public VantoryTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        VantoryTest::SetUp();
         if (IsSkipped())
             return;
-        ASSERT_TRUE(StartUpSteps::writeSystemIni(database()));
-        Sql::exec(db(), "update CorvaneSoft set isKaiZhang=1");
         Sql::exec(db(), "insert into DepotMsg(FNo,FName) values('01','总仓')");
-        Sql::exec(db(), "insert into PerMsg(FNo,FName,JName,GongZuo,PassWord,M_QuanXian,D_QuanXian) "
-                        "values('05','店长甲','DZ','系统操作员',?,?,'完全权限')",
-                  {text::hashPassword("clerk"), "'销售出库'"});
-    }
-    void TearDown() override
-    {
-        backOffice.reset();
-        QSqlDatabase::removeDatabase(Connection);
-        DbTest::TearDown();
+        addOperator({"05", "店长甲", "DZ", "clerk", "'销售出库'"});
     }
 
-    void start(const QString &number, const QString &password)
+    // Logged in, with what the start-up said left behind.
+    void logIn(const QString &number, const QString &password)
     {
-        backOffice = showVantory(database(), Connection, number, password);
-        ASSERT_TRUE(backOffice->main().startUp());
+        ASSERT_TRUE(start(number, password));
         prompt.messages.clear();
     }
 
@@ -145,8 +133,6 @@ protected:
         return opened;
     }
 
-    RecordingPrompt prompt;
-    std::unique_ptr<BackOffice> backOffice;
 };
 
 // Each kind whose window exists opens its document read-only and leaves no drill-down mode
@@ -160,7 +146,7 @@ TEST_P(ReportDrillDownTest, EachKindOpensItsDocumentReadOnly)
             Sql::exec(db(), QStringLiteral("insert into %1(DH) values(?)").arg(kind.headerTable), {kind.prefix + "0001"});
     }
     seedCardDocuments(db());
-    start("00", TestDatabase::AdminPassword);
+    logIn("00", TestDatabase::AdminPassword);
     EXPECT_EQ(ReportDrillDown::kinds().size(), 17);
     for (const DrillDownKind &kind : ReportDrillDown::kinds()) {
         SCOPED_TRACE(kind.prefix.toStdString());
@@ -183,7 +169,7 @@ TEST_P(ReportDrillDownTest, ARefusedActionClearsTheDrillDownMode)
 {
     Sql::exec(db(), "insert into CG_GoDepot_M(DH) values('CG0001')");
     Sql::exec(db(), "insert into XS_OutDepot_M(DH) values('XS0001')");
-    start("05", "clerk");
+    logIn("05", "clerk");
     EXPECT_FALSE(drill("CG0001").shown);
     EXPECT_EQ(prompt.texts(), QStringList{"您无此模块操作权限！"});
     EXPECT_TRUE(backOffice->main().session().DrillDownMode.isEmpty());
@@ -224,7 +210,7 @@ int columnTitled(const QAbstractItemModel &model, const QString &title)
 TEST_P(ReportDrillDownTest, ACardDocumentOpensReadOnlyWithItsLines)
 {
     seedCardDocuments(db());
-    start("00", TestDatabase::AdminPassword);
+    logIn("00", TestDatabase::AdminPassword);
     for (const CardKind &kind : cardKinds()) {
         SCOPED_TRACE(kind.prefix.toStdString());
         const QString number = kind.prefix + "0001";
@@ -283,7 +269,7 @@ TEST_P(ReportDrillDownTest, ACardDocumentOpensReadOnlyWithItsLines)
 TEST_P(ReportDrillDownTest, ACardDocumentWithoutItsRightIsRefused)
 {
     seedCardDocuments(db());
-    start("05", "clerk");
+    logIn("05", "clerk");
     for (const CardKind &kind : cardKinds()) {
         SCOPED_TRACE(kind.prefix.toStdString());
         prompt.messages.clear();
@@ -323,14 +309,12 @@ TEST_P(ReportDrillDownTest, TheReportListOpensTheReportWithItsRight)
             emit list->itemClicked(list->item(0));
         return run;
     };
-    start("05", "clerk");
+    logIn("05", "clerk");
     EXPECT_EQ(openFromList().rows, -1);
     EXPECT_EQ(prompt.texts(), QStringList{"您无此模块操作权限！"});
 
     Sql::exec(db(), "update PerMsg set M_QuanXian=? where FNo='05'", {"'销售出库','报表:销售单据'"});
-    backOffice.reset();
-    QSqlDatabase::removeDatabase(Connection);
-    start("05", "clerk");
+    restart("05", "clerk");
     const Run run = openFromList();
     EXPECT_EQ(run.title, "销售单据");
     EXPECT_EQ(run.caption, "报表管理-【销售单据】  报表编号：7");

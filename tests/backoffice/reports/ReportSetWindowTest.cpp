@@ -29,35 +29,16 @@ namespace RD = ReportDefinitions;
 
 namespace {
 
-const QString Connection = QStringLiteral("report-set-store");
-
-class ReportSetWindowTest : public DbTest
+class ReportSetWindowTest : public VantoryTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        VantoryTest::SetUp();
         if (IsSkipped())
             return;
-        text::setPasswordHashCostForTests(true);
-        ASSERT_TRUE(StartUpSteps::writeSystemIni(database()));
-        Sql::exec(db(), "update CorvaneSoft set isKaiZhang=1");
-        const QString insert = "insert into PerMsg(FNo,FName,JName,GongZuo,PassWord,M_QuanXian,D_QuanXian) "
-                               "values(?,?,?,'系统操作员',?,?,'完全权限')";
-        Sql::exec(db(), insert, {"05", "设计员", "SJY", text::hashPassword("design"), "'报表设置','销售出库'"});
-        Sql::exec(db(), insert, {"06", "收银员", "SYY", text::hashPassword("clerk"), "'销售出库'"});
-    }
-    void TearDown() override
-    {
-        backOffice.reset();
-        QSqlDatabase::removeDatabase(Connection);
-        DbTest::TearDown();
-    }
-
-    void start(const QString &number, const QString &password)
-    {
-        backOffice = showVantory(database(), Connection, number, password);
-        ASSERT_TRUE(backOffice->main().startUp());
+        addOperator({"05", "设计员", "SJY", "design", "'报表设置','销售出库'"});
+        addOperator({"06", "收银员", "SYY", "clerk", "'销售出库'"});
     }
 
     QListWidget *list(const char *name) { return backOffice->main().findChild<QListWidget *>(name); }
@@ -126,15 +107,13 @@ protected:
     }
     QString value(const QString &sql) { return Sql::scalar(db(), sql).toString(); }
 
-    RecordingPrompt prompt;
-    std::unique_ptr<BackOffice> backOffice;
     bool editorShown = false;
     QString editorCaption;
 };
 
 TEST_P(ReportSetWindowTest, ADesignerDefinesAReportAndTheSectionsListShowsIt)
 {
-    start("05", "design");
+    ASSERT_TRUE(start("05", "design"));
     EXPECT_FALSE(openEnabledInPopup("LV_XiaoShou"));
     addReport("LV_XiaoShou", [this](TFM_ReportSet &editor) {
         EXPECT_EQ(editor.windowTitle(), "报表名称:  报表编号：0");
@@ -190,7 +169,7 @@ TEST_P(ReportSetWindowTest, ADesignerDefinesAReportAndTheSectionsListShowsIt)
 
 TEST_P(ReportSetWindowTest, AnOperatorWithoutTheDesignRightIsRefusedTheEditor)
 {
-    start("06", "clerk");
+    ASSERT_TRUE(start("06", "clerk"));
     addReport("LV_Report", [](TFM_ReportSet &) {});
     EXPECT_FALSE(editorShown);
     EXPECT_EQ(prompt.texts(), QStringList({"您无此模块操作权限！"}));
@@ -200,7 +179,7 @@ TEST_P(ReportSetWindowTest, AnOperatorWithoutTheDesignRightIsRefusedTheEditor)
 TEST_P(ReportSetWindowTest, RowsNeedTheHeadAndTheirOwnFieldsFirst)
 {
     Sql::exec(db(), "insert into OutReport(GUID,Node,HZField_Name,Field_BName) values(9,'表','NowDepot_V','周报')");
-    start("00", TestDatabase::AdminPassword);
+    ASSERT_TRUE(start("00", TestDatabase::AdminPassword));
     addReport("LV_Report", [this](TFM_ReportSet &editor) {
         click(editor, "GDTJ_Add");
         EXPECT_EQ(editor.fixedConditions().rowCount(), 0);
@@ -231,7 +210,7 @@ TEST_P(ReportSetWindowTest, RowsNeedTheHeadAndTheirOwnFieldsFirst)
 
 TEST_P(ReportSetWindowTest, RenamingAndDeletingInTheEditorRefreshTheLists)
 {
-    start("00", TestDatabase::AdminPassword);
+    ASSERT_TRUE(start("00", TestDatabase::AdminPassword));
     addReport("LV_HuiYuan", [this](TFM_ReportSet &editor) {
         choose(editor, "Combo_ChaXunBiao", "储值明细");
         click(editor, "Btn_Save");
@@ -266,7 +245,7 @@ TEST_P(ReportSetWindowTest, AStoredRangeShowsItsDatesAndOtherComparisonsHideTheP
     Sql::exec(db(), "insert into OutReport(GUID,Node,HZField_Name,Oper,OutValue,OtherXX,DataType) "
                     "values(3,'条件','日期','范围','从2010-08-01至2010-08-31','固定','日期'),"
                     "(3,'条件','金额','>','100','固定','数字')");
-    start("00", TestDatabase::AdminPassword);
+    ASSERT_TRUE(start("00", TestDatabase::AdminPassword));
     QTimer::singleShot(0, &backOffice->main(), [this] {
         auto *editor = qobject_cast<TFM_ReportSet *>(QApplication::activeModalWidget());
         ASSERT_TRUE(editor);
