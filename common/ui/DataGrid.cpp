@@ -2,6 +2,7 @@
 
 #include "ErrorGuard.h"
 #include "GridFooterModel.h"
+#include "GridView.h"
 
 #include "common/db/GridModel.h"
 
@@ -34,7 +35,7 @@ DataGrid::DataGrid(const QString &name, GridModel *model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_footerModel(new GridFooterModel(model, this))
-    , m_view(new QTableView(this))
+    , m_view(new GridView(this))
     , m_footer(new QTableView(this))
     , m_rowNumberGap(new QWidget(this))
     , m_scrollBarGap(new QWidget(this))
@@ -89,6 +90,7 @@ void DataGrid::setUpView()
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->viewport()->installEventFilter(this);
 
     QHeaderView *header = m_view->horizontalHeader();

@@ -4,7 +4,10 @@
 #include "common/ui/ErrorGuard.h"
 #include "tests/support/RecordingPrompt.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QImage>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
@@ -99,6 +102,66 @@ TEST_P(DataGridTest, AppendedAndCancelledRowsMoveOnlyTheView)
     EXPECT_EQ(dataSet->rowCount(), 3);
     EXPECT_EQ(grid.view()->currentIndex().row(), dataSet->currentRow());
     EXPECT_EQ(Sql::scalar(db(), "select count(*) from Goods").toInt(), 3);
+}
+
+// The grid repaints only what a change touched (a row appended at the end repaints from that row
+// down): after every step what is on screen is what a whole repaint shows, also when the rows
+// scroll (by pixels or by rows), are edited, removed, and sorted.
+TEST_P(DataGridTest, WhatIsOnScreenIsWhatAWholeRepaintShows)
+{
+    dataSet->setSql("select id, FIncode, FName, FjName, FLeiBie, FLSJ from Goods order by FIncode");
+    dataSet->setUpdateTable("Goods");
+    int code = 100;
+    const auto appendGoods = [this, &code] {
+        ASSERT_TRUE(dataSet->append());
+        dataSet->setValue("FIncode", QString::number(++code));
+        dataSet->setValue("FName", QStringLiteral("新商品%1").arg(code));
+        dataSet->setValue("FjName", QStringLiteral("X%1").arg(code));
+        dataSet->setValue("FLeiBie", "01");
+        dataSet->setValue("FLSJ", QVariant::fromValue(Decimal(code)));
+        ASSERT_TRUE(dataSet->post());
+    };
+    for (const auto mode : {QAbstractItemView::ScrollPerPixel, QAbstractItemView::ScrollPerItem}) {
+        SCOPED_TRACE(mode == QAbstractItemView::ScrollPerPixel ? "scrolling by pixels" : "scrolling by rows");
+        dataSet->open();
+        DataGrid grid(QStringLiteral("DBGridEh1"), model);
+        grid.view()->setVerticalScrollMode(mode);
+        grid.resize(320, 150); // a few rows: appending soon scrolls
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        const auto screenShowsWholeRepaint = [&grid] {
+            QApplication::processEvents();
+            const QImage screen = QGuiApplication::primaryScreen()->grabWindow(grid.winId()).toImage();
+            const QImage whole = grid.grab().toImage();
+            return screen.convertToFormat(QImage::Format_RGB32) == whole.convertToFormat(QImage::Format_RGB32);
+        };
+        ASSERT_TRUE(screenShowsWholeRepaint());
+
+        for (int n = 0; n < 8; ++n) {
+            appendGoods();
+            ASSERT_TRUE(screenShowsWholeRepaint()) << "after appending row " << n;
+        }
+        ASSERT_GT(grid.view()->verticalScrollBar()->value(), 0) << "the rows have scrolled";
+
+        const std::vector<std::pair<const char *, std::function<void()>>> steps = {
+            {"a row edited", [&] { dataSet->setCurrentRow(dataSet->rowCount() - 2);
+                                   dataSet->setValue("FName", QStringLiteral("改名"));
+                                   dataSet->post(); }},
+            {"the first row current", [&] { dataSet->setCurrentRow(0); }},
+            {"a row appended", [&] { appendGoods(); }},
+            {"a row removed", [&] { dataSet->setCurrentRow(1); dataSet->remove(); }},
+            {"a row appended after a removal", [&] { appendGoods(); }},
+            {"two rows appended before painting", [&] { appendGoods(); appendGoods(); }},
+            {"sorted by name", [&] { clickHeader(grid.view()->horizontalHeader(), 1); }},
+            {"a row appended to the sorted rows", [&] { appendGoods(); }},
+            {"scrolled to the top", [&] { grid.view()->verticalScrollBar()->setValue(0); }},
+            {"a row appended while scrolled to the top", [&] { appendGoods(); }},
+        };
+        for (const auto &[what, step] : steps) {
+            step();
+            EXPECT_TRUE(screenShowsWholeRepaint()) << what;
+        }
+    }
 }
 
 TEST_P(DataGridTest, SelectedRowsAreOnlyARealMultiSelection)

@@ -1,0 +1,83 @@
+#include "GridView.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <utility>
+
+void GridView::setModel(QAbstractItemModel *model)
+{
+    if (QAbstractItemModel *old = this->model())
+        disconnect(old, nullptr, this, nullptr);
+    layOutAll();
+    QTableView::setModel(model);
+    if (!model)
+        return;
+    // Every change that can move a row already shown lays out the whole view. Both the start and
+    // the end of a change count, whichever of them the pending layout runs after.
+    const auto whole = [this] { layOutAll(); };
+    for (auto signal : {&QAbstractItemModel::rowsAboutToBeRemoved, &QAbstractItemModel::rowsRemoved,
+                        &QAbstractItemModel::columnsAboutToBeInserted, &QAbstractItemModel::columnsInserted,
+                        &QAbstractItemModel::columnsAboutToBeRemoved, &QAbstractItemModel::columnsRemoved})
+        connect(model, signal, this, whole);
+    for (auto signal : {&QAbstractItemModel::rowsAboutToBeMoved, &QAbstractItemModel::rowsMoved,
+                        &QAbstractItemModel::columnsAboutToBeMoved, &QAbstractItemModel::columnsMoved})
+        connect(model, signal, this, whole);
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, whole);
+    connect(model, &QAbstractItemModel::modelReset, this, whole);
+    connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, whole);
+    connect(model, &QAbstractItemModel::layoutChanged, this, whole);
+}
+
+void GridView::setRootIndex(const QModelIndex &index)
+{
+    layOutAll();
+    QTableView::setRootIndex(index);
+}
+
+void GridView::layOutAll()
+{
+    m_wholeLayout = true;
+    m_appendedFrom = -1;
+}
+
+void GridView::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    QTableView::rowsInserted(parent, start, end);
+    const bool appended = parent == rootIndex() && end == model()->rowCount(parent) - 1;
+    if (!appended)
+        layOutAll();
+    else if (m_appendedFrom < 0 || start < m_appendedFrom)
+        m_appendedFrom = start;
+}
+
+void GridView::doItemsLayout()
+{
+    const int first = std::exchange(m_appendedFrom, -1);
+    // Scrolling by rows can leave the pixels it moves a few pixels out of step with the rows,
+    // which only a whole repaint hides.
+    if (std::exchange(m_wholeLayout, false) || first < 0 || verticalScrollMode() != ScrollPerPixel) {
+        QTableView::doItemsLayout();
+        return;
+    }
+    // The geometries come first: fitting the scroll bars to the new rows can scroll the view.
+    updateGeometries();
+    const int top = qMax(0, verticalHeader()->sectionViewportPosition(first));
+    const int bottom = viewport()->height();
+    if (top >= bottom)
+        return;
+    viewport()->update(QRect(0, top, viewport()->width(), bottom - top));
+}
+
+bool GridView::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::LayoutDirectionChange:
+        layOutAll();
+        break;
+    default:
+        break;
+    }
+    return QTableView::event(event);
+}
