@@ -1,8 +1,16 @@
 #include "GridView.h"
 
+#include "RowNumberHeader.h"
+
 #include <QEvent>
 #include <QHeaderView>
 #include <utility>
+
+GridView::GridView(QWidget *parent)
+    : QTableView(parent)
+{
+    setVerticalHeader(new RowNumberHeader(this));
+}
 
 void GridView::setModel(QAbstractItemModel *model)
 {

@@ -10,7 +10,7 @@ class GridView : public QTableView
 {
     Q_OBJECT
 public:
-    using QTableView::QTableView;
+    explicit GridView(QWidget *parent = nullptr);
 
     void setModel(QAbstractItemModel *model) override;
     void setRootIndex(const QModelIndex &index) override;

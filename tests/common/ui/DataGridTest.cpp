@@ -237,6 +237,28 @@ TEST_P(DataGridTest, FooterCellsStandUnderTheColumnsBesideTheRowNumbers)
     }
 }
 
+// The row numbers keep their measured sizes; they are measured again for a new font.
+TEST_P(DataGridTest, RowNumbersAreAsWideAsTheirWidestNumberInTheCurrentFont)
+{
+    DataGrid grid(QStringLiteral("DBGridEh1"), model);
+    grid.show();
+    QHeaderView plain(Qt::Vertical);
+    plain.setModel(model);
+    const auto sameWidths = [&] {
+        QApplication::processEvents();
+        return grid.view()->verticalHeader()->sizeHint().width() == plain.sizeHint().width();
+    };
+    ASSERT_TRUE(sameWidths());
+
+    const int narrow = grid.view()->verticalHeader()->sizeHint().width();
+    QFont larger = grid.view()->verticalHeader()->font();
+    larger.setPointSize(larger.pointSize() * 3);
+    grid.view()->verticalHeader()->setFont(larger);
+    plain.setFont(larger);
+    EXPECT_TRUE(sameWidths());
+    EXPECT_GT(grid.view()->verticalHeader()->sizeHint().width(), narrow);
+}
+
 TEST_P(DataGridTest, FooterFollowsTheRowsOfARefreshedQuery)
 {
     DataGrid grid(QStringLiteral("DBGridEh1"), model);
