@@ -52,13 +52,9 @@ const QList<Step> &steps()
                                        "TiaoXiao_M", "QT_GoDepot_M", "QT_OutDepot_M"})
                  Sql::run(db, QStringLiteral("create index if not exists %1_FDate on %1(FDate)").arg(QLatin1String(table)));
          }},
-        // The till's entry asks whether any mnemonic is long enough to contain a scanned code.
-        {9, QString(), [](QSqlDatabase db, const SeedOptions &) {
-             Sql::run(db, QStringLiteral("create index if not exists Goods_FjName_Length on Goods((length(FjName)))"));
-         }},
         // The till compares a promotion's days and times of day as text ("yyyy-MM-dd", "HH:mm:ss"), so
         // they are kept in exactly that form on both engines (SQLite's columns are text already).
-        {10, QString(), [](QSqlDatabase db, const SeedOptions &) {
+        {9, QString(), [](QSqlDatabase db, const SeedOptions &) {
              if (!SqlDialect::of(db).isPostgres())
                  return;
              for (const auto &[column, format] : {std::pair{"sDate", "YYYY-MM-DD"}, std::pair{"eDate", "YYYY-MM-DD"},
@@ -74,6 +70,10 @@ const QList<Step> &steps()
                  Sql::run(db, QStringLiteral("alter table CuXiao alter column %1 type text using to_char(%1, '%2')")
                                   .arg(QLatin1String(column), QLatin1String(format)));
              }
+         }},
+        // The till's entry asks whether any mnemonic is long enough to contain a scanned code.
+        {10, QString(), [](QSqlDatabase db, const SeedOptions &) {
+             Sql::run(db, QStringLiteral("create index if not exists Goods_FjName_Length on Goods((length(FjName)))"));
          }},
         // User reports sum the stock journal by goods and month. The month is a column of a view; the
         // embedded database also gets an index in that order, so the first groups of such a report

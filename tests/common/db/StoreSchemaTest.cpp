@@ -118,6 +118,17 @@ TEST_P(StoreSchemaTest, AnOlderDatabaseGetsTheLaterStepsAndKeepsItsData)
     EXPECT_NO_THROW(Sql::exec(db(), "insert into PinPaiMsg(FName) values('KEPT')")) << "names are no codes";
 }
 
+// A store that had the promotions' text columns before the till's mnemonic-length index came
+// still gets the index.
+TEST_P(StoreSchemaTest, AStoreAtThePromotionsVersionGetsTheMnemonicLengthIndex)
+{
+    Sql::run(db(), "drop index Goods_FjName_Length");
+    Sql::exec(db(), "update SchemaVersion set Version=9");
+
+    EXPECT_EQ(StoreSchema::upgrade(db(), {}), StoreSchema::CurrentVersion);
+    EXPECT_THROW(Sql::run(db(), "create index Goods_FjName_Length on Goods((length(FjName)))"), DbError);
+}
+
 TEST_P(StoreSchemaTest, SeedsTheProductRowFirstOperatorAndTreeRoots)
 {
     QSqlQuery product = Sql::exec(db(), "select SoftName, SoftMsg, isKaiZhang from CorvaneSoft");
