@@ -413,11 +413,7 @@ QString ListReader::withLiterals(const QSqlDatabase &db, const QString &sql, con
 
 QSqlQuery ListReader::statement(const QSqlDatabase &db, const QString &sql, const QHash<QString, QVariant> &params)
 {
-    QSqlQuery query(db);
-    // A forward-only PostgreSQL result streams and blocks the connection until it is read to its
-    // end: read whole, it leaves the connection free for the next statement.
-    query.setForwardOnly(SqlDialect::of(db).isSqlite());
-    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    QSqlQuery query = Sql::newQuery(db);
     if (!query.prepare(sql))
         throw DbError(sql, query.lastError());
     bindNames(query, sql, params);

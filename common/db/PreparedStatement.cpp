@@ -13,21 +13,13 @@ namespace {
 QMutex livingLock;
 QMultiHash<QString, PreparedStatement *> living; // by connection name
 
-void setUp(QSqlQuery &query, const QSqlDatabase &db)
-{
-    // As Sql::exec: a forward-only PostgreSQL result would block the connection until read to its end.
-    query.setForwardOnly(SqlDialect::of(db).isSqlite());
-    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-}
-
 } // namespace
 
 PreparedStatement::PreparedStatement(QSqlDatabase db, QString sql)
     : m_db(std::move(db))
-    , m_query(m_db)
+    , m_query(Sql::newQuery(m_db))
     , m_sql(std::move(sql))
 {
-    setUp(m_query, m_db);
     QMutexLocker locker(&livingLock);
     living.insert(m_db.connectionName(), this);
 }
@@ -47,8 +39,7 @@ void PreparedStatement::connectionLost(const QString &connectionName)
 
 void PreparedStatement::forget()
 {
-    m_query = QSqlQuery(m_db);
-    setUp(m_query, m_db);
+    m_query = Sql::newQuery(m_db);
     m_prepared = false;
 }
 

@@ -30,13 +30,17 @@ QVariant bindable(const QVariant &value)
     }
 }
 
-QSqlQuery exec(QSqlDatabase db, const QString &sql, const QVariantList &params)
+QSqlQuery newQuery(const QSqlDatabase &db)
 {
     QSqlQuery query(db);
-    // A forward-only PostgreSQL result streams and blocks the connection until it is read to
-    // its end, so a caller could not run another statement while stepping through it.
     query.setForwardOnly(SqlDialect::of(db).isSqlite());
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    return query;
+}
+
+QSqlQuery exec(QSqlDatabase db, const QString &sql, const QVariantList &params)
+{
+    QSqlQuery query = newQuery(db);
     if (!query.prepare(sql))
         throw DbError(sql, query.lastError());
     for (const QVariant &p : params)

@@ -10,6 +10,9 @@
 // Decimals, dates and times are bound in their database text forms.
 namespace Sql {
 
+// A query as every statement here runs: scrollable on PostgreSQL, whose forward-only results
+// stream and block the connection until read to their end; exact numbers.
+QSqlQuery newQuery(const QSqlDatabase &db);
 QSqlQuery exec(QSqlDatabase db, const QString &sql, const QVariantList &params = {});
 // First column of the first row; a null QVariant when there is no row.
 QVariant scalar(QSqlDatabase db, const QString &sql, const QVariantList &params = {});

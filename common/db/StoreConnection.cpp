@@ -36,6 +36,8 @@ QSqlDatabase addDatabase(const QString &driver, const QString &connectionName)
 {
     if (QSqlDatabase::contains(connectionName)) {
         QSqlDatabase existing = QSqlDatabase::database(connectionName, false);
+        // Closing finalizes the statements prepared on the connection.
+        PreparedStatement::connectionLost(connectionName);
         existing.close();
         if (existing.driverName() == driver)
             return existing;

@@ -1,3 +1,4 @@
+#include "common/db/PreparedStatement.h"
 #include "common/db/Sql.h"
 #include "common/db/StoreConnection.h"
 #include "common/db/SystemIni.h"
@@ -56,6 +57,24 @@ TEST_P(StoreConnectionTest, ConnectsThroughTheEncipheredConnectionText)
     QSqlDatabase store = QSqlDatabase::database(Connection, false);
     ASSERT_TRUE(store.isOpen());
     EXPECT_EQ(Sql::scalar(store, "select FName from PerMsg where FNo='00'").toString(), "管理员");
+}
+
+// Connecting again closes the connection first; a statement kept on it prepares itself anew.
+TEST_P(StoreConnectionTest, AKeptStatementWorksAfterConnectingAgain)
+{
+    writeIni(database().parts().toText());
+    ASSERT_TRUE(connect().ok);
+    PreparedStatement name(QSqlDatabase::database(Connection, false), QStringLiteral("select FName from PerMsg where FNo=?"));
+    const auto readName = [&name] {
+        QSqlQuery &query = name.run({QStringLiteral("00")});
+        const QString text = query.next() ? query.value(0).toString() : QString();
+        name.release();
+        return text;
+    };
+    ASSERT_EQ(readName(), QStringLiteral("管理员"));
+
+    ASSERT_TRUE(connect().ok);
+    EXPECT_EQ(readName(), QStringLiteral("管理员"));
 }
 
 TEST_P(StoreConnectionTest, TheCipherKeyIsASetting)
