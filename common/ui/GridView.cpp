@@ -14,8 +14,11 @@ GridView::GridView(QWidget *parent)
 
 void GridView::setModel(QAbstractItemModel *model)
 {
-    if (QAbstractItemModel *old = this->model())
-        disconnect(old, nullptr, this, nullptr);
+    if (model == this->model())
+        return;
+    for (const QMetaObject::Connection &connection : std::as_const(m_modelConnections))
+        disconnect(connection);
+    m_modelConnections.clear();
     layOutAll();
     QTableView::setModel(model);
     if (!model)
@@ -26,14 +29,14 @@ void GridView::setModel(QAbstractItemModel *model)
     for (auto signal : {&QAbstractItemModel::rowsAboutToBeRemoved, &QAbstractItemModel::rowsRemoved,
                         &QAbstractItemModel::columnsAboutToBeInserted, &QAbstractItemModel::columnsInserted,
                         &QAbstractItemModel::columnsAboutToBeRemoved, &QAbstractItemModel::columnsRemoved})
-        connect(model, signal, this, whole);
+        m_modelConnections << connect(model, signal, this, whole);
     for (auto signal : {&QAbstractItemModel::rowsAboutToBeMoved, &QAbstractItemModel::rowsMoved,
                         &QAbstractItemModel::columnsAboutToBeMoved, &QAbstractItemModel::columnsMoved})
-        connect(model, signal, this, whole);
-    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, whole);
-    connect(model, &QAbstractItemModel::modelReset, this, whole);
-    connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, whole);
-    connect(model, &QAbstractItemModel::layoutChanged, this, whole);
+        m_modelConnections << connect(model, signal, this, whole);
+    m_modelConnections << connect(model, &QAbstractItemModel::modelAboutToBeReset, this, whole)
+                       << connect(model, &QAbstractItemModel::modelReset, this, whole)
+                       << connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, whole)
+                       << connect(model, &QAbstractItemModel::layoutChanged, this, whole);
 }
 
 void GridView::setRootIndex(const QModelIndex &index)

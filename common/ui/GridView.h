@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QTableView>
 
 // The table view of a grid. A row appended at the end moves no row above it, so a view that
@@ -25,4 +26,5 @@ private:
 
     int m_appendedFrom = -1; // the first row appended since the last layout
     bool m_wholeLayout = true;
+    QList<QMetaObject::Connection> m_modelConnections; // the model's changes that lay out everything
 };

@@ -12,12 +12,13 @@ RowNumberHeader::RowNumberHeader(QWidget *parent)
 
 void RowNumberHeader::setModel(QAbstractItemModel *model)
 {
-    if (this->model())
-        disconnect(this->model(), &QAbstractItemModel::headerDataChanged, this, nullptr);
+    if (model == this->model())
+        return;
+    disconnect(m_headerDataChanged);
     m_sizes.clear();
     QHeaderView::setModel(model);
     if (model)
-        connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { m_sizes.clear(); });
+        m_headerDataChanged = connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { m_sizes.clear(); });
 }
 
 QSize RowNumberHeader::sectionSizeFromContents(int logicalIndex) const

@@ -23,4 +23,5 @@ private:
     void forgetSizesOnChangeOf(const QEvent *event);
 
     mutable QHash<QString, QSize> m_sizes;
+    QMetaObject::Connection m_headerDataChanged;
 };
