@@ -342,12 +342,12 @@ QVariant DataSet::value(const QString &field) const
     return m_rows[m_current].values[column];
 }
 
-QVariant DataSet::oldValue(const QString &field) const
+bool DataSet::isChanged(const QString &field) const
 {
     const int column = fieldIndex(field);
     if (m_state != State::Edit || column < 0)
-        return {};
-    return m_editOriginal.values.value(column);
+        return false;
+    return !sameValue(m_editOriginal.values.value(column), value(m_current, column), m_numeric.value(column));
 }
 
 QVariant DataSet::value(int row, int column) const

@@ -99,8 +99,9 @@ public:
     QString flagText(const QString &field) const { return flag(field) ? QStringLiteral("True") : QStringLiteral("False"); }
     // Puts a browsed row into edit state first.
     void setValue(const QString &field, const QVariant &value);
-    // While editing, the current row's value as it was before the edit; nothing otherwise.
-    QVariant oldValue(const QString &field) const;
+    // While a browsed row is edited, whether the field holds another value than before the edit
+    // (numbers compared as numbers); false otherwise.
+    bool isChanged(const QString &field) const;
 
     QVariant value(int row, int column) const;
     QString text(int row, int column) const;

@@ -450,11 +450,13 @@ MemberCardCheck::Outcome CheckoutBill::ReadMemberCard(const QString &cardText, c
     card->open();
     m_card = std::move(card);
     emit cardChanged();
-    for (int row = 0; lines().setCurrentRow(row); ++row) {
-        ApplyDiscount();
-        if (applyPromotion)
-            applyPromotion();
-    }
+    asOneEntry([this] {
+        for (int row = 0; lines().setCurrentRow(row); ++row) {
+            ApplyDiscount();
+            if (applyPromotion)
+                applyPromotion();
+        }
+    });
     return outcome;
 }
 

@@ -126,12 +126,8 @@ void TFM_Data::headerBeforePost(DataSet &header)
 // (a new price, a discount) was checked when they were entered.
 bool TFM_Data::quantityWasChecked(const DataSet &line)
 {
-    if (line.state() != DataSet::State::Edit)
-        return false;
-    const auto unchanged = [&line](const QString &field, bool numeric) {
-        return DataSet::displayText(line.oldValue(field), numeric) == DataSet::displayText(line.value(field), numeric);
-    };
-    return unchanged(QStringLiteral("Fincode"), false) && unchanged(QStringLiteral("FSL"), true);
+    return line.state() == DataSet::State::Edit && !line.isChanged(QStringLiteral("Fincode"))
+        && !line.isChanged(QStringLiteral("FSL"));
 }
 
 void TFM_Data::lineBeforePost(DataSet &line)

@@ -737,11 +737,13 @@ void TFM_SF::priceEntered()
 void TFM_SF::quantityEntered()
 {
     auto *edit = control<QLineEdit>(QStringLiteral("Edit6"));
-    if (!edit->text().isEmpty()) {
-        m_bill->setQuantity(edit->text());
-        hidePanel();
-    }
-    promotion();
+    m_bill->asOneEntry([&] {
+        if (!edit->text().isEmpty()) {
+            m_bill->setQuantity(edit->text());
+            hidePanel();
+        }
+        promotion();
+    });
 }
 
 void TFM_SF::discountEntered()
