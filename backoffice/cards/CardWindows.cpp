@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int GeneralSettingsTab = 0; // 常规
-const QString DrillDown = QStringLiteral("调阅");
 
 std::function<CardContext()> contextOf(TFM_Main &main)
 {
@@ -109,7 +108,7 @@ void CardWindows::loadConsumption(const QString &number)
 
 bool CardWindows::isDrillDown() const
 {
-    return m_shell.main.session().DrillDownMode == DrillDown;
+    return m_shell.main.session().isDrillDown();
 }
 
 void CardWindows::registerActions()

@@ -20,5 +20,8 @@ struct Session
     QString ReportSourceModule;  // the section whose list a new report joins
     QString PrintModName;        // the document whose print settings are edited
     QString OpenFormName;        // "FM_JXC" while the document window shows
-    QString DrillDownMode;       // "调阅" while a report shows a document read-only
+    QString DrillDownMode;       // DrillDown while a report shows a document read-only
+
+    static inline const QString DrillDown = QStringLiteral("调阅");
+    bool isDrillDown() const { return DrillDownMode == DrillDown; }
 };

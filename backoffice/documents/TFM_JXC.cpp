@@ -51,7 +51,6 @@ QList<PartnerPicker> partnerPickers(DocPage page)
     }
 }
 
-const QString DrillDown = QStringLiteral("调阅");
 const QString FormName = QStringLiteral("FM_JXC");
 } // namespace
 
@@ -157,7 +156,7 @@ DocumentEntry &TFM_JXC::entry(DocPage page) const
 
 bool TFM_JXC::isDrillDown() const
 {
-    return m_data.session().DrillDownMode == DrillDown;
+    return m_data.session().isDrillDown();
 }
 
 void TFM_JXC::prepare(DocPage page, const QString &windowCaption, const QString &kindCaption)
@@ -171,7 +170,7 @@ void TFM_JXC::prepare(DocPage page, const QString &windowCaption, const QString 
 void TFM_JXC::prepareDrillDown(DocPage page, const QString &windowCaption, const QString &number)
 {
     prepare(page, windowCaption);
-    m_data.session().DrillDownMode = DrillDown;
+    m_data.session().DrillDownMode = Session::DrillDown;
     m_drillDownNumber = number;
 }
 

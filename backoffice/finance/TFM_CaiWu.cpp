@@ -37,7 +37,7 @@ VoucherPage &TFM_CaiWu::currentPage() const
 
 bool TFM_CaiWu::isDrillDown() const
 {
-    return m_session.DrillDownMode == DrillDown;
+    return m_session.isDrillDown();
 }
 
 void TFM_CaiWu::prepare(VoucherKind kind)
@@ -48,7 +48,7 @@ void TFM_CaiWu::prepare(VoucherKind kind)
 
 void TFM_CaiWu::prepareReadOnly(VoucherKind kind, const QString &number)
 {
-    m_session.DrillDownMode = DrillDown;
+    m_session.DrillDownMode = Session::DrillDown;
     m_readOnlyNumber = number;
     m_book->setCurrentIndex(int(kind));
 }

@@ -17,8 +17,6 @@ class TFM_CaiWu : public QDialog
 {
     Q_OBJECT
 public:
-    static inline const QString DrillDown = QStringLiteral("调阅");
-
     TFM_CaiWu(VoucherData &data, Session &session, TFM_BasicSet &picker, VoucherPage::FillCombo fillCombo,
               QWidget *parent = nullptr);
 

@@ -3,6 +3,7 @@
 #include "VoucherRules.h"
 
 #include "common/db/DataSet.h"
+#include "common/posting/DocumentClaim.h"
 #include "common/db/Sql.h"
 #include "common/db/TransactionGuard.h"
 #include "common/text/Decimal.h"
@@ -38,10 +39,7 @@ void claim(DataSet &voucher, const VoucherKindInfo &info)
     const QVariant id = voucher.value(QStringLiteral("id"));
     if (id.isNull())
         return;
-    Sql::requireIdentifier(info.table);
-    if (Sql::execAffected(voucher.database(),
-                          QStringLiteral("update %1 set isFlag=1 where id=? and isFlag=0").arg(info.table), {id})
-        != 1)
+    if (!claimRow(voucher.database(), info.table, QStringLiteral("id"), id))
         throw ClaimedElsewhere{};
 }
 

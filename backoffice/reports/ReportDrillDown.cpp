@@ -71,7 +71,7 @@ bool ReportDrillDown::open(const QString &number)
         if (entry.first == kind->prefix)
             entry.second(*kind, number.trimmed());
     }
-    m_session.DrillDownMode = QStringLiteral("调阅");
+    m_session.DrillDownMode = Session::DrillDown;
     const bool shown = m_runAction(kind->action);
     if (!shown)
         m_session.DrillDownMode.clear();

@@ -4,8 +4,14 @@
 
 bool claimDocument(QSqlDatabase db, const QString &headerTable, const QString &number)
 {
-    Sql::requireIdentifier(headerTable);
-    return Sql::execAffected(db, QStringLiteral("update %1 set isFlag=1 where DH=? and isFlag=0").arg(headerTable),
-                             {number})
+    return claimRow(db, headerTable, QStringLiteral("DH"), number);
+}
+
+bool claimRow(QSqlDatabase db, const QString &table, const QString &keyColumn, const QVariant &key)
+{
+    Sql::requireIdentifier(table);
+    Sql::requireIdentifier(keyColumn);
+    return Sql::execAffected(db, QStringLiteral("update %1 set isFlag=1 where %2=? and isFlag=0").arg(table, keyColumn),
+                             {key})
         == 1;
 }

@@ -8,3 +8,5 @@
 // document was audited already, or another workstation is auditing it right now (its claim holds
 // the row until that transaction ends; should it roll back, a claim made afterwards succeeds).
 bool claimDocument(QSqlDatabase db, const QString &headerTable, const QString &number);
+// The same for a row named by another key column (a voucher by its id).
+bool claimRow(QSqlDatabase db, const QString &table, const QString &keyColumn, const QVariant &key);
