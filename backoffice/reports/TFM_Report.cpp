@@ -247,7 +247,7 @@ void TFM_Report::exportExcel()
 
 void TFM_Report::openDefinition()
 {
-    if (!ModuleRights::allows(m_data.session().CurModRights, QStringLiteral("报表设置"))) {
+    if (!ModuleRights::allows(m_data.session().CurModRights, ModuleRights::ReportDefinition)) {
         Prompt::instance().inform(ModuleRights::RefusedMessage);
         return;
     }
@@ -297,28 +297,24 @@ bool TFM_Report::layoutChanged() const
     return m_statement.runs() && (now.widths != m_shownLayout.widths || now.visualOrder != m_shownLayout.visualOrder);
 }
 
-// Each shown column, in its shown order, gives its row its width and place.
+// Each shown column, in its shown order, gives its own output row its width and place. The grid
+// shows the shown outputs in the definition's order.
 void TFM_Report::saveLayout()
 {
     if (!layoutChanged())
         return;
     const Layout now = currentLayout();
+    QList<int> rowOfColumn;
+    for (const ReportOutputColumn &c : std::as_const(m_definition.outputs)) {
+        if (c.visible)
+            rowOfColumn << c.id;
+    }
     QSqlDatabase db = m_data.ADOConn();
-    QList<std::pair<int, QString>> rows;
-    QSqlQuery query = Sql::exec(db, QStringLiteral("select id, HZField_Name from OutReport where GUID=? and Node='输出' order by FSort"),
-                                {m_definition.guid.toInt()});
-    while (query.next())
-        rows.append({query.value(0).toInt(), query.value(1).toString().trimmed()});
     TransactionGuard transaction(db);
     for (int place = 0; place < now.visualOrder.size(); ++place) {
         const int column = now.visualOrder[place];
-        const QString field = m_model->fieldOf(column);
-        for (const auto &[id, rowField] : rows) {
-            if (rowField.compare(field, Qt::CaseInsensitive) == 0) {
-                Sql::exec(db, QStringLiteral("update OutReport set FWidth=?, FSort=? where id=?"), {now.widths.value(column), place, id});
-                break;
-            }
-        }
+        Sql::exec(db, QStringLiteral("update OutReport set FWidth=?, FSort=? where id=?"),
+                  {now.widths.value(column), place, rowOfColumn.value(column)});
     }
     transaction.commit();
     m_shownLayout = now;

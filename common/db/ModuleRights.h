@@ -11,6 +11,8 @@ inline const QString Full = QStringLiteral("完全权限");
 inline const QString RefusedMessage = QStringLiteral("您无此模块操作权限！");
 // Editing the print templates in the report designer.
 inline const QString ReportDesign = QStringLiteral("报表设计");
+// Defining the users' own reports.
+inline const QString ReportDefinition = QStringLiteral("报表设置");
 
 bool allows(const QString &rights, const QString &moduleName);
 // The right of a user-defined report.

@@ -183,6 +183,25 @@ TEST_P(ReportWindowTest, TheLayoutIsSavedOnClosing)
     EXPECT_EQ(window->grid()->view()->columnWidth(2), 133);
 }
 
+// A field shown twice, and a field not shown: each shown column saves into its own output row.
+TEST_P(ReportWindowTest, EachShownColumnSavesItsOwnRow)
+{
+    const int guid = addHead(QStringLiteral("JXCMX"), QStringLiteral("流水"));
+    addOutput(guid, "Fincode", {}, {}, {}, 0);
+    addOutput(guid, "FSL");
+    addOutput(guid, "FSL", QStringLiteral("求和"));
+    show(guid);
+    QHeaderView *header = window->grid()->view()->horizontalHeader();
+    header->resizeSection(0, 111);
+    header->resizeSection(1, 122);
+    window->findChild<QPushButton *>("CloseButton")->click();
+
+    EXPECT_EQ(rowsOf({"select Oper, FSort, FWidth from OutReport where GUID=? and Node='输出' and HZField_Name='FSL' order by id", {guid}}),
+              (QStringList{"|0|111", "求和|1|122"}));
+    EXPECT_EQ(rowsOf({"select coalesce(FWidth, 0) from OutReport where GUID=? and HZField_Name='Fincode'", {guid}}),
+              QStringList{"0"});
+}
+
 // 条  件 keeps the fixed conditions, lets run-time ones stand for the variable ones, and 确  定
 // refreshes once with them.
 TEST_P(ReportWindowTest, RunTimeConditionsRefreshTheReportOnce)
