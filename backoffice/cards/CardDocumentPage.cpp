@@ -8,6 +8,7 @@
 #include "common/db/TransactionGuard.h"
 #include "common/ui/DataGrid.h"
 #include "common/ui/ErrorGuard.h"
+#include "common/ui/NamedButton.h"
 #include "common/ui/Prompt.h"
 
 #include <QEvent>
@@ -74,7 +75,7 @@ QFormLayout *CardDocumentPage::beginPage(const QList<std::pair<QString, QString>
     m_cardNo = CardPageParts::edit(QStringLiteral("FCardNo"));
     m_cardNo->installEventFilter(this);
     cardRow->addWidget(m_cardNo);
-    cardRow->addWidget(CardPageParts::button(QStringLiteral("CardListButton"), QStringLiteral("*")));
+    cardRow->addWidget(namedButton(QStringLiteral("CardListButton"), QStringLiteral("*")));
     form->addRow(QStringLiteral("会员卡号"), cardRow);
     m_layout->addWidget(m_cardGroup);
     return form;
@@ -95,7 +96,7 @@ void CardDocumentPage::addLines(const QString &title, CardLinesModel *model)
 void CardDocumentPage::endPage(QWidget *amounts)
 {
     m_amounts = amounts;
-    m_addItems = CardPageParts::button(QStringLiteral("AddItemsButton"), QStringLiteral("添加项目"));
+    m_addItems = namedButton(QStringLiteral("AddItemsButton"), QStringLiteral("添加项目"));
     amounts->layout()->addWidget(m_addItems);
     m_layout->addWidget(amounts);
     connectActions();

@@ -3,6 +3,7 @@
 #include "common/db/DataSet.h"
 #include "common/db/TransactionGuard.h"
 #include "common/ui/ErrorGuard.h"
+#include "common/ui/NamedButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,14 +26,6 @@ QLineEdit *readOnlyEdit(const QString &name)
     return e;
 }
 
-QPushButton *button(const QString &name, const QString &text)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QWidget *toolbar(const QList<std::pair<QString, QString>> &pageButtons)
 {
     auto *bar = new QWidget;
@@ -47,7 +40,7 @@ QWidget *toolbar(const QList<std::pair<QString, QString>> &pageButtons)
     buttons += pageButtons;
     buttons.append({QStringLiteral("MenuButton"), QStringLiteral(">")});
     for (const auto &[name, text] : buttons)
-        row->addWidget(button(name, text));
+        row->addWidget(namedButton(name, text));
     row->addStretch();
     return bar;
 }

@@ -18,7 +18,6 @@ namespace CardPageParts {
 
 QLineEdit *edit(const QString &name);
 QLineEdit *readOnlyEdit(const QString &name);
-QPushButton *button(const QString &name, const QString &text);
 
 // The toolbar: 上一张, 下一张, 新 单, 作 废, 打 印, 关  闭, 审 核, 查 询, 系统设置, the page's own
 // buttons, and the menu button ">".

@@ -4,6 +4,7 @@
 
 #include "common/text/CardPassword.h"
 #include "common/ui/ErrorGuard.h"
+#include "common/ui/NamedButton.h"
 #include "common/ui/Prompt.h"
 
 #include <QHBoxLayout>
@@ -20,8 +21,8 @@ TFM_ICPass::TFM_ICPass(QString storedPassword, QWidget *parent)
     setObjectName(QStringLiteral("FM_ICPass"));
     setWindowTitle(QStringLiteral("会员密码"));
     m_password->setEchoMode(QLineEdit::Password);
-    QPushButton *ok = CardPageParts::button(QStringLiteral("OkButton"), QStringLiteral("确  定"));
-    QPushButton *cancel = CardPageParts::button(QStringLiteral("CancelButton"), QStringLiteral("取  消"));
+    QPushButton *ok = namedButton(QStringLiteral("OkButton"), QStringLiteral("确  定"));
+    QPushButton *cancel = namedButton(QStringLiteral("CancelButton"), QStringLiteral("取  消"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("请输入会员密码：")));
     layout->addWidget(m_password);

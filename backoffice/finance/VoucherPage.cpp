@@ -11,6 +11,7 @@
 #include "common/text/Decimal.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/KeyedComboBox.h"
+#include "common/ui/NamedButton.h"
 #include "common/ui/Prompt.h"
 
 #include <QComboBox>
@@ -31,14 +32,6 @@ const QString Flag = QStringLiteral("isFlag");
 const QString Amount = QStringLiteral("FJE");
 const QString Cash = QStringLiteral("现金");
 const QString True = QStringLiteral("True");
-
-QPushButton *button(const QString &name, const QString &text)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLineEdit *edit(const QString &name)
 {
@@ -97,7 +90,7 @@ QWidget *VoucherPage::buildToolbar()
         {QStringLiteral("SettingsButton"), QStringLiteral("系统设置")}, {QStringLiteral("CloseButton"), QStringLiteral("关  闭")},
         {QStringLiteral("MenuButton"), QStringLiteral(">")}};
     for (const auto &[name, text] : buttons)
-        row->addWidget(button(name, text));
+        row->addWidget(namedButton(name, text));
     row->addStretch();
     return bar;
 }
@@ -120,7 +113,7 @@ QGroupBox *VoucherPage::buildHeader()
     m_partner->installEventFilter(this);
     auto *partnerRow = new QHBoxLayout;
     partnerRow->addWidget(m_partner, 1);
-    partnerRow->addWidget(button(QStringLiteral("PartnerButton"), QStringLiteral("*")));
+    partnerRow->addWidget(namedButton(QStringLiteral("PartnerButton"), QStringLiteral("*")));
     form->addRow(m_info.partnerLabel, partnerRow);
     m_period = edit(QStringLiteral("QiJian"));
     m_period->setReadOnly(true);

@@ -7,6 +7,7 @@
 #include "common/text/ProgramLocale.h"
 #include "common/ui/DataGrid.h"
 #include "common/ui/ErrorGuard.h"
+#include "common/ui/NamedButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,14 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton *button(const QString &name, const QString &text)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 const QList<GridColumn> conditionColumns = {
     {QStringLiteral("HZField_Name"), QStringLiteral("条件项"), 120},
@@ -79,7 +72,7 @@ void DefinitionSection::addButtons(QHBoxLayout *row)
     };
     row->addStretch();
     for (const auto &b : buttons) {
-        QPushButton *pushed = button(m_prefix + QLatin1String(b.suffix), b.text);
+        QPushButton *pushed = namedButton(m_prefix + QLatin1String(b.suffix), b.text);
         connect(pushed, &QPushButton::clicked, this, [work = b.work] { guarded(work); });
         row->addWidget(pushed);
     }
@@ -140,7 +133,6 @@ void DefinitionSection::setComboText(QComboBox *combo, const QString &text)
 
 ConditionSection::ConditionSection(const QString &title, const QString &prefix, DataSet &rows, bool fixed, QWidget *parent)
     : DefinitionSection(title, prefix, rows, parent)
-    , m_fixed(fixed)
 {
     grid()->model()->setColumns(conditionColumns);
     auto *row = new QHBoxLayout;

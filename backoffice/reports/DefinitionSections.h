@@ -84,7 +84,6 @@ private:
     void showDatePanel();
     void writeRange();
 
-    bool m_fixed;
     ReportCatalogue::FieldList m_fields;
     QComboBox *m_field;
     QComboBox *m_oper;

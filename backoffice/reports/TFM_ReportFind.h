@@ -13,7 +13,6 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QListWidget;
-class QRadioButton;
 class QStackedWidget;
 
 // The run-time conditions of a running report: one editor page per type of its variable

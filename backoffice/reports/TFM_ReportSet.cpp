@@ -7,6 +7,7 @@
 #include "common/db/DataSet.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/KeyedComboBox.h"
+#include "common/ui/NamedButton.h"
 #include "common/ui/Prompt.h"
 
 #include <QFormLayout>
@@ -22,14 +23,6 @@ namespace {
 const QString HeadSql = QStringLiteral("select * from OutReport where GUID=:GUID and Node=:node");
 const QString ConditionSql = QStringLiteral("select * from OutReport where GUID=:GUID and OtherXX=:kind and Node=:node order by id");
 const QString OutputSql = QStringLiteral("select * from OutReport where GUID=:GUID and Node=:node order by id");
-
-QPushButton *windowButton(const QString &name, const QString &text)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 void refuse(const QString &message)
 {
@@ -160,9 +153,9 @@ void TFM_ReportSet::buildWindow()
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    QPushButton *save = windowButton(QStringLiteral("Btn_Save"), QStringLiteral("保存"));
-    QPushButton *remove = windowButton(QStringLiteral("Btn_Delete"), QStringLiteral("删除"));
-    QPushButton *close = windowButton(QStringLiteral("Btn_Close"), QStringLiteral("关闭"));
+    QPushButton *save = namedButton(QStringLiteral("Btn_Save"), QStringLiteral("保存"));
+    QPushButton *remove = namedButton(QStringLiteral("Btn_Delete"), QStringLiteral("删除"));
+    QPushButton *close = namedButton(QStringLiteral("Btn_Close"), QStringLiteral("关闭"));
     for (QPushButton *b : {save, remove, close})
         buttons->addWidget(b);
     layout->addLayout(buttons);
