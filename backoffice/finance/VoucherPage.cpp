@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -333,14 +334,17 @@ void VoucherPage::moveTo(bool next)
     if (!vouchers().isOpen())
         return;
     keepTypedAmount();
-    {
-        TransactionGuard tx(m_data.database());
-        if (next)
-            vouchers().next();
-        else
-            vouchers().prior();
-        tx.commit();
-    }
+    // Only a voucher being entered is saved on the way; browsing takes no write lock.
+    std::optional<TransactionGuard> tx;
+    if (vouchers().isEditing())
+        tx.emplace(m_data.database());
+    if (next)
+        vouchers().next();
+    else
+        vouchers().prior();
+    if (tx)
+        tx->commit();
+    tx.reset();
     showVoucher();
 }
 
