@@ -1,5 +1,6 @@
 #include "ReportCatalogueSeeds.h"
 
+#include "common/db/ModuleRights.h"
 #include "common/db/Sql.h"
 
 namespace ReportCatalogueSeeds {
@@ -15,6 +16,16 @@ constexpr const char *Logical = "逻辑";
 QString text(const char *utf8)
 {
     return QString::fromUtf8(utf8);
+}
+
+// The right that lets an operator define reports; the rights editor offers it from this row.
+void seedDesignRight(QSqlDatabase db)
+{
+    const QString &right = ModuleRights::ReportDefinition;
+    if (Sql::scalar(db, QStringLiteral("select count(*) from ModuleMsg where 模块名称=?"), {right}).toInt() > 0)
+        return;
+    Sql::exec(db, QStringLiteral("insert into ModuleMsg(模块名称,描述,系统名称) values(?,?,?)"),
+              {right, QStringLiteral("添加和修改自定义报表"), QStringLiteral("进销存")});
 }
 
 } // namespace
@@ -88,16 +99,6 @@ const QList<Table> &tables()
           {"XYK", Number}, {"PJ", Number}, {"QT", Number}, {"JC", Number}, {"isFlag", Logical}}},
     };
     return all;
-}
-
-// The right that lets an operator define reports; the rights editor offers it from this row.
-void seedDesignRight(QSqlDatabase db)
-{
-    const QString right = QStringLiteral("报表设置");
-    if (Sql::scalar(db, QStringLiteral("select count(*) from ModuleMsg where 模块名称=?"), {right}).toInt() > 0)
-        return;
-    Sql::exec(db, QStringLiteral("insert into ModuleMsg(模块名称,描述,系统名称) values(?,?,?)"),
-              {right, QStringLiteral("添加和修改自定义报表"), QStringLiteral("进销存")});
 }
 
 void seed(QSqlDatabase db)

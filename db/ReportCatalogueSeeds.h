@@ -25,8 +25,6 @@ struct Table
 
 const QList<Table> &tables();
 
-// The module right of the report editor, "报表设置".
-void seedDesignRight(QSqlDatabase db);
 // Adds the catalogue rows and the editor's right when missing; rows already there are kept as
 // the shop left them.
 void seed(QSqlDatabase db);

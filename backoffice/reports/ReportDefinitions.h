@@ -16,8 +16,6 @@ inline const QString ConditionNode = QStringLiteral("条件");
 inline const QString OutputNode = QStringLiteral("输出");
 inline const QString Fixed = QStringLiteral("固定");
 inline const QString Variable = QStringLiteral("可变");
-// The right that lets an operator add and change reports.
-inline const QString DesignRight = QStringLiteral("报表设置");
 
 inline const QString TitleEmpty = QStringLiteral("“标题”不能为空！");
 inline const QString TableEmpty = QStringLiteral("“查询表”不能为空！");

@@ -81,7 +81,7 @@ void ReportWindows::wireList(QListWidget *list, const QString &menuName)
 void ReportWindows::addReport(QListWidget *list)
 {
     Session &session = m_shell.main.session();
-    if (!ModuleRights::allows(session.CurModRights, ReportDefinitions::DesignRight)) {
+    if (!ModuleRights::allows(session.CurModRights, ModuleRights::ReportDefinition)) {
         Prompt::instance().inform(ModuleRights::RefusedMessage);
         return;
     }
