@@ -39,22 +39,6 @@ QString requiredComparison(const QString &oper)
     return *op;
 }
 
-SqlFragment textClause(const QString &field, const QString &oper, const QString &value)
-{
-    if (oper.compare(QStringLiteral("LIKE"), Qt::CaseInsensitive) == 0)
-        return {QStringLiteral("upper(%1) like upper(?)").arg(field), {u'%' + value + u'%'}};
-    return {QStringLiteral("%1 %2 ?").arg(field, requiredComparison(oper)), {value}};
-}
-
-// Numbers are bound and read as numbers by both engines, also against a computed column.
-SqlFragment numberClause(const QString &field, const QString &oper, const QString &value)
-{
-    const auto number = Decimal::parse(value);
-    if (!number)
-        refuse(QStringLiteral("not a number: ") + value);
-    return {QStringLiteral("%1 %2 cast(? as numeric)").arg(field, requiredComparison(oper)), {number->toString()}};
-}
-
 std::optional<int> logicalValue(const QString &value)
 {
     static const QStringList yes{QStringLiteral("<是>"), QStringLiteral("是"), QStringLiteral("1"), QStringLiteral("True")};
@@ -230,6 +214,22 @@ SqlFragment ReportStatement::sql(const SqlFragment &pending) const
 
 namespace ReportQuery {
 
+SqlFragment textClause(const QString &field, const QString &oper, const QString &value)
+{
+    if (oper.compare(QStringLiteral("LIKE"), Qt::CaseInsensitive) == 0)
+        return {QStringLiteral("upper(%1) like upper(?)").arg(field), {u'%' + value + u'%'}};
+    return {QStringLiteral("%1 %2 ?").arg(field, requiredComparison(oper)), {value}};
+}
+
+// Numbers are bound and read as numbers by both engines, also against a computed column.
+SqlFragment numberClause(const QString &field, const QString &oper, const QString &value)
+{
+    const auto number = Decimal::parse(value);
+    if (!number)
+        refuse(QStringLiteral("not a number: ") + value);
+    return {QStringLiteral("%1 %2 cast(? as numeric)").arg(field, requiredComparison(oper)), {number->toString()}};
+}
+
 ReportDefinition read(QSqlDatabase db, const QString &guid)
 {
     bool isNumber = false;
@@ -293,7 +293,7 @@ std::optional<DayRange> presetRange(const QString &value, QDate today)
 SqlFragment dateClause(const QString &field, const QString &oper, const DayRange &range)
 {
     const QString from = SqlDates::dateText(range.first);
-    const QString after = SqlDates::dateText(range.last.addDays(1));
+    const QString after = SqlDates::rangeEnd(range.last);
     const QString inRange = QStringLiteral("(%1 >= ? and %1 < ?)").arg(field);
     if (oper == QStringLiteral("范围") || oper == QStringLiteral("=") || oper.compare(QStringLiteral("LIKE"), Qt::CaseInsensitive) == 0)
         return {inRange, {from, after}};

@@ -142,5 +142,9 @@ SqlFragment conditionClause(const ReportCondition &condition, const ReportCatalo
 std::optional<DayRange> presetRange(const QString &value, QDate today);
 // A date comparison that holds for date and date-time columns alike.
 SqlFragment dateClause(const QString &field, const QString &oper, const DayRange &range);
+// A comparison ("=", ">", ">=", "<", "<=", "<>"; text also "LIKE", containing) with a bound value;
+// an unknown comparison or a number that is none is a ReportDefinitionError.
+SqlFragment textClause(const QString &field, const QString &oper, const QString &value);
+SqlFragment numberClause(const QString &field, const QString &oper, const QString &value);
 
 } // namespace ReportQuery

@@ -87,25 +87,18 @@ std::optional<RuntimeCondition> numberCondition(const QString &field, const QStr
     static const QStringList sqlWords{QStringLiteral("="), QStringLiteral(">"),  QStringLiteral("<"),
                                       QStringLiteral(">="), QStringLiteral("<="), QStringLiteral("<>")};
     const int at = numberOperators().indexOf(oper);
-    const auto number = Decimal::parse(value);
-    if (at < 0 || !number)
+    if (at < 0 || !Decimal::parse(value))
         return std::nullopt;
-    return RuntimeCondition{field, summaryLine(field, oper, value.trimmed()),
-                            {field + u' ' + sqlWords[at] + QStringLiteral(" cast(? as numeric)"), {number->toString()}}};
+    return RuntimeCondition{field, summaryLine(field, oper, value.trimmed()), ReportQuery::numberClause(field, sqlWords[at], value)};
 }
 
 std::optional<RuntimeCondition> textCondition(const QString &field, const QString &oper, const QString &value)
 {
-    SqlFragment clause;
-    if (oper == QStringLiteral("等于"))
-        clause = {field + QStringLiteral(" = ?"), {value}};
-    else if (oper == QStringLiteral("不等于"))
-        clause = {field + QStringLiteral(" <> ?"), {value}};
-    else if (oper == QStringLiteral("类似于"))
-        clause = {QStringLiteral("upper(") + field + QStringLiteral(") like upper(?)"), {u'%' + value + u'%'}};
-    else
+    static const QStringList sqlWords{QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("LIKE")};
+    const int at = textOperators().indexOf(oper);
+    if (at < 0)
         return std::nullopt;
-    return RuntimeCondition{field, summaryLine(field, oper, value), clause};
+    return RuntimeCondition{field, summaryLine(field, oper, value), ReportQuery::textClause(field, sqlWords[at], value)};
 }
 
 } // namespace ReportRuntime
