@@ -55,7 +55,7 @@ QString AlignText(const QString &text, Align mode, int width)
         break;
     }
     const QString side(pad / 2, u' ');
-    return CutToBytes(side + text + side, width);
+    return side + text + side;
 }
 
 } // namespace text
