@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace {
 
@@ -692,6 +693,7 @@ void DataSet::writeUpdate(Row &row)
         throw DbError(QStringLiteral("no table to write to"));
     fetchPendingRows(m_db);
     QStringList assignments;
+    QStringList changedColumns;
     QVariantList values;
     for (int c = 0; c < m_fields.size(); ++c) {
         const QString name = m_fields[c].toLower();
@@ -700,6 +702,7 @@ void DataSet::writeUpdate(Row &row)
         if (c < row.original.size() && sameValue(row.original[c], row.values[c], m_numeric[c]))
             continue;
         assignments << m_fields[c] + QStringLiteral("=?");
+        changedColumns << name;
         values << row.values[c];
     }
     row.status = RowStatus::Unchanged;
@@ -707,11 +710,12 @@ void DataSet::writeUpdate(Row &row)
         return;
     values << keyOf(row);
     const bool plain = listsPlainTableRows();
+    const bool returnsRow = plain || keepsDerivedColumns(changedColumns);
     const QString sql = QStringLiteral("update %1 set %2 where %3=?").arg(m_table, assignments.join(u','), m_keyField)
-        + (plain ? QStringLiteral(" returning *") : QString());
+        + (returnsRow ? QStringLiteral(" returning *") : QString());
     PreparedStatement &update = m_statements.statement(m_db, sql);
     int changed = 0;
-    if (plain) {
+    if (returnsRow) {
         QSqlQuery &updated = update.run(values);
         while (updated.next()) {
             if (++changed == 1)
@@ -723,7 +727,7 @@ void DataSet::writeUpdate(Row &row)
     update.release();
     if (changed != 1)
         throw DbError(QStringLiteral("the row was changed or deleted by another user"));
-    if (!plain)
+    if (!returnsRow)
         reread(row);
 }
 
@@ -733,6 +737,21 @@ void DataSet::writeDelete(const Row &row)
         throw DbError(QStringLiteral("no table to write to"));
     fetchPendingRows(m_db);
     Sql::exec(m_db, QStringLiteral("delete from %1 where %2=?").arg(m_table, m_keyField), {keyOf(row)});
+}
+
+void DataSet::setDerivedFrom(const QStringList &baseColumns)
+{
+    m_derivedFrom.clear();
+    for (const QString &column : baseColumns)
+        m_derivedFrom.insert(column.toLower());
+}
+
+bool DataSet::keepsDerivedColumns(const QStringList &changedColumns) const
+{
+    if (m_derivedFrom.isEmpty())
+        return false;
+    return std::none_of(changedColumns.begin(), changedColumns.end(),
+                        [this](const QString &column) { return m_derivedFrom.contains(column); });
 }
 
 // Whether the query lists whole rows of the table written to and nothing else: a write then

@@ -60,6 +60,11 @@ public:
     // Where posts go: a base table and its key column, filled by the database on insert.
     void setUpdateTable(const QString &table, const QString &keyField = QStringLiteral("id"));
     QString updateTable() const { return m_table; }
+    // The base columns a query over a view derives its other columns from: the keys it joins other
+    // tables by and the columns it shows again under another name. An update that changes none of
+    // them takes the written row back from the update itself and keeps the derived columns as
+    // read, where it would otherwise read the row again through the query.
+    void setDerivedFrom(const QStringList &baseColumns);
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
     // Batch editing: posts stay in the rows until applyUpdates() writes them all in one transaction.
@@ -192,6 +197,7 @@ private:
     void writeUpdate(Row &row);
     void writeDelete(const Row &row);
     bool listsPlainTableRows();
+    bool keepsDerivedColumns(const QStringList &changedColumns) const;
     bool reread(Row &row);
     std::optional<bool> rereadFromList(Row &row);
     bool rereadFromTable(Row &row);
@@ -212,6 +218,7 @@ private:
     QVector<bool> m_numeric;
     QSet<QString> m_baseColumns;
     std::optional<bool> m_plainTableRows;
+    QSet<QString> m_derivedFrom; // lower case
     StatementCache m_statements; // the row read-back and the writes of the list as opened
 
     QVector<Row> m_rows;

@@ -10,6 +10,7 @@
 #include "common/ui/Prompt.h"
 
 #include <QDate>
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 namespace {
@@ -207,11 +208,11 @@ CheckoutBill::Entry CheckoutBill::AddGoodsLine(const QString &typed)
     const QString text = typed.trimmed();
     if (text.isEmpty())
         return Entry::Nothing;
-    const GoodsEntry::Found found = GoodsEntry::find(m_statements, m_data.ADOConn(), text);
+    const GoodsEntry::Found found = GoodsEntry::find(m_statements, m_data.ADOConn(), text, m_data.billWarehouse());
     if (found.rows > 1)
         return Entry::LookUp;
     if (found.rows == 1)
-        return enterGoods(found.goods);
+        return enterGoods(found.goods, found.stock);
     if (weighedGoodsBarcode) {
         if (!weighedGoodsBarcode(text))
             return Entry::NotFound;
@@ -230,7 +231,7 @@ CheckoutBill::Entry CheckoutBill::addGoods(const QString &code)
     return enterGoods(row.record());
 }
 
-CheckoutBill::Entry CheckoutBill::enterGoods(const QSqlRecord &goods)
+CheckoutBill::Entry CheckoutBill::enterGoods(const QSqlRecord &goods, std::optional<Decimal> stock)
 {
     if (billNo().isEmpty())
         return Entry::Refused;
@@ -242,11 +243,15 @@ CheckoutBill::Entry CheckoutBill::enterGoods(const QSqlRecord &goods)
             return Entry::Cancelled;
         if (!weight->trimmed().isEmpty())
             quantityText = *weight;
+        stock.reset(); // other tills may have sold the goods while they were weighed
     }
     Decimal quantity = Decimal::parse(quantityText.trimmed()).value_or(Decimal(1));
     if (!m_sale)
         quantity = -quantity;
     const Decimal price = Decimal::fromVariant(goods.value(QStringLiteral("FLSJ")));
+    const auto forgetStock = qScopeGuard([this] { m_data.forgetExpectedStock(); });
+    if (stock)
+        m_data.expectStock(goods.value(QStringLiteral("FIncode")).toString(), m_data.billWarehouse(), *stock);
     return appendLine(goods, quantity, price, price * quantity, listPriceText.isEmpty() ? QStringLiteral("0") : listPriceText);
 }
 

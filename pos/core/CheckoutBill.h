@@ -117,7 +117,8 @@ signals:
 private:
     void openBill(bool sale);
     void reopenShiftBills();
-    Entry enterGoods(const QSqlRecord &goods);
+    // `stock`: the goods' stock in the bill's warehouse, when it was read with them.
+    Entry enterGoods(const QSqlRecord &goods, std::optional<Decimal> stock = std::nullopt);
     // An empty pole text shows the posted line's amount.
     Entry appendLine(const QSqlRecord &goods, const Decimal &quantity, const Decimal &price, const Decimal &amount,
                      const QString &poleText);

@@ -34,13 +34,23 @@ QString mnemonicTest(const SqlDialect &dialect, const QString &text, QVariantLis
     return candidates + QStringLiteral("FjName like ? escape '\\'");
 }
 
+// The goods of a goods query (two rows at most) with their stock in the warehouse, the last
+// parameter.
+QString withStock(const QString &goodsSql)
+{
+    return QStringLiteral("select ds_s.FSL as ds_stock, ds_g.* from (%1) ds_g "
+                          "left join NowDepot ds_s on ds_s.Fincode=ds_g.FIncode and ds_s.DepotNo=?")
+        .arg(goodsSql);
+}
+
 // The goods whose code or bar code is the text, with the length of the longest mnemonic: a
 // scanned bar code is longer than any mnemonic, and the mnemonic test (a trigram search over every
 // goods' keywords) would cost a hundred times the code look-up, so the index on the mnemonics'
 // lengths says in the same statement whether any could contain the text. max() reads the
 // index's last entry on both engines.
 const QString ExactSql = QStringLiteral("select * from (select max(length(FjName)) as ds_longest from Goods) ds_m "
-                                        "left join (select * from Goods where FIncode=? or FTM=? limit 2) ds_g on 1=1");
+                                        "left join (%1) ds_f on 1=1")
+                             .arg(withStock(QStringLiteral("select * from Goods where FIncode=? or FTM=? limit 2")));
 
 Found read(QSqlQuery &query, qsizetype *longest)
 {
@@ -53,34 +63,39 @@ Found read(QSqlQuery &query, qsizetype *longest)
             if (row.isNull(QStringLiteral("id")))
                 continue; // no goods has the code: the row carries the length alone
         }
-        if (++found.rows == 1)
+        if (++found.rows == 1) {
+            found.stock = Decimal::fromVariant(row.value(0));
+            row.remove(0);
             found.goods = row;
+        }
     }
     if (found.rows != 1)
-        found.goods = QSqlRecord();
+        found = {found.rows, {}, {}};
     return found;
 }
 
-Found findExact(StatementCache &statements, QSqlDatabase db, const QString &text, qsizetype *longest)
+Found findExact(StatementCache &statements, QSqlDatabase db, const QString &text, const QString &warehouse,
+                qsizetype *longest)
 {
     PreparedStatement &exact = statements.statement(db, ExactSql);
-    const Found found = read(exact.run({text, text}), longest);
+    const Found found = read(exact.run({text, text, warehouse}), longest);
     exact.release();
     return found;
 }
 
 } // namespace
 
-Found find(StatementCache &statements, QSqlDatabase db, const QString &text)
+Found find(StatementCache &statements, QSqlDatabase db, const QString &text, const QString &warehouse)
 {
     qsizetype longest = 0;
-    const Found exact = findExact(statements, db, text, &longest);
+    const Found exact = findExact(statements, db, text, warehouse, &longest);
     if (longest < text.toUcs4().size())
         return exact;
     // The "isTY=0" belongs to the mnemonic alone: an exact code or bar code finds disabled goods too.
     QVariantList params{text, text};
-    const QString sql = QStringLiteral("select * from Goods where FIncode=? or FTM=? or (%1 and isTY=0) limit 2")
-                            .arg(mnemonicTest(SqlDialect::of(db), text, params));
+    const QString sql = withStock(QStringLiteral("select * from Goods where FIncode=? or FTM=? or (%1 and isTY=0) limit 2")
+                                      .arg(mnemonicTest(SqlDialect::of(db), text, params)));
+    params << warehouse;
     PreparedStatement &statement = statements.statement(db, sql);
     const Found found = read(statement.run(params), nullptr);
     statement.release();

@@ -1,22 +1,25 @@
 #pragma once
 
 #include "common/db/StatementCache.h"
+#include "common/text/Decimal.h"
 
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
 
 // The goods a typed or scanned text names at the till: goods whose code or bar code is the text,
-// also when they are disabled, and goods in use whose mnemonic contains it.
+// also when they are disabled, and goods in use whose mnemonic contains it. The goods' stock in
+// the till's warehouse comes with them, so that the line they enter needs not ask for it again.
 namespace GoodsEntry {
 
 struct Found
 {
     int rows = 0;      // 0, 1, or 2 for "more than one"
     QSqlRecord goods;  // the goods row when exactly one was found
+    Decimal stock;     // its stock in the warehouse; none held is 0
 };
 
 // The statements are prepared once in `statements`, which belongs to `db`.
-Found find(StatementCache &statements, QSqlDatabase db, const QString &text);
+Found find(StatementCache &statements, QSqlDatabase db, const QString &text, const QString &warehouse);
 
 } // namespace GoodsEntry

@@ -10,14 +10,23 @@ bool isStockGoods(const QString &categoryCode)
     return categoryCode.startsWith(QStringLiteral("01"));
 }
 
+namespace {
+
+Decimal readStock(StatementCache &statements, QSqlDatabase db, const Line &line)
+{
+    const QString stockText = Lookups::readFieldValue(statements, db, QStringLiteral("NowDepot"), QStringLiteral("FSL"),
+                                                      {QStringLiteral("Fincode=? and DepotNo=?"),
+                                                       {line.goodsCode, line.warehouse}});
+    return Decimal::parse(stockText).value_or(Decimal());
+}
+
+} // namespace
+
 std::optional<QString> stockRefusal(StatementCache &statements, QSqlDatabase db, const QString &negativeStockSetting, const Line &line)
 {
     if (!refusesNegativeStock(negativeStockSetting) || !isStockGoods(line.categoryCode))
         return std::nullopt;
-    const QString stockText = Lookups::readFieldValue(statements, db, QStringLiteral("NowDepot"), QStringLiteral("FSL"),
-                                                      {QStringLiteral("Fincode=? and DepotNo=?"),
-                                                       {line.goodsCode, line.warehouse}});
-    const Decimal stock = Decimal::parse(stockText).value_or(Decimal());
+    const Decimal stock = line.stock ? *line.stock : readStock(statements, db, line);
     if (line.quantity > stock)
         return QStringLiteral("库存不足！当前库存为：") + stock.toString();
     return std::nullopt;

@@ -22,6 +22,7 @@ struct Line
     QString warehouse;
     Decimal quantity;
     std::optional<Decimal> unitPrice; // nothing when the line has no price yet
+    std::optional<Decimal> stock;     // the warehouse's stock as read just now; nothing: read it
 };
 
 bool isStockGoods(const QString &categoryCode);

@@ -78,6 +78,8 @@ void TFM_Data::openBill()
     m_lines = std::make_unique<DataSet>(ADOConn());
     m_lines->setSql(QStringLiteral("select * from XS_OutDepot_DV where DH=:DH order by id"));
     m_lines->setUpdateTable(QStringLiteral("XS_OutDepot_D"));
+    // The line view adds the goods' and the bill's columns and shows the memo again as DPMemo.
+    m_lines->setDerivedFrom({QStringLiteral("DH"), QStringLiteral("Fincode"), QStringLiteral("FMemo")});
     m_lines->setMaster(m_header.get(), QStringLiteral("DH"), QStringLiteral("DH"));
     installLineRule(*m_lines);
     m_lines->open();
@@ -130,13 +132,27 @@ bool TFM_Data::quantityWasChecked(const DataSet &line)
         && !line.isChanged(QStringLiteral("FSL"));
 }
 
+QString TFM_Data::billWarehouse() const
+{
+    return m_header ? m_header->text(QStringLiteral("FDepotNO")) : m_session.PosDepotNo;
+}
+
+void TFM_Data::expectStock(const QString &goodsCode, const QString &warehouse, const Decimal &stock)
+{
+    m_expectedStock = ExpectedStock{goodsCode, warehouse, stock};
+}
+
 void TFM_Data::lineBeforePost(DataSet &line)
 {
     SaleLineChecks::Line checked;
     checked.goodsCode = line.text(QStringLiteral("Fincode"));
     checked.categoryCode = line.text(QStringLiteral("FMemo"));
-    checked.warehouse = m_header ? m_header->text(QStringLiteral("FDepotNO")) : m_session.PosDepotNo;
+    checked.warehouse = billWarehouse();
     checked.quantity = line.decimal(QStringLiteral("FSL"));
+    if (m_expectedStock && line.state() == DataSet::State::Insert && m_expectedStock->goodsCode == checked.goodsCode
+        && m_expectedStock->warehouse == checked.warehouse)
+        checked.stock = m_expectedStock->stock;
+    m_expectedStock.reset();
     if (!line.value(QStringLiteral("FDJ")).isNull() && !line.text(QStringLiteral("FDJ")).isEmpty())
         checked.unitPrice = line.decimal(QStringLiteral("FDJ"));
 

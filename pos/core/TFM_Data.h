@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Settings;
 
@@ -56,6 +57,13 @@ public:
 
     // The rules, also usable on a second line dataset over the same bill.
     void installLineRule(DataSet &lines);
+    // The warehouse the bill's lines go out of.
+    QString billWarehouse() const;
+    // The stock of the goods an entry is about to post, as it read them a moment ago: the line rule
+    // takes it for that goods' new line in that warehouse, where it would otherwise read it again.
+    // It serves one post at most.
+    void expectStock(const QString &goodsCode, const QString &warehouse, const Decimal &stock);
+    void forgetExpectedStock() { m_expectedStock.reset(); }
 
 private:
     void headerAfterInsert(DataSet &header);
@@ -70,4 +78,11 @@ private:
     std::unique_ptr<DataSet> m_header;
     std::unique_ptr<DataSet> m_lines;
     StatementCache m_statements; // the line rule's look-ups on the store connection
+    struct ExpectedStock
+    {
+        QString goodsCode;
+        QString warehouse;
+        Decimal stock;
+    };
+    std::optional<ExpectedStock> m_expectedStock;
 };

@@ -216,6 +216,29 @@ TEST_P(CheckoutBillTest, ARefusedLineIsCancelledAndTheBillKeepsTheOthers)
     EXPECT_EQ(count("select count(*) from XS_OutDepot_D where DH=? and FSL=1", {bill->billNo()}), 2);
 }
 
+// A scan reads the goods' stock in the bill's warehouse with the goods; goods weighed in between
+// are checked against the stock after the weighing.
+TEST_P(CheckoutBillTest, AScannedLineIsCheckedAgainstTheStockOfTheBillsWarehouseAsItIsNow)
+{
+    settings.setText("CG_FuKuCun", "开启");
+    TillTest::addGoods("1001", "0101", "5", "1");
+    Sql::exec(db(), "insert into DepotMsg(FNo, FName) values ('02', '分仓')");
+    Sql::exec(db(), "insert into Goods(FIncode, FName, FjName, FLeiBie, FJQJ) values ('1002', 'B', 'X', '0101', 1)");
+    Sql::exec(db(), "insert into NowDepot(Fincode, DepotNo, FSL) values ('1002', '02', 5)");
+    TillTest::addGoods("1003", "0101", "5", "1");
+    Sql::exec(db(), "update Goods set isJZ=1 where FIncode='1003'");
+    bill->weigh = [&](const QString &, const QString &) {
+        Sql::run(db(), "update NowDepot set FSL=0.5 where Fincode='1003'"); // another till sold some meanwhile
+        return std::optional<QString>("1");
+    };
+
+    EXPECT_EQ(bill->AddGoodsLine("1001"), CheckoutBill::Entry::Added);
+    EXPECT_EQ(bill->AddGoodsLine("1002"), CheckoutBill::Entry::Refused);
+    EXPECT_EQ(bill->AddGoodsLine("1003"), CheckoutBill::Entry::Refused);
+    EXPECT_EQ(prompt.texts(), (QStringList{"库存不足！当前库存为：0", "库存不足！当前库存为：0.5"}));
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_D where DH=?", {bill->billNo()}), 1);
+}
+
 TEST_P(CheckoutBillTest, CardsAreRefusedOrAttached)
 {
     addCard({"8001"});

@@ -205,6 +205,38 @@ TEST_P(DataSetTest, APostShowsTheStoredRowAndRefusesARowGoneMeanwhile)
     }
 }
 
+// A list through a view that names the base columns its other columns come from takes an update
+// back from the write itself while none of them changed, and reads the row again when one did.
+TEST_P(DataSetTest, AViewRowIsReadAgainWhenAColumnItsJoinsFollowChanged)
+{
+    addGoods("A");
+    addGoods("B");
+    Sql::exec(db(), "insert into XS_OutDepot_M(DH) values('D1')");
+    Sql::exec(db(), "insert into XS_OutDepot_D(DH,Fincode,FSL,FMemo) values('D1','A',1,'0101')");
+    DataSet lines(db());
+    lines.setSql("select * from XS_OutDepot_DV where DH=:DH order by id");
+    lines.setParam("DH", "D1");
+    lines.setUpdateTable("XS_OutDepot_D");
+    lines.setDerivedFrom({"DH", "Fincode", "FMemo"});
+    lines.open();
+    ASSERT_EQ(lines.rowCount(), 1);
+
+    lines.setValue("FSL", money("3"));
+    Sql::run(db(), "update XS_OutDepot_D set FJJ=2");
+    ASSERT_TRUE(lines.post());
+    EXPECT_EQ(lines.text("FSL"), "3");
+    EXPECT_EQ(lines.text("FJJ"), "2");
+    EXPECT_EQ(lines.text("FName"), "name A");
+
+    lines.setValue("Fincode", "B");
+    ASSERT_TRUE(lines.post());
+    EXPECT_EQ(lines.text("FName"), "name B");
+
+    lines.setValue("FMemo", "0102");
+    ASSERT_TRUE(lines.post());
+    EXPECT_EQ(lines.text("DPMemo"), "0102");
+}
+
 // A list opened again keeps its prepared writes; when the table's columns changed in between, it
 // writes with the new columns.
 TEST_P(DataSetTest, AListOpenedAgainWritesAlsoAfterItsColumnsChanged)
