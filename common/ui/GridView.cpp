@@ -1,5 +1,6 @@
 #include "GridView.h"
 
+#include "ColumnHeader.h"
 #include "RowNumberHeader.h"
 
 #include <QEvent>
@@ -9,6 +10,7 @@
 GridView::GridView(QWidget *parent)
     : QTableView(parent)
 {
+    setHorizontalHeader(new ColumnHeader(this));
     setVerticalHeader(new RowNumberHeader(this));
 }
 
@@ -72,8 +74,11 @@ void GridView::doItemsLayout()
     }
     // The geometries come first: fitting the scroll bars to the new rows can scroll the view.
     updateGeometries();
-    const int top = qMax(0, verticalHeader()->sectionViewportPosition(first));
-    const int bottom = viewport()->height();
+    // Below the last row the view shows nothing, before the new rows as after them.
+    const QHeaderView *rows = verticalHeader();
+    const int last = model()->rowCount(rootIndex()) - 1;
+    const int top = qMax(0, rows->sectionViewportPosition(first));
+    const int bottom = qMin(viewport()->height(), rows->sectionViewportPosition(last) + rows->sectionSize(last));
     if (top >= bottom)
         return;
     viewport()->update(QRect(0, top, viewport()->width(), bottom - top));

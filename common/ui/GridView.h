@@ -4,8 +4,8 @@
 #include <QTableView>
 
 // The table view of a grid. A row appended at the end moves no row above it, so a view that
-// scrolls by pixels then repaints the rows from the new one down rather than all it shows: at a
-// till that scans line after line, the rest of the bill is not painted again for each scan. Any
+// scrolls by pixels then repaints only the new rows rather than all it shows: at a till that
+// scans line after line, the rest of the bill is not painted again for each scan. Any
 // other change to the rows or columns lays out and repaints the whole view, as a table view does.
 class GridView : public QTableView
 {

@@ -104,9 +104,10 @@ TEST_P(DataGridTest, AppendedAndCancelledRowsMoveOnlyTheView)
     EXPECT_EQ(Sql::scalar(db(), "select count(*) from Goods").toInt(), 3);
 }
 
-// The grid repaints only what a change touched (a row appended at the end repaints from that row
-// down): after every step what is on screen is what a whole repaint shows, also when the rows
-// scroll (by pixels or by rows), are edited, removed, and sorted.
+// The grid repaints only what a change touched (a row appended at the end repaints that row, a
+// new selection the captions whose look it changed): after every step what is on screen is what
+// a whole repaint shows, also when the rows scroll (by pixels or by rows), are edited, removed,
+// sorted and selected.
 TEST_P(DataGridTest, WhatIsOnScreenIsWhatAWholeRepaintShows)
 {
     dataSet->setSql("select id, FIncode, FName, FjName, FLeiBie, FLSJ from Goods order by FIncode");
@@ -156,6 +157,11 @@ TEST_P(DataGridTest, WhatIsOnScreenIsWhatAWholeRepaintShows)
             {"a row appended to the sorted rows", [&] { appendGoods(); }},
             {"scrolled to the top", [&] { grid.view()->verticalScrollBar()->setValue(0); }},
             {"a row appended while scrolled to the top", [&] { appendGoods(); }},
+            {"nothing selected", [&] { grid.view()->clearSelection(); }},
+            {"a row selected", [&] { grid.view()->selectRow(2); }},
+            {"another row selected", [&] { grid.view()->selectRow(3); }},
+            {"a column selected", [&] { grid.view()->selectionModel()->select(
+                                            model->index(0, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Columns); }},
         };
         for (const auto &[what, step] : steps) {
             step();
