@@ -120,7 +120,7 @@ struct Till : BenchTill
         bill->SetXSD();
         for (int line = 0; line < BillLines; ++line)
             bill->addGoods(billGoods(line));
-        bill->applyPromotion = promotionHook(*bill, std::make_shared<Promotions>(db));
+        plugInPromotions(*bill, std::make_shared<Promotions>(db));
     }
 
     std::unique_ptr<CheckoutBill> bill;

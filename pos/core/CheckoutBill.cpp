@@ -208,11 +208,17 @@ CheckoutBill::Entry CheckoutBill::AddGoodsLine(const QString &typed)
     const QString text = typed.trimmed();
     if (text.isEmpty())
         return Entry::Nothing;
-    const GoodsEntry::Found found = GoodsEntry::find(m_statements, m_data.ADOConn(), text, m_data.billWarehouse());
+    const std::optional<ReadAlong> alongside =
+        readAlongGoods && m_entriesOpen > 0 ? std::optional(readAlongGoods()) : std::nullopt;
+    const GoodsEntry::Found found =
+        GoodsEntry::find(m_statements, m_data.ADOConn(), text, m_data.billWarehouse(), alongside ? &*alongside : nullptr);
     if (found.rows > 1)
         return Entry::LookUp;
-    if (found.rows == 1)
+    if (found.rows == 1) {
+        if (alongside)
+            m_readAlong = found.alongside;
         return enterGoods(found.goods, found.stock);
+    }
     if (weighedGoodsBarcode) {
         if (!weighedGoodsBarcode(text))
             return Entry::NotFound;
@@ -243,7 +249,10 @@ CheckoutBill::Entry CheckoutBill::enterGoods(const QSqlRecord &goods, std::optio
             return Entry::Cancelled;
         if (!weight->trimmed().isEmpty())
             quantityText = *weight;
-        stock.reset(); // other tills may have sold the goods while they were weighed
+        // Time went by while the goods were weighed: other tills may have sold some, a promotion
+        // may have begun or ended.
+        stock.reset();
+        m_readAlong.reset();
     }
     Decimal quantity = Decimal::parse(quantityText.trimmed()).value_or(Decimal(1));
     if (!m_sale)
@@ -308,17 +317,29 @@ void CheckoutBill::asOneEntry(const std::function<void()> &steps)
         steps();
     } catch (...) {
         --m_entriesOpen;
-        if (m_entriesOpen == 0)
-            m_enteredGoods.reset();
-        if (m_totalDue && m_entriesOpen == 0)
-            refreshTotal();
+        endEntryIfLast();
         throw;
     }
     --m_entriesOpen;
-    if (m_entriesOpen == 0)
-        m_enteredGoods.reset();
-    if (m_totalDue && m_entriesOpen == 0)
+    endEntryIfLast();
+}
+
+void CheckoutBill::endEntryIfLast()
+{
+    if (m_entriesOpen > 0)
+        return;
+    m_enteredGoods.reset();
+    m_readAlong.reset();
+    if (m_totalDue)
         refreshTotal();
+}
+
+const QSqlRecord *CheckoutBill::readAlongEnteredLine() const
+{
+    if (!m_readAlong || !m_enteredGoods || lines().currentRow() < 0
+        || lines().text(QStringLiteral("Fincode")) != m_enteredGoods->first)
+        return nullptr;
+    return &*m_readAlong;
 }
 
 void CheckoutBill::refreshTotal()

@@ -2,6 +2,7 @@
 
 #include "CheckoutScreen.h"
 #include "MemberCardCheck.h"
+#include "ReadAlong.h"
 #include "TillSession.h"
 #include "common/db/DataSet.h"
 #include "common/pricing/MemberDiscount.h"
@@ -109,6 +110,12 @@ public:
     // A text that names no goods may be a weighed-goods bar code: true when it entered its line.
     // Unset, the text is a wrong bar code.
     std::function<bool(const QString &text)> weighedGoodsBarcode;
+    // What the steps after a line's entry read from the database, read along with the goods of
+    // the typed or scanned text (the promotion active now).
+    std::function<ReadAlong()> readAlongGoods;
+    // The row readAlongGoods gave, for the line the entry under way has just entered straight
+    // from its look-up; nullptr for any other line, or after a wait on the cashier (a weighing).
+    const QSqlRecord *readAlongEnteredLine() const;
 
 signals:
     void billChanged();  // another bill, another kind, or its lines changed
@@ -123,6 +130,7 @@ private:
     Entry appendLine(const QSqlRecord &goods, const Decimal &quantity, const Decimal &price, const Decimal &amount,
                      const QString &poleText);
     bool postLine();
+    void endEntryIfLast();
     void reopenLines();
     QString setting(const QString &name) const;
     void showOnPole(int type, const QString &text);
@@ -136,6 +144,7 @@ private:
     // The goods of the line being entered, as the entry read them: the rule of the same entry
     // needs not read them again.
     std::optional<std::pair<QString, MemberDiscount::Goods>> m_enteredGoods;
+    std::optional<QSqlRecord> m_readAlong; // read with the goods of the entry under way
     int m_entriesOpen = 0;
     bool m_totalDue = false;
     StatementCache m_statements; // the entry's look-ups on the store connection

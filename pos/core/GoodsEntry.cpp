@@ -3,6 +3,7 @@
 #include "common/db/CodeKeys.h"
 #include "common/db/SqlDialect.h"
 
+#include <QSqlField>
 #include <QSqlQuery>
 
 namespace GoodsEntry {
@@ -47,12 +48,28 @@ QString withStock(const QString &goodsSql)
 // scanned bar code is longer than any mnemonic, and the mnemonic test (a trigram search over every
 // goods' keywords) would cost a hundred times the code look-up, so the index on the mnemonics'
 // lengths says in the same statement whether any could contain the text. max() reads the
-// index's last entry on both engines.
-const QString ExactSql = QStringLiteral("select * from (select max(length(FjName)) as ds_longest from Goods) ds_m "
-                                        "left join (%1) ds_f on 1=1")
-                             .arg(withStock(QStringLiteral("select * from Goods where FIncode=? or FTM=? limit 2")));
+// index's last entry on both engines. A query read along stands between the length and the
+// goods.
+QString exactSql(const ReadAlong *alongside)
+{
+    QString sql = QStringLiteral("select * from (select max(length(FjName)) as ds_longest from Goods) ds_m ");
+    if (alongside)
+        sql += QStringLiteral("left join (%1) ds_a on 1=1 ").arg(alongside->sql);
+    return sql + QStringLiteral("left join (%1) ds_f on 1=1")
+                     .arg(withStock(QStringLiteral("select * from Goods where FIncode=? or FTM=? limit 2")));
+}
 
-Found read(QSqlQuery &query, qsizetype *longest)
+QSqlRecord takeFront(QSqlRecord &row, int columns)
+{
+    QSqlRecord front;
+    for (int i = 0; i < columns && !row.isEmpty(); ++i) {
+        front.append(row.field(0));
+        row.remove(0);
+    }
+    return front;
+}
+
+Found read(QSqlQuery &query, qsizetype *longest, int alongsideColumns = 0)
 {
     Found found;
     while (query.next()) {
@@ -60,6 +77,7 @@ Found read(QSqlQuery &query, qsizetype *longest)
         if (longest) {
             *longest = row.value(0).toLongLong();
             row.remove(0);
+            found.alongside = takeFront(row, alongsideColumns);
             if (row.isNull(QStringLiteral("id")))
                 continue; // no goods has the code: the row carries the length alone
         }
@@ -70,25 +88,27 @@ Found read(QSqlQuery &query, qsizetype *longest)
         }
     }
     if (found.rows != 1)
-        found = {found.rows, {}, {}};
+        found = {found.rows, {}, {}, found.alongside};
     return found;
 }
 
 Found findExact(StatementCache &statements, QSqlDatabase db, const QString &text, const QString &warehouse,
-                qsizetype *longest)
+                const ReadAlong *alongside, qsizetype *longest)
 {
-    PreparedStatement &exact = statements.statement(db, ExactSql);
-    const Found found = read(exact.run({text, text, warehouse}), longest);
+    PreparedStatement &exact = statements.statement(db, exactSql(alongside));
+    const QVariantList params = (alongside ? alongside->params : QVariantList()) + QVariantList{text, text, warehouse};
+    const Found found = read(exact.run(params), longest, alongside ? alongside->columns : 0);
     exact.release();
     return found;
 }
 
 } // namespace
 
-Found find(StatementCache &statements, QSqlDatabase db, const QString &text, const QString &warehouse)
+Found find(StatementCache &statements, QSqlDatabase db, const QString &text, const QString &warehouse,
+           const ReadAlong *alongside)
 {
     qsizetype longest = 0;
-    const Found exact = findExact(statements, db, text, warehouse, &longest);
+    const Found exact = findExact(statements, db, text, warehouse, alongside, &longest);
     if (longest < text.toUcs4().size())
         return exact;
     // The "isTY=0" belongs to the mnemonic alone: an exact code or bar code finds disabled goods too.
@@ -97,8 +117,9 @@ Found find(StatementCache &statements, QSqlDatabase db, const QString &text, con
                                       .arg(mnemonicTest(SqlDialect::of(db), text, params)));
     params << warehouse;
     PreparedStatement &statement = statements.statement(db, sql);
-    const Found found = read(statement.run(params), nullptr);
+    Found found = read(statement.run(params), nullptr);
     statement.release();
+    found.alongside = exact.alongside;
     return found;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReadAlong.h"
 #include "common/db/StatementCache.h"
 #include "common/text/Decimal.h"
 
@@ -17,9 +18,12 @@ struct Found
     int rows = 0;      // 0, 1, or 2 for "more than one"
     QSqlRecord goods;  // the goods row when exactly one was found
     Decimal stock;     // its stock in the warehouse; none held is 0
+    QSqlRecord alongside; // the row of the query read along; its values are null when it had none
 };
 
-// The statements are prepared once in `statements`, which belongs to `db`.
-Found find(StatementCache &statements, QSqlDatabase db, const QString &text, const QString &warehouse);
+// The statements are prepared once in `statements`, which belongs to `db`. `alongside`, when
+// given, is read in the same round trip as the goods.
+Found find(StatementCache &statements, QSqlDatabase db, const QString &text, const QString &warehouse,
+           const ReadAlong *alongside = nullptr);
 
 } // namespace GoodsEntry

@@ -26,6 +26,15 @@ const QString ActiveSchemeSql = QStringLiteral(
     "and sTime<=? and eTime>=? "
     "order by case when YXJiBie is null then 0 else 1 end, YXJiBie, CXBH limit 1");
 
+constexpr int ActiveSchemeColumns = 6;
+
+QVariantList activeSchemeParams(const QDateTime &now)
+{
+    const QString today = SqlDates::dateText(now.date());
+    const QString time = now.time().toString(QStringLiteral("HH:mm:ss"));
+    return {today, today, now.date().dayOfWeek(), time, time};
+}
+
 const QString GoodsFlagSql = QStringLiteral("select FisZK from Goods where FIncode=? limit 1");
 const QString SchemeGoodsSql =
     QStringLiteral("select FTeJia, FXLFangShi, FXL_GSL from CuXiao_D where CXBH=? and Fincode=? order by id limit 1");
@@ -146,23 +155,33 @@ Promotions::Statements &Promotions::statements()
 
 std::optional<Promotions::Scheme> Promotions::activeScheme(const QDateTime &now)
 {
-    const QString today = SqlDates::dateText(now.date());
-    const QString time = now.time().toString(QStringLiteral("HH:mm:ss"));
-    QSqlQuery &q = statements().activeScheme.run({today, today, now.date().dayOfWeek(), time, time});
-    if (!q.next())
-        return std::nullopt;
-    Scheme scheme{q.value(0).toString(), q.value(1).toString(), q.value(2),
-                  SqlDates::toDate(q.value(3)), SqlDates::toDate(q.value(4)), q.value(5).toString()};
+    QSqlQuery &q = statements().activeScheme.run(activeSchemeParams(now));
+    const std::optional<Scheme> scheme = q.next() ? schemeOf(q.record()) : std::nullopt;
     q.finish();
     return scheme;
 }
 
-bool Promotions::ApplyPromotion(DataSet &lines, const QString &billNo, const std::optional<QString> &cardNo)
+std::optional<Promotions::Scheme> Promotions::schemeOf(const QSqlRecord &row)
+{
+    if (row.count() < ActiveSchemeColumns || row.isNull(0))
+        return std::nullopt;
+    return Scheme{row.value(0).toString(), row.value(1).toString(), row.value(2),
+                  SqlDates::toDate(row.value(3)), SqlDates::toDate(row.value(4)), row.value(5).toString()};
+}
+
+ReadAlong Promotions::activeSchemeAlong()
+{
+    m_readAlongAt = serverClock();
+    return {ActiveSchemeSql, activeSchemeParams(m_readAlongAt), ActiveSchemeColumns};
+}
+
+bool Promotions::ApplyPromotion(DataSet &lines, const QString &billNo, const std::optional<QString> &cardNo,
+                                const QSqlRecord *readAlong)
 {
     if (lines.currentRow() < 0)
         return false;
-    const QDateTime now = serverClock();
-    const std::optional<Scheme> scheme = activeScheme(now);
+    const QDateTime now = readAlong ? m_readAlongAt : serverClock();
+    const std::optional<Scheme> scheme = readAlong ? schemeOf(*readAlong) : activeScheme(now);
     if (!scheme)
         return false;
     if (scheme->type == StoreWide)
@@ -255,11 +274,13 @@ Decimal Promotions::PromotionSoldQty(const QVariant &lineId, const QString &code
     return sold;
 }
 
-std::function<void()> promotionHook(CheckoutBill &bill, std::shared_ptr<Promotions> promotions)
+void plugInPromotions(CheckoutBill &bill, std::shared_ptr<Promotions> promotions)
 {
-    return [&bill, promotions = std::move(promotions)] {
+    bill.readAlongGoods = [promotions] { return promotions->activeSchemeAlong(); };
+    bill.applyPromotion = [&bill, promotions = std::move(promotions)] {
         const std::optional<AttachedCard> card = bill.attachedCard();
-        if (promotions->ApplyPromotion(bill.lines(), bill.billNo(), card ? std::optional(card->cardNo) : std::nullopt))
+        if (promotions->ApplyPromotion(bill.lines(), bill.billNo(), card ? std::optional(card->cardNo) : std::nullopt,
+                                       bill.readAlongEnteredLine()))
             bill.refreshTotal();
     };
 }

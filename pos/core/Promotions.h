@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ReadAlong.h"
 #include "common/text/Decimal.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -50,9 +52,14 @@ public:
     // The database server's local time; the till's own clock decides nothing here.
     std::function<QDateTime()> serverClock;
 
+    // The scheme active now, for a statement that reads it along.
+    ReadAlong activeSchemeAlong();
+
     // Prices the current line of the bill's lines by the scheme active now; true when the line
-    // took a new price. `cardNo` is the member card attached to the bill, if any.
-    bool ApplyPromotion(DataSet &lines, const QString &billNo, const std::optional<QString> &cardNo);
+    // took a new price. `cardNo` is the member card attached to the bill, if any. `readAlong` is
+    // the row of the latest activeSchemeAlong(), when the line was entered with it.
+    bool ApplyPromotion(DataSet &lines, const QString &billNo, const std::optional<QString> &cardNo,
+                        const QSqlRecord *readAlong = nullptr);
 
     // The quantity of these goods already sold: the bill's other lines of the goods plus the
     // settled lines that meet the condition; settled returns (negative quantities) give back.
@@ -64,6 +71,7 @@ private:
     struct Statements;
     Statements &statements();
     std::optional<Scheme> activeScheme(const QDateTime &now);
+    static std::optional<Scheme> schemeOf(const QSqlRecord &row);
     bool applyStoreWide(DataSet &line, const Scheme &scheme);
     bool applySpecialPrice(DataSet &line, const Scheme &scheme, const QString &billNo,
                            const std::optional<QString> &cardNo, QDate today);
@@ -72,8 +80,10 @@ private:
 
     QSqlDatabase m_db;
     std::unique_ptr<Statements> m_statements;
+    QDateTime m_readAlongAt; // the moment of the latest activeSchemeAlong()
 };
 
-// The checkout's promotion hook: the promotion on the bill's current line, and the bill's amount
-// after a line that took a new price.
-std::function<void()> promotionHook(CheckoutBill &bill, std::shared_ptr<Promotions> promotions);
+// Plugs the promotions into the checkout: the scheme active now is read along with each line's
+// goods, and each line entered or changed is priced by it, the bill's amount following a line that
+// took a new price.
+void plugInPromotions(CheckoutBill &bill, std::shared_ptr<Promotions> promotions);

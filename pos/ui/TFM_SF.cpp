@@ -58,7 +58,7 @@ TFM_SF::TFM_SF(TFM_Data &data, Settings &settings, QWidget *parent)
     setObjectName(QStringLiteral("FM_SF"));
     setWindowState(Qt::WindowMaximized);
     m_bill->poleDisplay = [this](int type, const QString &text) { showOnPoleDisplay(type, text); };
-    m_bill->applyPromotion = promotionHook(*m_bill, std::make_shared<Promotions>(data.ADOConn()));
+    plugInPromotions(*m_bill, std::make_shared<Promotions>(data.ADOConn()));
     buildScreen();
     previewKeys(this);
     connect(m_bill.get(), &CheckoutBill::billChanged, this, &TFM_SF::showBill);

@@ -29,7 +29,7 @@ protected:
         // The server's day at a time of day the test chooses; the till's clock plays no part.
         promotions->serverClock = [this] { return QDateTime(today, at); };
         bill = std::make_unique<CheckoutBill>(*data, settings);
-        bill->applyPromotion = promotionHook(*bill, promotions);
+        plugInPromotions(*bill, promotions);
         ASSERT_TRUE(bill->readDefaultClient());
         Sql::exec(db(), "insert into ICCardType(FTypeNo, FTypeName, FZK) values ('01', '金卡', 100), ('02', '银卡', 100)");
         for (const auto &[card, type] : {std::pair(GoldCard, "01"), std::pair(SilverCard, "02")}) {
@@ -238,6 +238,32 @@ TEST_P(PromotionsTest, TheActiveSchemeOfTheServersMomentPricesTheLine)
         EXPECT_EQ(line(), c.expected);
         expectBillAmount();
     }
+}
+
+// An entry reads the scheme along with its goods; any later pricing of the line, and a line
+// whose goods were weighed meanwhile, see the scheme as it is then.
+TEST_P(PromotionsTest, ASchemeReadWithTheGoodsPricesOnlyTheLineEnteredStraightAway)
+{
+    addPromotionGoods("G1");
+    addPromotionGoods("G2");
+    Sql::exec(db(), "update Goods set isJZ=1 where FIncode='G2'");
+    addScheme({"CX001", "全场折扣", "90"});
+    bill->SetXSD();
+    enter("G1", "1");
+    EXPECT_EQ(line(), "1|8|90|7.2|7.2");
+
+    Sql::run(db(), "update CuXiao set ZKL=80");
+    bill->setQuantity("2");
+    bill->applyPromotion();
+    EXPECT_EQ(line(), "2|8|80|6.4|12.8");
+
+    bill->weigh = [&](const QString &, const QString &) {
+        Sql::run(db(), "update CuXiao set ZKL=70");
+        return std::optional<QString>("1");
+    };
+    enter("G2", "1");
+    EXPECT_EQ(line(), "1|8|70|5.6|5.6");
+    expectBillAmount();
 }
 
 TEST_P(PromotionsTest, SoldQuantitiesCountTheBillAndTheSettledSalesTheLimitNames)
