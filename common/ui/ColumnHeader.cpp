@@ -4,11 +4,8 @@
 #include <QRegion>
 
 ColumnHeader::ColumnHeader(QWidget *parent)
-    : QHeaderView(Qt::Horizontal, parent)
+    : MeasuredHeader(Qt::Horizontal, parent)
 {
-    // As a table view's own column header: a click selects the column, a selected one stands out.
-    setSectionsClickable(true);
-    setHighlightSections(true);
 }
 
 ColumnHeader::Look ColumnHeader::lookOf(int logicalIndex) const
@@ -40,5 +37,5 @@ void ColumnHeader::selectionChanged(const QItemSelection &, const QItemSelection
 void ColumnHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
     m_painted.insert(logicalIndex, lookOf(logicalIndex));
-    QHeaderView::paintSection(painter, rect, logicalIndex);
+    MeasuredHeader::paintSection(painter, rect, logicalIndex);
 }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "MeasuredHeader.h"
+
 #include <QHash>
-#include <QHeaderView>
 
 // The column captions above a grid. Qt repaints every caption whenever the selection changes,
 // yet a caption looks different only when the selection starts or stops meeting its column, or
 // holding all of it: with whole rows selected, moving to another row changes neither. Here only
 // the captions whose look changed are painted again.
-class ColumnHeader : public QHeaderView
+class ColumnHeader : public MeasuredHeader
 {
     Q_OBJECT
 public:

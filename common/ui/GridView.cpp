@@ -1,7 +1,7 @@
 #include "GridView.h"
 
 #include "ColumnHeader.h"
-#include "RowNumberHeader.h"
+#include "MeasuredHeader.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -11,7 +11,7 @@ GridView::GridView(QWidget *parent)
     : QTableView(parent)
 {
     setHorizontalHeader(new ColumnHeader(this));
-    setVerticalHeader(new RowNumberHeader(this));
+    setVerticalHeader(new MeasuredHeader(Qt::Vertical, this));
 }
 
 void GridView::setModel(QAbstractItemModel *model)

@@ -244,25 +244,33 @@ TEST_P(DataGridTest, FooterCellsStandUnderTheColumnsBesideTheRowNumbers)
 }
 
 // The row numbers keep their measured sizes; they are measured again for a new font.
-TEST_P(DataGridTest, RowNumbersAreAsWideAsTheirWidestNumberInTheCurrentFont)
+// Both headers keep the sizes of their texts as measured: they are as large as a plain header
+// measures them, also after a larger font.
+TEST_P(DataGridTest, HeadersAreAsLargeAsTheirLargestTextsInTheCurrentFont)
 {
     DataGrid grid(QStringLiteral("DBGridEh1"), model);
     grid.show();
-    QHeaderView plain(Qt::Vertical);
-    plain.setModel(model);
-    const auto sameWidths = [&] {
-        QApplication::processEvents();
-        return grid.view()->verticalHeader()->sizeHint().width() == plain.sizeHint().width();
-    };
-    ASSERT_TRUE(sameWidths());
+    for (QHeaderView *header : {grid.view()->verticalHeader(), grid.view()->horizontalHeader()}) {
+        SCOPED_TRACE(header->orientation() == Qt::Vertical ? "row numbers" : "column captions");
+        QHeaderView plain(header->orientation());
+        plain.setModel(model);
+        plain.setSectionsClickable(header->sectionsClickable());
+        plain.setHighlightSections(header->highlightSections());
+        plain.setSortIndicatorShown(header->isSortIndicatorShown());
+        const auto sameSizes = [&] {
+            QApplication::processEvents();
+            return header->sizeHint() == plain.sizeHint();
+        };
+        ASSERT_TRUE(sameSizes());
 
-    const int narrow = grid.view()->verticalHeader()->sizeHint().width();
-    QFont larger = grid.view()->verticalHeader()->font();
-    larger.setPointSize(larger.pointSize() * 3);
-    grid.view()->verticalHeader()->setFont(larger);
-    plain.setFont(larger);
-    EXPECT_TRUE(sameWidths());
-    EXPECT_GT(grid.view()->verticalHeader()->sizeHint().width(), narrow);
+        const QSize small = header->sizeHint();
+        QFont larger = header->font();
+        larger.setPointSize(larger.pointSize() * 3);
+        header->setFont(larger);
+        plain.setFont(larger);
+        EXPECT_TRUE(sameSizes());
+        EXPECT_GT(header->sizeHint().height(), small.height());
+    }
 }
 
 TEST_P(DataGridTest, FooterFollowsTheRowsOfARefreshedQuery)
