@@ -334,12 +334,19 @@ void CheckoutBill::endEntryIfLast()
         refreshTotal();
 }
 
+bool CheckoutBill::isEnteredLineCurrent() const
+{
+    return m_enteredGoods && lines().currentRow() >= 0 && lines().text(QStringLiteral("Fincode")) == m_enteredGoods->first;
+}
+
 const QSqlRecord *CheckoutBill::readAlongEnteredLine() const
 {
-    if (!m_readAlong || !m_enteredGoods || lines().currentRow() < 0
-        || lines().text(QStringLiteral("Fincode")) != m_enteredGoods->first)
-        return nullptr;
-    return &*m_readAlong;
+    return m_readAlong && isEnteredLineCurrent() ? &*m_readAlong : nullptr;
+}
+
+std::optional<QString> CheckoutBill::enteredGoodsDiscountFlag() const
+{
+    return isEnteredLineCurrent() ? std::optional(m_enteredGoods->second.discountFlag) : std::nullopt;
 }
 
 void CheckoutBill::refreshTotal()

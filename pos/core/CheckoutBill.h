@@ -116,6 +116,9 @@ public:
     // The row readAlongGoods gave, for the line the entry under way has just entered straight
     // from its look-up; nullptr for any other line, or after a wait on the cashier (a weighing).
     const QSqlRecord *readAlongEnteredLine() const;
+    // The discount flag (FisZK) of the goods of the line the entry under way has just entered, as
+    // the entry read them; nothing for any other line.
+    std::optional<QString> enteredGoodsDiscountFlag() const;
 
 signals:
     void billChanged();  // another bill, another kind, or its lines changed
@@ -131,6 +134,7 @@ private:
                      const QString &poleText);
     bool postLine();
     void endEntryIfLast();
+    bool isEnteredLineCurrent() const;
     void reopenLines();
     QString setting(const QString &name) const;
     void showOnPole(int type, const QString &text);

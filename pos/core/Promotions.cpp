@@ -176,27 +176,32 @@ ReadAlong Promotions::activeSchemeAlong()
 }
 
 bool Promotions::ApplyPromotion(DataSet &lines, const QString &billNo, const std::optional<QString> &cardNo,
-                                const QSqlRecord *readAlong)
+                                const Known &known)
 {
     if (lines.currentRow() < 0)
         return false;
-    const QDateTime now = readAlong ? m_readAlongAt : serverClock();
-    const std::optional<Scheme> scheme = readAlong ? schemeOf(*readAlong) : activeScheme(now);
+    const QDateTime now = known.scheme ? m_readAlongAt : serverClock();
+    const std::optional<Scheme> scheme = known.scheme ? schemeOf(*known.scheme) : activeScheme(now);
     if (!scheme)
         return false;
     if (scheme->type == StoreWide)
-        return applyStoreWide(lines, *scheme);
+        return applyStoreWide(lines, *scheme, known.discountFlag);
     if (scheme->type == SpecialPrice)
         return applySpecialPrice(lines, *scheme, billNo, cardNo, now.date());
     return false;
 }
 
-bool Promotions::applyStoreWide(DataSet &line, const Scheme &scheme)
+bool Promotions::applyStoreWide(DataSet &line, const Scheme &scheme, const std::optional<QString> &knownFlag)
 {
-    QSqlQuery &flag = statements().goodsFlag.run({line.text(QStringLiteral("Fincode"))});
-    const bool admitsDiscount = flag.next() && flag.value(0).toString().trimmed() == On;
-    flag.finish();
-    if (!admitsDiscount)
+    QString flagText;
+    if (knownFlag) {
+        flagText = *knownFlag;
+    } else {
+        QSqlQuery &flag = statements().goodsFlag.run({line.text(QStringLiteral("Fincode"))});
+        flagText = flag.next() ? flag.value(0).toString() : QString();
+        flag.finish();
+    }
+    if (flagText.trimmed() != On)
         return false; // goods that admit no discount keep their price
     const Decimal rate = scheme.rate.isNull() || scheme.rate.toString().trimmed().isEmpty()
         ? Hundred
@@ -280,7 +285,7 @@ void plugInPromotions(CheckoutBill &bill, std::shared_ptr<Promotions> promotions
     bill.applyPromotion = [&bill, promotions = std::move(promotions)] {
         const std::optional<AttachedCard> card = bill.attachedCard();
         if (promotions->ApplyPromotion(bill.lines(), bill.billNo(), card ? std::optional(card->cardNo) : std::nullopt,
-                                       bill.readAlongEnteredLine()))
+                                       {bill.readAlongEnteredLine(), bill.enteredGoodsDiscountFlag()}))
             bill.refreshTotal();
     };
 }

@@ -55,11 +55,17 @@ public:
     // The scheme active now, for a statement that reads it along.
     ReadAlong activeSchemeAlong();
 
+    // What the entry of a line read already, so that its promotion needs not read it again.
+    struct Known
+    {
+        const QSqlRecord *scheme = nullptr;  // the row of the latest activeSchemeAlong()
+        std::optional<QString> discountFlag; // the goods' FisZK
+    };
+
     // Prices the current line of the bill's lines by the scheme active now; true when the line
-    // took a new price. `cardNo` is the member card attached to the bill, if any. `readAlong` is
-    // the row of the latest activeSchemeAlong(), when the line was entered with it.
+    // took a new price. `cardNo` is the member card attached to the bill, if any.
     bool ApplyPromotion(DataSet &lines, const QString &billNo, const std::optional<QString> &cardNo,
-                        const QSqlRecord *readAlong = nullptr);
+                        const Known &known);
 
     // The quantity of these goods already sold: the bill's other lines of the goods plus the
     // settled lines that meet the condition; settled returns (negative quantities) give back.
@@ -72,7 +78,7 @@ private:
     Statements &statements();
     std::optional<Scheme> activeScheme(const QDateTime &now);
     static std::optional<Scheme> schemeOf(const QSqlRecord &row);
-    bool applyStoreWide(DataSet &line, const Scheme &scheme);
+    bool applyStoreWide(DataSet &line, const Scheme &scheme, const std::optional<QString> &knownFlag);
     bool applySpecialPrice(DataSet &line, const Scheme &scheme, const QString &billNo,
                            const std::optional<QString> &cardNo, QDate today);
     std::optional<Decimal> soldUnderTarget(DataSet &line, const Scheme &scheme, const QString &kind,
