@@ -86,9 +86,11 @@ public:
         if (!claimDocument(m_db, QStringLiteral("XS_OutDepot_M"), m_request.number))
             throw Stop{{TillSettlement::AlreadySettledMessage, TillSettlement::FailedMessage}};
         // A settled bill is dated by the server, so every till counts a day's sales alike (the
-        // daily limits of promotions); its ledger rows take the same date.
+        // daily limits of promotions); its ledger rows take the same date, its card movements the
+        // same moment.
+        m_settledAt = serverNow(m_db);
         Sql::exec(m_db, QStringLiteral("update XS_OutDepot_M set FDate=? where DH=?"),
-                  {SqlDates::dateText(serverNow(m_db).date()), m_request.number});
+                  {SqlDates::dateText(m_settledAt.date()), m_request.number});
         m_header = readHeader(m_db, m_request.number);
         m_lines = readLines(m_db, m_request.number);
         if (m_lines.isEmpty())
@@ -148,7 +150,7 @@ public:
             return move;
         }
         move.cardId = m_request.card->id;
-        const CardMovement movement{m_context.period, m_request.number, SqlDates::dateTimeText(serverNow(m_db)),
+        const CardMovement movement{m_context.period, m_request.number, SqlDates::dateTimeText(m_settledAt),
                                     m_request.card->cardNo, TillSettlement::MovementType, m_context.operatorName};
         if (!storedValue.isZero()) {
             move.storedValueTaken = storedValue;
@@ -190,6 +192,7 @@ private:
     const SettlementContext &m_context;
     const SettlementRequest &m_request;
     Header m_header;
+    QDateTime m_settledAt; // the server's clock when the bill was claimed
     QList<Line> m_lines;
 };
 
