@@ -210,8 +210,7 @@ void VoucherPage::connectActions()
             guarded([this, text] { writeField(Amount, text.trimmed().isEmpty() ? QVariant() : QVariant(text.trimmed())); });
         });
 
-    // The state of the page follows the row's hidden flag and key.
-    connect(m_flag, &QLineEdit::textChanged, this, [this] { showAuditedState(); });
+    // The amount box of a settling voucher follows the row's hidden key.
     connect(m_id, &QLineEdit::textChanged, this, [this](const QString &id) {
         if (!m_info.settles)
             return;
