@@ -67,34 +67,12 @@ void TFM_ReportSet::setUpHead()
 {
     m_head->setSql(HeadSql);
     m_head->setParam(QStringLiteral("node"), RD::HeadNode);
+    // The head is checked and numbered when it is saved (RD::saveHead); until then it holds what
+    // the user typed.
     m_head->afterInsert = [this](DataSet &head) {
-        head.setValue(QStringLiteral("GUID"), RD::GetReport_ID(m_db));
         head.setValue(QStringLiteral("LaiYuan"), m_section);
         head.setValue(QStringLiteral("Node"), RD::HeadNode);
     };
-    m_head->beforePost = [this](DataSet &head) { checkHead(head); };
-}
-
-// The checks of a head before it is kept: the save repeats them inside its transaction.
-void TFM_ReportSet::checkHead(DataSet &head)
-{
-    const QString title = head.text(QStringLiteral("Field_BName")).trimmed();
-    if (title.isEmpty())
-        refuse(RD::TitleEmpty);
-    const ReportCatalogue::TableInfo info = ReportCatalogue::tableInfo(m_db, head.text(QStringLiteral("HZField_Name")).trimmed());
-    if (!info.found)
-        refuse(RD::TableEmpty);
-    if (const QString unfit = RD::titleRefusal(title); !unfit.isEmpty())
-        refuse(unfit);
-    if (RD::titleTaken(m_db, head.value(QStringLiteral("GUID")).toInt(), title)) {
-        Prompt::instance().inform(RD::TitleTaken);
-        m_title->setFocus();
-        throw AbortPost();
-    }
-    head.setValue(QStringLiteral("Oper"), info.inputVar);
-    head.setValue(QStringLiteral("OutValue"), info.group);
-    head.setValue(QStringLiteral("Node"), RD::HeadNode);
-    setCaption(QStringLiteral("报表标题："), title);
 }
 
 void TFM_ReportSet::setUpDetail(DataSet &rows, const QString &kind)

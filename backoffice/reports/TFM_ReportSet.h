@@ -70,7 +70,6 @@ private:
     bool headReady();
     void showHead();
     void loadFields();
-    void checkHead(DataSet &head);
     QString tableCaption() const;
     void setCaption(const QString &prefix, const QString &title);
 
