@@ -1,5 +1,6 @@
 #include "TFM_SF.h"
 
+#include "FlatScrollBarStyle.h"
 #include "LineCellDelegate.h"
 #include "pos/core/FrontDeskRights.h"
 #include "pos/core/Promotions.h"
@@ -26,7 +27,6 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QScrollBar>
-#include <QStyleFactory>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -202,14 +202,12 @@ void TFM_SF::buildGrid()
     auto *quantity = new LineCellDelegate(m_grid);
     quantity->setTextColour(QColor(Qt::white));
     m_grid->view()->setItemDelegateForColumn(model->columnOf(QuantityColumn), quantity);
-    // A scan changes the scroll range, so the scroll bars repaint with every line; the plain style
-    // draws them without the gradients that made them a third of the repaint.
-    QStyle *plain = QStyleFactory::create(QStringLiteral("Windows"));
-    if (plain) {
-        plain->setParent(m_grid);
-        m_grid->view()->verticalScrollBar()->setStyle(plain);
-        m_grid->view()->horizontalScrollBar()->setStyle(plain);
-    }
+    // A scan changes the scroll range, so the scroll bars repaint with every line; drawn plainly,
+    // without gradients or dithered pages, they cost little of the repaint.
+    auto *flat = new FlatScrollBarStyle;
+    flat->setParent(m_grid);
+    m_grid->view()->verticalScrollBar()->setStyle(flat);
+    m_grid->view()->horizontalScrollBar()->setStyle(flat);
 
     auto *menu = add(new QMenu(m_grid), QStringLiteral("PopupMenu1"));
     connect(menu->addAction(QStringLiteral("添加")), &QAction::triggered, this,

@@ -1,0 +1,89 @@
+#include "pos/ui/FlatScrollBarStyle.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyleOptionSlider>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The checkout's scroll bars keep the classic arrows and slider; only their pages are flat, one
+// colour whether or not the cashier holds a page down.
+class FlatScrollBarStyleTest : public testing::TestWithParam<QStyle::SubControl>
+{
+protected:
+    QStyleOptionSlider optionFor(QStyle::SubControl pressed) const
+    {
+        QStyleOptionSlider option;
+        option.initFrom(&bar);
+        option.rect = QRect(0, 0, 16, 240);
+        option.orientation = Qt::Vertical;
+        option.state |= QStyle::State_Enabled;
+        option.subControls = QStyle::SC_All;
+        option.minimum = 0;
+        option.maximum = 100;
+        option.pageStep = 20;
+        option.sliderPosition = option.sliderValue = 40;
+        option.upsideDown = false;
+        if (pressed != QStyle::SC_None) {
+            option.activeSubControls = pressed;
+            option.state |= QStyle::State_Sunken;
+        }
+        return option;
+    }
+
+    QImage drawn(const QStyle &style, const QStyleOptionSlider &option) const
+    {
+        QImage image(option.rect.size(), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        style.drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, &bar);
+        return image;
+    }
+
+    static bool isOneColour(const QImage &image, const QRect &area)
+    {
+        const QRgb first = image.pixel(area.topLeft());
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (image.pixel(x, y) != first)
+                    return false;
+        return true;
+    }
+
+    QScrollBar bar{Qt::Vertical};
+    FlatScrollBarStyle flat;
+    std::unique_ptr<QStyle> classic{QStyleFactory::create(QStringLiteral("Windows"))};
+};
+
+TEST_P(FlatScrollBarStyleTest, PagesAreFlatAndTheRestIsTheClassicLook)
+{
+    ASSERT_TRUE(classic);
+    const QStyleOptionSlider option = optionFor(GetParam());
+    const QImage flatImage = drawn(flat, option);
+    const QImage classicImage = drawn(*classic, option);
+    const QRect subPage = flat.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubPage, &bar);
+    const QRect addPage = flat.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddPage, &bar);
+    ASSERT_FALSE(subPage.isEmpty());
+    ASSERT_FALSE(addPage.isEmpty());
+
+    EXPECT_TRUE(isOneColour(flatImage, subPage));
+    EXPECT_TRUE(isOneColour(flatImage, addPage));
+    const QRgb pressedPage = option.palette.color(QPalette::Dark).rgb();
+    const QRgb restingPage = option.palette.color(QPalette::Midlight).rgb();
+    EXPECT_EQ(flatImage.pixel(subPage.center()), GetParam() == QStyle::SC_ScrollBarSubPage ? pressedPage : restingPage);
+    EXPECT_EQ(flatImage.pixel(addPage.center()), GetParam() == QStyle::SC_ScrollBarAddPage ? pressedPage : restingPage);
+
+    for (int y = 0; y < flatImage.height(); ++y) {
+        for (int x = 0; x < flatImage.width(); ++x) {
+            if (!subPage.contains(x, y) && !addPage.contains(x, y)) {
+                ASSERT_EQ(flatImage.pixel(x, y), classicImage.pixel(x, y)) << "at " << x << "," << y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PressedPart, FlatScrollBarStyleTest,
+                         testing::Values(QStyle::SC_None, QStyle::SC_ScrollBarSubPage, QStyle::SC_ScrollBarAddPage,
+                                         QStyle::SC_ScrollBarSlider));
