@@ -193,7 +193,7 @@ void DataSet::fetch(int rows)
         dropReader();
     const int first = int(m_rows.size());
     for (ListReader::Row &values : page)
-        m_rows.push_back(Row{std::move(values), {}, RowStatus::Unchanged});
+        m_rows.push_back(Row{std::move(values), {}, RowStatus::Unchanged, {}});
     if (!page.isEmpty() && m_state != State::Inactive)
         emit rowsFetched(first, int(m_rows.size()) - 1);
 }
@@ -439,7 +439,10 @@ void DataSet::setValue(const QString &field, const QVariant &value)
         edit();
     if (!isEditing())
         throw DbError(QStringLiteral("the list is not open for editing"));
-    m_rows[m_current].values[column] = value;
+    Row &row = m_rows[m_current];
+    row.values[column] = value;
+    if (row.status == RowStatus::Inserted && column < row.given.size())
+        row.given.setBit(column);
     emit rowChanged(m_current);
 }
 
@@ -465,6 +468,7 @@ bool DataSet::append()
     fetchAll();
     Row row;
     row.values.resize(m_fields.size());
+    row.given.resize(m_fields.size());
     row.status = RowStatus::Inserted;
     m_rows.push_back(row);
     const int index = int(m_rows.size()) - 1;
@@ -605,11 +609,11 @@ void DataSet::cancelUpdates()
         if (row.status == RowStatus::Inserted)
             m_rows.remove(i);
         else if (row.status == RowStatus::Modified)
-            row = Row{row.original, {}, RowStatus::Unchanged};
+            row = Row{row.original, {}, RowStatus::Unchanged, {}};
     }
     // Deleted rows come back, though not at their old places.
     for (const Row &row : std::as_const(m_deleted))
-        m_rows.push_back(Row{row.status == RowStatus::Modified ? row.original : row.values, {}, RowStatus::Unchanged});
+        m_rows.push_back(Row{row.status == RowStatus::Modified ? row.original : row.values, {}, RowStatus::Unchanged, {}});
     m_deleted.clear();
     m_current = m_rows.isEmpty() ? -1 : qMin(qMax(m_current, 0), int(m_rows.size()) - 1);
     emit reset();
@@ -672,18 +676,19 @@ void DataSet::writeInsert(Row &row)
         ? QStringLiteral("insert into %1 default values").arg(m_table)
         : QStringLiteral("insert into %1(%2) values(%3)")
               .arg(m_table, columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u','));
-    const bool plain = listsPlainTableRows();
-    sql += QStringLiteral(" returning ") + (plain ? QStringLiteral("*") : m_keyField);
+    const bool wholeRowBack = listsPlainTableRows() || givesDerivedColumns(row);
+    sql += QStringLiteral(" returning ") + (wholeRowBack ? QStringLiteral("*") : m_keyField);
     PreparedStatement &insert = m_statements.statement(m_db, sql);
     QSqlQuery &inserted = insert.run(values);
     const bool written = inserted.next();
-    if (plain && written)
+    if (wholeRowBack && written)
         takeValues(row, inserted);
-    else if (!plain && keyColumn() >= 0)
+    else if (!wholeRowBack && keyColumn() >= 0)
         row.values[keyColumn()] = written ? inserted.value(0) : QVariant();
     insert.release();
     row.status = RowStatus::Unchanged;
-    if (!plain)
+    row.given.clear();
+    if (!wholeRowBack)
         reread(row);
 }
 
@@ -752,6 +757,18 @@ bool DataSet::keepsDerivedColumns(const QStringList &changedColumns) const
         return false;
     return std::none_of(changedColumns.begin(), changedColumns.end(),
                         [this](const QString &column) { return m_derivedFrom.contains(column); });
+}
+
+bool DataSet::givesDerivedColumns(const Row &row)
+{
+    if (m_derivedFrom.isEmpty())
+        return false;
+    for (int c = 0; c < m_fields.size(); ++c) {
+        const bool given = c < row.given.size() && row.given.testBit(c);
+        if (!given && !baseColumns().contains(m_fields[c].toLower()))
+            return false;
+    }
+    return true;
 }
 
 // Whether the query lists whole rows of the table written to and nothing else: a write then

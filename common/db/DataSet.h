@@ -3,6 +3,7 @@
 #include "StatementCache.h"
 #include "common/text/Decimal.h"
 
+#include <QBitArray>
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
@@ -63,7 +64,9 @@ public:
     // The base columns a query over a view derives its other columns from: the keys it joins other
     // tables by and the columns it shows again under another name. An update that changes none of
     // them takes the written row back from the update itself and keeps the derived columns as
-    // read, where it would otherwise read the row again through the query.
+    // read, where it would otherwise read the row again through the query. Likewise a new row
+    // whose derived columns were all given values before its insert takes its base columns back
+    // from the insert: who gives them answers for their being what the query would show.
     void setDerivedFrom(const QStringList &baseColumns);
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
@@ -178,6 +181,7 @@ private:
         QVector<QVariant> values;
         QVector<QVariant> original; // as last read or written, for batch updates
         RowStatus status = RowStatus::Unchanged;
+        QBitArray given; // of a new row: the columns set since it was appended
     };
 
     QSqlQuery prepared(const QString &sql) const;
@@ -198,6 +202,7 @@ private:
     void writeDelete(const Row &row);
     bool listsPlainTableRows();
     bool keepsDerivedColumns(const QStringList &changedColumns) const;
+    bool givesDerivedColumns(const Row &row);
     bool reread(Row &row);
     std::optional<bool> rereadFromList(Row &row);
     bool rereadFromTable(Row &row);

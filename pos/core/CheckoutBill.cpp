@@ -217,7 +217,7 @@ CheckoutBill::Entry CheckoutBill::AddGoodsLine(const QString &typed)
     if (found.rows == 1) {
         if (alongside)
             m_readAlong = found.alongside;
-        return enterGoods(found.goods, found.stock);
+        return enterGoods(found.goods, {found.stock, found.category});
     }
     if (weighedGoodsBarcode) {
         if (!weighedGoodsBarcode(text))
@@ -237,7 +237,7 @@ CheckoutBill::Entry CheckoutBill::addGoods(const QString &code)
     return enterGoods(row.record());
 }
 
-CheckoutBill::Entry CheckoutBill::enterGoods(const QSqlRecord &goods, std::optional<Decimal> stock)
+CheckoutBill::Entry CheckoutBill::enterGoods(const QSqlRecord &goods, ReadWithGoods with)
 {
     if (billNo().isEmpty())
         return Entry::Refused;
@@ -251,7 +251,7 @@ CheckoutBill::Entry CheckoutBill::enterGoods(const QSqlRecord &goods, std::optio
             quantityText = *weight;
         // Time went by while the goods were weighed: other tills may have sold some, a promotion
         // may have begun or ended.
-        stock.reset();
+        with.stock.reset();
         m_readAlong.reset();
     }
     Decimal quantity = Decimal::parse(quantityText.trimmed()).value_or(Decimal(1));
@@ -259,9 +259,10 @@ CheckoutBill::Entry CheckoutBill::enterGoods(const QSqlRecord &goods, std::optio
         quantity = -quantity;
     const Decimal price = Decimal::fromVariant(goods.value(QStringLiteral("FLSJ")));
     const auto forgetStock = qScopeGuard([this] { m_data.forgetExpectedStock(); });
-    if (stock)
-        m_data.expectStock(goods.value(QStringLiteral("FIncode")).toString(), m_data.billWarehouse(), *stock);
-    return appendLine(goods, quantity, price, price * quantity, listPriceText.isEmpty() ? QStringLiteral("0") : listPriceText);
+    if (with.stock)
+        m_data.expectStock(goods.value(QStringLiteral("FIncode")).toString(), m_data.billWarehouse(), *with.stock);
+    return appendLine(goods, quantity, price, price * quantity, listPriceText.isEmpty() ? QStringLiteral("0") : listPriceText,
+                      with.category);
 }
 
 CheckoutBill::Entry CheckoutBill::enterWeighedLine(const QSqlRecord &goods, const Decimal &quantity, const Decimal &price,
@@ -274,7 +275,8 @@ CheckoutBill::Entry CheckoutBill::enterWeighedLine(const QSqlRecord &goods, cons
 }
 
 CheckoutBill::Entry CheckoutBill::appendLine(const QSqlRecord &goods, const Decimal &quantity, const Decimal &price,
-                                             const Decimal &amount, const QString &poleText)
+                                             const Decimal &amount, const QString &poleText,
+                                             const std::optional<QVariant> &category)
 {
     DataSet &line = lines();
     if (!line.append())
@@ -287,6 +289,8 @@ CheckoutBill::Entry CheckoutBill::appendLine(const QSqlRecord &goods, const Deci
     line.setValue(QStringLiteral("FJE"), amount.toString());
     line.setValue(QStringLiteral("FJJ"), goods.value(QStringLiteral("FJQJ")));
     line.setValue(QStringLiteral("FMemo"), goods.value(QStringLiteral("FLeiBie")));
+    if (category)
+        giveViewColumns(goods, *category);
     if (!postLine())
         return Entry::Refused;
     if (m_entriesOpen > 0) {
@@ -298,6 +302,19 @@ CheckoutBill::Entry CheckoutBill::appendLine(const QSqlRecord &goods, const Deci
     showOnPole(1, poleText.isEmpty() ? lines().text(QStringLiteral("FJE")) : poleText);
     refreshTotal();
     return Entry::Added;
+}
+
+// The line view shows the goods' and the bill's columns beside the line's own. Given from the
+// goods just read and from the bill as it stands, they spare the post a read of the new line.
+void CheckoutBill::giveViewColumns(const QSqlRecord &goods, const QVariant &category)
+{
+    DataSet &line = lines();
+    for (const QString &field : {QStringLiteral("FName"), QStringLiteral("FGuGe"), QStringLiteral("FUnit"), QStringLiteral("FLeiBie")})
+        line.setValue(field, goods.value(field));
+    line.setValue(QStringLiteral("ClsName"), category);
+    line.setValue(QStringLiteral("DPMemo"), line.value(QStringLiteral("FMemo")));
+    for (const QString &field : {QStringLiteral("FDate"), QStringLiteral("FCardNo"), QStringLiteral("isFlag")})
+        line.setValue(field, header().value(field));
 }
 
 // A line the line rule refuses is cancelled; the bill keeps its other lines.

@@ -127,11 +127,18 @@ signals:
 private:
     void openBill(bool sale);
     void reopenShiftBills();
-    // `stock`: the goods' stock in the bill's warehouse, when it was read with them.
-    Entry enterGoods(const QSqlRecord &goods, std::optional<Decimal> stock = std::nullopt);
+    // What the look-up read beside the goods: their stock in the bill's warehouse and their
+    // category's name.
+    struct ReadWithGoods
+    {
+        std::optional<Decimal> stock;
+        std::optional<QVariant> category;
+    };
+    Entry enterGoods(const QSqlRecord &goods, ReadWithGoods with = {});
     // An empty pole text shows the posted line's amount.
     Entry appendLine(const QSqlRecord &goods, const Decimal &quantity, const Decimal &price, const Decimal &amount,
-                     const QString &poleText);
+                     const QString &poleText, const std::optional<QVariant> &category = std::nullopt);
+    void giveViewColumns(const QSqlRecord &goods, const QVariant &category);
     bool postLine();
     void endEntryIfLast();
     bool isEnteredLineCurrent() const;

@@ -36,11 +36,12 @@ QString mnemonicTest(const SqlDialect &dialect, const QString &text, QVariantLis
 }
 
 // The goods of a goods query (two rows at most) with their stock in the warehouse, the last
-// parameter.
+// parameter, and their category's name.
 QString withStock(const QString &goodsSql)
 {
-    return QStringLiteral("select ds_s.FSL as ds_stock, ds_g.* from (%1) ds_g "
-                          "left join NowDepot ds_s on ds_s.Fincode=ds_g.FIncode and ds_s.DepotNo=?")
+    return QStringLiteral("select ds_s.FSL as ds_stock, ds_c.ClsName as ds_category, ds_g.* from (%1) ds_g "
+                          "left join NowDepot ds_s on ds_s.Fincode=ds_g.FIncode and ds_s.DepotNo=? "
+                          "left join ClsMsg ds_c on ds_c.FNo=ds_g.FLeiBie")
         .arg(goodsSql);
 }
 
@@ -83,12 +84,14 @@ Found read(QSqlQuery &query, qsizetype *longest, int alongsideColumns = 0)
         }
         if (++found.rows == 1) {
             found.stock = Decimal::fromVariant(row.value(0));
-            row.remove(0);
+            found.category = row.value(1);
             found.goods = row;
+            found.goods.remove(0);
+            found.goods.remove(0);
         }
     }
     if (found.rows != 1)
-        found = {found.rows, {}, {}, found.alongside};
+        found = {found.rows, {}, {}, {}, found.alongside};
     return found;
 }
 

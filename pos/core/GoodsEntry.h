@@ -10,7 +10,8 @@
 
 // The goods a typed or scanned text names at the till: goods whose code or bar code is the text,
 // also when they are disabled, and goods in use whose mnemonic contains it. The goods' stock in
-// the till's warehouse comes with them, so that the line they enter needs not ask for it again.
+// the till's warehouse and the name of their category come with them, so that the line they
+// enter needs not ask for either again.
 namespace GoodsEntry {
 
 struct Found
@@ -18,6 +19,7 @@ struct Found
     int rows = 0;      // 0, 1, or 2 for "more than one"
     QSqlRecord goods;  // the goods row when exactly one was found
     Decimal stock;     // its stock in the warehouse; none held is 0
+    QVariant category; // the name of its category (ClsName), null when it has none
     QSqlRecord alongside; // the row of the query read along; its values are null when it had none
 };
 

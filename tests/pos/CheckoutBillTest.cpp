@@ -218,6 +218,36 @@ TEST_P(CheckoutBillTest, ARefusedLineIsCancelledAndTheBillKeepsTheOthers)
 
 // A scan reads the goods' stock in the bill's warehouse with the goods; goods weighed in between
 // are checked against the stock after the weighing.
+// A line entered from the look-up is not read back after its insert: it must show what the line
+// view shows for it, by code, bar code or mnemonic, with or without a known category.
+TEST_P(CheckoutBillTest, AnEnteredLineShowsWhatTheLineViewShowsForIt)
+{
+    Sql::exec(db(), "insert into ClsMsg(FNo, ClsName) values('0201', ?)", {QStringLiteral("饮料")});
+    Goods drink{"D1"};
+    drink.barcode = QStringLiteral("6900000000011");
+    drink.mnemonic = QStringLiteral("KEL");
+    addGoods(drink);
+    Goods uncategorised{"U1"};
+    uncategorised.category = QStringLiteral("9999");
+    addGoods(uncategorised);
+    settings.setText("ZK_ZKGuZe", "单品折扣优先");
+
+    for (const char *typed : {"D1", "6900000000011", "KEL", "U1"}) {
+        SCOPED_TRACE(typed);
+        ASSERT_EQ(bill->AddGoodsLine(typed), CheckoutBill::Entry::Added);
+        bill->ApplyDiscount();
+        const DataSet &entered = bill->lines();
+        DataSet asStored(db());
+        asStored.setSql("select * from XS_OutDepot_DV where id=:id");
+        asStored.setParam("id", entered.value("id"));
+        asStored.open();
+        ASSERT_EQ(asStored.rowCount(), 1);
+        for (const QString &field : asStored.fieldNames())
+            EXPECT_EQ(entered.text(field), asStored.text(field)) << field.toStdString();
+    }
+    EXPECT_EQ(bill->lines().rowCount(), 4);
+}
+
 TEST_P(CheckoutBillTest, AScannedLineIsCheckedAgainstTheStockOfTheBillsWarehouseAsItIsNow)
 {
     settings.setText("CG_FuKuCun", "开启");

@@ -24,6 +24,18 @@ protected:
         Sql::exec(db(), "insert into Goods(FIncode,FName,FjName,FLeiBie,FLSJ) values(?,?,?,?,?)",
                   {code, "name " + code, "M", "0101", money(price)});
     }
+    // The lines of a sales document through their view, which derives its other columns from
+    // the document, the goods and the memo.
+    std::unique_ptr<DataSet> saleLines(const char *dh)
+    {
+        auto lines = std::make_unique<DataSet>(db());
+        lines->setSql("select * from XS_OutDepot_DV where DH=:DH order by id");
+        lines->setParam("DH", dh);
+        lines->setUpdateTable("XS_OutDepot_D");
+        lines->setDerivedFrom({"DH", "Fincode", "FMemo"});
+        lines->open();
+        return lines;
+    }
     std::unique_ptr<DataSet> goods(const QString &sql = "select * from Goods order by FIncode")
     {
         auto ds = std::make_unique<DataSet>(db());
@@ -213,12 +225,8 @@ TEST_P(DataSetTest, AViewRowIsReadAgainWhenAColumnItsJoinsFollowChanged)
     addGoods("B");
     Sql::exec(db(), "insert into XS_OutDepot_M(DH) values('D1')");
     Sql::exec(db(), "insert into XS_OutDepot_D(DH,Fincode,FSL,FMemo) values('D1','A',1,'0101')");
-    DataSet lines(db());
-    lines.setSql("select * from XS_OutDepot_DV where DH=:DH order by id");
-    lines.setParam("DH", "D1");
-    lines.setUpdateTable("XS_OutDepot_D");
-    lines.setDerivedFrom({"DH", "Fincode", "FMemo"});
-    lines.open();
+    const std::unique_ptr<DataSet> linesOfD1 = saleLines("D1");
+    DataSet &lines = *linesOfD1;
     ASSERT_EQ(lines.rowCount(), 1);
 
     lines.setValue("FSL", money("3"));
@@ -235,6 +243,37 @@ TEST_P(DataSetTest, AViewRowIsReadAgainWhenAColumnItsJoinsFollowChanged)
     lines.setValue("FMemo", "0102");
     ASSERT_TRUE(lines.post());
     EXPECT_EQ(lines.text("DPMemo"), "0102");
+}
+
+// A new row through such a view whose derived columns were all given takes its base columns
+// (key, defaults) from the insert and keeps what it was given; one that lacks any is read again.
+TEST_P(DataSetTest, ANewViewRowKeepsTheDerivedColumnsItWasGivenOnlyWhenGivenThemAll)
+{
+    addGoods("A");
+    Sql::exec(db(), "insert into XS_OutDepot_M(DH) values('D1')");
+    const std::unique_ptr<DataSet> linesOfD1 = saleLines("D1");
+    DataSet &lines = *linesOfD1;
+    const QSqlRecord base = Sql::exec(db(), "select * from XS_OutDepot_D where 1=0").record();
+    QStringList derived;
+    for (const QString &field : lines.fieldNames())
+        if (base.indexOf(field) < 0)
+            derived << field;
+    ASSERT_TRUE(derived.contains("FName", Qt::CaseInsensitive));
+
+    for (const bool givenAll : {true, false}) {
+        SCOPED_TRACE(givenAll ? "all given" : "one missing");
+        ASSERT_TRUE(lines.append());
+        lines.setValue("DH", "D1");
+        lines.setValue("Fincode", "A");
+        lines.setValue("FSL", money("2"));
+        for (const QString &field : derived)
+            if (givenAll || field.compare("FGuGe", Qt::CaseInsensitive) != 0)
+                lines.setValue(field, field.compare("FName", Qt::CaseInsensitive) == 0 ? QVariant("given") : QVariant());
+        ASSERT_TRUE(lines.post());
+        EXPECT_FALSE(lines.value("id").isNull());
+        EXPECT_EQ(lines.text("FZK"), "100");
+        EXPECT_EQ(lines.text("FName"), givenAll ? "given" : "name A");
+    }
 }
 
 // A list opened again keeps its prepared writes; when the table's columns changed in between, it
