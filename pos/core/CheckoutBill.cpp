@@ -97,6 +97,7 @@ bool CheckoutBill::hasLines() const
 
 void CheckoutBill::reopenShiftBills()
 {
+    writeTotal();
     DataSet &bills = header();
     bills.setSql(ShiftBillsSql);
     bills.setParam(QStringLiteral("bcid"), session().CurBCID);
@@ -136,6 +137,8 @@ void CheckoutBill::DeleteXSD()
     const QString dh = billNo();
     if (dh.isEmpty())
         return;
+    if (header().state() == DataSet::State::Edit)
+        header().cancel();
     // Header and lines go together, and never those of a bill settled meanwhile.
     TransactionGuard tx(m_data.ADOConn());
     if (Sql::execAffected(m_data.ADOConn(), QStringLiteral("delete from XS_OutDepot_M where DH=? and isFlag=0"), {dh}) == 1)
@@ -145,13 +148,20 @@ void CheckoutBill::DeleteXSD()
 
 void CheckoutBill::discardIfEmpty()
 {
-    if (!billNo().isEmpty() && !hasLines())
+    if (billNo().isEmpty())
+        return;
+    if (hasLines())
+        writeTotal();
+    else
         DeleteXSD();
 }
 
 void CheckoutBill::followCurrentBill()
 {
     m_sale = header().text(QStringLiteral("FType")) != QStringLiteral("POS退货");
+    // The amount as stored may lag behind the lines when the till stopped before it was written.
+    if (!billNo().isEmpty())
+        holdTotal();
     emit billChanged();
 }
 
@@ -375,9 +385,23 @@ void CheckoutBill::refreshTotal()
     m_totalDue = false;
     if (billNo().isEmpty())
         return;
-    header().setValue(QStringLiteral("FJE"), lines().sum(QStringLiteral("FJE")).toString());
-    header().post();
+    holdTotal();
     emit billChanged();
+}
+
+// The header holds the bill's amount as its lines change, and the bill is written when it is left
+// or read again (writeTotal): a scan writes its line, not the header as well.
+void CheckoutBill::holdTotal()
+{
+    const Decimal total = lines().sum(QStringLiteral("FJE"));
+    if (header().decimal(QStringLiteral("FJE")) != total)
+        header().setValue(QStringLiteral("FJE"), total.toString());
+}
+
+void CheckoutBill::writeTotal()
+{
+    if (header().state() == DataSet::State::Edit)
+        header().post();
 }
 
 void CheckoutBill::ApplyDiscount()

@@ -95,9 +95,12 @@ public:
     MemberCardCheck::Outcome ReadMemberCard(const QString &card, const QString &password);
     std::optional<AttachedCard> attachedCard() const;
 
-    // The bill's amount (header FJE) is the sum of its lines' amounts.
+    // The bill's amount (header FJE) is the sum of its lines' amounts. It is held on the header
+    // and stored by writeTotal, which runs before the bill is left or read again by the till's
+    // other windows; a voided bill drops it.
     void refreshTotal();
-    // The steps of one entry (the line, its rule, its promotion) write the bill's amount once,
+    void writeTotal();
+    // The steps of one entry (the line, its rule, its promotion) sum the bill's amount once,
     // after the last of them.
     void asOneEntry(const std::function<void()> &steps);
 
@@ -127,6 +130,7 @@ signals:
 private:
     void openBill(bool sale);
     void reopenShiftBills();
+    void holdTotal();
     // What the look-up read beside the goods: their stock in the bill's warehouse and their
     // category's name.
     struct ReadWithGoods

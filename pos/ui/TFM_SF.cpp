@@ -424,6 +424,8 @@ void TFM_SF::done(int result)
 
 void TFM_SF::callAction(const QString &name, const QString &caller)
 {
+    // The other windows read the bill from the database.
+    m_bill->writeTotal();
     TillSession &session = m_data.session();
     session.PickCaller = caller;
     if (runAction)

@@ -246,6 +246,8 @@ void TFM_SK::FormShow()
     m_refused = nullptr;
     DataSet &header = m_data.ADO_XSOutDepot_M();
     const QString number = header.text(QStringLiteral("DH"));
+    // The checkout holds the bill's amount on the header until the bill is read again.
+    header.post();
     header.setSql(QStringLiteral("select * from XS_OutDepot_M where DH=:DH"));
     header.setParam(QStringLiteral("DH"), number);
     header.open();

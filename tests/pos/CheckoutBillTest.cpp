@@ -354,4 +354,54 @@ TEST_P(CheckoutBillTest, VoidingLeavesABillSettledMeanwhile)
     EXPECT_EQ(count("select count(*) from XS_OutDepot_D where DH=?", {open}), 0);
 }
 
+// The bill's amount follows its lines on the header at once and is stored when the bill is left,
+// so that the shift's other bills and the next one read it as the lines add up.
+TEST_P(CheckoutBillTest, TheBillsAmountIsStoredWhenTheBillIsLeft)
+{
+    addGoods({"P1"});
+    const auto stored = [&](const QString &dh) {
+        return Decimal::fromVariant(Sql::scalar(db(), "select FJE from XS_OutDepot_M where DH=?", {dh})).toString();
+    };
+    QString first;
+    struct Case
+    {
+        const char *leave;
+        std::function<void()> steps;
+    };
+    const Case cases[] = {
+        {"a new sale", [&] { bill->SetXSD(); }},
+        {"a new return", [&] { bill->SetTHD(); }},
+        {"suspended", [&] { bill->suspend(); }},
+        {"the bill before", [&] { bill->priorBill(); }},
+        {"another bill resumed", [&] { bill->resume(first); }},
+        {"the checkout closed", [&] { bill->discardIfEmpty(); }},
+    };
+    for (const Case &c : cases) {
+        bill->SetXSD();
+        bill->AddGoodsLine("P1");
+        bill->AddGoodsLine("P1");
+        const QString dh = bill->billNo();
+        if (first.isEmpty())
+            first = dh;
+        EXPECT_EQ(bill->header().text("FJE"), "20") << c.leave;
+        c.steps();
+        EXPECT_EQ(stored(dh), "20") << c.leave;
+    }
+
+    // A till stopped before the amount was stored: the bill reached again takes its lines' sum.
+    Sql::exec(db(), "update XS_OutDepot_M set FJE=999 where DH=?", {first});
+    ASSERT_TRUE(bill->resume(first));
+    EXPECT_EQ(bill->header().text("FJE"), "20");
+    bill->SetXSD();
+    EXPECT_EQ(stored(first), "20");
+
+    // A voided bill goes with the amount it held.
+    bill->AddGoodsLine("P1");
+    const QString voided = bill->billNo();
+    bill->DeleteXSD();
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_M where DH=?", {voided}), 0);
+    EXPECT_NO_THROW(bill->SetXSD());
+    EXPECT_EQ(stored(bill->billNo()), "0");
+}
+
 INSTANTIATE_DB_TEST_SUITE(CheckoutBillTest);

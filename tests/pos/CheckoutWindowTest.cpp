@@ -107,7 +107,7 @@ TEST_P(CheckoutWindowTest, TheEntryBoxAndTheEditKeysPriceTheLine)
     type(edit("Edit5"), "12.5.0");           // one point only
     EXPECT_EQ(window->bill().lines().text("FYSDJ"), "12.5");
     EXPECT_EQ(edit("DBEditEh3")->text(), "33.75");
-    EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select FJE from XS_OutDepot_M where DH=?", {billNo()})).toString(), "33.75");
+    EXPECT_EQ(window->bill().header().text("FJE"), "33.75");
 
     // Without the rights the price and discount keys are refused; the quantity needs none.
     session.CurModRights = "'前台:前台收款'";
@@ -277,6 +277,21 @@ TEST_P(CheckoutWindowTest, NavigationAndClosingKeepToThisTillsOwnBills)
     EXPECT_EQ(lines(first) + lines(second) + lines(ret), 3);
     EXPECT_EQ(bills("XS-102-20240300001"), 1);
     EXPECT_EQ(bills("XS202403001") + lines("XS202403001"), 2);
+}
+
+// The till's other windows read the bill from the database: its amount is stored before they open.
+TEST_P(CheckoutWindowTest, AnotherWindowReadsTheBillsAmountAsItsLinesAddUp)
+{
+    open();
+    type(edit("Edit1"), "P1");
+    type(edit("Edit1"), "P2");
+    QString seen;
+    onAction = [&](const QString &) {
+        seen = Decimal::fromVariant(Sql::scalar(db(), "select FJE from XS_OutDepot_M where DH=?", {billNo()})).toString();
+    };
+    key(Qt::Key_F10);
+    EXPECT_EQ(actions, QStringList{"A_XSFind/"});
+    EXPECT_EQ(seen, "30");
 }
 
 TEST_P(CheckoutWindowTest, PaymentTheCardAndTheFunctionKeysReachTheirParts)

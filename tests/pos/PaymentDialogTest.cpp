@@ -146,6 +146,16 @@ TEST_P(PaymentDialogTest, OnShowTheReceivableIsProposedFromTheCardThenInCash)
     EXPECT_TRUE(data->ADO_XSOutDepot_M().isEditing());
 }
 
+// The checkout holds the bill's amount on the header as the lines change; the dialog reads the
+// bill again, so it stores the amount first.
+TEST_P(PaymentDialogTest, TheAmountTheCheckoutHeldIsStoredBeforeTheBillIsRead)
+{
+    data->ADO_XSOutDepot_M().setValue("FJE", "100");
+    open();
+    EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select FJE from XS_OutDepot_M where DH=?", {number})).toString(), "100");
+    EXPECT_EQ(data->ADO_XSOutDepot_M().text("FJE"), "100");
+}
+
 TEST_P(PaymentDialogTest, KeysWalkTheBoxesRecalculateAndF8Settles)
 {
     settings.setText("SK_YH", "启用");
