@@ -1,7 +1,7 @@
 #include "GridView.h"
 
 #include "ColumnHeader.h"
-#include "MeasuredHeader.h"
+#include "RowNumberHeader.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -11,7 +11,16 @@ GridView::GridView(QWidget *parent)
     : QTableView(parent)
 {
     setHorizontalHeader(new ColumnHeader(this));
-    setVerticalHeader(new MeasuredHeader(Qt::Vertical, this));
+    setVerticalHeader(new RowNumberHeader(this));
+    keepCellsOnResize();
+}
+
+// The cells stand where their rows and columns put them, whatever the viewport's size: a viewport
+// that narrows (a scroll bar appears) keeps what it shows, one that widens paints only what it
+// uncovers. Laid out from the right, the cells move with the viewport's width.
+void GridView::keepCellsOnResize()
+{
+    viewport()->setAttribute(Qt::WA_StaticContents, isLeftToRight());
 }
 
 void GridView::setModel(QAbstractItemModel *model)
@@ -90,6 +99,7 @@ bool GridView::event(QEvent *event)
     case QEvent::FontChange:
     case QEvent::StyleChange:
     case QEvent::LayoutDirectionChange:
+        keepCellsOnResize();
         layOutAll();
         break;
     default:

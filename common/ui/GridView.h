@@ -23,6 +23,7 @@ protected:
 
 private:
     void layOutAll();
+    void keepCellsOnResize();
 
     int m_appendedFrom = -1; // the first row appended since the last layout
     bool m_wholeLayout = true;

@@ -1,6 +1,8 @@
 #include "MeasuredHeader.h"
 
 #include <QEvent>
+#include <QStyle>
+#include <QStyleOptionHeader>
 
 MeasuredHeader::MeasuredHeader(Qt::Orientation orientation, QWidget *parent)
     : QHeaderView(orientation, parent)
@@ -29,6 +31,23 @@ QSize MeasuredHeader::sectionSizeFromContents(int logicalIndex) const
     if (known != m_sizes.constEnd())
         return *known;
     const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    m_sizes.insert(key, size);
+    return size;
+}
+
+QSize MeasuredHeader::textSize(const QString &text) const
+{
+    const std::pair key{text, false};
+    const auto known = m_sizes.constFind(key);
+    if (known != m_sizes.constEnd())
+        return *known;
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    QFont bold = font();
+    bold.setBold(true);
+    option.fontMetrics = QFontMetrics(bold);
+    option.text = text;
+    const QSize size = style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
     m_sizes.insert(key, size);
     return size;
 }

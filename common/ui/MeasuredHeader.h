@@ -17,6 +17,9 @@ public:
 
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override;
+    // The size of a section that shows this text, as Qt measures a section's text (in bold, the
+    // look of the current section).
+    QSize textSize(const QString &text) const;
     bool event(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 

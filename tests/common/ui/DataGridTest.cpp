@@ -20,6 +20,15 @@ namespace {
 class DataGridTest : public GoodsGridTest
 {
 protected:
+    // Goods 004 and on until the table holds this many, and the list shows them all.
+    void addGoods(int upTo)
+    {
+        for (int n = 4; n <= upTo; ++n)
+            Sql::exec(db(), "insert into Goods(FIncode, FName, FjName, FLeiBie, FLSJ) values(?, 'x', 'x', '01', 1)",
+                      {QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'))});
+        dataSet->refresh();
+    }
+
     // Where a column starts on the grid widget, for the view and for the footer alike.
     static int columnLeft(const DataGrid &grid, const QTableView *view, int column)
     {
@@ -162,6 +171,14 @@ TEST_P(DataGridTest, WhatIsOnScreenIsWhatAWholeRepaintShows)
             {"another row selected", [&] { grid.view()->selectRow(3); }},
             {"a column selected", [&] { grid.view()->selectionModel()->select(
                                             model->index(0, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Columns); }},
+            {"the grid narrowed", [&] { grid.resize(260, 150); }},
+            {"the grid widened", [&] { grid.resize(420, 170); }},
+            {"scrolled to the right end", [&] { grid.resize(200, 170);
+                                                 QApplication::processEvents();
+                                                 grid.view()->horizontalScrollBar()->setValue(
+                                                     grid.view()->horizontalScrollBar()->maximum()); }},
+            {"the grid widened at the right end", [&] { grid.resize(260, 170); }},
+            {"every row fits: the scroll bar goes", [&] { grid.resize(420, 600); }},
         };
         for (const auto &[what, step] : steps) {
             step();
@@ -248,6 +265,7 @@ TEST_P(DataGridTest, FooterCellsStandUnderTheColumnsBesideTheRowNumbers)
 // measures them, also after a larger font.
 TEST_P(DataGridTest, HeadersAreAsLargeAsTheirLargestTextsInTheCurrentFont)
 {
+    addGoods(12); // row numbers of two digits: below that they keep the room of two
     DataGrid grid(QStringLiteral("DBGridEh1"), model);
     grid.show();
     for (QHeaderView *header : {grid.view()->verticalHeader(), grid.view()->horizontalHeader()}) {
@@ -271,6 +289,31 @@ TEST_P(DataGridTest, HeadersAreAsLargeAsTheirLargestTextsInTheCurrentFont)
         EXPECT_TRUE(sameSizes());
         EXPECT_GT(header->sizeHint().height(), small.height());
     }
+}
+
+// The cells start at the same place for the first row as for the 99th; the 100th row's number
+// widens them as Qt measures it.
+TEST_P(DataGridTest, RowNumbersKeepTheRoomOfTwoDigits)
+{
+    addGoods(100);
+    dataSet->setSql("select FIncode, FName, FLSJ from Goods where FIncode <= :last order by FIncode");
+    DataGrid grid(QStringLiteral("DBGridEh1"), model);
+    grid.resize(400, 300);
+    grid.show();
+    const auto cellsLeftWith = [&](int rows) {
+        dataSet->setParam("last", QStringLiteral("%1").arg(rows, 3, 10, QLatin1Char('0')));
+        dataSet->open();
+        dataSet->fetchAll();
+        QApplication::processEvents();
+        return grid.view()->viewport()->geometry().x();
+    };
+    const int left = cellsLeftWith(0);
+    for (int rows : {1, 9, 10, 99})
+        EXPECT_EQ(cellsLeftWith(rows), left) << rows << " rows";
+    QHeaderView plain(Qt::Vertical);
+    plain.setModel(model);
+    EXPECT_EQ(grid.view()->verticalHeader()->sizeHint().width(), plain.sizeHint().width()) << "as Qt measures 99";
+    EXPECT_GT(cellsLeftWith(100), left);
 }
 
 TEST_P(DataGridTest, FooterFollowsTheRowsOfARefreshedQuery)
