@@ -98,12 +98,16 @@ void scanToLine(benchmark::State &state, BenchEngine engine)
             QCoreApplication::processEvents();
         }
         till->checkout->SetXSD();
+        QCoreApplication::processEvents();
     }
     std::vector<double> times;
     int scan = 0;
     for (auto _ : state) {
-        if (till->checkout->bill().lines().rowCount() >= LinesPerBill)
+        if (till->checkout->bill().lines().rowCount() >= LinesPerBill) {
+            // The till shows the new bill before the cashier scans its first goods.
             till->checkout->SetXSD();
+            QCoreApplication::processEvents();
+        }
         till->entry->setText(barcode((scan++ * 7919) % Goods));
         QElapsedTimer clock;
         clock.start();
