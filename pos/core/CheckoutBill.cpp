@@ -137,8 +137,7 @@ void CheckoutBill::DeleteXSD()
     const QString dh = billNo();
     if (dh.isEmpty())
         return;
-    if (header().state() == DataSet::State::Edit)
-        header().cancel();
+    header().cancel(); // the amount it held goes with it
     // Header and lines go together, and never those of a bill settled meanwhile.
     TransactionGuard tx(m_data.ADOConn());
     if (Sql::execAffected(m_data.ADOConn(), QStringLiteral("delete from XS_OutDepot_M where DH=? and isFlag=0"), {dh}) == 1)
@@ -400,8 +399,7 @@ void CheckoutBill::holdTotal()
 
 void CheckoutBill::writeTotal()
 {
-    if (header().state() == DataSet::State::Edit)
-        header().post();
+    header().post();
 }
 
 void CheckoutBill::ApplyDiscount()
