@@ -266,6 +266,12 @@ Decimal operator*(Decimal a, Decimal b)
     return inRange(divideRounded(Wide(a.m_units) * b.m_units, Decimal::One));
 }
 
+Decimal Decimal::product(Decimal a, Decimal b, int places)
+{
+    places = qBound(0, places, Scale);
+    return inRange(divideRounded(Wide(a.m_units) * b.m_units, Wide(One) * pow10(Scale - places)) * pow10(Scale - places));
+}
+
 Decimal operator/(Decimal a, Decimal b)
 {
     if (b.m_units == 0)

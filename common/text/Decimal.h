@@ -93,6 +93,13 @@ public:
     friend Decimal operator*(Decimal a, Decimal b);
     // Rounded to six decimals; dividing by zero gives zero (callers test for it where it matters).
     friend Decimal operator/(Decimal a, Decimal b);
+    // The exact product rounded once to `places` decimals: what a stored amount (4) or unit cost
+    // (6) of a quantity times a price must be. `a * b` rounds to six first, and rounding that
+    // again to four can land one step off (1.5091 × 75.489 is 113.9204, not 113.9205).
+    static Decimal product(Decimal a, Decimal b, int places);
+    // The money scale of stored amounts.
+    static constexpr int AmountPlaces = 4;
+    static Decimal amountOf(Decimal a, Decimal b) { return product(a, b, AmountPlaces); }
 
     friend constexpr bool operator==(Decimal a, Decimal b) = default;
     friend constexpr auto operator<=>(Decimal a, Decimal b) = default;

@@ -94,6 +94,24 @@ TEST(Decimal, MultipliesAndDividesRoundingToSixDecimals)
     EXPECT_EQ(dec("0.1") + dec("0.2"), dec("0.3"));
 }
 
+TEST(Decimal, AProductIsRoundedOnceToItsPlaces)
+{
+    struct Case { const char *a, *b; int places; const char *expected; };
+    const Case cases[] = {
+        {"1.5091", "75.489", 4, "113.9204"}, // twice rounded: 113.92045 -> 113.9205
+        {"3.333333", "3", 4, "10"},
+        {"-1.5091", "75.489", 4, "-113.9204"},
+        {"0.00005", "1", 4, "0.0001"}, // half away from zero
+        {"-0.00005", "1", 4, "-0.0001"},
+        {"2.5", "1", 0, "3"},
+        {"1.5", "2.25", 6, "3.375"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Decimal::product(dec(c.a), dec(c.b), c.places), dec(c.expected)) << c.a << " x " << c.b;
+    EXPECT_EQ(Decimal::amountOf(dec("1.5091"), dec("75.489")), dec("113.9204"));
+    EXPECT_THROW(Decimal::product(dec("9000000000000"), dec("2"), 4), DecimalOverflow);
+}
+
 TEST(Decimal, Compares)
 {
     EXPECT_LT(dec("-1"), dec("0"));
