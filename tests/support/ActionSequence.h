@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <random>
+
+// Seeded random runs of what a user can do in a window, with the store's invariants checked after
+// every step. Money faults hide between actions (a failed audit, a line added after a payment
+// split, another workstation auditing meanwhile), so a test of one action at a time misses them.
+// A broken invariant fails the test with the seed and the steps taken; to replay one run:
+//   VANTORY_SEQUENCE_SEED=<seed> VANTORY_SEQUENCE_STEPS=<steps> ctest -R <test>
+class ActionSequence
+{
+public:
+    using Rng = std::mt19937_64;
+
+    explicit ActionSequence(quint64 seed);
+
+    // The seeds a test runs: the one of VANTORY_SEQUENCE_SEED, or `count` seeds from `first` on.
+    static QList<quint64> seeds(quint64 first, int count);
+    // VANTORY_SEQUENCE_STEPS, or `fallback` steps.
+    static int steps(int fallback);
+
+    // One thing a user can do; it does it and says what it did ("type XJ_JE '1,5'").
+    void addAction(const QString &name, int weight, std::function<QString(Rng &)> act);
+    // A rule of the store; empty when it holds, otherwise what is wrong.
+    void addCheck(const QString &name, std::function<QString()> check);
+
+    // Up to `count` actions, every check after each. The first broken rule or escaped exception
+    // fails the current test (seed, steps, what broke) and ends the run with false.
+    bool run(int count);
+
+    quint64 seed() const { return m_seed; }
+    Rng &rng() { return m_rng; }
+    const QStringList &taken() const { return m_taken; }
+
+    static int pick(Rng &rng, int count);
+    static bool chance(Rng &rng, int percent);
+
+private:
+    struct Action
+    {
+        QString name;
+        int weight;
+        std::function<QString(Rng &)> act;
+    };
+    struct Check
+    {
+        QString name;
+        std::function<QString()> check;
+    };
+
+    const Action &chooseAction();
+    bool fail(const QString &what);
+
+    quint64 m_seed;
+    Rng m_rng;
+    QList<Action> m_actions;
+    QList<Check> m_checks;
+    QStringList m_taken;
+};
+
+// What users type into a number box: mostly plain numbers, and also what is no number or out of
+// range ("", "-", "1,5", "abc", "NaN", "1e308", full-width digits, ...).
+QString numberLikeText(ActionSequence::Rng &rng);
+// A plain number a clerk would type: a few digits, sometimes decimals.
+QString plainNumberText(ActionSequence::Rng &rng, int maxWhole = 100);

@@ -1,0 +1,270 @@
+#include "StoreInvariants.h"
+
+#include "common/db/Sql.h"
+#include "common/db/SqlDialect.h"
+#include "common/text/Decimal.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+// Documents whose audited header and lines are frozen, by their base name (<name>_M, <name>_D).
+const QStringList DocumentTables = {
+    QStringLiteral("CG_GoDepot"),  QStringLiteral("XS_OutDepot"), QStringLiteral("TiaoDepot"),
+    QStringLiteral("PanDepot"),    QStringLiteral("TiaoJia"),     QStringLiteral("TiaoXiao"),
+    QStringLiteral("QT_GoDepot"),  QStringLiteral("QT_OutDepot"), QStringLiteral("ICJiCi"),
+    QStringLiteral("ICXiaoFei"),
+};
+// Rows that are final once their isFlag is set: ledgers, vouchers and card movements.
+const QStringList FlaggedRowTables = {
+    QStringLiteral("ShouKuan"), QStringLiteral("FuKuan"),  QStringLiteral("ICChuZhi"),
+    QStringLiteral("ICJiFen"),  QStringLiteral("QTShouRu"), QStringLiteral("QTZhiChu"),
+};
+
+Decimal number(const QVariant &v)
+{
+    return Decimal::fromVariant(v);
+}
+
+QString rowText(const QSqlQuery &q)
+{
+    QStringList values;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        values << r.fieldName(i).toLower() + u'=' + (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
+    return values.join(u'|');
+}
+
+QString gapsDiffer(const QHash<QString, QString> &before, const QHash<QString, QString> &now, const QString &what)
+{
+    QStringList broken;
+    QStringList keys = now.keys() + before.keys();
+    keys.removeDuplicates();
+    keys.sort();
+    for (const QString &key : keys) {
+        const QString was = before.value(key, QStringLiteral("0"));
+        const QString is = now.value(key, QStringLiteral("0"));
+        if (was != is)
+            broken << QStringLiteral("%1 %2: off by %3, was off by %4").arg(what, key, is, was);
+    }
+    return broken.join(u'\n');
+}
+
+// "numeric(18,4)" and the like: the scale, or -1 for a column that is no number.
+int scaleOf(const QString &declared)
+{
+    static const QRegularExpression numeric(QStringLiteral("^\\s*(numeric|decimal)\\s*\\(\\s*\\d+\\s*,\\s*(\\d+)\\s*\\)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const auto m = numeric.match(declared);
+    if (m.hasMatch())
+        return m.captured(2).toInt();
+    static const QRegularExpression whole(QStringLiteral("^\\s*(smallint|integer|int|bigint)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return whole.match(declared).hasMatch() ? 0 : -1;
+}
+
+QString sqliteNumberCheck(QSqlDatabase db)
+{
+    QStringList parts;
+    QSqlQuery tables = Sql::exec(db, QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite%'"));
+    while (tables.next()) {
+        const QString table = tables.value(0).toString();
+        QSqlQuery columns = Sql::exec(db, QStringLiteral("select name, type, pk from pragma_table_info(?)"), {table});
+        while (columns.next()) {
+            const int scale = scaleOf(columns.value(1).toString());
+            if (scale < 0 || columns.value(2).toInt() != 0)
+                continue;
+            const QString c = columns.value(0).toString();
+            const QString unit = QStringLiteral("1e%1").arg(scale);
+            parts << QStringLiteral("select '%1.%2 = ' || quote(%2) from %1 where typeof(%2) not in ('integer','real','null') "
+                                    "or abs(%2) >= 1e14 or (typeof(%2)='real' and abs(%2) < 1e9 "
+                                    "and abs(%2*%3 - round(%2*%3)) > 1e-3)")
+                         .arg(table, c, unit);
+        }
+    }
+    return parts.join(QStringLiteral(" union all "));
+}
+
+QString postgresNumberCheck(QSqlDatabase db)
+{
+    QStringList parts;
+    QSqlQuery columns = Sql::exec(db, QStringLiteral("select c.table_name, c.column_name from information_schema.columns c "
+                                                     "join information_schema.tables t on t.table_schema=c.table_schema "
+                                                     "and t.table_name=c.table_name and t.table_type='BASE TABLE' "
+                                                     "where c.table_schema=current_schema() and c.data_type='numeric'"));
+    while (columns.next()) {
+        const QString table = columns.value(0).toString();
+        const QString c = columns.value(1).toString();
+        parts << QStringLiteral("select '%1.%2 = NaN' from %1 where %2 = 'NaN'::numeric").arg(table, c);
+    }
+    return parts.join(QStringLiteral(" union all "));
+}
+
+} // namespace
+
+StoreInvariants::StoreInvariants(QSqlDatabase db)
+    : m_db(db)
+{
+    m_numberCheck = SqlDialect::of(db).isPostgres() ? postgresNumberCheck(db) : sqliteNumberCheck(db);
+    m_stockGaps = stockGaps();
+    m_cardGaps = cardGaps();
+    m_audited = auditedFingerprints();
+}
+
+QString StoreInvariants::check()
+{
+    QStringList broken;
+    for (const QString &b : {stockFollowsJournal(), cardsFollowMovements(), numbersAreNumbers(),
+                             auditedDocumentsUnchanged(), auditedDocumentsBalance()}) {
+        if (!b.isEmpty())
+            broken << b;
+    }
+    return broken.join(u'\n');
+}
+
+QHash<QString, QString> StoreInvariants::stockGaps() const
+{
+    QHash<QString, Decimal> gaps;
+    QSqlQuery stock = Sql::exec(m_db, QStringLiteral("select Fincode, DepotNo, FSL from NowDepot"));
+    while (stock.next())
+        gaps[stock.value(0).toString() + u'@' + stock.value(1).toString()] += number(stock.value(2));
+    QSqlQuery journal = Sql::exec(m_db, QStringLiteral("select Fincode, FDepotNo, sum(FSL) from JXCMX group by Fincode, FDepotNo"));
+    while (journal.next())
+        gaps[journal.value(0).toString() + u'@' + journal.value(1).toString()] -= number(journal.value(2));
+    QHash<QString, QString> result;
+    for (auto it = gaps.cbegin(); it != gaps.cend(); ++it) {
+        if (!it.value().isZero())
+            result.insert(it.key(), it.value().rounded(4).toString());
+    }
+    return result;
+}
+
+QString StoreInvariants::stockFollowsJournal() const
+{
+    return gapsDiffer(m_stockGaps, stockGaps(), QStringLiteral("stock against journal of"));
+}
+
+QHash<QString, QString> StoreInvariants::cardGaps() const
+{
+    QHash<QString, QString> result;
+    QSqlQuery cards = Sql::exec(
+        m_db, QStringLiteral("select c.CardNo, c.CZ_JinE - coalesce((select sum(m.FCZ_JinE) from ICChuZhi m where m.isFlag=1 "
+                             "and (m.FCardNo=c.CardNo or m.FCardNo=c.CardNNo)), 0), "
+                             "c.JF_FenShu - coalesce((select sum(p.FJiFen) from ICJiFen p where p.isFlag=1 "
+                             "and (p.FCardNo=c.CardNo or p.FCardNo=c.CardNNo)), 0) from ICCardMsg c"));
+    while (cards.next()) {
+        const QString value = number(cards.value(1)).rounded(4).toString();
+        const QString points = number(cards.value(2)).rounded(4).toString();
+        if (value != QStringLiteral("0"))
+            result.insert(cards.value(0).toString() + QStringLiteral(" stored value"), value);
+        if (points != QStringLiteral("0"))
+            result.insert(cards.value(0).toString() + QStringLiteral(" points"), points);
+    }
+    return result;
+}
+
+QString StoreInvariants::cardsFollowMovements() const
+{
+    QStringList broken;
+    if (const QString gaps = gapsDiffer(m_cardGaps, cardGaps(), QStringLiteral("card")); !gaps.isEmpty())
+        broken << gaps;
+    QSqlQuery negative = Sql::exec(m_db, QStringLiteral("select CardNo, CZ_JinE, JF_FenShu from ICCardMsg "
+                                                        "where CZ_JinE < 0 or JF_FenShu < 0"));
+    while (negative.next())
+        broken << QStringLiteral("card %1 below zero: stored value %2, points %3")
+                      .arg(negative.value(0).toString(), negative.value(1).toString(), negative.value(2).toString());
+    QSqlQuery counts = Sql::exec(m_db, QStringLiteral("select FCardNo, Fincode, FSL from ICJiCi_N where FSL < 0"));
+    while (counts.next())
+        broken << QStringLiteral("card %1 holds %2 counts of %3")
+                      .arg(counts.value(0).toString(), counts.value(2).toString(), counts.value(1).toString());
+    return broken.join(u'\n');
+}
+
+QString StoreInvariants::numbersAreNumbers() const
+{
+    if (m_numberCheck.isEmpty())
+        return {};
+    QStringList broken;
+    QSqlQuery bad = Sql::exec(m_db, QStringLiteral("select * from (%1) bad limit 10").arg(m_numberCheck));
+    while (bad.next())
+        broken << QStringLiteral("not a number of its column: ") + bad.value(0).toString();
+    return broken.join(u'\n');
+}
+
+QHash<QString, QString> StoreInvariants::auditedFingerprints() const
+{
+    QHash<QString, QString> prints;
+    for (const QString &base : DocumentTables) {
+        QSqlQuery headers = Sql::exec(m_db, QStringLiteral("select * from %1_M where isFlag=1").arg(base));
+        while (headers.next())
+            prints.insert(base + u' ' + headers.value(QStringLiteral("DH")).toString(), rowText(headers));
+        QSqlQuery lines = Sql::exec(m_db, QStringLiteral("select d.* from %1_D d join %1_M h on h.DH=d.DH where h.isFlag=1 "
+                                                         "order by d.id")
+                                              .arg(base));
+        while (lines.next())
+            prints[base + u' ' + lines.value(QStringLiteral("DH")).toString()] += u'\n' + rowText(lines);
+    }
+    for (const QString &table : FlaggedRowTables) {
+        QSqlQuery rows = Sql::exec(m_db, QStringLiteral("select * from %1 where isFlag=1").arg(table));
+        while (rows.next())
+            prints.insert(table + u'#' + rows.value(QStringLiteral("id")).toString(), rowText(rows));
+    }
+    QSqlQuery journal = Sql::exec(m_db, QStringLiteral("select * from JXCMX where FLB <> '期初'"));
+    while (journal.next())
+        prints.insert(QStringLiteral("JXCMX#") + journal.value(QStringLiteral("id")).toString(), rowText(journal));
+    return prints;
+}
+
+QString StoreInvariants::auditedDocumentsUnchanged()
+{
+    const QHash<QString, QString> now = auditedFingerprints();
+    QStringList broken;
+    for (auto it = m_audited.cbegin(); it != m_audited.cend(); ++it) {
+        const auto found = now.constFind(it.key());
+        if (found == now.cend())
+            broken << QStringLiteral("audited %1 is gone; it was\n%2").arg(it.key(), it.value());
+        else if (found.value() != it.value())
+            broken << QStringLiteral("audited %1 changed from\n%2\nto\n%3").arg(it.key(), it.value(), found.value());
+    }
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        m_audited.insert(it.key(), it.value());
+    broken.sort();
+    return broken.join(u'\n');
+}
+
+QString StoreInvariants::auditedDocumentsBalance() const
+{
+    QStringList broken;
+    const auto expect = [&broken](const QString &number, const QString &rule, const Decimal &left, const Decimal &right) {
+        if (left != right)
+            broken << QStringLiteral("%1: %2 (%3 against %4)").arg(number, rule, left.toString(), right.toString());
+    };
+    QSqlQuery purchases = Sql::exec(
+        m_db, QStringLiteral("select h.DH, h.FJE, h.FYFJE, h.FYHJE, h.FK_JE, h.XY_JE, h.PJ_JE, h.QT_JE, h.GZ_JE, "
+                             "(select sum(d.FJE) from CG_GoDepot_D d where d.DH=h.DH), "
+                             "(select sum(l.FJE) from FuKuan l where l.FDH=h.DH) from CG_GoDepot_M h where h.isFlag=1"));
+    while (purchases.next()) {
+        const auto v = [&purchases](int i) { return number(purchases.value(i)); };
+        const QString dh = purchases.value(0).toString();
+        expect(dh, QStringLiteral("amount = tenders + on account"), v(1), v(4) + v(5) + v(6) + v(7) + v(8));
+        expect(dh, QStringLiteral("due = lines' total"), v(2), v(9));
+        expect(dh, QStringLiteral("amount = due - discount"), v(1), v(2) - v(3));
+        expect(dh, QStringLiteral("payables = on account"), v(10), v(8));
+    }
+    QSqlQuery sales = Sql::exec(
+        m_db, QStringLiteral("select h.DH, h.FJE, h.YS_JE, h.YH_JE, h.XJ_JE, h.XY_JE, h.PJ_JE, h.QT_JE, h.GZ_JE, "
+                             "(select sum(d.FJE) from XS_OutDepot_D d where d.DH=h.DH), "
+                             "(select sum(l.FJE) from ShouKuan l where l.FDH=h.DH) from XS_OutDepot_M h "
+                             "where h.isFlag=1 and coalesce(h.BCID,'')=''"));
+    while (sales.next()) {
+        const auto v = [&sales](int i) { return number(sales.value(i)); };
+        const QString dh = sales.value(0).toString();
+        expect(dh, QStringLiteral("due = tenders + discount + on account"), v(2), v(4) + v(5) + v(6) + v(7) + v(8) + v(3));
+        expect(dh, QStringLiteral("due = lines' total"), v(2), v(9));
+        expect(dh, QStringLiteral("amount = due"), v(1), v(2));
+        expect(dh, QStringLiteral("receivables = on account"), v(10), v(8));
+    }
+    return broken.join(u'\n');
+}
