@@ -6,7 +6,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 BIN := $(BUILD)/bin
 
-.PHONY: all deps configure build run run-till test bench clean
+.PHONY: all deps configure build run run-till test bench soak clean
 
 all: build
 
@@ -37,6 +37,12 @@ test: build
 # Every benchmark runs on SQLite and on PostgreSQL, the latter on a throwaway server.
 bench: build
 	@scripts/with-test-postgres.sh sh -c 'for b in $(BIN)/bench_*; do [ -x "$$b" ] && "$$b"; done; true'
+
+# The action-sequence checks of the money windows, long: SOAK_STEPS steps per page and seed on both
+# engines (each failure prints its seed and steps, to be replayed with VANTORY_SEQUENCE_SEED).
+SOAK_STEPS ?= 100000
+soak: build
+	VANTORY_SEQUENCE_STEPS=$(SOAK_STEPS) scripts/with-test-postgres.sh scripts/soak.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

@@ -40,11 +40,14 @@ void DirectShipPage::recalculateTotals()
     DocumentEntry &entry = m_page.entry();
     if (!entry.isEditable())
         return;
-    DataSet &lines = entry.lines();
     DataSet &header = entry.header();
-    header.setValue(QStringLiteral("FKJinE"), (lines.isOpen() ? lines.sum(QStringLiteral("FCBJE")) : Decimal()).toString());
+    const Decimal paid = header.decimal(QStringLiteral("FKJinE")) + header.decimal(QStringLiteral("FKJZJE"));
+    const Decimal received = header.decimal(QStringLiteral("SKJinE")) + header.decimal(QStringLiteral("SKJZJE"));
+    if (!entry.totalsBehindLines(paid, QStringLiteral("FCBJE")) && !entry.totalsBehindLines(received))
+        return; // the split stands as the clerk made it
+    header.setValue(QStringLiteral("FKJinE"), entry.lineTotal(QStringLiteral("FCBJE")).toString());
     header.setValue(QStringLiteral("FKJZJE"), QStringLiteral("0"));
-    header.setValue(QStringLiteral("SKJinE"), (lines.isOpen() ? lines.sum(QStringLiteral("FJE")) : Decimal()).toString());
+    header.setValue(QStringLiteral("SKJinE"), entry.lineTotal().toString());
     header.setValue(QStringLiteral("SKJZJE"), QStringLiteral("0"));
 }
 

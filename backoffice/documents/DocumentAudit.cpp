@@ -1,6 +1,7 @@
 #include "DocumentAudit.h"
 
 #include "PurchaseRules.h"
+#include "SalesRules.h"
 #include "common/db/DataSet.h"
 #include "common/db/Sql.h"
 #include "common/db/SqlDates.h"
@@ -52,6 +53,7 @@ bool DocumentAudit::checkBeforeTransaction()
     }
     if (m_entry.kind().page == DocPage::Sales && !salesClientMayPay())
         return false;
+
     if (m_entry.isAudited()) {
         refuse(AlreadyAudited);
         return false;
@@ -78,6 +80,11 @@ DocumentAudit::Result DocumentAudit::run()
             m_entry.load(number);
             return refuse(AlreadyAudited);
         }
+        if (const auto refusal = paymentRefusal()) {
+            tx.rollback();
+            m_entry.load(number);
+            return refuse(*refusal);
+        }
         postDocument();
         tx.commit();
     } catch (const AuditStop &stop) {
@@ -99,6 +106,18 @@ DocumentAudit::Result DocumentAudit::run()
     m_entry.load(number);
     Prompt::instance().inform(Succeeded);
     return Result::Audited;
+}
+
+// The money of a purchase or sale adds up as its page split it, whatever the clerk did since.
+std::optional<QString> DocumentAudit::paymentRefusal()
+{
+    DataSet &header = m_entry.header();
+    const bool sales = m_entry.kind().page == DocPage::Sales;
+    if (!sales && m_entry.kind().page != DocPage::Purchase)
+        return std::nullopt;
+    const DocumentPayment payment = sales ? SalesRules::paymentOf(header) : PurchaseRules::paymentOf(header);
+    return ::paymentRefusal(payment, header.decimal(QStringLiteral("FJE")), header.decimal(QStringLiteral("GZ_JE")),
+                            m_entry.lineTotal(), sales, m_entry.isReturn());
 }
 
 // The client must be chosen, and one who may not buy on account pays in full.

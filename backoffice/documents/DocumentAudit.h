@@ -5,6 +5,7 @@
 #include "common/posting/StockPosting.h"
 
 #include <QString>
+#include <optional>
 
 // What an audit reads from the settings.
 struct AuditSettings
@@ -28,6 +29,7 @@ private:
     Result refuse(const QString &message);
     bool checkBeforeTransaction();
     bool salesClientMayPay();
+    std::optional<QString> paymentRefusal();
     // Posts every line in order, quantity and amount negated for sign -1; the name of the goods
     // the ledger memo names.
     QString postLines(StockMove move, const QString &warehouse, bool stockGoodsOnly, int sign);

@@ -4,6 +4,7 @@
 #include "common/db/DocNumbering.h"
 #include "common/db/ServerClock.h"
 #include "common/db/Sql.h"
+#include "common/db/SqlDialect.h"
 #include "common/db/TransactionGuard.h"
 #include "common/text/Decimal.h"
 #include "common/ui/Prompt.h"
@@ -130,6 +131,7 @@ void DocumentEntry::startNew()
     m_createdNumber.clear();
     reset();
     m_header->append();
+    emit newStarted();
     emit documentChanged();
 }
 
@@ -170,13 +172,21 @@ bool DocumentEntry::saveHeader()
     if (!m_header->isEditing())
         return true;
     const bool numbering = number().isEmpty();
-    TransactionGuard tx(m_db);
-    if (!m_header->post())
-        return false;
-    tx.commit();
-    if (numbering)
-        m_createdNumber = number();
-    return true;
+    {
+        TransactionGuard tx(m_db);
+        // A stored header is written back only while it is open: edits to a document audited or
+        // voided elsewhere meanwhile must not reach it.
+        if (numbering || lockOpenDocument()) {
+            if (!m_header->post())
+                return false;
+            tx.commit();
+            if (numbering)
+                m_createdNumber = number();
+            return true;
+        }
+    }
+    documentClosedElsewhere();
+    return false;
 }
 
 bool DocumentEntry::appendLine(const LineInput &input)
@@ -196,17 +206,57 @@ bool DocumentEntry::appendLine(const LineInput &input)
     m_lines->setValue(QStringLiteral("Fincode"), code);
     for (auto it = input.values.cbegin(); it != input.values.cend(); ++it)
         m_lines->setValue(it.key(), it.value());
-    {
-        TransactionGuard tx(m_db);
-        if (!m_lines->post()) {
-            tx.rollback();
-            m_lines->cancel();
-            return false;
-        }
-        tx.commit();
-    }
+    if (postLine() != LineWrite::Written)
+        return false;
     reloadLines();
     return true;
+}
+
+// The line being entered, stored in a transaction of its own; a refused line is dropped.
+DocumentEntry::LineWrite DocumentEntry::postLine()
+{
+    bool stillOpen = true;
+    {
+        TransactionGuard tx(m_db);
+        stillOpen = lockOpenDocument();
+        if (stillOpen && m_lines->post()) {
+            tx.commit();
+            return LineWrite::Written;
+        }
+    }
+    m_lines->cancel();
+    if (stillOpen)
+        return LineWrite::Refused;
+    documentClosedElsewhere();
+    return LineWrite::ClosedElsewhere;
+}
+
+// Lines are written only while their header is there and not audited. The header row stays
+// locked to the end of the caller's transaction, so an audit on another workstation waits for
+// the write or the write sees the audit.
+bool DocumentEntry::lockOpenDocument()
+{
+    const QString dh = number();
+    if (dh.isEmpty())
+        return false;
+    return Sql::scalar(m_db,
+                       QStringLiteral("select id from %1 where DH=? and isFlag=0").arg(m_kind.headerTable)
+                           + SqlDialect::of(m_db).rowLockSuffix(),
+                       {dh})
+        .isValid();
+}
+
+void DocumentEntry::documentClosedElsewhere(const QString &auditedMessage)
+{
+    const QString dh = number();
+    if (m_header->isEditing())
+        m_header->cancel();
+    if (load(dh)) {
+        Prompt::instance().inform(auditedMessage);
+    } else {
+        Prompt::instance().inform(DocumentGone);
+        reset();
+    }
 }
 
 bool DocumentEntry::deleteCurrentLine()
@@ -217,14 +267,18 @@ bool DocumentEntry::deleteCurrentLine()
         Prompt::instance().inform(QStringLiteral("单据已审核，不能删除！"));
         return false;
     }
-    // A workstation may have audited the document meanwhile: its lines then stay as audited.
-    const int deleted = Sql::execAffected(
-        m_db,
-        QStringLiteral("delete from %1 where id=? and DH in (select DH from %2 where isFlag=0)")
-            .arg(m_kind.linesTable, m_kind.headerTable),
-        {m_lines->value(QStringLiteral("id"))});
-    if (deleted == 0) {
-        Prompt::instance().inform(QStringLiteral("单据已审核，不能删除！"));
+    bool deleted = false;
+    {
+        TransactionGuard tx(m_db);
+        if (lockOpenDocument()) {
+            Sql::exec(m_db, QStringLiteral("delete from %1 where id=?").arg(m_kind.linesTable),
+                      {m_lines->value(QStringLiteral("id"))});
+            tx.commit();
+            deleted = true;
+        }
+    }
+    if (!deleted) {
+        documentClosedElsewhere(QStringLiteral("单据已审核，不能删除！"));
         return false;
     }
     reloadLines();
@@ -248,8 +302,13 @@ DocumentEntry::VoidResult DocumentEntry::voidDocument()
         TransactionGuard tx(m_db);
         const int headers = Sql::execAffected(
             m_db, QStringLiteral("delete from %1 where DH=? and isFlag=0").arg(m_kind.headerTable), {number()});
-        if (headers == 0)
-            return VoidResult::Audited; // audited meanwhile by another workstation
+        if (headers == 0) {
+            tx.rollback();
+            const bool audited = load(number());
+            if (!audited)
+                reset();
+            return audited ? VoidResult::Audited : VoidResult::Gone; // by another workstation
+        }
         Sql::exec(m_db, QStringLiteral("delete from %1 where DH=?").arg(m_kind.linesTable), {number()});
         tx.commit();
     }
@@ -270,10 +329,14 @@ DocumentEntry::CloseNeed DocumentEntry::closeNeed() const
 bool DocumentEntry::closeSaving()
 {
     if (m_lines->isEditing()) {
-        TransactionGuard tx(m_db);
-        if (!m_lines->post())
+        switch (postLine()) {
+        case LineWrite::Refused:
             return false;
-        tx.commit();
+        case LineWrite::ClosedElsewhere:
+            return true; // nothing of it is left to keep
+        case LineWrite::Written:
+            break;
+        }
     }
     if (!saveHeader())
         return false;
@@ -297,11 +360,38 @@ void DocumentEntry::closeDiscarding()
     m_createdNumber.clear();
 }
 
+// The header goes first and only while it is not audited; the lines follow only when it went,
+// so a document another workstation audited meanwhile keeps every line.
 void DocumentEntry::deleteDocument()
 {
-    TransactionGuard tx(m_db);
-    Sql::exec(m_db, QStringLiteral("delete from %1 where DH=?").arg(m_kind.linesTable), {number()});
-    Sql::exec(m_db, QStringLiteral("delete from %1 where DH=? and isFlag=0").arg(m_kind.headerTable), {number()});
-    tx.commit();
+    {
+        TransactionGuard tx(m_db);
+        const int headers = Sql::execAffected(
+            m_db, QStringLiteral("delete from %1 where DH=? and isFlag=0").arg(m_kind.headerTable), {number()});
+        if (headers > 0)
+            Sql::exec(m_db, QStringLiteral("delete from %1 where DH=?").arg(m_kind.linesTable), {number()});
+        tx.commit();
+    }
     reset();
+}
+
+Decimal DocumentEntry::lineTotal(const QString &column)
+{
+    return m_lines->isOpen() ? m_lines->sum(column) : Decimal();
+}
+
+bool DocumentEntry::totalsBehindLines(const Decimal &due, const QString &column)
+{
+    return m_header->state() == DataSet::State::Insert || due != lineTotal(column);
+}
+
+bool DocumentEntry::hasUnsavedHeader() const
+{
+    if (m_header->state() != DataSet::State::Edit)
+        return false;
+    for (const QString &field : m_header->fieldNames()) {
+        if (m_header->isChanged(field))
+            return true;
+    }
+    return false;
 }

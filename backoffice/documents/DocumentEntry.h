@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DocumentKinds.h"
+#include "common/text/Decimal.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -62,6 +63,19 @@ public:
     bool hasDocument() const;
     // A document shown, not audited, not read-only: what totals and payments may change.
     bool isEditable() const { return hasDocument() && !isAudited() && !isReadOnly(); }
+    // The lines' total of a column; 0 when no lines are open.
+    Decimal lineTotal(const QString &column = QStringLiteral("FJE"));
+    // Whether the header's totals are to be taken again from the lines: a new header, or a due
+    // other than the lines' total (a line was added or deleted). A document whose totals agree
+    // with its lines keeps its payment split, also when it is read again after a failed audit.
+    bool totalsBehindLines(const Decimal &due, const QString &column = QStringLiteral("FJE"));
+    // The document was audited or voided elsewhere meanwhile: the page shows what is stored and
+    // says so.
+    void documentClosedElsewhere(const QString &auditedMessage = QStringLiteral("此单据已经审核！"));
+    // The document was audited or voided elsewhere meanwhile: the page shows what is stored.
+
+    // A saved header with edits not yet stored (tenders, memo, partner ...).
+    bool hasUnsavedHeader() const;
     // Whether the document shown was created by this opening of the window.
     bool createdHere() const;
 
@@ -71,10 +85,13 @@ public:
     // Appends and saves one line; the header is saved first, so the first line gives the
     // document its number. False when a check refused (the reason was told).
     bool appendLine(const LineInput &input);
+    // What is said of a document another workstation deleted meanwhile.
+    static inline const QString DocumentGone = QStringLiteral("此单据已不存在！");
+
     // Deletes the current line; false when refused (audited, read-only) or there is none.
     bool deleteCurrentLine();
     // Deletes lines and header in one transaction; throws on a database failure (rolled back).
-    enum class VoidResult { Voided, Audited, Refused };
+    enum class VoidResult { Voided, Audited, Gone, Refused };
     VoidResult voidDocument();
 
     // Closing the window: what the document needs, and what the clerk chose.
@@ -90,6 +107,8 @@ public:
 signals:
     // The header or the lines were read again (totals and the audited display follow).
     void documentChanged();
+    // "新 单" appended a header: the page puts in its defaults.
+    void newStarted();
 
 private:
     void attachHeaderRules();
@@ -97,6 +116,9 @@ private:
     void openHeader(const QString &sql, const QVariant &number);
     void reloadLines();
     void deleteDocument();
+    enum class LineWrite { Written, Refused, ClosedElsewhere };
+    LineWrite postLine();
+    bool lockOpenDocument();
 
     QSqlDatabase m_db;
     const DocumentKind &m_kind;

@@ -20,3 +20,25 @@ std::optional<Decimal> onAccount(const DocumentPayment &payment, bool isReturn)
         return std::nullopt;
     return rest;
 }
+
+void clearOtherTenders(DataSet &header)
+{
+    for (const char *tender : {"XY_JE", "PJ_JE", "QT_JE", "GZ_JE"})
+        header.setValue(QLatin1String(tender), QStringLiteral("0"));
+}
+
+std::optional<QString> paymentRefusal(const DocumentPayment &payment, const Decimal &storedAmount, const Decimal &onAccount,
+                                      const Decimal &lineTotal, bool discountIsTender, bool isReturn)
+{
+    const Decimal tenders[] = {payment.cash, payment.bankCard, payment.voucher, payment.other};
+    const Decimal amount = discountIsTender ? payment.due : payment.due - payment.discount;
+    Decimal settled = onAccount + (discountIsTender ? payment.discount : Decimal());
+    bool againstSign = false;
+    for (const Decimal &tender : tenders) {
+        settled += tender;
+        againstSign = againstSign || (isReturn ? tender > Decimal() : tender.isNegative());
+    }
+    if (payment.due != lineTotal || storedAmount != amount || settled != amount || againstSign)
+        return discountIsTender ? QStringLiteral("收款金额与实收金额不符！") : QStringLiteral("付款金额与实付金额不符！");
+    return std::nullopt;
+}

@@ -26,3 +26,15 @@ struct DocumentPayment
 // What goes on account: the amount due less the discount less the tenders. Nothing when a receipt's
 // or an issue's tenders exceed it; a return may go negative.
 std::optional<Decimal> onAccount(const DocumentPayment &payment, bool isReturn);
+
+// A split made again from the start: bank card, voucher and other at 0, nothing on account. Tenders
+// left standing when the amount changes would pay more than is due.
+void clearOtherTenders(DataSet &header);
+
+// The audit's check of a purchase's or sale's money: the due is the lines' total, the stored amount
+// is the due (less the discount where the discount is no tender), and the tenders, the discount
+// where it is paid as a tender and what goes on account add up to it. No tender goes against the
+// document's sign: a receipt or issue is never paid with a negative tender, nor a return with a
+// positive one. Nothing when all holds; otherwise the words to say.
+std::optional<QString> paymentRefusal(const DocumentPayment &payment, const Decimal &storedAmount, const Decimal &onAccount,
+                                      const Decimal &lineTotal, bool discountIsTender, bool isReturn);

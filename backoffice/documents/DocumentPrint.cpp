@@ -56,12 +56,13 @@ QString amountText(DocumentEntry &entry)
 {
     DataSet &header = entry.header();
     switch (entry.kind().page) {
-    case DocPage::Purchase:
-    case DocPage::Sales: {
+    case DocPage::Purchase: {
         // Every tender counts: the document's amount, not only its cash and on-account parts.
         const QString text = header.text(QStringLiteral("FJE"));
         return text.isEmpty() ? QStringLiteral("0") : text;
     }
+    case DocPage::Sales: // 实收金额: what the client pays, the discount taken off the lines' total
+        return (header.decimal(QStringLiteral("YS_JE")) - header.decimal(QStringLiteral("YH_JE"))).toString();
     default:
         return linesTotal(header.database(), entry.kind(), entry.number());
     }
@@ -111,6 +112,7 @@ void addPageVariables(DocumentEntry &entry, QMap<QString, QString> &v)
         v[QStringLiteral("仓库")] = warehouse(db, h.text(QStringLiteral("FDepotNO")));
         v[QStringLiteral("现金收款")] = paymentText(h, QStringLiteral("XJ_JE"));
         v[QStringLiteral("欠款金额")] = paymentText(h, QStringLiteral("GZ_JE"));
+        v[QStringLiteral("优惠金额")] = paymentText(h, QStringLiteral("YH_JE"));
         break;
     case DocPage::Transfer:
         v[QStringLiteral("调出仓库")] = warehouse(db, h.text(QStringLiteral("YDepotNo")));

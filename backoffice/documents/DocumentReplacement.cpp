@@ -16,5 +16,15 @@ ReplaceNeed replaceNeed(DocumentEntry &entry)
     // The first line saves the header, so a header never saved has no lines either.
     if (entry.header().state() == DataSet::State::Insert)
         return ReplaceNeed::Drop;
-    return entry.createdHere() ? ReplaceNeed::Ask : ReplaceNeed::Nothing;
+    // Edits to a saved header are never dropped without a question, whoever made the document.
+    return entry.createdHere() || entry.hasUnsavedHeader() ? ReplaceNeed::Ask : ReplaceNeed::Nothing;
+}
+
+ReplaceNeed newDocumentNeed(DocumentEntry &entry)
+{
+    if (entry.isReadOnly() || entry.isAudited() || !entry.hasDocument())
+        return ReplaceNeed::Nothing;
+    if (entry.header().state() == DataSet::State::Insert)
+        return ReplaceNeed::Drop;
+    return entry.hasUnsavedHeader() || entry.lines().isEditing() ? ReplaceNeed::Ask : ReplaceNeed::Nothing;
 }

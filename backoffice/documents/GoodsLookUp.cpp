@@ -22,6 +22,23 @@ const QComboBox *warehouseBox(const JXCPage &page)
     return nullptr;
 }
 
+// What the goods edit of a document page finds: the bar code exactly, the code by its start, the
+// mnemonic anywhere; goods not discontinued, and only stock goods where the page asks for them.
+ListQuery documentGoodsQuery(const SqlDialect &dialect, const QString &text, bool stockOnly)
+{
+    GoodsFilter filter;
+    filter.stockOnly = stockOnly;
+    ListQuery query = goodsQuery(dialect, filter);
+    if (text.isEmpty())
+        return query;
+    query.conditions << QStringLiteral("FTM=:barcode or ") + likeTest(dialect, QStringLiteral("FIncode"), QStringLiteral("code"))
+                            + QStringLiteral(" or ") + likeTest(dialect, QStringLiteral("FjName"), QStringLiteral("mnemonic"));
+    query.bind(QStringLiteral("barcode"), text);
+    query.bind(QStringLiteral("code"), prefixPattern(text));
+    query.bind(QStringLiteral("mnemonic"), containsPattern(text));
+    return query;
+}
+
 } // namespace
 
 void lookUpGoods(JXCPage &page, TFM_BasicSet &picker, const QString &context, bool stockOnly)
@@ -44,7 +61,7 @@ void lookUpGoods(JXCPage &page, TFM_BasicSet &picker, const QString &context, bo
     QLineEdit *goods = page.lineEdit(LineRole::Goods);
     const QString text = goods->text().trimmed();
     DataSet matches(page.entry().header().database());
-    goodsQuery(SqlDialect::of(matches.database()), {text, false, stockOnly, {}}).applyTo(matches);
+    documentGoodsQuery(SqlDialect::of(matches.database()), text, stockOnly).applyTo(matches);
     matches.open();
     page.setGoodsSearchFound(!matches.isEmpty());
     if (!choosesFromList && matches.rowCount() == 1 && !matches.canFetchMore()) {

@@ -590,10 +590,16 @@ void JXCPage::showDocumentState()
     m_voidButton->setEnabled(!m_readOnly);
 }
 
+bool JXCPage::goodsTextPicked() const
+{
+    return !m_pickedGoodsText.isEmpty() && lineEdit(LineRole::Goods)->text().trimmed() == m_pickedGoodsText;
+}
+
 void JXCPage::clearLineEntry()
 {
     for (QLineEdit *edit : std::as_const(m_lineEdits))
         edit->clear();
+    m_pickedGoodsText.clear();
     if (QLineEdit *discount = lineEdit(LineRole::Discount))
         discount->setText(QStringLiteral("100"));
 }
@@ -687,7 +693,11 @@ std::optional<LineInput> JXCPage::lineInput() const
             input.values.insert(e.column, text);
             continue;
         }
-        const auto value = text.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(text);
+        if (text.isEmpty()) {
+            input.values.insert(e.column, QVariant()); // nothing typed is no number, not 0
+            continue;
+        }
+        const auto value = Decimal::parse(text);
         if (!value)
             return std::nullopt;
         input.values.insert(e.column, value->toString());
@@ -729,6 +739,7 @@ void JXCPage::pickStock(const PickedStock &stock)
             edit->setText(text);
     };
     set(LineRole::Goods, stock.codeAndName());
+    m_pickedGoodsText = stock.codeAndName();
     set(LineRole::Spec, stock.spec);
     set(LineRole::Unit, stock.unit);
     set(LineRole::Quantity, QStringLiteral("1"));

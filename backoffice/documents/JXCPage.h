@@ -62,6 +62,8 @@ public:
     // What the last look-up of the goods edit's text found: on the direct-ship page a text that
     // found nothing is not left behind in the goods edit.
     void setGoodsSearchFound(bool found) { m_goodsSearchFound = found; }
+    // Whether the goods edit still shows the stock row the stock list handed over last.
+    bool goodsTextPicked() const;
 
     // A page's own checks of the line-entry row before "+" adds it; false keeps the row as it is.
     std::function<bool()> beforeAppend;
@@ -140,4 +142,5 @@ private:
     bool m_signedQuantity = false;
     bool m_providerTyped = false; // a character was typed into the provider box
     bool m_goodsSearchFound = true; // the last look-up of the goods edit's text found goods
+    QString m_pickedGoodsText;      // the goods text of the last stock row picked
 };

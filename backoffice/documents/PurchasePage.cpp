@@ -21,6 +21,7 @@ PurchasePage::PurchasePage(JXCPage &page)
     , m_page(page)
 {
     connect(&page.entry(), &DocumentEntry::documentChanged, this, [this] { guarded([this] { recalculateTotals(); }); });
+    connect(&page.entry(), &DocumentEntry::newStarted, this, [this] { guarded([this] { applyNewDocumentDefaults(); }); });
 
     auto *discountBox = page.findChild<QCheckBox *>(QStringLiteral("CheckBox_YouHui"));
     QLineEdit *discount = page.fieldEdit(QStringLiteral("FYHJE"));
@@ -37,12 +38,25 @@ PurchasePage::PurchasePage(JXCPage &page)
     page.chainFields(TenderFields, [this] { splitPayment(); });
 }
 
+// A new document takes the first warehouse, provider and responsible person, and the date is
+// where the clerk starts.
+void PurchasePage::applyNewDocumentDefaults()
+{
+    DocumentEntry &entry = m_page.entry();
+    for (const char *column : {"FDepot", "FProvider", "FFZR"}) {
+        const auto *combo = qobject_cast<KeyedComboBox *>(m_page.fieldFor(QLatin1String(column)));
+        if (combo && !combo->keys().isEmpty())
+            entry.header().setValue(QLatin1String(column), combo->keys().constFirst());
+    }
+    if (QWidget *date = m_page.fieldFor(QStringLiteral("FDate")))
+        date->setFocus();
+}
+
 void PurchasePage::recalculateTotals()
 {
     DocumentEntry &entry = m_page.entry();
-    if (!entry.isEditable())
-        return;
-    PurchaseRules::recalculate(entry.header(), entry.lines().isOpen() ? entry.lines().sum(QStringLiteral("FJE")) : Decimal());
+    if (entry.isEditable() && entry.totalsBehindLines(entry.header().decimal(QStringLiteral("FYFJE"))))
+        PurchaseRules::recalculate(entry.header(), entry.lineTotal());
 }
 
 // While a discount is typed the amount to pay and the cash follow it.

@@ -18,6 +18,8 @@ public:
     // Splits the payment when a tender field is left; false (and told) when a receipt pays more
     // than it owes.
     bool splitPayment();
+    void applyNewDocumentDefaults();
+    // The totals follow the lines: taken again for a new header or when the lines' total moved.
     void recalculateTotals();
     void discountTyped();
     // F1 to F5 while the page shows; true when the key was the page's.

@@ -15,7 +15,7 @@ void recalculate(DataSet &header, const Decimal &lineTotal)
     header.setValue(QStringLiteral("FYFJE"), lineTotal.toString());
     header.setValue(QStringLiteral("FJE"), net.toString());
     header.setValue(QStringLiteral("FK_JE"), net.toString());
-    header.setValue(QStringLiteral("GZ_JE"), QStringLiteral("0"));
+    clearOtherTenders(header);
 }
 
 bool paymentConfirmed(DataSet &header, const QString &confirmationSetting)

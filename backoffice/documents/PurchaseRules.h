@@ -20,7 +20,7 @@ using ::onAccount;
 inline const QString TooMuchPaid = QStringLiteral("付款金额不能大于实付金额！");
 
 // The totals after the lines changed: FYFJE the line total, FJE that less the discount, and the
-// whole of it in cash, nothing on account.
+// whole of it in cash, no other tender, nothing on account.
 void recalculate(DataSet &header, const Decimal &lineTotal);
 
 // The audit's check of the agreed goods payment (CG_HuoKuanQueRen): every tender and the amount on

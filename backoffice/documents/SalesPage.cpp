@@ -55,8 +55,8 @@ QString SalesPage::setting(const char *name) const
 void SalesPage::applyNewDocumentDefaults()
 {
     DocumentEntry &entry = m_page.entry();
-    if (!entry.hasDocument() || entry.isReadOnly())
-        return;
+    if (!entry.hasDocument() || entry.isReadOnly() || entry.header().state() != DataSet::State::Insert)
+        return; // no new document came: the one shown stays as it is
     DataSet &header = entry.header();
     auto *warehouse = qobject_cast<KeyedComboBox *>(m_page.fieldFor(QStringLiteral("FDepotNO")));
     const int workstationWarehouse = warehouse->findText(setting("XS_DepotName"));
@@ -72,14 +72,17 @@ void SalesPage::applyNewDocumentDefaults()
 void SalesPage::recalculateTotals()
 {
     DocumentEntry &entry = m_page.entry();
-    if (!entry.isEditable())
-        return;
-    SalesRules::recalculate(entry.header(), entry.lines().isOpen() ? entry.lines().sum(QStringLiteral("FJE")) : Decimal());
+    if (entry.isEditable() && entry.totalsBehindLines(entry.header().decimal(QStringLiteral("YS_JE"))))
+        SalesRules::recalculate(entry.header(), entry.lineTotal());
     showNetReceived();
 }
 
 void SalesPage::showNetReceived()
 {
+    if (!m_page.entry().hasDocument()) {
+        m_netReceived->clear();
+        return;
+    }
     const DataSet &header = m_page.entry().header();
     const Decimal net = header.decimal(QStringLiteral("YS_JE")) - header.decimal(QStringLiteral("YH_JE"));
     m_netReceived->setText(net.toString());
@@ -109,6 +112,12 @@ bool SalesPage::lineMayBeAdded()
 {
     if (m_page.lineEdit(LineRole::Goods)->text().trimmed().isEmpty())
         return true; // the entry says what is missing
+    // A code typed without the stock list carries no stock, cost or warehouse: the list is asked
+    // for it first, and the row it fills is added with the next "+", through the checks below.
+    if (!m_page.goodsTextPicked()) {
+        m_page.requestGoodsPicker();
+        return false;
+    }
     if (!listPriceLeft())
         return false;
     const bool stockGoods = m_page.lineEdit(LineRole::Category)->text().startsWith(QStringLiteral("01"));
@@ -135,7 +144,10 @@ bool SalesPage::applyWholeOrderDiscount()
     }
     if (entry.number().isEmpty())
         return true;
-    SalesRules::repriceLines(entry.header().database(), entry.number(), percent);
+    if (!SalesRules::repriceLines(entry.header().database(), entry.number(), percent)) {
+        entry.documentClosedElsewhere();
+        return false;
+    }
     entry.lines().refresh();
     recalculateTotals();
     field(QStringLiteral("XJ_JE"))->setFocus();

@@ -2,6 +2,7 @@
 
 #include "common/db/DataSet.h"
 #include "common/db/Sql.h"
+#include "common/db/SqlDialect.h"
 #include "common/db/TransactionGuard.h"
 
 #include <QSqlQuery>
@@ -23,7 +24,7 @@ void recalculate(DataSet &header, const Decimal &lineTotal)
     header.setValue(QStringLiteral("FJE"), lineTotal.toString());
     header.setValue(QStringLiteral("YS_JE"), lineTotal.toString());
     header.setValue(QStringLiteral("XJ_JE"), (lineTotal - header.decimal(QStringLiteral("YH_JE"))).toString());
-    header.setValue(QStringLiteral("GZ_JE"), QStringLiteral("0"));
+    clearOtherTenders(header);
 }
 
 bool stockSuffices(const Decimal &stock, const Decimal &quantity, const Decimal &reserve)
@@ -33,9 +34,12 @@ bool stockSuffices(const Decimal &stock, const Decimal &quantity, const Decimal 
     return !(stock - quantity - reserve).isNegative();
 }
 
-void repriceLines(QSqlDatabase db, const QString &number, const Decimal &percent)
+bool repriceLines(QSqlDatabase db, const QString &number, const Decimal &percent)
 {
     TransactionGuard tx(db);
+    const QString open = QStringLiteral("select id from XS_OutDepot_M where DH=? and isFlag=0") + SqlDialect::of(db).rowLockSuffix();
+    if (!Sql::scalar(db, open, {number}).isValid())
+        return false; // audited or voided elsewhere meanwhile
     QSqlQuery lines = Sql::exec(db, QStringLiteral("select id, FYSDJ, FSL from XS_OutDepot_D where DH=?"), {number});
     while (lines.next()) {
         const Decimal price = discountedPrice(Decimal::fromVariant(lines.value(1)), percent);
@@ -44,6 +48,7 @@ void repriceLines(QSqlDatabase db, const QString &number, const Decimal &percent
                    (price * Decimal::fromVariant(lines.value(2))).rounded(4).toString(), lines.value(0)});
     }
     tx.commit();
+    return true;
 }
 
 std::optional<QString> discountRefusal(const Decimal &percent, const Decimal &lowest)

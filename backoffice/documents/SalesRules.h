@@ -22,7 +22,8 @@ inline const QString TooMuchReceived = QStringLiteral("收款金额不能大于�
 // The line price after a discount percent.
 Decimal discountedPrice(const Decimal &listPrice, const Decimal &discountPercent);
 
-// The totals after the lines changed: FJE and YS_JE the line total, all of it in cash.
+// The totals after the lines changed: FJE and YS_JE the line total, all of it less the discount in
+// cash, no other tender, nothing on account.
 void recalculate(DataSet &header, const Decimal &lineTotal);
 
 // The stock check of a line being added (CG_FuKuCun on, stock goods only): what stays after the
@@ -34,8 +35,9 @@ inline QString shortOfStock(const Decimal &stock)
 }
 
 // A whole-order discount: every line of the document takes the percent, its price that share of
-// its list price and its amount the price times its quantity, in one transaction.
-void repriceLines(QSqlDatabase db, const QString &number, const Decimal &percent);
+// its list price and its amount the price times its quantity, in one transaction. False when the
+// document is no longer open (audited or voided elsewhere): nothing changed.
+bool repriceLines(QSqlDatabase db, const QString &number, const Decimal &percent);
 
 // The lowest whole-order discount (ZK_ZKL); nothing when the percent is allowed.
 std::optional<QString> discountRefusal(const Decimal &percent, const Decimal &lowest);

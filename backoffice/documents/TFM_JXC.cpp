@@ -94,7 +94,9 @@ TFM_JXC::TFM_JXC(TFM_Data &data, const Settings &settings, TFM_BasicSet &goodsPi
         });
         connect(page, &JXCPage::pickerRequested, this, &TFM_JXC::openGoodsPicker);
         connect(page, &JXCPage::newRequested, this, [this, page] {
-            guarded([page] {
+            guarded([this, page] {
+                if (!settle(page->entry(), newDocumentNeed(page->entry())))
+                    return;
                 page->entry().startNew();
                 page->clearLineEntry();
                 // An other issue is named by its category first.
@@ -231,8 +233,17 @@ void TFM_JXC::voidDocument()
     if (!Prompt::instance().confirm(question))
         return;
     try {
-        if (entry.voidDocument() == DocumentEntry::VoidResult::Audited)
+        switch (entry.voidDocument()) {
+        case DocumentEntry::VoidResult::Audited:
             Prompt::instance().inform(audited);
+            break;
+        case DocumentEntry::VoidResult::Gone:
+            Prompt::instance().inform(DocumentEntry::DocumentGone);
+            currentPage().setUp(isDrillDown());
+            break;
+        default:
+            break;
+        }
         currentPage().clearLineEntry();
     } catch (...) {
         ErrorGuard::reportCurrentExceptionAs(QStringLiteral("作废失败！"));
@@ -377,7 +388,12 @@ bool TFM_JXC::askToKeep(DocumentEntry &entry)
 
 bool TFM_JXC::giveWay(DocumentEntry &entry)
 {
-    switch (replaceNeed(entry)) {
+    return settle(entry, replaceNeed(entry));
+}
+
+bool TFM_JXC::settle(DocumentEntry &entry, ReplaceNeed need)
+{
+    switch (need) {
     case ReplaceNeed::Nothing:
         return true;
     case ReplaceNeed::Drop:

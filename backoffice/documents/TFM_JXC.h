@@ -2,6 +2,7 @@
 
 #include "DocumentKinds.h"
 #include "DocumentPrint.h"
+#include "DocumentReplacement.h"
 #include "FoundDocuments.h"
 #include "backoffice/masterdata/PickCaller.h"
 
@@ -88,6 +89,7 @@ private:
     bool askToKeep(DocumentEntry &entry);
     // Before another document takes the page: false when the clerk's document could not be kept.
     bool giveWay(DocumentEntry &entry);
+    bool settle(DocumentEntry &entry, ReplaceNeed need);
     void showFound(JXCPage &page, const QString &number);
     void step(const std::optional<QString> &number);
     void openGoodsPicker(const QString &context, const QString &goodsText);

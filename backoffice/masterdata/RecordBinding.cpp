@@ -79,11 +79,15 @@ void RecordBinding::bindNumber(QLineEdit *edit, const QString &field)
     static const QRegularExpression number(QStringLiteral("-?\\d*(\\.\\d*)?"));
     edit->setValidator(new QRegularExpressionValidator(number, edit));
     add(edit, field, Kind::Number);
+    // What is no number in range ("-", ".", too many digits) is no value: the record never keeps
+    // an older number behind a text that shows something else. Leaving such a text says so.
     connect(edit, &QLineEdit::textEdited, this, [this, field](const QString &text) {
-        if (text.isEmpty())
-            write(field, QVariant());
-        else if (const auto value = Decimal::parse(text))
-            write(field, QVariant::fromValue(*value));
+        const auto value = Decimal::parse(text);
+        write(field, value ? QVariant::fromValue(*value) : QVariant());
+    });
+    connect(edit, &QLineEdit::editingFinished, this, [edit] {
+        if (!edit->text().trimmed().isEmpty() && !Decimal::parse(edit->text()))
+            Prompt::instance().inform(NotANumber);
     });
 }
 

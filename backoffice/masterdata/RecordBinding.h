@@ -30,6 +30,8 @@ public:
 
     void bindText(QLineEdit *edit, const QString &field);
     // Numbers only; an empty edit stores NULL.
+    // A number box: the record holds the number typed, or nothing while the text is no number.
+    static inline const QString NotANumber = QStringLiteral("请输入正确的数字！");
     void bindNumber(QLineEdit *edit, const QString &field);
     // The chosen (or, when editable, typed) item text.
     void bindChoice(QComboBox *combo, const QString &field);

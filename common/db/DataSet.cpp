@@ -653,8 +653,42 @@ const QSet<QString> &DataSet::baseColumns()
         const QSqlRecord record = query.record();
         for (int i = 0; i < record.count(); ++i)
             m_baseColumns.insert(record.fieldName(i).toLower());
+        readColumnScales();
     }
     return m_baseColumns;
+}
+
+// PostgreSQL rounds a number to the scale of its numeric column; SQLite keeps every digit it is
+// given. The scales of the table's columns let a write round as PostgreSQL would, so that both
+// engines store the same amount (4 places) or unit cost (6).
+void DataSet::readColumnScales()
+{
+    m_columnScales.clear();
+    if (!SqlDialect::of(m_db).isSqlite())
+        return;
+    static const QRegularExpression numeric(QStringLiteral("^\\s*(numeric|decimal)\\s*\\(\\s*\\d+\\s*,\\s*(\\d+)\\s*\\)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QSqlQuery columns = Sql::exec(m_db, QStringLiteral("select name, type from pragma_table_info(?)"), {m_table});
+    while (columns.next()) {
+        const auto match = numeric.match(columns.value(1).toString());
+        if (match.hasMatch())
+            m_columnScales.insert(columns.value(0).toString().toLower(), match.captured(2).toInt());
+    }
+}
+
+QVariant DataSet::atColumnScale(const QString &column, const QVariant &value) const
+{
+    const auto scale = m_columnScales.constFind(column);
+    if (scale == m_columnScales.cend() || value.isNull())
+        return value;
+    std::optional<Decimal> number;
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        number = value.value<Decimal>();
+    else if (value.metaType().id() == QMetaType::QString)
+        number = Decimal::parse(value.toString());
+    if (!number)
+        return value; // no number: the column's own check refuses it
+    return number->rounded(*scale).toString();
 }
 
 void DataSet::writeInsert(Row &row)
@@ -670,7 +704,7 @@ void DataSet::writeInsert(Row &row)
         if (name == key || row.values[c].isNull() || !baseColumns().contains(name))
             continue;
         columns << m_fields[c];
-        values << row.values[c];
+        values << atColumnScale(name, row.values[c]);
     }
     QString sql = columns.isEmpty()
         ? QStringLiteral("insert into %1 default values").arg(m_table)
@@ -708,7 +742,7 @@ void DataSet::writeUpdate(Row &row)
             continue;
         assignments << m_fields[c] + QStringLiteral("=?");
         changedColumns << name;
-        values << row.values[c];
+        values << atColumnScale(name, row.values[c]);
     }
     row.status = RowStatus::Unchanged;
     if (assignments.isEmpty())

@@ -196,6 +196,9 @@ private:
     QVariant keyOf(const Row &row) const;
     int keyColumn() const;
     const QSet<QString> &baseColumns();
+    void readColumnScales();
+    // A number as the column stores it: rounded to the column's scale where the engine would not.
+    QVariant atColumnScale(const QString &column, const QVariant &value) const;
 
     void writeInsert(Row &row);
     void writeUpdate(Row &row);
@@ -222,6 +225,7 @@ private:
     QHash<QString, int> m_fieldIndex;
     QVector<bool> m_numeric;
     QSet<QString> m_baseColumns;
+    QHash<QString, int> m_columnScales; // lower-case column -> decimals, SQLite only
     std::optional<bool> m_plainTableRows;
     QSet<QString> m_derivedFrom; // lower case
     StatementCache m_statements; // the row read-back and the writes of the list as opened

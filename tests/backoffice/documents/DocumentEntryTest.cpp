@@ -4,6 +4,8 @@
 
 #include "common/text/Decimal.h"
 
+#include <functional>
+
 namespace {
 
 class DocumentEntryTest : public DocumentTest
@@ -175,6 +177,68 @@ TEST_P(DocumentEntryTest, VoidingDeletesHeaderAndLinesButNeverAnAuditedDocument)
     EXPECT_EQ(count("select count(*) from TiaoDepot_D"), 1);
     ASSERT_TRUE(entry->load(entry->number()));
     EXPECT_EQ(entry->voidDocument(), DocumentEntry::VoidResult::Audited);
+}
+
+// Another workstation audits or voids the document between this one's reading and writing it:
+// no line, header edit or delete of this one reaches the store, and the page shows what is stored.
+TEST_P(DocumentEntryTest, NothingIsWrittenToADocumentClosedElsewhere)
+{
+    struct Case
+    {
+        const char *name;
+        const char *elsewhere;
+        std::function<bool(DocumentEntry &)> write;
+        const char *said;
+    };
+    const Case cases[] = {
+        {"line appended to an audited document", "update XS_OutDepot_M set isFlag=1",
+         [this](DocumentEntry &e) { return e.appendLine(line("G2", "2", "6")); }, "此单据已经审核！"},
+        {"header edit saved to an audited document", "update XS_OutDepot_M set isFlag=1",
+         [](DocumentEntry &e) {
+             e.header().setValue("XJ_JE", "1");
+             return e.saveHeader();
+         },
+         "此单据已经审核！"},
+        {"line appended to a voided document", "delete from XS_OutDepot_M",
+         [this](DocumentEntry &e) { return e.appendLine(line("G2", "2", "6")); }, "此单据已不存在！"},
+        {"cancel on closing an audited document", "update XS_OutDepot_M set isFlag=1",
+         [](DocumentEntry &e) {
+             e.closeDiscarding();
+             return false;
+         },
+         nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql::exec(db(), "delete from XS_OutDepot_M");
+        Sql::exec(db(), "delete from XS_OutDepot_D");
+        prompt.messages.clear();
+        auto entry = entryFor(DocPage::Sales);
+        fillHeader(*entry);
+        ASSERT_TRUE(entry->appendLine(line("G1", "1", "3")));
+        ASSERT_TRUE(entry->saveHeader());
+        const QString cash = text("select XJ_JE from XS_OutDepot_M");
+        Sql::exec(db(), c.elsewhere);
+        EXPECT_FALSE(c.write(*entry));
+        EXPECT_EQ(count("select count(*) from XS_OutDepot_D"), 1);
+        EXPECT_EQ(count("select count(*) from XS_OutDepot_D where Fincode='G2'"), 0);
+        if (count("select count(*) from XS_OutDepot_M") == 1)
+            EXPECT_EQ(text("select XJ_JE from XS_OutDepot_M"), cash);
+        if (c.said) {
+            EXPECT_EQ(prompt.texts(), QStringList{c.said});
+            EXPECT_TRUE(entry->isAudited() || !entry->hasDocument());
+        }
+    }
+}
+
+TEST_P(DocumentEntryTest, VoidingADocumentDeletedElsewhereSaysItIsGone)
+{
+    auto entry = entryFor(DocPage::Sales);
+    fillHeader(*entry);
+    ASSERT_TRUE(entry->appendLine(line("G1", "1", "3")));
+    Sql::exec(db(), "delete from XS_OutDepot_M");
+    EXPECT_EQ(entry->voidDocument(), DocumentEntry::VoidResult::Gone);
+    EXPECT_FALSE(entry->hasDocument());
 }
 
 // Closing: the purchase page drops a header without lines at once; the others ask. Cancel

@@ -73,7 +73,10 @@ TEST_P(FinderWindowTest, AClerkFindsAPurchaseAndStepsThroughTheFound)
     chooseFirst("DBComboBoxEh2");
     keyInPurchaseLine("G1", "10", "2");
     const QString first = shownNumber();
-    QTest::keyClick(window.get(), Qt::Key_F2);
+    prompt.answers = {true};
+    QTest::keyClick(window.get(), Qt::Key_F2); // its totals are not stored yet: kept when asked
+    EXPECT_EQ(prompt.texts(), QStringList{"此单据尚未保存，确认保存吗？"});
+    prompt.messages.clear();
     chooseFirst("DBComboBoxEh2");
     keyInPurchaseLine("G2", "3", "4");
     const QString second = shownNumber();

@@ -95,7 +95,12 @@ TEST_P(PurchaseAuditTest, RefusedAuditsLeaveNothing)
         {"payment not agreed", [](DocumentEntry &) {}, "需要确认", {"货款有误！请确认！", "审核失败！"}},
         {"agreed payment differs", [](DocumentEntry &e) { e.header().setValue("Fjd_JinE", "19.99"); }, "需要确认",
          {"货款有误！请确认！", "审核失败！"}},
-        {"stock would go negative", [](DocumentEntry &e) { e.appendLine(line("G2", "-1", "4")); }, "不需确认",
+        {"stock would go negative",
+         [](DocumentEntry &e) {
+             e.appendLine(line("G2", "-1", "4"));
+             PurchaseRules::recalculate(e.header(), e.lines().sum("FJE"));
+         },
+         "不需确认",
          {"商品“薯片”为负数！", "审核失败！"}},
     };
     for (const Case &c : cases) {

@@ -114,7 +114,7 @@ TEST_P(SalesAuditTest, RefusalsLeaveNothing)
     const Case cases[] = {
         {"no client", {{"XJ_JE", "100"}}, "", {"客户不能为空！"}},
         {"no credit", {{"XJ_JE", "60"}, {"GZ_JE", "40"}}, "C1", {"此客户不能记账！"}},
-        {"more than in stock", {{"XJ_JE", "100"}}, "C1", {"商品“可乐”为负数！", "审核失败！"}},
+        {"more than in stock", {{"XJ_JE", "600"}}, "C1", {"商品“可乐”为负数！", "审核失败！"}},
     };
     Sql::exec(db(), "update ClientMsg set yxGuaZhang='禁用'");
     for (const Case &c : cases) {

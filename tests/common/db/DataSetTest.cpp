@@ -469,6 +469,28 @@ TEST_P(DataSetTest, RefreshStaysOnTheSameRowAndSortOrdersNumbersAsNumbers)
     EXPECT_EQ(ds->text("FIncode"), "B");
 }
 
+// Both engines store a number at the scale of its column, rounded half away from zero: amounts at
+// four places, unit costs at six, whatever was typed or computed.
+TEST_P(DataSetTest, NumbersAreStoredAtTheScaleOfTheirColumn)
+{
+    auto lines = saleLines("XS-1");
+    lines->append();
+    lines->setValue("DH", "XS-1");
+    lines->setValue("Fincode", "G1");
+    lines->setValue("FSL", money("0.123456"));      // an amount column: 4 places
+    lines->setValue("FDJ", "1.1234565");            // a unit cost: 6 places
+    lines->setValue("FJE", money("-2.00005"));
+    ASSERT_TRUE(lines->post());
+    lines->setValue("FZK", "99.99995");
+    ASSERT_TRUE(lines->post());
+    QSqlQuery q = Sql::exec(db(), "select FSL, FDJ, FJE, FZK from XS_OutDepot_D");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(Decimal::fromVariant(q.value(0)).toString(), "0.1235");
+    EXPECT_EQ(Decimal::fromVariant(q.value(1)).toString(), "1.123457");
+    EXPECT_EQ(Decimal::fromVariant(q.value(2)).toString(), "-2.0001");
+    EXPECT_EQ(Decimal::fromVariant(q.value(3)).toString(), "100");
+}
+
 TEST_P(DataSetTest, ValuesAreBoundNeverPasted)
 {
     addGoods("A");
