@@ -259,11 +259,11 @@ void DocumentAudit::postPriceAdjustment()
         const Decimal oldCost = Decimal::fromVariant(Sql::scalar(db, QStringLiteral("select FJQJ from Goods where FIncode=?"), {code}));
         if (stock != Decimal::fromVariant(lines.value(2)) || Decimal::fromVariant(lines.value(3)) != oldCost)
             Sql::exec(db, QStringLiteral("update TiaoJia_D set FSL=?, FYDJ=?, FJE=? where id=?"),
-                      {stock.toString(), oldCost.toString(), (stock * (newCost - oldCost)).rounded(4).toString(), lines.value(0)});
+                      {stock.toString(), oldCost.toString(), Decimal::amountOf(stock, newCost - oldCost).toString(), lines.value(0)});
         QSqlQuery rows = Sql::exec(db, QStringLiteral("select id, FSL from NowDepot where Fincode=?") + dialect.rowLockSuffix(), {code});
         while (rows.next())
             Sql::exec(db, QStringLiteral("update NowDepot set FDJ=?, FJE=? where id=?"),
-                      {newCost.toString(), (Decimal::fromVariant(rows.value(1)) * newCost).rounded(4).toString(), rows.value(0)});
+                      {newCost.toString(), Decimal::amountOf(Decimal::fromVariant(rows.value(1)), newCost).toString(), rows.value(0)});
         Sql::exec(db, QStringLiteral("update Goods set isFlag=1, FJQJ=? where FIncode=?"), {newCost.toString(), code});
     }
     markAudited();

@@ -30,25 +30,6 @@ Group groupOf(StockMove move)
     }
 }
 
-// Quantity times unit cost, rounded once to the amount scale (rounding first to Decimal's six
-// places and then to four could round a half up that was below one).
-Decimal valueAt(Decimal quantity, Decimal unitCost)
-{
-    __extension__ typedef __int128 Wide;
-    const Wide step = Wide(Decimal::One) * 100; // from twelve decimals down to four
-    const Wide product = Wide(quantity.units()) * unitCost.units();
-    Wide quotient = product / step;
-    const Wide rest = product % step;
-    if (rest * 2 >= step)
-        ++quotient;
-    else if (rest * 2 <= -step)
-        --quotient;
-    const Wide units = quotient * 100;
-    if (units > Wide(Decimal::MaxUnits) || units < -Wide(Decimal::MaxUnits))
-        throw DecimalOverflow();
-    return Decimal::fromUnits(std::int64_t(units));
-}
-
 } // namespace
 
 QString journalKind(StockMove move)
@@ -120,12 +101,12 @@ NewStock firstStock(const Movement &m, bool saleCreatesRowAtPrice)
         return {m.quantity, m.amount, m.unitPrice};
     case Group::Sale: {
         const Decimal cost = saleCreatesRowAtPrice ? m.unitPrice : Decimal();
-        return {-m.quantity, valueAt(-m.quantity, cost), cost};
+        return {-m.quantity, Decimal::amountOf(-m.quantity, cost), cost};
     }
     case Group::Other:
         break;
     }
-    return {m.quantity, valueAt(m.quantity, m.unitPrice), m.unitPrice};
+    return {m.quantity, Decimal::amountOf(m.quantity, m.unitPrice), m.unitPrice};
 }
 
 // Receipts average their value into the unit cost; every other move revalues the stock at it.
@@ -133,7 +114,7 @@ NewStock nextStock(const StockRow &row, const Movement &m)
 {
     const Decimal quantity = row.quantity + m.quantityChange();
     if (m.group != Group::Receipt)
-        return {quantity, valueAt(quantity, row.unitCost), row.unitCost};
+        return {quantity, Decimal::amountOf(quantity, row.unitCost), row.unitCost};
     const Decimal value = row.value + m.amount;
     const bool averaged = !quantity.isZero() && !value.isZero();
     return {quantity, value, averaged ? value / quantity : row.unitCost};
