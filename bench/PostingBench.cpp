@@ -1,6 +1,7 @@
 // Auditing a purchase of 1,000 lines (1,000 goods in one warehouse, every stock row present): the
-// claim, one StockPosting::post per line, the payables with two tenders, the in-use marks; rolled
-// back after each run, so every run audits the same document into the same stock.
+// claim, the rows locked in order, one StockPosting::post per line, the payables with two tenders,
+// the in-use marks; rolled back after each run, so every run audits the same document into the
+// same stock.
 //
 // Beside it, in the same iterations, the raw replay: the writes that audit makes (claim, stock
 // rows, goods costs, journal, ledger, marks) as plain prepared statements in one transaction,
@@ -90,6 +91,7 @@ void audit(QSqlDatabase db, const QList<StockLine> &lines, const LedgerDocument 
     StockPostingOptions options;
     options.operatorName = ledger.operatorName;
     StockPosting posting(db, options);
+    posting.lockInOrder(lines);
     for (const StockLine &line : lines)
         posting.post(line);
     postLedger(db, LedgerKind::PurchaseReceipt, ledger);

@@ -140,7 +140,7 @@ void replay(QSqlDatabase db, const Replay &r)
             throw std::runtime_error("a stock row of the document is missing");
         const QVariant id = row.value(0);
         const Decimal left = Decimal::fromVariant(row.value(1)) - line.quantity;
-        const Decimal value = (left * Decimal::fromVariant(row.value(2))).rounded(4);
+        const Decimal value = Decimal::amountOf(left, Decimal::fromVariant(row.value(2)));
         write.run({QVariant::fromValue(-line.quantity), QVariant::fromValue(value), id});
         journal.run({r.time, line.goods, QVariant::fromValue(-line.quantity), QVariant::fromValue(-line.amount), kind,
                      Warehouse, r.ledger.operatorName});

@@ -138,7 +138,7 @@ void replay(QSqlDatabase db, const SettlementRequest &r)
         row.next();
         const QVariant id = row.value(0);
         const Decimal left = Decimal::fromVariant(row.value(1)) - line.quantity;
-        const Decimal value = (left * Decimal::fromVariant(row.value(2))).rounded(4);
+        const Decimal value = Decimal::amountOf(left, Decimal::fromVariant(row.value(2)));
         write.run({bound(-line.quantity), bound(value), id});
         journal.run({time, line.goods, bound(-line.quantity), bound(-line.amount), QStringLiteral("销售"), Warehouse, Operator});
     }

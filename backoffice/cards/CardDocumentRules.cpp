@@ -120,7 +120,7 @@ void attachCountTopUpLineRules(DataSet &lines, DataSet &header)
         requireCode(line);
         line.setValue(QStringLiteral("DH"), header.text(QStringLiteral("DH")));
         line.setValue(QStringLiteral("FJE"),
-                      cardAmountText(line.decimal(QStringLiteral("FSL")) * line.decimal(QStringLiteral("FDJ"))));
+                      Decimal::amountOf(line.decimal(QStringLiteral("FSL")), line.decimal(QStringLiteral("FDJ"))).toString());
     };
 }
 
@@ -133,7 +133,7 @@ void attachConsumptionLineRules(DataSet &lines, DataSet &header)
         const Decimal price = line.decimal(QStringLiteral("FDJ"));
         if (!listPrice.isZero())
             line.setValue(QStringLiteral("FZK"), cardAmountText(price * Decimal(100) / listPrice));
-        line.setValue(QStringLiteral("FJE"), cardAmountText(line.decimal(QStringLiteral("FSL")) * price));
+        line.setValue(QStringLiteral("FJE"), Decimal::amountOf(line.decimal(QStringLiteral("FSL")), price).toString());
     };
 }
 

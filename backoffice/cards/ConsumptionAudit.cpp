@@ -90,7 +90,7 @@ QString stampCost(QSqlDatabase db, const Consumption &doc)
     Decimal cost;
     QString goodsName;
     while (lines.next()) {
-        cost += Decimal::fromVariant(lines.value(0)) * Decimal::fromVariant(lines.value(1));
+        cost += Decimal::amountOf(Decimal::fromVariant(lines.value(0)), Decimal::fromVariant(lines.value(1)));
         goodsName = lines.value(2).toString();
     }
     Sql::exec(db, QStringLiteral("update ICXiaoFei_M set FCB_JE=? where DH=?"), {bound(cost), doc.number});

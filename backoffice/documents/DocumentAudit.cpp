@@ -2,6 +2,7 @@
 
 #include "PurchaseRules.h"
 #include "SalesRules.h"
+#include "common/db/ConflictRetry.h"
 #include "common/db/DataSet.h"
 #include "common/db/Sql.h"
 #include "common/db/SqlDates.h"
@@ -11,6 +12,7 @@
 #include "common/posting/InUseMarks.h"
 #include "common/posting/Ledger.h"
 #include "common/posting/PostingRefused.h"
+#include "common/posting/StockLocks.h"
 #include "common/posting/StockPosting.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
@@ -73,20 +75,26 @@ DocumentAudit::Result DocumentAudit::run()
         return Result::Refused;
     const QString number = m_entry.number();
     QSqlDatabase db = m_entry.header().database();
+    bool claimed = false;
+    std::optional<QString> moneyRefusal;
     try {
-        TransactionGuard tx(db);
-        if (!claimDocument(db, m_entry.kind().headerTable, number)) {
-            tx.rollback();
+        // Run again whole when the server ends it for a deadlock: the header in memory differs
+        // from a first run only by the audit mark the claim has written anyway.
+        ConflictRetry::run(db, [&] {
+            TransactionGuard tx(db);
+            claimed = claimDocument(db, m_entry.kind().headerTable, number);
+            if (!claimed)
+                return; // the guard rolls back
+            moneyRefusal = paymentRefusal();
+            if (moneyRefusal)
+                return;
+            postDocument();
+            tx.commit();
+        });
+        if (!claimed || moneyRefusal) {
             m_entry.load(number);
-            return refuse(AlreadyAudited);
+            return refuse(claimed ? *moneyRefusal : AlreadyAudited);
         }
-        if (const auto refusal = paymentRefusal()) {
-            tx.rollback();
-            m_entry.load(number);
-            return refuse(*refusal);
-        }
-        postDocument();
-        tx.commit();
     } catch (const AuditStop &stop) {
         m_entry.load(number);
         if (!stop.message.isEmpty())
@@ -100,7 +108,7 @@ DocumentAudit::Result DocumentAudit::run()
         return Result::Failed;
     } catch (...) {
         m_entry.load(number);
-        ErrorGuard::reportCurrentExceptionAs(Failed);
+        ErrorGuard::reportCurrentExceptionAs(ConflictRetry::handlingConflict() ? ErrorGuard::BusyMessage : Failed);
         return Result::Failed;
     }
     m_entry.load(number);
@@ -140,18 +148,18 @@ bool DocumentAudit::salesClientMayPay()
     return true;
 }
 
-// Every line's goods and name, in the order they were entered.
-QString DocumentAudit::postLines(StockMove move, const QString &warehouse, bool stockGoodsOnly, int sign)
+DocumentAudit::StockLines DocumentAudit::readStockLines(StockMove move, const QString &warehouse, bool stockGoodsOnly,
+                                                       int sign) const
 {
     QSqlDatabase db = m_entry.header().database();
-    StockPosting stock(db, {m_settings.refuseNegativeStock, m_context.operatorName, std::nullopt, true});
     QSqlQuery lines = Sql::exec(db, QStringLiteral("select d.Fincode, g.FName, d.FSL, d.FDJ, d.FJE, g.FLeiBie from %1 d "
                                                    "left join Goods g on g.FIncode=d.Fincode where d.DH=? order by d.id")
                                         .arg(m_entry.kind().linesTable),
                                 {m_entry.number()});
-    QString goodsName;
+    StockLines read;
     while (lines.next()) {
-        goodsName = lines.value(1).toString();
+        const QString goodsName = lines.value(1).toString();
+        read.lastGoodsName = goodsName;
         if (stockGoodsOnly && !lines.value(5).toString().startsWith(QStringLiteral("01")))
             continue; // services move no stock
         const Decimal quantity = Decimal::fromVariant(lines.value(2));
@@ -161,13 +169,29 @@ QString DocumentAudit::postLines(StockMove move, const QString &warehouse, bool 
             lineMove = StockMove::StocktakeGain;
         // Other issues leave with a negative quantity but the line's amount as stored.
         const bool amountAsStored = move == StockMove::OtherIssue;
-        stock.post({lineMove, lines.value(0).toString(), goodsName, warehouse, sign < 0 ? -quantity : quantity,
-                    Decimal::fromVariant(lines.value(3)), sign < 0 && !amountAsStored ? -amount : amount});
+        read.lines.append({lineMove, lines.value(0).toString(), goodsName, warehouse, sign < 0 ? -quantity : quantity,
+                           Decimal::fromVariant(lines.value(3)), sign < 0 && !amountAsStored ? -amount : amount});
     }
-    DataSet &current = m_entry.lines();
+    return read;
+}
+
+void DocumentAudit::postStock(const QList<StockLine> &lines)
+{
+    StockPosting stock(m_entry.header().database(),
+                       {m_settings.refuseNegativeStock, m_context.operatorName, std::nullopt, true});
+    stock.lockInOrder(lines);
+    for (const StockLine &line : lines)
+        stock.post(line);
+}
+
+QString DocumentAudit::postLines(StockMove move, const QString &warehouse, bool stockGoodsOnly, int sign)
+{
+    const StockLines read = readStockLines(move, warehouse, stockGoodsOnly, sign);
+    postStock(read.lines);
+    const DataSet &current = m_entry.lines();
     if (current.currentRow() >= 0)
-        goodsName = current.text(QStringLiteral("FName")); // the memo names the line the clerk stands on
-    return goodsName;
+        return current.text(QStringLiteral("FName")); // the memo names the line the clerk stands on
+    return read.lastGoodsName;
 }
 
 void DocumentAudit::markAudited()
@@ -221,15 +245,16 @@ void DocumentAudit::mark(const QString &table, const QString &column)
     markInUse(m_entry.header().database(), table, QStringLiteral("FNo"), m_entry.header().text(column).trimmed());
 }
 
-// Every line out of the source warehouse first, then every line into the target.
+// Every line out of the source warehouse first, then every line into the target; the rows of
+// both are locked before the first line leaves.
 void DocumentAudit::postTransfer()
 {
     mark(QStringLiteral("DepotMsg"), QStringLiteral("YDepotNo"));
     mark(QStringLiteral("DepotMsg"), QStringLiteral("MDepotNo"));
     mark(QStringLiteral("PerMsg"), QStringLiteral("FFZR"));
     const DataSet &header = m_entry.header();
-    postLines(StockMove::TransferOut, header.text(QStringLiteral("YDepotNo")).trimmed(), false, -1);
-    postLines(StockMove::TransferIn, header.text(QStringLiteral("MDepotNo")).trimmed(), false, 1);
+    postStock(readStockLines(StockMove::TransferOut, header.text(QStringLiteral("YDepotNo")).trimmed(), false, -1).lines
+              + readStockLines(StockMove::TransferIn, header.text(QStringLiteral("MDepotNo")).trimmed(), false, 1).lines);
     markAudited();
 }
 
@@ -267,6 +292,11 @@ void DocumentAudit::postPriceAdjustment()
     mark(QStringLiteral("DepotMsg"), QStringLiteral("FDepotNo"));
     mark(QStringLiteral("PerMsg"), QStringLiteral("FFZR"));
     const SqlDialect dialect = SqlDialect::of(db);
+    QStringList goods;
+    for (QSqlQuery codes = Sql::exec(db, QStringLiteral("select Fincode from TiaoJia_D where DH=?"), {m_entry.number()});
+         codes.next();)
+        goods << codes.value(0).toString();
+    StockLocks::lockEveryWarehouse(db, goods);
     QSqlQuery lines = Sql::exec(db, QStringLiteral("select id, Fincode, FSL, FYDJ, FXDJ from TiaoJia_D where DH=? order by id"),
                                 {m_entry.number()});
     while (lines.next()) {
@@ -278,11 +308,11 @@ void DocumentAudit::postPriceAdjustment()
         const Decimal oldCost = Decimal::fromVariant(Sql::scalar(db, QStringLiteral("select FJQJ from Goods where FIncode=?"), {code}));
         if (stock != Decimal::fromVariant(lines.value(2)) || Decimal::fromVariant(lines.value(3)) != oldCost)
             Sql::exec(db, QStringLiteral("update TiaoJia_D set FSL=?, FYDJ=?, FJE=? where id=?"),
-                      {stock.toString(), oldCost.toString(), (stock * (newCost - oldCost)).rounded(4).toString(), lines.value(0)});
+                      {stock.toString(), oldCost.toString(), Decimal::amountOf(stock, newCost - oldCost).toString(), lines.value(0)});
         QSqlQuery rows = Sql::exec(db, QStringLiteral("select id, FSL from NowDepot where Fincode=?") + dialect.rowLockSuffix(), {code});
         while (rows.next())
             Sql::exec(db, QStringLiteral("update NowDepot set FDJ=?, FJE=? where id=?"),
-                      {newCost.toString(), (Decimal::fromVariant(rows.value(1)) * newCost).rounded(4).toString(), rows.value(0)});
+                      {newCost.toString(), Decimal::amountOf(Decimal::fromVariant(rows.value(1)), newCost).toString(), rows.value(0)});
         Sql::exec(db, QStringLiteral("update Goods set isFlag=1, FJQJ=? where FIncode=?"), {newCost.toString(), code});
     }
     markAudited();

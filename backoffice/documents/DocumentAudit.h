@@ -30,8 +30,16 @@ private:
     bool checkBeforeTransaction();
     bool salesClientMayPay();
     std::optional<QString> paymentRefusal();
-    // Posts every line in order, quantity and amount negated for sign -1; the name of the goods
-    // the ledger memo names.
+    struct StockLines
+    {
+        QList<StockLine> lines;
+        QString lastGoodsName; // of the last line, a service too
+    };
+    // Every line in order as it moves stock, quantity and amount negated for sign -1.
+    StockLines readStockLines(StockMove move, const QString &warehouse, bool stockGoodsOnly, int sign) const;
+    // Posts the lines in order once all their rows are locked.
+    void postStock(const QList<StockLine> &lines);
+    // Posts every line of the document in one warehouse; the name of the goods the ledger memo names.
     QString postLines(StockMove move, const QString &warehouse, bool stockGoodsOnly, int sign);
     void mark(const QString &table, const QString &column);
     void postDocument();

@@ -17,12 +17,6 @@ namespace {
     throw AbortPost();
 }
 
-// Amounts are kept at the scale of their columns, rounded half away from zero.
-Decimal amount(const Decimal &value)
-{
-    return value.rounded(4);
-}
-
 } // namespace
 
 DocumentEntry::DocumentEntry(QSqlDatabase db, const DocumentKind &kind, std::function<DocumentContext()> context,
@@ -90,12 +84,12 @@ void DocumentEntry::attachLineRules()
         const Decimal quantity = line.decimal(QStringLiteral("FSL"));
         if (m_kind.page == DocPage::PriceAdjustment) {
             const Decimal change = line.decimal(QStringLiteral("FXDJ")) - line.decimal(QStringLiteral("FYDJ"));
-            line.setValue(QStringLiteral("FJE"), amount(quantity * change).toString());
+            line.setValue(QStringLiteral("FJE"), Decimal::amountOf(quantity, change).toString());
             return;
         }
-        line.setValue(QStringLiteral("FJE"), amount(quantity * line.decimal(QStringLiteral("FDJ"))).toString());
+        line.setValue(QStringLiteral("FJE"), Decimal::amountOf(quantity, line.decimal(QStringLiteral("FDJ"))).toString());
         if (m_kind.page == DocPage::DirectShip)
-            line.setValue(QStringLiteral("FCBJE"), amount(quantity * line.decimal(QStringLiteral("FJJ"))).toString());
+            line.setValue(QStringLiteral("FCBJE"), Decimal::amountOf(quantity, line.decimal(QStringLiteral("FJJ"))).toString());
     };
 }
 

@@ -668,11 +668,11 @@ void JXCPage::updateLineAmounts()
     };
     try {
         if (lineEdit(LineRole::NewCost)) {
-            show(LineRole::Amount, number(LineRole::Stock) * (number(LineRole::NewCost) - number(LineRole::OldCost)));
+            show(LineRole::Amount, Decimal::amountOf(number(LineRole::Stock), number(LineRole::NewCost) - number(LineRole::OldCost)));
             return;
         }
-        show(LineRole::Amount, quantity * number(LineRole::Price));
-        show(LineRole::CostAmount, quantity * number(LineRole::Cost));
+        show(LineRole::Amount, Decimal::amountOf(quantity, number(LineRole::Price)));
+        show(LineRole::CostAmount, Decimal::amountOf(quantity, number(LineRole::Cost)));
     } catch (const DecimalOverflow &) {
         show(LineRole::Amount, Decimal());
     }

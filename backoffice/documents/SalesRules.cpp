@@ -45,7 +45,7 @@ bool repriceLines(QSqlDatabase db, const QString &number, const Decimal &percent
         const Decimal price = discountedPrice(Decimal::fromVariant(lines.value(1)), percent);
         Sql::exec(db, QStringLiteral("update XS_OutDepot_D set FZK=?, FDJ=?, FJE=? where id=?"),
                   {percent.toString(), price.rounded(4).toString(),
-                   (price * Decimal::fromVariant(lines.value(2))).rounded(4).toString(), lines.value(0)});
+                   Decimal::amountOf(price, Decimal::fromVariant(lines.value(2))).toString(), lines.value(0)});
     }
     tx.commit();
     return true;

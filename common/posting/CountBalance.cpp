@@ -62,7 +62,7 @@ QString CountBalancePosting::apply(const CountMove &move)
             if (move.count.isNegative())
                 return itemName(m_db, move.item);
             m_statements->insert.run({move.card, move.item, bound(move.count), boundUnit(move.price), boundUnit(move.cost),
-                                      bound(move.count * move.price), bound(move.count * move.cost)});
+                                      bound(Decimal::amountOf(move.count, move.price)), bound(Decimal::amountOf(move.count, move.cost))});
             return {};
         }
         const QVariant id = row.value(0);
@@ -70,8 +70,8 @@ QString CountBalancePosting::apply(const CountMove &move)
         const Decimal count = (held + move.count).rounded(4);
         if (count.isNegative())
             return itemName(m_db, move.item);
-        const Decimal value = (Decimal::fromVariant(row.value(2)) + move.count * move.price).rounded(4);
-        const Decimal costValue = (Decimal::fromVariant(row.value(3)) + move.count * move.cost).rounded(4);
+        const Decimal value = (Decimal::fromVariant(row.value(2)) + Decimal::amountOf(move.count, move.price)).rounded(4);
+        const Decimal costValue = (Decimal::fromVariant(row.value(3)) + Decimal::amountOf(move.count, move.cost)).rounded(4);
         // The averages follow the values held.
         const Decimal price = count.isZero() ? Decimal() : value / count;
         const Decimal cost = count.isZero() ? Decimal() : costValue / count;

@@ -1,6 +1,7 @@
 #include "StockPosting.h"
 
 #include "PostingRefused.h"
+#include "StockLocks.h"
 #include "common/db/PreparedStatement.h"
 #include "common/db/DbError.h"
 #include "common/db/ServerClock.h"
@@ -28,25 +29,6 @@ Group groupOf(StockMove move)
     default:
         return Group::Other;
     }
-}
-
-// Quantity times unit cost, rounded once to the amount scale (rounding first to Decimal's six
-// places and then to four could round a half up that was below one).
-Decimal valueAt(Decimal quantity, Decimal unitCost)
-{
-    __extension__ typedef __int128 Wide;
-    const Wide step = Wide(Decimal::One) * 100; // from twelve decimals down to four
-    const Wide product = Wide(quantity.units()) * unitCost.units();
-    Wide quotient = product / step;
-    const Wide rest = product % step;
-    if (rest * 2 >= step)
-        ++quotient;
-    else if (rest * 2 <= -step)
-        --quotient;
-    const Wide units = quotient * 100;
-    if (units > Wide(Decimal::MaxUnits) || units < -Wide(Decimal::MaxUnits))
-        throw DecimalOverflow();
-    return Decimal::fromUnits(std::int64_t(units));
 }
 
 } // namespace
@@ -120,12 +102,12 @@ NewStock firstStock(const Movement &m, bool saleCreatesRowAtPrice)
         return {m.quantity, m.amount, m.unitPrice};
     case Group::Sale: {
         const Decimal cost = saleCreatesRowAtPrice ? m.unitPrice : Decimal();
-        return {-m.quantity, valueAt(-m.quantity, cost), cost};
+        return {-m.quantity, Decimal::amountOf(-m.quantity, cost), cost};
     }
     case Group::Other:
         break;
     }
-    return {m.quantity, valueAt(m.quantity, m.unitPrice), m.unitPrice};
+    return {m.quantity, Decimal::amountOf(m.quantity, m.unitPrice), m.unitPrice};
 }
 
 // Receipts average their value into the unit cost; every other move revalues the stock at it.
@@ -133,7 +115,7 @@ NewStock nextStock(const StockRow &row, const Movement &m)
 {
     const Decimal quantity = row.quantity + m.quantityChange();
     if (m.group != Group::Receipt)
-        return {quantity, valueAt(quantity, row.unitCost), row.unitCost};
+        return {quantity, Decimal::amountOf(quantity, row.unitCost), row.unitCost};
     const Decimal value = row.value + m.amount;
     const bool averaged = !quantity.isZero() && !value.isZero();
     return {quantity, value, averaged ? value / quantity : row.unitCost};
@@ -163,6 +145,7 @@ public:
         // two of them (0.1 + 0.2) would otherwise be stored a little off the column's scale.
         , m_receiveIntoRow(db, QStringLiteral("update NowDepot set FSL=round(coalesce(FSL,0)+?,4), "
                                               "FJE=round(coalesce(FJE,0)+?,4), FDJ=? where id=?"))
+        , m_fillRow(db, QStringLiteral("update NowDepot set FSL=?, FJE=?, FDJ=? where id=?"))
         , m_issueFromRow(db, QStringLiteral("update NowDepot set FSL=round(coalesce(FSL,0)+?,4), FJE=? where id=?"))
         , m_goodsCost(db, QStringLiteral("update Goods set isFlag=1, FJQJ=? where FIncode=?"))
         , m_journal(db, QStringLiteral("insert into JXCMX(FDate,Fincode,FSL,FJE,FLB,FDepotNo,UserName) "
@@ -188,6 +171,13 @@ public:
         return m_createRow.runAffected({line.goodsCode, line.warehouse, QVariant::fromValue(stock.quantity),
                                          QVariant::fromValue(stock.value), QVariant::fromValue(stock.unitCost)})
             > 0;
+    }
+
+    // Fills a row lockInOrder created empty with the stock a new row would get.
+    void fillRow(const StockRow &row, const NewStock &first)
+    {
+        m_fillRow.run({QVariant::fromValue(first.quantity), QVariant::fromValue(first.value),
+                       QVariant::fromValue(first.unitCost), row.id});
     }
 
     void requireGoods(const StockLine &line)
@@ -222,6 +212,7 @@ private:
     PreparedStatement m_goodsCount;
     PreparedStatement m_createRow;
     PreparedStatement m_receiveIntoRow;
+    PreparedStatement m_fillRow;
     PreparedStatement m_issueFromRow;
     PreparedStatement m_goodsCost;
     PreparedStatement m_journal;
@@ -235,6 +226,21 @@ StockPosting::StockPosting(QSqlDatabase db, StockPostingOptions options)
 }
 
 StockPosting::~StockPosting() = default;
+
+void StockPosting::lockInOrder(const QList<StockLine> &lines)
+{
+    if (!TransactionGuard::isActive(m_db))
+        throw std::logic_error("stock posting runs only inside the caller's transaction");
+    QStringList costed;
+    QList<StockKey> keys;
+    for (const StockLine &line : lines) {
+        keys.append({line.goodsCode, line.warehouse});
+        if (groupOf(line.move) == Group::Receipt)
+            costed << line.goodsCode;
+    }
+    for (const StockKey &key : StockLocks::lockRows(m_db, costed, keys))
+        m_createdEmpty.insert(key);
+}
 
 void StockPosting::post(const StockLine &line)
 {
@@ -253,6 +259,16 @@ void StockPosting::post(const StockLine &line)
     };
 
     std::optional<StockRow> row = m_statements->lockRow(line);
+    if (row && m_createdEmpty.remove({line.goodsCode, line.warehouse})) {
+        // Created empty by lockInOrder: the line fills it as it would have created it.
+        if (!row->goodsKnown)
+            refuseUnknownGoods(line);
+        const NewStock first = firstStock(m, m_options.saleCreatesRowAtPrice);
+        refuseIfNegative(first);
+        m_statements->fillRow(*row, first);
+        afterRow(first);
+        return;
+    }
     if (!row) {
         m_statements->requireGoods(line);
         const NewStock first = firstStock(m, m_options.saleCreatesRowAtPrice);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "StockLocks.h"
 #include "common/text/Decimal.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <memory>
@@ -69,7 +71,9 @@ class StockStatements;
 
 // Posts lines on one connection inside the caller's transaction (it never begins or ends one and
 // refuses to run outside one). The stock row is locked while it is read, so two workstations
-// posting the same goods and warehouse at once never lose an update.
+// posting the same goods and warehouse at once never lose an update; a posting of several lines
+// locks all their rows first (lockInOrder), so that two postings meeting on the same goods in
+// other orders wait for each other rather than deadlock.
 //
 // post() throws PostingRefused when the rules refuse a line (stock would go negative, the goods
 // code names no goods) and DbError when a statement fails; the caller then rolls back.
@@ -82,6 +86,10 @@ public:
     StockPosting(const StockPosting &) = delete;
     StockPosting &operator=(const StockPosting &) = delete;
 
+    // Locks, before the first post, every row the lines will write (see StockLocks): the goods
+    // rows whose cost a receipt sets, then the stock rows. A stock row that does not exist yet is
+    // created empty here and takes its first line as a new row would.
+    void lockInOrder(const QList<StockLine> &lines);
     void post(const StockLine &line);
 
 private:
@@ -90,4 +98,5 @@ private:
     QSqlDatabase m_db;
     StockPostingOptions m_options;
     std::unique_ptr<StockStatements> m_statements;
+    QSet<StockKey> m_createdEmpty; // rows lockInOrder created that no line has posted into yet
 };

@@ -270,7 +270,7 @@ CheckoutBill::Entry CheckoutBill::enterGoods(const QSqlRecord &goods, ReadWithGo
     const auto forgetStock = qScopeGuard([this] { m_data.forgetExpectedStock(); });
     if (with.stock)
         m_data.expectStock(goods.value(QStringLiteral("FIncode")).toString(), m_data.billWarehouse(), *with.stock);
-    return appendLine(goods, quantity, price, price * quantity, listPriceText.isEmpty() ? QStringLiteral("0") : listPriceText,
+    return appendLine(goods, quantity, price, Decimal::amountOf(price, quantity), listPriceText.isEmpty() ? QStringLiteral("0") : listPriceText,
                       with.category);
 }
 
@@ -424,7 +424,7 @@ void CheckoutBill::ApplyDiscount()
         return;
     line.setValue(QStringLiteral("FZK"), price->rate.toString());
     line.setValue(QStringLiteral("FDJ"), price->price.toString());
-    line.setValue(QStringLiteral("FJE"), (price->price * quantity).toString());
+    line.setValue(QStringLiteral("FJE"), Decimal::amountOf(price->price, quantity).toString());
     postLine();
     refreshTotal();
 }
@@ -446,7 +446,7 @@ void CheckoutBill::SetLineDiscount(const QString &percentText)
     const Decimal price = line.decimal(QStringLiteral("FYSDJ")) * percent / Hundred;
     line.setValue(QStringLiteral("FZK"), percent.toString());
     line.setValue(QStringLiteral("FDJ"), price.toString());
-    line.setValue(QStringLiteral("FJE"), (price * line.decimal(QStringLiteral("FSL"))).toString());
+    line.setValue(QStringLiteral("FJE"), Decimal::amountOf(price, line.decimal(QStringLiteral("FSL"))).toString());
     postLine();
     refreshTotal();
 }
@@ -470,7 +470,7 @@ void CheckoutBill::setPrice(const QString &text)
     const Decimal unit = *price * line.decimal(QStringLiteral("FZK")) / Hundred;
     line.setValue(QStringLiteral("FYSDJ"), price->toString());
     line.setValue(QStringLiteral("FDJ"), unit.toString());
-    line.setValue(QStringLiteral("FJE"), (unit * line.decimal(QStringLiteral("FSL"))).toString());
+    line.setValue(QStringLiteral("FJE"), Decimal::amountOf(unit, line.decimal(QStringLiteral("FSL"))).toString());
     postLine();
     refreshTotal();
 }
@@ -484,7 +484,7 @@ void CheckoutBill::setQuantity(const QString &text)
     if (!m_sale && *quantity > Decimal())
         *quantity = -*quantity;
     line.setValue(QStringLiteral("FSL"), quantity->toString());
-    line.setValue(QStringLiteral("FJE"), (line.decimal(QStringLiteral("FDJ")) * *quantity).toString());
+    line.setValue(QStringLiteral("FJE"), Decimal::amountOf(line.decimal(QStringLiteral("FDJ")), *quantity).toString());
     postLine();
     refreshTotal();
 }

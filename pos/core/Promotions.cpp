@@ -97,7 +97,7 @@ bool setSpecialPrice(DataSet &line, const Decimal &price)
 {
     const Decimal listPrice = line.decimal(QStringLiteral("FYSDJ"));
     line.setValue(QStringLiteral("FDJ"), price.toString());
-    line.setValue(QStringLiteral("FJE"), (line.decimal(QStringLiteral("FSL")) * price).toString());
+    line.setValue(QStringLiteral("FJE"), Decimal::amountOf(line.decimal(QStringLiteral("FSL")), price).toString());
     if (!listPrice.isZero())
         line.setValue(QStringLiteral("FZK"), (price / listPrice * Hundred).toString());
     return postPrice(line);
@@ -209,7 +209,7 @@ bool Promotions::applyStoreWide(DataSet &line, const Scheme &scheme, const std::
     const Decimal price = line.decimal(QStringLiteral("FYSDJ")) * rate / Hundred;
     line.setValue(QStringLiteral("FZK"), rate.toString());
     line.setValue(QStringLiteral("FDJ"), price.toString());
-    line.setValue(QStringLiteral("FJE"), (price * line.decimal(QStringLiteral("FSL"))).toString());
+    line.setValue(QStringLiteral("FJE"), Decimal::amountOf(price, line.decimal(QStringLiteral("FSL"))).toString());
     return postPrice(line);
 }
 

@@ -1,6 +1,7 @@
 #include "TillSettlement.h"
 
 #include "common/posting/CardBalance.h"
+#include "common/db/ConflictRetry.h"
 #include "common/db/ServerClock.h"
 #include "common/db/Sql.h"
 #include "common/db/SqlDates.h"
@@ -10,6 +11,7 @@
 #include "common/posting/Ledger.h"
 #include "common/posting/PostingRefused.h"
 #include "common/posting/StockPosting.h"
+#include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
 
 #include <QList>
@@ -105,11 +107,11 @@ public:
         options.journalTime = m_context.journalTime.value_or(QDateTime::currentDateTime());
         options.saleCreatesRowAtPrice = false;
         StockPosting stock(m_db, options);
+        stock.lockInOrder(stockLines());
         QStringList shortItems;
         for (const Line &line : m_lines) {
             if (line.category.startsWith(StockCategoryRoot))
-                stock.post({StockMove::Sale, line.goodsCode, line.goodsName, m_header.warehouse, line.quantity,
-                            line.price, line.amount});
+                stock.post(stockLine(line));
             if (line.kind == CountConsumption) {
                 if (!m_request.card)
                     throw Stop{{TillSettlement::FailedMessage}};
@@ -188,6 +190,22 @@ public:
     }
 
 private:
+    StockLine stockLine(const Line &line) const
+    {
+        return {StockMove::Sale, line.goodsCode, line.goodsName, m_header.warehouse, line.quantity, line.price, line.amount};
+    }
+
+    // The lines that move stock: goods of the stock category.
+    QList<StockLine> stockLines() const
+    {
+        QList<StockLine> lines;
+        for (const Line &line : m_lines) {
+            if (line.category.startsWith(StockCategoryRoot))
+                lines << stockLine(line);
+        }
+        return lines;
+    }
+
     QSqlDatabase m_db;
     const SettlementContext &m_context;
     const SettlementRequest &m_request;
@@ -205,6 +223,39 @@ void applyOrStop(QSqlDatabase db, const MemberCardMove &move)
         throw Stop{{TillSettlement::StoredValueShortMessage, TillSettlement::FailedMessage}};
     case CardMoveResult::PointsShort:
         throw Stop{{TillSettlement::FailedMessage}};
+    }
+}
+
+void settleInOneTransaction(QSqlDatabase store, QSqlDatabase member, const SettlementContext &context,
+                            const SettlementRequest &request)
+{
+    // On the store's own database the card moves with the bill in one transaction (on SQLite a
+    // second connection could not even write while this one holds the lock).
+    const bool cardWithBill = TillSettlement::sameDatabase(store, member);
+    std::optional<MemberCardMove> movedOnMember;
+    TransactionGuard tx(store);
+    BillPosting bill(store, context, request);
+    bill.claim();
+    bill.postLines();
+    bill.markBill();
+    const MemberCardMove move = bill.writeCardMovements();
+    if (cardWithBill && !move.isEmpty())
+        applyOrStop(store, move);
+    bill.postReceivables();
+    if (!cardWithBill && !move.isEmpty()) {
+        // Every store row is written: the card changes now and is given back should the
+        // store's commit still fail.
+        TransactionGuard cardTx(member);
+        applyOrStop(member, move);
+        cardTx.commit();
+        movedOnMember = move;
+    }
+    try {
+        tx.commit();
+    } catch (...) {
+        if (movedOnMember)
+            undoCardMove(member, *movedOnMember);
+        throw;
     }
 }
 
@@ -240,42 +291,16 @@ TillSettlement::Outcome TillSettlement::run(const SettlementRequest &request)
     if (balance < a.storedValue)
         return {Result::StoredValueShort, {CardShortMessage}};
 
-    // On the store's own database the card moves with the bill in one transaction (on SQLite a
-    // second connection could not even write while this one holds the lock).
-    const bool cardWithBill = sameDatabase(m_store, m_member);
-    std::optional<MemberCardMove> movedOnMember;
     try {
-        TransactionGuard tx(m_store);
-        BillPosting bill(m_store, m_context, request);
-        bill.claim();
-        bill.postLines();
-        bill.markBill();
-        const MemberCardMove move = bill.writeCardMovements();
-        if (cardWithBill && !move.isEmpty())
-            applyOrStop(m_store, move);
-        bill.postReceivables();
-        if (!cardWithBill && !move.isEmpty()) {
-            // Every store row is written: the card changes now and is given back should the
-            // store's commit still fail.
-            TransactionGuard cardTx(m_member);
-            applyOrStop(m_member, move);
-            cardTx.commit();
-            movedOnMember = move;
-        }
-        try {
-            tx.commit();
-        } catch (...) {
-            if (movedOnMember)
-                undoCardMove(m_member, *movedOnMember);
-            throw;
-        }
+        // Run again whole when the server ends it for a deadlock with another till or an audit.
+        ConflictRetry::run(m_store, [&] { settleInOneTransaction(m_store, m_member, m_context, request); });
     } catch (const Stop &stop) {
         return {Result::Failed, stop.messages};
     } catch (const PostingRefused &refusal) {
         return {Result::Failed, {refusal.message(), FailedMessage}};
     } catch (const std::exception &failure) {
         qWarning("settlement of %s failed: %s", qPrintable(request.number), failure.what());
-        return {Result::Failed, {FailedMessage}};
+        return {Result::Failed, {ConflictRetry::isConflict(failure) ? ErrorGuard::BusyMessage : FailedMessage}};
     }
     return {Result::Settled, {SettledMessage}};
 }

@@ -105,7 +105,7 @@ bool enter(CheckoutBill &bill, const Settings &settings, const QString &text)
         price = weight.isZero() ? Decimal() : amount / weight;
     } else {
         price = Decimal::fromVariant(goods.value(QStringLiteral("FLSJ")));
-        amount = price * weight;
+        amount = Decimal::amountOf(price, weight);
     }
     return bill.enterWeighedLine(goods.record(), weight, price, amount) == CheckoutBill::Entry::Added;
 }

@@ -116,7 +116,7 @@ void TFM_ShowZL::Timer1Timer()
         weight = QStringLiteral("0");
     if (!m_typed && weightBox->text() != weight)
         weightBox->setText(weight);
-    const Decimal amount = number(weight) * number(control<QLineEdit>(QStringLiteral("Edit3"))->text());
+    const Decimal amount = Decimal::amountOf(number(weight), number(control<QLineEdit>(QStringLiteral("Edit3"))->text()));
     control<QLineEdit>(QStringLiteral("Edit2"))->setText(amount.toString());
 }
 

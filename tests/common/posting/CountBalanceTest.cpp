@@ -68,6 +68,21 @@ TEST_P(CountBalanceTest, MovesKeepValuesAndAverageThePrices)
     }
 }
 
+// The values are the count times the price and the cost, each rounded once to four places:
+// 1.5091 x 75.489 is 113.92044990, which rounded first to six places would end as 113.9205.
+TEST_P(CountBalanceTest, ValuesAreProductsRoundedOnce)
+{
+    const auto values = [this] {
+        QSqlQuery q = Sql::exec(db(), "select FJE, FCBJE from ICJiCi_N where FCardNo='8001' and Fincode='W1'");
+        return q.next() ? Decimal::fromVariant(q.value(0)).toString() + " / " + Decimal::fromVariant(q.value(1)).toString()
+                        : QStringLiteral("none");
+    };
+    ASSERT_EQ(move("1.5091", "75.489", "75.489"), QString());
+    EXPECT_EQ(values(), "113.9204 / 113.9204") << "a new balance";
+    ASSERT_EQ(move("1.5091", "75.489", "75.489"), QString());
+    EXPECT_EQ(values(), "227.8408 / 227.8408") << "added to a balance";
+}
+
 TEST_P(CountBalanceTest, TakingMoreThanIsLeftChangesNothingAndNamesTheItem)
 {
     ASSERT_EQ(move("2", "8"), "");
