@@ -89,16 +89,17 @@ TEST_P(DocumentPrintTest, APurchasePrintsItsVariablesLinesAndTotals)
     EXPECT_EQ(session.CompanyName, QStringLiteral("本店")); // the run-time value takes the default
 }
 
+// A sale prints 实收金额, the lines' total less the discount, and the discount itself.
 TEST_P(DocumentPrintTest, ASalesPrintsItsClientAndTheRowsTitleAndTexts)
 {
     Sql::exec(db(), "update PrinterSet set BiaoTou='客户销售单', YeMei='地址：幸福路1号', YeJiao='谢谢惠顾' where MName='销售出库'");
     session.CompanyName = QStringLiteral("幸福超市");
-    auto entry = saved(DocPage::Sales, {line("G2", "3", "6")}, {{"FClientNO", "C1"}, {"FJE", "18"}, {"XJ_JE", "0"}, {"GZ_JE", "18"}});
+    auto entry = saved(DocPage::Sales, {line("G2", "3", "6")}, {{"FClientNO", "C1"}, {"YS_JE", "18"}, {"FJE", "18"}, {"YH_JE", "2"}, {"XJ_JE", "0"}, {"GZ_JE", "16"}});
     ASSERT_TRUE(print(*entry));
     const QString text = printedText();
     for (const QString &expected : {QStringLiteral("幸福超市"), QStringLiteral("客户销售单"), QStringLiteral("客户乙"),
-                                    QStringLiteral("地址：幸福路1号"), QStringLiteral("谢谢惠顾"), QStringLiteral("壹拾捌圆整"),
-                                    QStringLiteral("现金收款：0.00"), QStringLiteral("欠款金额：18")})
+                                    QStringLiteral("地址：幸福路1号"), QStringLiteral("谢谢惠顾"), QStringLiteral("壹拾陆圆整"),
+                                    QStringLiteral("优惠金额：2"), QStringLiteral("现金收款：0.00"), QStringLiteral("欠款金额：16")})
         EXPECT_TRUE(text.contains(withoutBlanks(expected))) << expected.toStdString() << "\n" << text.toStdString();
 }
 
@@ -171,7 +172,7 @@ TEST_P(DocumentPrintTest, AClientsOwnTemplateIsABareNameInTheFolder)
     ASSERT_TRUE(own.open(QIODevice::WriteOnly));
     own.write(QStringLiteral("<p>专用模板 {{C.FName}} {{金额小写}}</p>").toUtf8());
     own.close();
-    auto entry = saved(DocPage::Sales, {line("G2", "1", "6")}, {{"FClientNO", "C1"}, {"FJE", "6"}});
+    auto entry = saved(DocPage::Sales, {line("G2", "1", "6")}, {{"FClientNO", "C1"}, {"YS_JE", "6"}, {"FJE", "6"}});
 
     struct Case
     {
