@@ -4,6 +4,7 @@
 #include "SalesRules.h"
 #include "common/db/ConflictRetry.h"
 #include "common/db/DataSet.h"
+#include "common/db/PreparedStatement.h"
 #include "common/db/Sql.h"
 #include "common/db/SqlDates.h"
 #include "common/db/SqlDialect.h"
@@ -297,6 +298,19 @@ void DocumentAudit::postPriceAdjustment()
          codes.next();)
         goods << codes.value(0).toString();
     StockLocks::lockEveryWarehouse(db, goods);
+    // The same few statements for every line, each prepared once.
+    PreparedStatement stockOf(db, QStringLiteral("select sum(FSL) from NowDepot where Fincode=?"));
+    PreparedStatement costOf(db, QStringLiteral("select FJQJ from Goods where FIncode=?"));
+    PreparedStatement retake(db, QStringLiteral("update TiaoJia_D set FSL=?, FYDJ=?, FJE=? where id=?"));
+    PreparedStatement rowsOf(db, QStringLiteral("select id, FSL from NowDepot where Fincode=?") + dialect.rowLockSuffix());
+    PreparedStatement revalue(db, QStringLiteral("update NowDepot set FDJ=?, FJE=? where id=?"));
+    PreparedStatement recost(db, QStringLiteral("update Goods set isFlag=1, FJQJ=? where FIncode=?"));
+    const auto first = [](PreparedStatement &statement, const QVariantList &values) {
+        QSqlQuery &q = statement.run(values);
+        const QVariant value = q.next() ? q.value(0) : QVariant();
+        statement.release();
+        return Decimal::fromVariant(value);
+    };
     QSqlQuery lines = Sql::exec(db, QStringLiteral("select id, Fincode, FSL, FYDJ, FXDJ from TiaoJia_D where DH=? order by id"),
                                 {m_entry.number()});
     while (lines.next()) {
@@ -304,16 +318,17 @@ void DocumentAudit::postPriceAdjustment()
         if (lines.value(4).isNull() || lines.value(4).toString().trimmed().isEmpty())
             throw AuditStop{}; // a line without its new cost changes nothing
         const Decimal newCost = Decimal::fromVariant(lines.value(4));
-        const Decimal stock = Decimal::fromVariant(Sql::scalar(db, QStringLiteral("select sum(FSL) from NowDepot where Fincode=?"), {code}));
-        const Decimal oldCost = Decimal::fromVariant(Sql::scalar(db, QStringLiteral("select FJQJ from Goods where FIncode=?"), {code}));
+        const Decimal stock = first(stockOf, {code});
+        const Decimal oldCost = first(costOf, {code});
         if (stock != Decimal::fromVariant(lines.value(2)) || Decimal::fromVariant(lines.value(3)) != oldCost)
-            Sql::exec(db, QStringLiteral("update TiaoJia_D set FSL=?, FYDJ=?, FJE=? where id=?"),
-                      {stock.toString(), oldCost.toString(), Decimal::amountOf(stock, newCost - oldCost).toString(), lines.value(0)});
-        QSqlQuery rows = Sql::exec(db, QStringLiteral("select id, FSL from NowDepot where Fincode=?") + dialect.rowLockSuffix(), {code});
-        while (rows.next())
-            Sql::exec(db, QStringLiteral("update NowDepot set FDJ=?, FJE=? where id=?"),
-                      {newCost.toString(), Decimal::amountOf(Decimal::fromVariant(rows.value(1)), newCost).toString(), rows.value(0)});
-        Sql::exec(db, QStringLiteral("update Goods set isFlag=1, FJQJ=? where FIncode=?"), {newCost.toString(), code});
+            retake.runAffected({stock.toString(), oldCost.toString(), Decimal::amountOf(stock, newCost - oldCost).toString(), lines.value(0)});
+        QList<std::pair<QVariant, Decimal>> rows;
+        for (QSqlQuery &found = rowsOf.run({code}); found.next();)
+            rows.append({found.value(0), Decimal::fromVariant(found.value(1))});
+        rowsOf.release();
+        for (const auto &[id, quantity] : rows)
+            revalue.runAffected({newCost.toString(), Decimal::amountOf(quantity, newCost).toString(), id});
+        recost.runAffected({newCost.toString(), code});
     }
     markAudited();
 }
