@@ -32,10 +32,6 @@ struct Stop
 // Stops an audit whose counts ran short, naming every item.
 [[noreturn]] void stopShortItems(const QStringList &items);
 
-// The card a document's card text names: by member number, else by inner code. A null id when
-// there is none.
-QVariant cardId(QSqlDatabase db, const QString &cardText);
-
 bool isAudited(QSqlDatabase db, const QString &headerTable, const QString &number);
 
 // Why the card a document names cannot take it today, read again at the audit (the card may have

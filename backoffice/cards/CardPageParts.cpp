@@ -2,6 +2,7 @@
 
 #include "common/db/DataSet.h"
 #include "common/db/TransactionGuard.h"
+#include "common/posting/MemberCardLookup.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/NamedButton.h"
 
@@ -64,11 +65,11 @@ NumberRow numberRow()
 bool openCardView(DataSet &cardView, const QString &text)
 {
     cardView.close();
-    if (text.trimmed().isEmpty())
+    const QVariant id = MemberCardLookup::cardId(cardView.database(), text);
+    if (id.isNull())
         return false;
-    cardView.setSql(QStringLiteral("select * from ICCardMsg_V where CardNo=:CardNo or CardNNo=:CardNNo"));
-    cardView.setParam(QStringLiteral("CardNo"), text.trimmed());
-    cardView.setParam(QStringLiteral("CardNNo"), text.trimmed());
+    cardView.setSql(QStringLiteral("select * from ICCardMsg_V where id=:id"));
+    cardView.setParam(QStringLiteral("id"), id);
     cardView.open();
     return cardView.currentRow() >= 0;
 }

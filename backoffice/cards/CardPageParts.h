@@ -33,7 +33,7 @@ struct NumberRow
 };
 NumberRow numberRow();
 
-// Opens the card view on the card a text names, by member number or inner code; false when none.
+// Opens the card view on the card a text names (MemberCardLookup); false when none.
 bool openCardView(DataSet &cardView, const QString &text);
 
 } // namespace CardPageParts

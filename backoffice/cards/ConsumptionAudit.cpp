@@ -8,6 +8,7 @@
 #include "common/posting/CardBalance.h"
 #include "common/posting/CountBalance.h"
 #include "common/posting/InUseMarks.h"
+#include "common/posting/MemberCardLookup.h"
 #include "common/posting/Ledger.h"
 #include "common/ui/Prompt.h"
 
@@ -170,7 +171,7 @@ CardAuditResult auditConsumption(QSqlDatabase db, const CardContext &context, co
         prompt.inform(refusal);
         return CardAuditResult::Refused;
     }
-    const QVariant cardId = CardAudit::cardId(db, doc->card);
+    const QVariant cardId = MemberCardLookup::cardId(db, doc->card);
     if (cardValue(db, cardId, "CZ_JinE") < doc->storedValue) {
         prompt.inform(StoredValueShort);
         return CardAuditResult::Refused;

@@ -11,9 +11,10 @@
 #include "backoffice/masterdata/TFM_BasicSet.h"
 #include "common/db/DataSet.h"
 #include "common/db/GridModel.h"
-#include "common/db/Lookups.h"
+#include "common/db/Sql.h"
 #include "common/db/ServerClock.h"
 #include "common/db/TransactionGuard.h"
+#include "common/posting/MemberCardLookup.h"
 #include "common/pricing/MemberDiscount.h"
 #include "common/settings/Settings.h"
 #include "common/ui/DataGrid.h"
@@ -260,8 +261,9 @@ void ConsumptionPage::audit()
     if (!postHeader())
         return;
     const QString card = header().text(QStringLiteral("FCardNo")).trimmed();
-    const QString stored = Lookups::readFieldValue(data().database(), QStringLiteral("ICCardMsg"), QStringLiteral("dPass"),
-                                                   {QStringLiteral("CardNo=?"), {card}});
+    const QString stored = Sql::scalar(data().database(), QStringLiteral("select dPass from ICCardMsg where id=?"),
+                                       {MemberCardLookup::cardId(data().database(), card)})
+                               .toString();
     if (!isAudited() && !memberConfirmed(card, stored)) {
         Prompt::instance().inform(QStringLiteral("会员密码未确认，不能审核！"));
         return;

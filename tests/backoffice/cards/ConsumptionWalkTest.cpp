@@ -5,6 +5,7 @@
 
 #include "common/text/CardPassword.h"
 #include "common/text/IniFile.h"
+#include "tests/common/posting/MemberCardLookupCases.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -147,6 +148,33 @@ TEST_P(ConsumptionWalkTest, ACardWithAPasswordPaysOnlyOnceItsMemberGaveIt)
     EXPECT_EQ(number("select isFlag from ICXiaoFei_M"), "1");
     EXPECT_EQ(number("select FJE from ShouKuan where FGroup='储值卡' and FClientNO='8002'"), "-21.25");
     EXPECT_EQ(cardValue("CZ_JinE"), "28.75");
+}
+
+// The card box reaches the card a text names as the till does (MemberCardLookupCases).
+TEST_P(ConsumptionWalkTest, TheCardBoxReachesTheCardWhoseNumberItIsBeforeAnInnerCode)
+{
+    using MemberCardLookupCases::Reached;
+    MemberCardLookupCases::addCrossedCards(db());
+    runAction("A_ICXiaoFei", [&](QDialog &window) {
+        find<QPushButton>(window, "NewButton")->click();
+        for (const MemberCardLookupCases::Case &c : MemberCardLookupCases::Cases) {
+            prompt.messages.clear();
+            enterCard(window, QString::fromUtf8(c.typed));
+            const QString said = prompt.texts().join(u'|');
+            switch (c.reached) {
+            case Reached::Member:
+                EXPECT_EQ(said, "") << c.typed;
+                EXPECT_EQ(shown(window, "HY_Name"), QString::fromUtf8(c.member)) << c.typed;
+                break;
+            case Reached::DisabledCard:
+                EXPECT_EQ(said, "此卡已禁用！") << c.typed;
+                break;
+            case Reached::NoCard:
+                EXPECT_EQ(said, "无此卡号，请重新输入！") << c.typed;
+                break;
+            }
+        }
+    });
 }
 
 // The drawer is switched on and hangs on a file of the program's folder, which [Ports] allows.
