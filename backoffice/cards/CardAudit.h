@@ -18,6 +18,7 @@ enum class CardAuditResult {
 namespace CardAudit {
 
 inline const QString AlreadyAudited = QStringLiteral("此单据已经审核！");
+inline const QString VoidedElsewhere = QStringLiteral("此单据已被作废！");
 inline const QString Succeeded = QStringLiteral("审核成功！");
 inline const QString Failed = QStringLiteral("审核失败！");
 
