@@ -8,6 +8,7 @@
 #include "common/text/Decimal.h"
 #include "common/db/TransactionGuard.h"
 #include "common/posting/DocumentClaim.h"
+#include "common/posting/MemberCardLookup.h"
 #include "common/posting/PostingRefused.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
@@ -19,14 +20,6 @@ void stopShortItems(const QStringList &items)
     throw Stop{QStringLiteral("审核失败！项目：“") + items.join(u',') + QStringLiteral("” 数量不足！"), true};
 }
 
-QVariant cardId(QSqlDatabase db, const QString &cardText)
-{
-    const QVariant byNumber = Sql::scalar(db, QStringLiteral("select id from ICCardMsg where CardNo=?"), {cardText});
-    if (!byNumber.isNull() || cardText.isEmpty())
-        return byNumber;
-    return Sql::scalar(db, QStringLiteral("select id from ICCardMsg where CardNNo=?"), {cardText});
-}
-
 bool isAudited(QSqlDatabase db, const QString &headerTable, const QString &number)
 {
     Sql::requireIdentifier(headerTable);
@@ -35,7 +28,7 @@ bool isAudited(QSqlDatabase db, const QString &headerTable, const QString &numbe
 
 QString cardRefusal(QSqlDatabase db, const QString &cardText, bool countCard)
 {
-    const QVariant id = cardId(db, cardText.trimmed());
+    const QVariant id = MemberCardLookup::cardId(db, cardText);
     QSqlQuery row = Sql::exec(db, QStringLiteral("select CardStat, isJC, YX_Date from ICCardMsg where id=?"), {id});
     CardState card;
     if (!id.isNull() && row.next())

@@ -18,6 +18,7 @@ enum class CardAuditResult {
 namespace CardAudit {
 
 inline const QString AlreadyAudited = QStringLiteral("此单据已经审核！");
+inline const QString VoidedElsewhere = QStringLiteral("此单据已被作废！");
 inline const QString Succeeded = QStringLiteral("审核成功！");
 inline const QString Failed = QStringLiteral("审核失败！");
 
@@ -31,10 +32,6 @@ struct Stop
 
 // Stops an audit whose counts ran short, naming every item.
 [[noreturn]] void stopShortItems(const QStringList &items);
-
-// The card a document's card text names: by member number, else by inner code. A null id when
-// there is none.
-QVariant cardId(QSqlDatabase db, const QString &cardText);
 
 bool isAudited(QSqlDatabase db, const QString &headerTable, const QString &number);
 

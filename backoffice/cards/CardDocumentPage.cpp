@@ -1,10 +1,13 @@
 #include "CardDocumentPage.h"
 
+#include "CardAudit.h"
+#include "CardNumbers.h"
 #include "CardPageParts.h"
 #include "TFM_ICData.h"
 
 #include "backoffice/masterdata/TFM_BasicSet.h"
 #include "common/db/DataSet.h"
+#include "common/db/Sql.h"
 #include "common/db/TransactionGuard.h"
 #include "common/ui/DataGrid.h"
 #include "common/ui/ErrorGuard.h"
@@ -84,6 +87,7 @@ QFormLayout *CardDocumentPage::beginPage(const QList<std::pair<QString, QString>
 void CardDocumentPage::addLines(const QString &title, CardLinesModel *model)
 {
     model->setEditable(true);
+    model->write = [this](const std::function<bool()> &write) { return writeLines(write); };
     auto *items = new QGroupBox(title);
     auto *itemsLayout = new QVBoxLayout(items);
     m_grid = new DataGrid(QStringLiteral("DBGridEh1"), model);
@@ -212,9 +216,8 @@ void CardDocumentPage::loadDocument(const QString &number)
 
 void CardDocumentPage::newDocument()
 {
-    if (m_drillDown)
+    if (m_drillDown || !writeEdits() || !postHeader())
         return;
-    writeEdits();
     if (!m_header.isOpen())
         m_header.open();
     if (!m_header.append())
@@ -225,9 +228,8 @@ void CardDocumentPage::newDocument()
 
 void CardDocumentPage::moveTo(bool next)
 {
-    if (!m_header.isOpen())
+    if (!m_header.isOpen() || !writeEdits() || !postHeader())
         return;
-    writeEdits();
     if (next)
         m_header.next();
     else
@@ -248,10 +250,7 @@ void CardDocumentPage::afterMove()
 // Items are added to a saved document: the header is saved first and so takes its number.
 void CardDocumentPage::addItems()
 {
-    if (!hasHeader() || isReadOnly())
-        return;
-    writeEdits();
-    if (!postHeader())
+    if (!hasHeader() || isReadOnly() || !writeEdits() || !postHeader())
         return;
     m_header.refresh();
     afterMove();
@@ -269,29 +268,77 @@ void CardDocumentPage::pickItems()
 
 bool CardDocumentPage::appendLine(const QList<std::pair<QString, QVariant>> &values)
 {
-    TransactionGuard tx(m_data.database());
-    if (!m_lines.append())
-        return false;
-    for (const auto &[field, value] : values)
-        m_lines.setValue(field, value);
-    if (!m_lines.post()) {
-        m_lines.cancel();
-        return false;
+    const bool appended = writeLines([&] {
+        if (!m_lines.append())
+            return false;
+        for (const auto &[field, value] : values)
+            m_lines.setValue(field, value);
+        return m_lines.post();
+    });
+    if (appended)
+        afterMove();
+    return appended;
+}
+
+bool CardDocumentPage::writeLines(const std::function<bool()> &write)
+{
+    bool written = false;
+    try {
+        TransactionGuard tx(m_data.database());
+        written = write();
+        if (written)
+            tx.commit();
+    } catch (const AbortPost &) {
+        // the header could not take the lines' new totals; it has said why
     }
-    tx.commit();
+    if (!written)
+        linesRefused();
+    return written;
+}
+
+// What was written in memory is dropped: the lines are read again, and the header's totals follow
+// the lines stored (its own typed edits are kept for its next save).
+void CardDocumentPage::linesRefused()
+{
+    if (m_lines.isEditing())
+        m_lines.cancel();
+    showWhenClosedElsewhere();
     afterMove();
-    return true;
+    if (!m_header.isEditing())
+        return;
+    if (counts(m_kind.linesDocument))
+        m_data.totalJiCi();
+    else
+        m_data.totalXiaoFei();
+    showDocument();
+}
+
+// After a refused write: a document another workstation audited or voided meanwhile is shown as it
+// now stands, without the edits that can no longer be saved.
+void CardDocumentPage::showWhenClosedElsewhere()
+{
+    if (!hasHeader() || m_header.state() == DataSet::State::Insert)
+        return;
+    const QVariant flag = Sql::scalar(m_data.database(), QStringLiteral("select isFlag from %1 where DH=?").arg(m_kind.headerTable),
+                                      {m_header.text(QStringLiteral("DH"))});
+    if (!flag.isNull() && flag.toInt() == 0)
+        return;
+    if (m_lines.isEditing())
+        m_lines.cancel();
+    m_header.cancel();
+    m_header.refresh(DataSet::PendingChanges::Refuse);
+    afterMove();
 }
 
 void CardDocumentPage::deleteLine()
 {
     if (!hasHeader() || isReadOnly())
         return;
-    if (counts(m_kind.linesDocument))
-        m_data.deleteJiCiLine();
+    const bool deleted = counts(m_kind.linesDocument) ? m_data.deleteJiCiLine() : m_data.deleteXiaoFeiLine();
+    if (deleted)
+        afterMove();
     else
-        m_data.deleteXiaoFeiLine();
-    afterMove();
+        linesRefused();
 }
 
 void CardDocumentPage::voidDocument()
@@ -301,10 +348,12 @@ void CardDocumentPage::voidDocument()
     if (m_header.state() == DataSet::State::Insert) {
         m_header.cancel(); // never saved: nothing to delete
     } else {
-        if (m_header.isEditing())
-            m_header.cancel();
-        if (!voidCardDocument(m_data.database(), m_kind.linesDocument, m_header.text(QStringLiteral("DH"))))
+        // The typed edits stay until the document is gone: the clerk may answer no.
+        if (!voidCardDocument(m_data.database(), m_kind.linesDocument, m_header.text(QStringLiteral("DH")))) {
+            showWhenClosedElsewhere();
             return;
+        }
+        m_header.cancel();
         m_header.refresh(DataSet::PendingChanges::Refuse);
     }
     afterMove();
@@ -367,15 +416,39 @@ void CardDocumentPage::writeField(const QString &field, const QString &text)
     m_header.setValue(field, text.trimmed().isEmpty() ? QVariant() : QVariant(text.trimmed()));
 }
 
+bool CardDocumentPage::writeNumber(QLineEdit &box, const QString &field, const CardNumberRule &rule)
+{
+    // What the box shows of the document is no typing: the program's own amounts (a cash share
+    // below zero after a large discount) are left to the audit's checks.
+    if (!hasHeader() || isReadOnly() || box.text() == m_header.text(field))
+        return true;
+    const TypedCardNumber typed = readCardNumber(box.text(), rule);
+    if (!typed.refusal.isEmpty()) {
+        Prompt::instance().inform(typed.refusal);
+        box.setText(m_header.text(field));
+        box.setFocus();
+        return false;
+    }
+    const QString number = typed.value ? typed.value->toString() : QString();
+    if (m_header.text(field) != number)
+        m_header.setValue(field, typed.value ? QVariant(number) : QVariant());
+    return true;
+}
+
 bool CardDocumentPage::postHeader()
 {
     if (!m_header.isEditing())
         return true;
-    TransactionGuard tx(m_data.database());
-    if (!m_header.post())
-        return false;
-    tx.commit();
-    return true;
+    bool posted = false;
+    {
+        TransactionGuard tx(m_data.database());
+        posted = m_header.post();
+        if (posted)
+            tx.commit();
+    }
+    if (!posted)
+        showWhenClosedElsewhere();
+    return posted;
 }
 
 bool CardDocumentPage::hasHeader() const

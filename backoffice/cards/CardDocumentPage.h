@@ -8,6 +8,7 @@
 #include <functional>
 
 class CardLinesModel;
+struct CardNumberRule;
 class DataGrid;
 class DataSet;
 class QFormLayout;
@@ -80,13 +81,19 @@ protected:
     void afterMove();
     // Writes a typed header field; an empty text clears it.
     void writeField(const QString &field, const QString &text);
+    // Writes a number box changed by the clerk into the header field; false (said, the box showing
+    // the field again and taking the focus) when the text is no number of the rule's range.
+    bool writeNumber(QLineEdit &box, const QString &field, const CardNumberRule &rule);
     // A line appended with the values given and saved; false when refused.
     bool appendLine(const QList<std::pair<QString, QVariant>> &values);
+    // Runs a write of lines, which totals the header again, in one transaction; false when it was
+    // refused, and the page then shows the document as it is stored.
+    bool writeLines(const std::function<bool()> &write);
 
     // What each kind adds.
     virtual void showFields() = 0;      // the header's fields into the page's boxes
     virtual void showCardFields() = 0;  // the card's details
-    virtual void writeEdits() = 0;      // the page's typed boxes into the header
+    virtual bool writeEdits() = 0;      // the page's typed boxes into the header; false when refused
     virtual void audit() = 0;
     // Why the card shown cannot take the document; empty when it can.
     virtual QString cardRefusal() const = 0;
@@ -114,6 +121,8 @@ private:
     void leaveCardBox();
     void checkCard();
     void refuseCard(const QString &message);
+    void linesRefused();
+    void showWhenClosedElsewhere();
 
     TFM_ICData &m_data;
     TFM_BasicSet &m_picker;

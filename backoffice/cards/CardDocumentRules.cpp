@@ -1,11 +1,14 @@
 #include "CardDocumentRules.h"
 
+#include "CardAudit.h"
 #include "CardRefusal.h"
 #include "CardValues.h"
 
 #include "common/db/DataSet.h"
 #include "common/db/DocNumbering.h"
 #include "common/db/ServerClock.h"
+#include "common/db/Sql.h"
+#include "common/db/SqlDialect.h"
 #include "common/text/Decimal.h"
 
 namespace {
@@ -58,6 +61,32 @@ void requireCode(const DataSet &line)
         refuseCardPost(QStringLiteral("编号不能为空！"));
 }
 
+// Nothing of a saved document is written once another workstation audited or voided it. Its header
+// row is read locked inside the writing transaction, so an audit claims it wholly before or after
+// the write, never in between.
+void requireOpen(QSqlDatabase db, const QString &headerTable, const QString &number)
+{
+    QSqlQuery header = Sql::exec(
+        db, QStringLiteral("select isFlag from %1 where DH=?").arg(headerTable) + SqlDialect::of(db).rowLockSuffix(), {number});
+    if (!header.next())
+        refuseCardPost(CardAudit::VoidedElsewhere);
+    if (header.value(0).toInt() != 0)
+        refuseCardPost(CardAudit::AlreadyAudited);
+}
+
+// A header already saved; a new one is seen by nobody else yet.
+void requireOpenHeader(const DataSet &header, const QString &headerTable)
+{
+    if (header.state() == DataSet::State::Edit)
+        requireOpen(header.database(), headerTable, header.text(QStringLiteral("DH")));
+}
+
+// Lines are written and deleted only while their header is open.
+void requireOpenLines(const DataSet &header, const QString &headerTable)
+{
+    requireOpen(header.database(), headerTable, header.text(QStringLiteral("DH")));
+}
+
 } // namespace
 
 void attachRechargeRules(DataSet &recharges, QSqlDatabase db, CardContextSource context)
@@ -96,6 +125,7 @@ void attachCountTopUpRules(DataSet &header, QSqlDatabase db, CardContextSource c
 {
     header.afterInsert = [db, context](DataSet &h) { stampNew(h, db, context(), false); };
     header.beforePost = [db, context](DataSet &h) {
+        requireOpenHeader(h, QStringLiteral("ICJiCi_M"));
         numberWhenBlank(h, db, context(), QStringLiteral("ICJiCi_M"), QStringLiteral("JC"));
         requireCard(h);
     };
@@ -109,6 +139,7 @@ void attachConsumptionRules(DataSet &header, QSqlDatabase db, CardContextSource 
             h.setValue(QString::fromLatin1(field), 0);
     };
     header.beforePost = [db, context](DataSet &h) {
+        requireOpenHeader(h, QStringLiteral("ICXiaoFei_M"));
         numberWhenBlank(h, db, context(), QStringLiteral("ICXiaoFei_M"), QStringLiteral("XF"));
         requireCard(h);
     };
@@ -116,8 +147,10 @@ void attachConsumptionRules(DataSet &header, QSqlDatabase db, CardContextSource 
 
 void attachCountTopUpLineRules(DataSet &lines, DataSet &header)
 {
+    lines.beforeDelete = [&header](DataSet &) { requireOpenLines(header, QStringLiteral("ICJiCi_M")); };
     lines.beforePost = [&header](DataSet &line) {
         requireCode(line);
+        requireOpenLines(header, QStringLiteral("ICJiCi_M"));
         line.setValue(QStringLiteral("DH"), header.text(QStringLiteral("DH")));
         line.setValue(QStringLiteral("FJE"),
                       Decimal::amountOf(line.decimal(QStringLiteral("FSL")), line.decimal(QStringLiteral("FDJ"))).toString());
@@ -126,8 +159,10 @@ void attachCountTopUpLineRules(DataSet &lines, DataSet &header)
 
 void attachConsumptionLineRules(DataSet &lines, DataSet &header)
 {
+    lines.beforeDelete = [&header](DataSet &) { requireOpenLines(header, QStringLiteral("ICXiaoFei_M")); };
     lines.beforePost = [&header](DataSet &line) {
         requireCode(line);
+        requireOpenLines(header, QStringLiteral("ICXiaoFei_M"));
         line.setValue(QStringLiteral("DH"), header.text(QStringLiteral("DH")));
         const Decimal listPrice = line.decimal(QStringLiteral("FYSDJ"));
         const Decimal price = line.decimal(QStringLiteral("FDJ"));

@@ -1,9 +1,10 @@
 #include "CardPageParts.h"
 
 #include "common/db/DataSet.h"
-#include "common/db/TransactionGuard.h"
+#include "common/posting/MemberCardLookup.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/NamedButton.h"
+#include "common/ui/Prompt.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,11 +65,11 @@ NumberRow numberRow()
 bool openCardView(DataSet &cardView, const QString &text)
 {
     cardView.close();
-    if (text.trimmed().isEmpty())
+    const QVariant id = MemberCardLookup::cardId(cardView.database(), text);
+    if (id.isNull())
         return false;
-    cardView.setSql(QStringLiteral("select * from ICCardMsg_V where CardNo=:CardNo or CardNNo=:CardNNo"));
-    cardView.setParam(QStringLiteral("CardNo"), text.trimmed());
-    cardView.setParam(QStringLiteral("CardNNo"), text.trimmed());
+    cardView.setSql(QStringLiteral("select * from ICCardMsg_V where id=:id"));
+    cardView.setParam(QStringLiteral("id"), id);
     cardView.open();
     return cardView.currentRow() >= 0;
 }
@@ -83,21 +84,41 @@ Qt::ItemFlags CardLinesModel::flags(const QModelIndex &index) const
     return f;
 }
 
+// A number typed into a column with a rule, as the column stores it; nothing when refused (said).
+std::optional<QVariant> CardLinesModel::typedValue(const QModelIndex &index, const QVariant &value, int role) const
+{
+    const auto rule = m_numbers.constFind(fieldOf(index.column()));
+    if (role != Qt::EditRole || rule == m_numbers.cend())
+        return value;
+    const TypedCardNumber typed = readCardNumber(value.toString(), *rule);
+    if (!typed.refusal.isEmpty()) {
+        Prompt::instance().inform(typed.refusal);
+        return std::nullopt;
+    }
+    return typed.value ? QVariant(typed.value->toString()) : QVariant();
+}
+
 bool CardLinesModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!GridModel::setData(index, value, role))
+    const std::optional<QVariant> typed = typedValue(index, value, role);
+    if (!typed)
         return false;
-    return guarded([this, field = fieldOf(index.column())] {
+    bool changed = false;
+    const auto save = [&] {
+        // Moving to the cell's row may save the row edited before: the same transaction holds both.
+        if (!GridModel::setData(index, *typed, role))
+            return false;
         DataSet &lines = *dataSet();
         if (!lines.isEditing())
-            return;
-        TransactionGuard tx(lines.database());
+            return true;
+        changed = true;
         if (beforeSave)
-            beforeSave(lines, field);
-        if (!lines.post())
-            return;
-        tx.commit();
-        if (saved)
-            saved();
-    });
+            beforeSave(lines, fieldOf(index.column()));
+        return lines.post();
+    };
+    bool written = false;
+    guarded([&] { written = write(save); });
+    if (written && changed && saved)
+        saved();
+    return written;
 }

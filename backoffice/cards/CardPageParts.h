@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CardNumbers.h"
+
 #include "common/db/GridModel.h"
 
 #include <QSet>
@@ -33,26 +35,33 @@ struct NumberRow
 };
 NumberRow numberRow();
 
-// Opens the card view on the card a text names, by member number or inner code; false when none.
+// Opens the card view on the card a text names (MemberCardLookup); false when none.
 bool openCardView(DataSet &cardView, const QString &text);
 
 } // namespace CardPageParts
 
 // Lines of a card document whose listed columns are typed; each edited cell is saved at once (after
-// `beforeSave` has worked out what follows from it), which totals the document again.
+// `beforeSave` has worked out what follows from it), which totals the document again. A column
+// with a number rule takes only a number of its range; anything else is refused with its words.
 class CardLinesModel : public GridModel
 {
 public:
     using GridModel::GridModel;
 
     void setTypedFields(QSet<QString> fields) { m_typed = std::move(fields); }
+    void setNumberRules(QHash<QString, CardNumberRule> rules) { m_numbers = std::move(rules); }
 
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
     std::function<void(DataSet &line, const QString &field)> beforeSave;
     std::function<void()> saved; // the document's totals changed
+    // Runs the cell's save (true when saved) as the page writes its lines.
+    std::function<bool(const std::function<bool()> &save)> write;
 
 private:
+    std::optional<QVariant> typedValue(const QModelIndex &index, const QVariant &value, int role) const;
+
     QSet<QString> m_typed;
+    QHash<QString, CardNumberRule> m_numbers;
 };

@@ -8,6 +8,7 @@
 #include "common/posting/CardBalance.h"
 #include "common/posting/CountBalance.h"
 #include "common/posting/InUseMarks.h"
+#include "common/posting/MemberCardLookup.h"
 #include "common/posting/Ledger.h"
 #include "common/ui/Prompt.h"
 
@@ -28,6 +29,10 @@ struct Consumption
     Decimal cash;
     Decimal storedValue;
     Decimal countCard;
+
+    bool byCounts() const { return kind == CardValues::CountConsumption; }
+
+    friend bool operator==(const Consumption &, const Consumption &) = default;
 };
 
 std::optional<Consumption> readConsumption(QSqlDatabase db, const QString &number)
@@ -51,6 +56,32 @@ std::optional<Consumption> readConsumption(QSqlDatabase db, const QString &numbe
 QVariant bound(const Decimal &value)
 {
     return QVariant::fromValue(value.rounded(4));
+}
+
+// A count consumption is paid by counts alone, an ordinary one by cash and stored value; either way
+// the tenders add up to the amount to pay.
+bool tendersAddUp(const Consumption &doc)
+{
+    if (doc.byCounts())
+        return doc.countCard == doc.toPay && doc.cash.isZero() && doc.storedValue.isZero();
+    return doc.cash + doc.storedValue == doc.toPay && doc.countCard.isZero();
+}
+
+// A negative tender would pay the member: stored value taken below nothing lands on the card.
+bool anyTenderNegative(const Consumption &doc)
+{
+    return doc.cash.isNegative() || doc.storedValue.isNegative() || doc.countCard.isNegative();
+}
+
+// Why the document as read cannot be audited, before its transaction; empty when it can.
+QString documentRefusal(QSqlDatabase db, const Consumption &doc)
+{
+    QString refusal = CardAudit::documentRefusal(db, QStringLiteral("ICXiaoFei_D"), doc.number, bound(doc.toPay));
+    if (refusal.isEmpty() && anyTenderNegative(doc))
+        refusal = QStringLiteral("收款金额不能为负数！");
+    if (refusal.isEmpty())
+        refusal = CardAudit::cardRefusal(db, doc.card, doc.byCounts());
+    return refusal;
 }
 
 Decimal cardValue(QSqlDatabase db, const QVariant &cardId, const char *column)
@@ -159,24 +190,24 @@ CardAuditResult auditConsumption(QSqlDatabase db, const CardContext &context, co
         prompt.inform(CardAudit::AlreadyAudited);
         return CardAuditResult::Refused;
     }
-    if (doc->cash + doc->storedValue + doc->countCard != doc->toPay) {
+    if (!tendersAddUp(*doc)) {
         prompt.inform(QStringLiteral("收款金额与实收金额不符！"));
         return CardAuditResult::TendersDiffer;
     }
-    QString refusal = CardAudit::documentRefusal(db, QStringLiteral("ICXiaoFei_D"), number, bound(doc->toPay));
-    if (refusal.isEmpty())
-        refusal = CardAudit::cardRefusal(db, doc->card, doc->kind == CardValues::CountConsumption);
-    if (!refusal.isEmpty()) {
+    if (const QString refusal = documentRefusal(db, *doc); !refusal.isEmpty()) {
         prompt.inform(refusal);
         return CardAuditResult::Refused;
     }
-    const QVariant cardId = CardAudit::cardId(db, doc->card);
+    const QVariant cardId = MemberCardLookup::cardId(db, doc->card);
     if (cardValue(db, cardId, "CZ_JinE") < doc->storedValue) {
         prompt.inform(StoredValueShort);
         return CardAuditResult::Refused;
     }
     return CardAudit::runClaimed(db, QStringLiteral("ICXiaoFei_M"), number, [&] {
-        if (doc->kind == CardValues::CountConsumption)
+        // What is posted is what was checked: a save that got in before the claim fails the audit.
+        if (readConsumption(db, number) != doc)
+            throw CardAudit::Stop{};
+        if (doc->byCounts())
             takeCounts(db, *doc);
         markInUse(db, QStringLiteral("ICCardMsg"), QStringLiteral("CardNo"), doc->card);
         postReceivable(db, context, *doc, stampCost(db, *doc));

@@ -9,8 +9,9 @@
 // takes its lines' counts off the card (naming every item that is short), the card is marked in
 // use, the cost is stamped, the receivable and its tender rows are written, the stored-value
 // tender is taken from the card and the points of the amount paid are added, each with its
-// movement row. The tenders must add up to the amount to pay and the card must hold the
-// stored-value tender before anything is written.
+// movement row. Before anything is written the tenders must add up to the amount to pay (counts
+// alone on a count consumption, cash and stored value on an ordinary one), none may be negative,
+// and the card must hold the stored-value tender; the document posted is the one checked.
 CardAuditResult auditConsumption(QSqlDatabase db, const CardContext &context, const QString &number,
                                  const PointsSettings &points);
 

@@ -11,9 +11,9 @@
 #include "backoffice/masterdata/TFM_BasicSet.h"
 #include "common/db/DataSet.h"
 #include "common/db/GridModel.h"
-#include "common/db/Lookups.h"
+#include "common/db/Sql.h"
 #include "common/db/ServerClock.h"
-#include "common/db/TransactionGuard.h"
+#include "common/posting/MemberCardLookup.h"
 #include "common/pricing/MemberDiscount.h"
 #include "common/settings/Settings.h"
 #include "common/ui/DataGrid.h"
@@ -98,6 +98,8 @@ ConsumptionPage::ConsumptionPage(TFM_ICData &data, TFM_BasicSet &picker, Setting
                            {QStringLiteral("FName"), GridFooter::Kind::Count, {}},
                            {Quantity, GridFooter::Kind::Sum, {}},
                            {Amount, GridFooter::Kind::Sum, {}}}});
+    model->setNumberRules(
+        {{Quantity, CardNumberRules::quantity()}, {Rate, CardNumberRules::rate()}, {Price, CardNumberRules::price()}});
     model->beforeSave = [this](DataSet &line, const QString &field) { lineEdited(line, field); };
     model->saved = [this] { showDocument(); };
     addLines(QStringLiteral("项目明细"), model);
@@ -235,12 +237,11 @@ void ConsumptionPage::applyDiscount()
         m_settings.text(QStringLiteral("ZK_ZKGuZe")), *goods, card, line.decimal(ListPrice), line.decimal(Rate));
     if (!priced)
         return;
-    TransactionGuard tx(data().database());
-    line.setValue(Rate, cardAmountText(priced->rate));
-    line.setValue(Price, cardAmountText(priced->price));
-    if (!line.post())
-        return;
-    tx.commit();
+    writeLines([&] {
+        line.setValue(Rate, cardAmountText(priced->rate));
+        line.setValue(Price, cardAmountText(priced->price));
+        return line.post();
+    });
 }
 
 // A typed discount gives the price, a typed price gives the discount (the line's save works it out
@@ -256,12 +257,12 @@ void ConsumptionPage::lineEdited(DataSet &line, const QString &field)
 
 void ConsumptionPage::audit()
 {
-    writeEdits();
-    if (!postHeader())
+    if (!writeEdits() || !postHeader())
         return;
     const QString card = header().text(QStringLiteral("FCardNo")).trimmed();
-    const QString stored = Lookups::readFieldValue(data().database(), QStringLiteral("ICCardMsg"), QStringLiteral("dPass"),
-                                                   {QStringLiteral("CardNo=?"), {card}});
+    const QString stored = Sql::scalar(data().database(), QStringLiteral("select dPass from ICCardMsg where id=?"),
+                                       {MemberCardLookup::cardId(data().database(), card)})
+                               .toString();
     if (!isAudited() && !memberConfirmed(card, stored)) {
         Prompt::instance().inform(QStringLiteral("会员密码未确认，不能审核！"));
         return;
@@ -269,9 +270,13 @@ void ConsumptionPage::audit()
     const Settings &s = m_settings;
     const PointsSettings points{s.text(QStringLiteral("JF_GuiZe")), s.text(QStringLiteral("JF_GongShi")),
                                 s.text(QStringLiteral("JF_FangShi"))};
-    auditConsumption(data().database(), context(), header().text(QStringLiteral("DH")), points);
+    const CardAuditResult result =
+        auditConsumption(data().database(), context(), header().text(QStringLiteral("DH")), points);
     header().refresh();
     afterMove();
+    // The clerk corrects the tender the amounts disagree with.
+    if (result == CardAuditResult::TendersDiffer)
+        (isCountConsumption() ? m_countAmount : m_cash)->setFocus();
 }
 
 // A card with a member password serves only once its member gave the password on this page.
@@ -306,15 +311,15 @@ void ConsumptionPage::changeKind(const QString &kind)
     if (!hasHeader() || isReadOnly() || kind == header().text(QStringLiteral("FXF_Type")))
         return;
     header().setValue(QStringLiteral("FXF_Type"), kind);
+    data().splitXiaoFei();
     showDocument();
 }
 
 void ConsumptionPage::leaveDiscount()
 {
-    if (!hasHeader() || isReadOnly())
+    if (!hasHeader() || isReadOnly()
+        || !writeNumber(*m_discount, QStringLiteral("FYH_JinE"), CardNumberRules::money(QStringLiteral("优惠金额"))))
         return;
-    const QString typed = m_discount->text().trimmed();
-    header().setValue(QStringLiteral("FYH_JinE"), typed.isEmpty() ? QStringLiteral("0") : typed);
     const Decimal toPay = header().decimal(QStringLiteral("FYS_JinE")) - header().decimal(QStringLiteral("FYH_JinE"));
     header().setValue(QStringLiteral("FSS_JinE"), cardAmountText(toPay));
     if (isCountConsumption()) {
@@ -326,13 +331,13 @@ void ConsumptionPage::leaveDiscount()
     showDocument();
 }
 
-void ConsumptionPage::writeEdits()
+bool ConsumptionPage::writeEdits()
 {
     writeField(QStringLiteral("FMemo"), m_memo->text());
-    if (!isCountConsumption()) {
-        writeField(QStringLiteral("FXJ_JE"), m_cash->text());
-        writeField(QStringLiteral("FCZ_JE"), m_storedValue->text());
-    }
+    if (isCountConsumption())
+        return true;
+    return writeNumber(*m_cash, QStringLiteral("FXJ_JE"), CardNumberRules::money(QStringLiteral("现金收款")))
+        && writeNumber(*m_storedValue, QStringLiteral("FCZ_JE"), CardNumberRules::money(QStringLiteral("储值卡")));
 }
 
 QString ConsumptionPage::shownToPay() const

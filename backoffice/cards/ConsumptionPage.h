@@ -30,7 +30,7 @@ public:
 protected:
     void showFields() override;
     void showCardFields() override;
-    void writeEdits() override;
+    bool writeEdits() override;
     void audit() override;
     QString cardRefusal() const override;
     void cardAccepted() override;

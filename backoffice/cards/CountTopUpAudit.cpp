@@ -4,6 +4,7 @@
 #include "common/db/SqlDates.h"
 #include "common/posting/CountBalance.h"
 #include "common/posting/InUseMarks.h"
+#include "common/posting/MemberCardLookup.h"
 #include "common/posting/Ledger.h"
 #include "common/ui/Prompt.h"
 
@@ -39,7 +40,7 @@ void postTopUp(QSqlDatabase db, const CardContext &context, const QString &numbe
     markInUse(db, QStringLiteral("ICCardMsg"), QStringLiteral("CardNo"), card);
     const QDate expiry = SqlDates::toDate(header.value(1));
     if (expiry.isValid()) {
-        const QVariant id = CardAudit::cardId(db, card);
+        const QVariant id = MemberCardLookup::cardId(db, card);
         if (!id.isNull())
             Sql::exec(db, QStringLiteral("update ICCardMsg set YX_Date=? where id=?"), {SqlDates::dateText(expiry), id});
     }

@@ -57,6 +57,7 @@ CountTopUpPage::CountTopUpPage(TFM_ICData &data, TFM_BasicSet &picker, std::func
 
     auto *model = new CardLinesModel(&data.ICJiCi_D());
     model->setTypedFields({Quantity, Price});
+    model->setNumberRules({{Quantity, CardNumberRules::quantity()}, {Price, CardNumberRules::price()}});
     model->setColumns({{QStringLiteral("Fincode"), QStringLiteral("编号")},
                        {QStringLiteral("FName"), QStringLiteral("名称"), 140},
                        {QStringLiteral("FGuGe"), QStringLiteral("规格型号")},
@@ -124,7 +125,8 @@ PickOutcome CountTopUpPage::pickGoods(const PickedGoods *goods)
 
 void CountTopUpPage::audit()
 {
-    writeEdits();
+    if (!writeEdits())
+        return;
     // The amounts are compared as the clerk sees them, before the save may reformat them.
     const QString due = shownDue();
     const QString received = m_received->text();
@@ -146,15 +148,15 @@ void CountTopUpPage::cardAccepted()
         header().setValue(Expiry, cardView().value(QStringLiteral("YX_Date")));
 }
 
-void CountTopUpPage::writeEdits()
+bool CountTopUpPage::writeEdits()
 {
     if (!hasHeader() || isReadOnly())
-        return;
+        return true;
     const QString expiry = m_expiry->text().trimmed();
     if (header().text(Expiry) != expiry)
         header().setValue(Expiry, expiry.isEmpty() ? QVariant() : QVariant(SqlDates::toDate(expiry)));
     writeField(QStringLiteral("FMemo"), m_memo->text());
-    writeField(QStringLiteral("FSS_JinE"), m_received->text());
+    return writeNumber(*m_received, QStringLiteral("FSS_JinE"), CardNumberRules::money(QStringLiteral("实收金额")));
 }
 
 QString CountTopUpPage::shownDue() const

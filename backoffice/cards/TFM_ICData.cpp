@@ -51,8 +51,16 @@ TFM_ICData::TFM_ICData(QSqlDatabase db, std::function<CardContext()> context, QO
     attachConsumptionRules(*m_xiaoFeiHeader, db, m_context);
     attachCountTopUpLineRules(*m_jiCiLines, *m_jiCiHeader);
     attachConsumptionLineRules(*m_xiaoFeiLines, *m_xiaoFeiHeader);
-    m_jiCiLines->afterPost = [this](DataSet &) { SumJiCi(); };
-    m_xiaoFeiLines->afterPost = [this](DataSet &) { SumXiaoFei(); };
+    // A line goes only with its header's new totals: a header that cannot take them stops the
+    // line's transaction too.
+    m_jiCiLines->afterPost = [this](DataSet &) {
+        if (!SumJiCi())
+            throw AbortPost();
+    };
+    m_xiaoFeiLines->afterPost = [this](DataSet &) {
+        if (!SumXiaoFei())
+            throw AbortPost();
+    };
 }
 
 TFM_ICData::~TFM_ICData() = default;
@@ -128,36 +136,61 @@ bool TFM_ICData::SumJiCi()
         else if (!lines.post())
             return false;
     }
+    if (!hasRow(*m_jiCiHeader))
+        return true;
+    totalJiCi();
+    return postHeader(*m_jiCiHeader);
+}
+
+void TFM_ICData::totalJiCi()
+{
     DataSet &header = *m_jiCiHeader;
     if (!hasRow(header))
-        return true;
+        return;
     const Decimal due = Lookups::sumDecimal(m_db, QStringLiteral("ICJiCi_D"), QStringLiteral("FJE"),
                                             {QStringLiteral("DH=?"), {header.text(QStringLiteral("DH"))}});
     header.setValue(QStringLiteral("FYS_JinE"), cardAmountText(due));
-    return postHeader(header);
 }
 
 bool TFM_ICData::SumXiaoFei()
 {
+    if (!hasRow(*m_xiaoFeiHeader))
+        return true;
+    totalXiaoFei();
+    return postHeader(*m_xiaoFeiHeader);
+}
+
+void TFM_ICData::totalXiaoFei()
+{
     DataSet &header = *m_xiaoFeiHeader;
     if (!hasRow(header))
-        return true;
-    if (!header.isEditing())
-        header.edit();
+        return;
     const Decimal due = Lookups::sumDecimal(m_db, QStringLiteral("ICXiaoFei_D"), QStringLiteral("FJE"),
                                             {QStringLiteral("DH=?"), {header.text(QStringLiteral("DH"))}});
-    const Decimal toPay = due - header.decimal(QStringLiteral("FYH_JinE"));
     header.setValue(QStringLiteral("FYS_JinE"), cardAmountText(due));
+    splitXiaoFei();
+}
+
+// The tenders of the other kind are cleared: a count consumption is paid by counts alone, and an
+// ordinary one takes no counts.
+void TFM_ICData::splitXiaoFei()
+{
+    DataSet &header = *m_xiaoFeiHeader;
+    if (!hasRow(header))
+        return;
+    const Decimal toPay = header.decimal(QStringLiteral("FYS_JinE")) - header.decimal(QStringLiteral("FYH_JinE"));
     header.setValue(QStringLiteral("FSS_JinE"), cardAmountText(toPay));
-    if (header.text(QStringLiteral("FXF_Type")) != CardValues::CountConsumption) {
-        const DataSet &card = *m_cardMsgView;
-        if (hasRow(card) && card.text(QStringLiteral("isCZ")) == CardValues::On) {
-            const StoredValueSplit split = splitStoredValue(toPay, card.decimal(QStringLiteral("CZ_JinE")));
-            header.setValue(QStringLiteral("FCZ_JE"), cardAmountText(split.storedValue));
-            header.setValue(QStringLiteral("FXJ_JE"), cardAmountText(split.cash));
-        }
-    } else {
+    if (header.text(QStringLiteral("FXF_Type")) == CardValues::CountConsumption) {
         header.setValue(QStringLiteral("FJC_JE"), cardAmountText(toPay));
+        header.setValue(QStringLiteral("FXJ_JE"), 0);
+        header.setValue(QStringLiteral("FCZ_JE"), 0);
+        return;
     }
-    return postHeader(header);
+    header.setValue(QStringLiteral("FJC_JE"), 0);
+    const DataSet &card = *m_cardMsgView;
+    if (hasRow(card) && card.text(QStringLiteral("isCZ")) == CardValues::On) {
+        const StoredValueSplit split = splitStoredValue(toPay, card.decimal(QStringLiteral("CZ_JinE")));
+        header.setValue(QStringLiteral("FCZ_JE"), cardAmountText(split.storedValue));
+        header.setValue(QStringLiteral("FXJ_JE"), cardAmountText(split.cash));
+    }
 }

@@ -53,11 +53,17 @@ public:
     // A count top-up's amount due is the sum of its lines. A line still being edited is posted
     // first when it has an item code, else dropped; the header is then posted and read again.
     bool SumJiCi();
+    // SumJiCi's total and SumXiaoFei's amounts in the header only, left to its next post.
+    void totalJiCi();
+    void totalXiaoFei();
     // A consumption's amounts: due is the sum of its lines, to pay is due less the discount; a
     // count consumption pays it all by count card, otherwise a card with stored value on (the card
     // shown in ICCardMsg_V) pays from its balance and cash pays the rest. The header is then
     // posted and read again.
     bool SumXiaoFei();
+    // The consumption's amount to pay and its tenders as SumXiaoFei splits them, from the amount
+    // due as it stands (after the kind changed), left to the header's next post.
+    void splitXiaoFei();
 
 private:
     DataSet *makeDataSet(const QString &sql, const QString &updateTable);

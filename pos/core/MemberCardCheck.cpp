@@ -2,6 +2,7 @@
 
 #include "common/db/Sql.h"
 #include "common/db/SqlDates.h"
+#include "common/posting/MemberCardLookup.h"
 #include "common/text/CardPassword.h"
 
 #include <QSqlQuery>
@@ -34,9 +35,8 @@ Outcome check(QSqlDatabase member, const QString &card, const QString &password,
 {
     if (card.isEmpty())
         return {};
-    QSqlQuery row = Sql::exec(member, QStringLiteral("select id, dPass, CardStat, YX_Date from ICCardMsg "
-                                                     "where CardNo=? or CardNNo=? order by id limit 1"),
-                              {card, card});
+    QSqlQuery row = Sql::exec(member, QStringLiteral("select id, dPass, CardStat, YX_Date from ICCardMsg where id=?"),
+                              {MemberCardLookup::cardId(member, card)});
     if (!row.next())
         return refused(UnknownMessage, false);
     const QString state = row.value(2).toString().trimmed();

@@ -6,7 +6,7 @@
 #include <QVariant>
 
 // Whether a card swiped or typed at the till may be attached to the bill: read on the member
-// connection by its member number or its inner code.
+// connection by its member number or its inner code (MemberCardLookup).
 namespace MemberCardCheck {
 
 inline const QString UnknownMessage = QStringLiteral("没有此卡信息！");

@@ -102,6 +102,13 @@ QString postgresNumberCheck(QSqlDatabase db)
     return parts.join(QStringLiteral(" union all "));
 }
 
+// A rule of an audited document: its two sides are equal, else what broke is listed.
+void expectSame(QStringList &broken, const QString &number, const QString &rule, const Decimal &left, const Decimal &right)
+{
+    if (left != right)
+        broken << QStringLiteral("%1: %2 (%3 against %4)").arg(number, rule, left.toString(), right.toString());
+}
+
 } // namespace
 
 StoreInvariants::StoreInvariants(QSqlDatabase db)
@@ -117,7 +124,7 @@ QString StoreInvariants::check()
 {
     QStringList broken;
     for (const QString &b : {stockFollowsJournal(), cardsFollowMovements(), numbersAreNumbers(),
-                             auditedDocumentsUnchanged(), auditedDocumentsBalance()}) {
+                             auditedDocumentsUnchanged(), auditedDocumentsBalance(), auditedCardDocumentsBalance()}) {
         if (!b.isEmpty())
             broken << b;
     }
@@ -149,11 +156,14 @@ QString StoreInvariants::stockFollowsJournal() const
 QHash<QString, QString> StoreInvariants::cardGaps() const
 {
     QHash<QString, QString> result;
+    const QString ofCard = QStringLiteral("(%1.FCardNo=c.CardNo or (%1.FCardNo=c.CardNNo "
+                                          "and not exists(select 1 from ICCardMsg o where o.CardNo=%1.FCardNo)))");
     QSqlQuery cards = Sql::exec(
         m_db, QStringLiteral("select c.CardNo, c.CZ_JinE - coalesce((select sum(m.FCZ_JinE) from ICChuZhi m where m.isFlag=1 "
-                             "and (m.FCardNo=c.CardNo or m.FCardNo=c.CardNNo)), 0), "
+                             "and %1), 0), "
                              "c.JF_FenShu - coalesce((select sum(p.FJiFen) from ICJiFen p where p.isFlag=1 "
-                             "and (p.FCardNo=c.CardNo or p.FCardNo=c.CardNNo)), 0) from ICCardMsg c"));
+                             "and %2), 0) from ICCardMsg c")
+                  .arg(ofCard.arg(QStringLiteral("m")), ofCard.arg(QStringLiteral("p"))));
     while (cards.next()) {
         const QString value = number(cards.value(1)).rounded(4).toString();
         const QString points = number(cards.value(2)).rounded(4).toString();
@@ -238,8 +248,7 @@ QString StoreInvariants::auditedDocumentsBalance() const
 {
     QStringList broken;
     const auto expect = [&broken](const QString &number, const QString &rule, const Decimal &left, const Decimal &right) {
-        if (left != right)
-            broken << QStringLiteral("%1: %2 (%3 against %4)").arg(number, rule, left.toString(), right.toString());
+        expectSame(broken, number, rule, left, right);
     };
     QSqlQuery purchases = Sql::exec(
         m_db, QStringLiteral("select h.DH, h.FJE, h.FYFJE, h.FYHJE, h.FK_JE, h.XY_JE, h.PJ_JE, h.QT_JE, h.GZ_JE, "
@@ -265,6 +274,54 @@ QString StoreInvariants::auditedDocumentsBalance() const
         expect(dh, QStringLiteral("due = lines' total"), v(2), v(9));
         expect(dh, QStringLiteral("amount = due"), v(1), v(2));
         expect(dh, QStringLiteral("receivables = on account"), v(10), v(8));
+    }
+    return broken.join(u'\n');
+}
+
+QString StoreInvariants::auditedCardDocumentsBalance() const
+{
+    QStringList broken;
+    const auto expect = [&broken](const QString &number, const QString &rule, const Decimal &left, const Decimal &right) {
+        expectSame(broken, number, rule, left, right);
+    };
+    const QString ledgerRow = QStringLiteral("coalesce((select sum(l.FJE) from ShouKuan l where l.FDH=h.DH and l.FGroup='%1'), 0)");
+    QSqlQuery consumptions = Sql::exec(
+        m_db, QStringLiteral("select h.DH, h.FYS_JinE, h.FYH_JinE, h.FSS_JinE, h.FXJ_JE, h.FCZ_JE, h.FJC_JE, "
+                             "coalesce((select sum(d.FJE) from ICXiaoFei_D d where d.DH=h.DH), 0), "
+                             "coalesce((select sum(l.FJE) from ShouKuan l where l.FDH=h.DH), 0), %1, %2, %3, %4, "
+                             "coalesce((select sum(m.FCZ_JinE) from ICChuZhi m where m.DH=h.DH and m.FType='后台会员卡消费'), 0) "
+                             "from ICXiaoFei_M h where h.isFlag=1")
+                  .arg(ledgerRow.arg(QStringLiteral("应收")), ledgerRow.arg(QStringLiteral("现金")),
+                       ledgerRow.arg(QStringLiteral("储值卡")), ledgerRow.arg(QStringLiteral("计次卡"))));
+    while (consumptions.next()) {
+        const auto v = [&consumptions](int i) { return number(consumptions.value(i)); };
+        const QString dh = consumptions.value(0).toString();
+        expect(dh, QStringLiteral("due = lines' total"), v(1), v(7));
+        expect(dh, QStringLiteral("to pay = due - discount"), v(3), v(1) - v(2));
+        expect(dh, QStringLiteral("to pay = cash + stored value + counts"), v(3), v(4) + v(5) + v(6));
+        for (int tender : {4, 5, 6}) {
+            if (v(tender).isNegative())
+                broken << QStringLiteral("%1: a negative tender %2").arg(dh, v(tender).toString());
+        }
+        expect(dh, QStringLiteral("ledger nets to nothing on account"), v(8), Decimal());
+        expect(dh, QStringLiteral("ledger due = to pay"), v(9), v(3));
+        expect(dh, QStringLiteral("ledger cash = -cash"), v(10), -v(4));
+        expect(dh, QStringLiteral("ledger stored value = -stored value"), v(11), -v(5));
+        expect(dh, QStringLiteral("ledger counts = -counts"), v(12), -v(6));
+        expect(dh, QStringLiteral("stored value taken = stored-value tender"), v(13), -v(5));
+    }
+    QSqlQuery topUps = Sql::exec(
+        m_db, QStringLiteral("select h.DH, h.FYS_JinE, h.FSS_JinE, "
+                             "coalesce((select sum(d.FJE) from ICJiCi_D d where d.DH=h.DH), 0), %1, %2 "
+                             "from ICJiCi_M h where h.isFlag=1")
+                  .arg(ledgerRow.arg(QStringLiteral("应收")), ledgerRow.arg(QStringLiteral("现金"))));
+    while (topUps.next()) {
+        const auto v = [&topUps](int i) { return number(topUps.value(i)); };
+        const QString dh = topUps.value(0).toString();
+        expect(dh, QStringLiteral("due = lines' total"), v(1), v(3));
+        expect(dh, QStringLiteral("received = due"), v(2), v(1));
+        expect(dh, QStringLiteral("ledger due = received"), v(4), v(2));
+        expect(dh, QStringLiteral("ledger cash = -received"), v(5), -v(2));
     }
     return broken.join(u'\n');
 }

@@ -19,7 +19,8 @@ public:
     // Stock per goods and warehouse moves only with its journal.
     QString stockFollowsJournal() const;
     // Stored value and points per card move only with their movements, and never go below zero;
-    // no count balance is negative.
+    // no count balance is negative. A movement belongs to the card whose number it holds, else to
+    // the card whose inner code it holds.
     QString cardsFollowMovements() const;
     // Every numeric column holds a number in range at the scale of its column (4 decimals for
     // amounts, 6 for unit costs): no text on SQLite, no NaN on PostgreSQL.
@@ -30,6 +31,11 @@ public:
     // account add up to the amount due, the due is the lines' total, and the ledger holds exactly
     // what stays on account.
     QString auditedDocumentsBalance() const;
+    // Audited card consumptions and count top-ups: the due is the lines' total, the amount to pay
+    // is the due less the discount, no tender is negative and the tenders pay it exactly, the
+    // ledger rows net to nothing left on account, and the stored value taken is the stored-value
+    // tender.
+    QString auditedCardDocumentsBalance() const;
 
 private:
     QHash<QString, QString> stockGaps() const;

@@ -205,28 +205,38 @@ TEST_P(CardAudits, ConsumptionTakesStoredValueAddsPointsAndWritesEveryRow)
     expectNothingSaidInsideTransaction();
 }
 
+// The tenders pay the amount exactly: an ordinary consumption by cash and stored value, a count
+// consumption by counts alone; and none is below zero, which would pay the member (cash 150 and
+// stored value -100 on 50 would credit the card 100).
 TEST_P(CardAudits, ConsumptionChecksTendersAndStoredValueBeforeItsTransaction)
 {
     struct Case
     {
-        const char *cash, *stored;
+        const char *kind;
+        const char *cash, *stored, *counts;
         CardAuditResult result;
         const char *said;
     };
     const Case cases[] = {
-        {"30", "60", CardAuditResult::TendersDiffer, "收款金额与实收金额不符！"},
-        {"30", "70", CardAuditResult::Refused, "储值余额不足！"}, // the card holds 50
-        {"60", "40", CardAuditResult::Audited, "审核成功！"},
+        {"普通消费", "30", "60", "0", CardAuditResult::TendersDiffer, "收款金额与实收金额不符！"},
+        {"普通消费", "30", "70", "0", CardAuditResult::Refused, "储值余额不足！"}, // the card holds 50
+        {"普通消费", "150", "-50", "0", CardAuditResult::Refused, "收款金额不能为负数！"},
+        {"普通消费", "0", "0", "100", CardAuditResult::TendersDiffer, "收款金额与实收金额不符！"}, // no counts taken
+        {"计次消费", "0", "50", "50", CardAuditResult::TendersDiffer, "收款金额与实收金额不符！"},
+        {"普通消费", "60", "40", "0", CardAuditResult::Audited, "审核成功！"},
     };
     for (const Case &c : cases) {
         Sql::exec(db(), "delete from ICXiaoFei_M");
-        consumption("XF1", QStringLiteral("普通消费"), "100", c.cash, c.stored);
+        consumption("XF1", QString::fromUtf8(c.kind), "100", c.cash, c.stored, c.counts);
         consumptionLine("XF1", "G1", "1", "100", "10");
         prompt.messages.clear();
-        EXPECT_EQ(auditConsumption(db(), context(), "XF1", noPoints), c.result) << c.cash;
-        EXPECT_EQ(prompt.texts(), QStringList(QString::fromUtf8(c.said))) << c.cash;
+        const std::string name = std::string(c.kind) + ' ' + c.cash + ' ' + c.stored + ' ' + c.counts;
+        EXPECT_EQ(auditConsumption(db(), context(), "XF1", noPoints), c.result) << name;
+        EXPECT_EQ(prompt.texts(), QStringList(QString::fromUtf8(c.said))) << name;
+        EXPECT_EQ(ledger("XF1").isEmpty(), c.result != CardAuditResult::Audited) << name;
     }
     EXPECT_EQ(card("CZ_JinE"), "10");
+    EXPECT_EQ(number("select count(*) from ICChuZhi"), "1");
 }
 
 TEST_P(CardAudits, CountConsumptionTakesCountsOrFailsWholeNamingEveryShortItem)

@@ -37,11 +37,7 @@ protected:
     }
 
     // The card number typed and Enter.
-    static void enterCard(QDialog &window, const QString &card)
-    {
-        type(window, "FCardNo", card);
-        QTest::keyClick(find<QLineEdit>(window, "FCardNo"), Qt::Key_Return);
-    }
+    static void enterCard(QDialog &window, const QString &card) { typeAndEnter(window, "FCardNo", card); }
     // "添加项目", and the goods item chosen in the picker that opens.
     static void addItem(QDialog &window, const QString &caller, const QString &code)
     {
@@ -55,26 +51,64 @@ protected:
         choose.start(5);
         find<QPushButton>(window, "AddItemsButton")->click();
         choose.stop();
+        QApplication::setActiveWindow(&window); // the picker had the focus
     }
-    // A value typed into the current line's cell of the column titled so.
-    static void typeCell(QDialog &window, const QString &title, const QString &count)
+    // Typed as one key press, so that any character arrives (full-width digits among them).
+    static void typeText(QWidget *box, const QString &text)
+    {
+        if (!text.isEmpty())
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, text, Qt::NoModifier);
+    }
+    // A text typed into a line's cell of the column titled so, and Enter; false when the cell takes
+    // no typing.
+    static bool editCell(QDialog &window, int row, const QString &title, const QString &text)
     {
         auto *grid = find<QTableView>(window, "DBGridEh1");
         QModelIndex cell;
         for (int column = 0; column < grid->model()->columnCount(); ++column)
             if (grid->model()->headerData(column, Qt::Horizontal).toString() == title)
-                cell = grid->model()->index(std::max(grid->currentIndex().row(), 0), column);
-        ASSERT_TRUE(cell.isValid()) << title.toStdString();
+                cell = grid->model()->index(row, column);
+        if (!cell.isValid() || !(cell.flags() & Qt::ItemIsEditable))
+            return false;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the last cell's editor
         grid->setCurrentIndex(cell);
         grid->edit(cell);
         auto *editor = grid->viewport()->findChild<QLineEdit *>();
-        ASSERT_TRUE(editor);
+        if (!editor)
+            return false;
         editor->selectAll();
-        QTest::keyClicks(editor, count);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        typeText(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::processEvents(); // the view commits the editor's text through its event queue
-        EXPECT_EQ(grid->model()->data(cell).toString(), count);
+        return true;
+    }
+    // A value typed into the current line's cell of the column titled so, and shown there.
+    static void typeCell(QDialog &window, const QString &title, const QString &count)
+    {
+        auto *grid = find<QTableView>(window, "DBGridEh1");
+        const int row = std::max(grid->currentIndex().row(), 0);
+        ASSERT_TRUE(editCell(window, row, title, count)) << title.toStdString();
+        EXPECT_EQ(cell(window, title), count);
+    }
+    // The current line's cell of the column titled so.
+    static QString cell(QDialog &window, const QString &title)
+    {
+        auto *grid = find<QTableView>(window, "DBGridEh1");
+        for (int column = 0; column < grid->model()->columnCount(); ++column)
+            if (grid->model()->headerData(column, Qt::Horizontal).toString() == title)
+                return grid->model()->index(std::max(grid->currentIndex().row(), 0), column).data().toString();
+        return "<no column>";
+    }
+    // A text typed into a box of the page shown, and Enter.
+    static void typeAndEnter(QDialog &window, const QString &box, const QString &text)
+    {
+        QLineEdit *edit = find<QLineEdit>(window, box);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        typeText(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
     }
 
     QString number(const QString &sql) const { return Decimal::fromVariant(Sql::scalar(db(), sql)).toString(); }

@@ -3,9 +3,13 @@
 
 #include "CardWalkFixture.h"
 
+#include "backoffice/cards/CardDocumentVoid.h"
+#include "backoffice/cards/ConsumptionAudit.h"
 #include "common/text/CardPassword.h"
 #include "common/text/IniFile.h"
+#include "tests/common/posting/MemberCardLookupCases.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -54,14 +58,6 @@ protected:
     }
 
     static QString shown(QDialog &window, const char *name) { return find<QLineEdit>(window, QString::fromLatin1(name))->text(); }
-    static QString cell(QDialog &window, const QString &title)
-    {
-        auto *grid = find<QTableView>(window, "DBGridEh1");
-        for (int column = 0; column < grid->model()->columnCount(); ++column)
-            if (grid->model()->headerData(column, Qt::Horizontal).toString() == title)
-                return grid->model()->index(std::max(grid->currentIndex().row(), 0), column).data().toString();
-        return "<no column>";
-    }
     QString cardValue(const char *column) const
     {
         return number(QStringLiteral("select %1 from ICCardMsg where CardNo='8002'").arg(QLatin1String(column)));
@@ -147,6 +143,168 @@ TEST_P(ConsumptionWalkTest, ACardWithAPasswordPaysOnlyOnceItsMemberGaveIt)
     EXPECT_EQ(number("select isFlag from ICXiaoFei_M"), "1");
     EXPECT_EQ(number("select FJE from ShouKuan where FGroup='储值卡' and FClientNO='8002'"), "-21.25");
     EXPECT_EQ(cardValue("CZ_JinE"), "28.75");
+}
+
+// What the clerk types into a money box or a line is a number of its range or refused with words
+// naming it; a refused box shows the document's value again. A tender below zero would pay the
+// member: cash 150 with stored value -100 would credit the card 100 it never had.
+TEST_P(ConsumptionWalkTest, TheBoxesTakeOnlyNumbersOfTheirRangeAndNoTenderBelowZero)
+{
+    struct Case
+    {
+        const char *box;
+        const char *typed;
+        const char *said;
+    };
+    const Case boxes[] = {
+        {"FCZ_JE", "-100", "储值卡不能为负数！"},
+        {"FXJ_JE", "-150", "现金收款不能为负数！"},
+        {"FXJ_JE", "abc", "现金收款必须是数字！"},
+        {"FXJ_JE", "1e308", "现金收款超出范围！"},
+        {"FYH_JinE", "1,5", "优惠金额必须是数字！"},
+    };
+    const Case cells[] = {
+        {"数量", "abc", "数量必须是数字！"},
+        {"单价", "-1", "单价不能为负数！"},
+        {"折扣%", "NaN", "折扣%必须是数字！"},
+    };
+    runAction("A_ICXiaoFei", [&](QDialog &window) {
+        find<QPushButton>(window, "NewButton")->click();
+        enterCard(window, "8002");
+        addItem(window, PickCallers::CardConsumption, "G1"); // 21.25, all by stored value
+        find<QCheckBox>(window, "DiscountCheck")->click();
+        for (const Case &c : boxes) {
+            prompt.messages.clear();
+            typeAndEnter(window, c.box, QString::fromUtf8(c.typed));
+            EXPECT_EQ(prompt.texts(), QStringList{QString::fromUtf8(c.said)}) << c.box << ' ' << c.typed;
+            EXPECT_EQ(Decimal::parse(shown(window, c.box)), Decimal::fromVariant(Sql::scalar(db(), QStringLiteral("select %1 from ICXiaoFei_M").arg(QLatin1String(c.box)))))
+                << c.box << ' ' << c.typed;
+        }
+        for (const Case &c : cells) {
+            prompt.messages.clear();
+            editCell(window, 0, QString::fromUtf8(c.box), QString::fromUtf8(c.typed));
+            EXPECT_EQ(prompt.texts(), QStringList{QString::fromUtf8(c.said)}) << c.box << ' ' << c.typed;
+        }
+        prompt.messages.clear();
+        find<QPushButton>(window, "AuditButton")->click();
+        EXPECT_EQ(prompt.texts(), QStringList{"审核成功！"});
+    });
+    EXPECT_EQ(number("select FSL from ICXiaoFei_D"), "1");
+    EXPECT_EQ(number("select FDJ from ICXiaoFei_D"), "21.25");
+    EXPECT_EQ(number("select FXJ_JE from ICXiaoFei_M"), "0");
+    EXPECT_EQ(number("select FCZ_JE from ICXiaoFei_M"), "21.25");
+    EXPECT_EQ(cardValue("CZ_JinE"), "28.75");
+    EXPECT_EQ(number("select sum(FCZ_JinE) from ICChuZhi where FCardNo='8002'"), "-21.25");
+}
+
+// When the tenders do not pay the amount, the clerk is sent back to the cash to correct it.
+TEST_P(ConsumptionWalkTest, TendersThatDoNotPayTheAmountSendTheClerkBackToTheCash)
+{
+    Sql::exec(db(), "update ICCardMsg set isCZ='禁用' where CardNo='8002'"); // no stored value: cash is typed
+    runAction("A_ICXiaoFei", [&](QDialog &window) {
+        find<QPushButton>(window, "NewButton")->click();
+        enterCard(window, "8002");
+        addItem(window, PickCallers::CardConsumption, "G1");
+        typeAndEnter(window, "FXJ_JE", "20");
+        prompt.messages.clear();
+        auto *audit = find<QPushButton>(window, "AuditButton");
+        audit->setFocus(); // as a click takes it
+        audit->click();
+        EXPECT_EQ(prompt.texts(), QStringList{"收款金额与实收金额不符！"});
+        EXPECT_TRUE(find<QLineEdit>(window, "FXJ_JE")->hasFocus());
+    });
+    EXPECT_EQ(number("select isFlag from ICXiaoFei_M"), "0");
+}
+
+// A count consumption is paid by counts alone and an ordinary one takes none: switching the kind
+// back and forth leaves no count tender on an ordinary consumption, which would give the goods
+// away without taking a count.
+TEST_P(ConsumptionWalkTest, SwitchingTheKindLeavesNoTenderOfTheOtherKind)
+{
+    Sql::exec(db(), "update ICCardMsg set isCZ='禁用' where CardNo='8002'");
+    runAction("A_ICXiaoFei", [&](QDialog &window) {
+        auto *kind = find<QComboBox>(window, "FXF_Type");
+        const auto choose = [kind](const QString &text) {
+            kind->setCurrentIndex(kind->findText(text));
+            emit kind->activated(kind->currentIndex());
+        };
+        find<QPushButton>(window, "NewButton")->click();
+        enterCard(window, "8002");
+        addItem(window, PickCallers::CardConsumption, "G1");
+        choose("计次消费");
+        EXPECT_EQ(Decimal::parse(shown(window, "FJC_JE")), Decimal::parse(u"21.25"));
+        choose("普通消费");
+        prompt.messages.clear();
+        find<QPushButton>(window, "AuditButton")->click();
+        EXPECT_EQ(prompt.texts(), QStringList{"收款金额与实收金额不符！"});
+        typeAndEnter(window, "FXJ_JE", "21.25");
+        prompt.messages.clear();
+        find<QPushButton>(window, "AuditButton")->click();
+        EXPECT_EQ(prompt.texts(), QStringList{"审核成功！"});
+    });
+    EXPECT_EQ(number("select count(*) from ShouKuan where FGroup='计次卡'"), "0");
+    EXPECT_EQ(number("select FJE from ShouKuan where FGroup='现金'"), "-21.25");
+}
+
+// Once another workstation audited or voided the document shown, nothing of it is written from
+// this page any more; the page shows it as it now stands.
+TEST_P(ConsumptionWalkTest, ADocumentAuditedOrVoidedElsewhereTakesNoMoreWrites)
+{
+    struct Case
+    {
+        const char *elsewhere;
+        const char *said;
+        const char *linesLeft;
+    };
+    const Case cases[] = {{"audit", "此单据已经审核！", "1"}, {"void", "此单据已被作废！", "0"}};
+    QSqlDatabase other = database().openAnother(QStringLiteral("second-workstation"));
+    for (const Case &c : cases) {
+        const bool audit = QByteArray(c.elsewhere) == "audit";
+        QString document;
+        runAction("A_ICXiaoFei", [&](QDialog &window) {
+            find<QPushButton>(window, "NewButton")->click();
+            enterCard(window, "8002");
+            addItem(window, PickCallers::CardConsumption, "G1");
+            document = find<QLabel>(window, "DH")->text();
+            if (audit)
+                auditConsumption(other, {"201008", "李四", "102"}, document, {});
+            else
+                voidCardDocument(other, CardLinesDocument::Consumption, document);
+            prompt.messages.clear();
+            editCell(window, 0, "数量", "3");
+            EXPECT_EQ(prompt.texts(), QStringList{QString::fromUtf8(c.said)}) << c.elsewhere;
+            EXPECT_EQ(find<QLabel>(window, "AuditedMark")->isVisibleTo(&window), audit) << c.elsewhere;
+        });
+        EXPECT_EQ(number(QStringLiteral("select coalesce(sum(FSL),0) from ICXiaoFei_D where DH='%1'").arg(document)), c.linesLeft)
+            << c.elsewhere;
+    }
+}
+
+// The card box reaches the card a text names as the till does (MemberCardLookupCases).
+TEST_P(ConsumptionWalkTest, TheCardBoxReachesTheCardWhoseNumberItIsBeforeAnInnerCode)
+{
+    using MemberCardLookupCases::Reached;
+    MemberCardLookupCases::addCrossedCards(db());
+    runAction("A_ICXiaoFei", [&](QDialog &window) {
+        find<QPushButton>(window, "NewButton")->click();
+        for (const MemberCardLookupCases::Case &c : MemberCardLookupCases::Cases) {
+            prompt.messages.clear();
+            enterCard(window, QString::fromUtf8(c.typed));
+            const QString said = prompt.texts().join(u'|');
+            switch (c.reached) {
+            case Reached::Member:
+                EXPECT_EQ(said, "") << c.typed;
+                EXPECT_EQ(shown(window, "HY_Name"), QString::fromUtf8(c.member)) << c.typed;
+                break;
+            case Reached::DisabledCard:
+                EXPECT_EQ(said, "此卡已禁用！") << c.typed;
+                break;
+            case Reached::NoCard:
+                EXPECT_EQ(said, "无此卡号，请重新输入！") << c.typed;
+                break;
+            }
+        }
+    });
 }
 
 // The drawer is switched on and hangs on a file of the program's folder, which [Ports] allows.
