@@ -1,5 +1,6 @@
 #include "VoucherAudit.h"
 
+#include "VoucherAmount.h"
 #include "VoucherRules.h"
 
 #include "common/db/DataSet.h"
@@ -10,27 +11,28 @@
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
 
-#include <stdexcept>
-
 namespace VoucherAudit {
 
 namespace {
 
 const QString Flag = QStringLiteral("isFlag");
 const QString Number = QStringLiteral("FDH");
+const QString Amount = QStringLiteral("FJE");
 
 struct ClaimedElsewhere
 {
 };
 
-Decimal typed(const QString &text)
+// What the audited row keeps: minus the typed amount on a receipt or payment (0 for none), the
+// row's own amount otherwise. Read by the rule of the amount box again, whoever filled the row.
+std::optional<QVariant> amountToStore(const DataSet &voucher, const VoucherKindInfo &info, const QString &typedAmount)
 {
-    if (text.trimmed().isEmpty())
-        return Decimal();
-    const std::optional<Decimal> amount = Decimal::parse(text.trimmed());
-    if (!amount)
-        throw std::invalid_argument("the amount typed is no number: " + text.toStdString());
-    return *amount;
+    const VoucherAmount amount = VoucherAmount::read(info.settles ? QVariant(typedAmount) : voucher.value(Amount));
+    if (!amount.valid)
+        return std::nullopt;
+    if (info.settles)
+        return QVariant::fromValue(-amount.amount.value_or(Decimal()));
+    return amount.amount ? QVariant::fromValue(*amount.amount) : QVariant();
 }
 
 // A saved voucher is marked by whoever gets there first; a new one is seen by nobody else yet.
@@ -70,13 +72,16 @@ VoucherAuditResult audit(DataSet &voucher, VoucherKind kind, const QString &type
         prompt.inform(refusal);
         return VoucherAuditResult::Refused;
     }
-    const Decimal amount = info.settles ? typed(typedAmount) : Decimal();
+    const std::optional<QVariant> amount = amountToStore(voucher, info, typedAmount);
+    if (!amount) {
+        prompt.inform(VoucherAmount::refusal(kind));
+        return VoucherAuditResult::Refused;
+    }
 
     const QVariant numberBefore = voucher.value(Number);
     if (!voucher.isEditing())
         voucher.edit();
-    if (info.settles)
-        voucher.setValue(QStringLiteral("FJE"), (-amount).toString());
+    voucher.setValue(Amount, *amount);
     try {
         TransactionGuard tx(voucher.database());
         claim(voucher, info);
