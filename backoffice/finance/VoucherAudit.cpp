@@ -4,7 +4,6 @@
 #include "VoucherRules.h"
 
 #include "common/db/DataSet.h"
-#include "common/posting/DocumentClaim.h"
 #include "common/db/Sql.h"
 #include "common/db/TransactionGuard.h"
 #include "common/text/Decimal.h"
@@ -36,12 +35,24 @@ std::optional<QVariant> amountToStore(const DataSet &voucher, const VoucherKindI
 }
 
 // A saved voucher is marked by whoever gets there first; a new one is seen by nobody else yet.
+// The mark writes the amount, the partner and a receipt's tender as this page holds them:
+// another workstation may have saved its own meanwhile, and what is audited is what the clerk saw.
 void claim(DataSet &voucher, const VoucherKindInfo &info)
 {
     const QVariant id = voucher.value(QStringLiteral("id"));
     if (id.isNull())
         return;
-    if (!claimRow(voucher.database(), info.table, QStringLiteral("id"), id))
+    QStringList columns{Amount, info.partnerColumn};
+    if (info.settles)
+        columns << QStringLiteral("FGroup");
+    QVariantList values;
+    for (const QString &column : columns)
+        values << voucher.value(column);
+    values << id;
+    Sql::requireIdentifier(info.table);
+    const QString sql = QStringLiteral("update %1 set isFlag=1, %2=? where id=? and isFlag=0")
+                            .arg(info.table, columns.join(QStringLiteral("=?, ")));
+    if (Sql::execAffected(voucher.database(), sql, values) != 1)
         throw ClaimedElsewhere{};
 }
 

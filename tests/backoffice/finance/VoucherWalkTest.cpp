@@ -200,6 +200,41 @@ TEST_P(VoucherWalkTest4, TheTenderBoxOffersOnlyItsList)
     EXPECT_EQ(read("select FGroup from ShouKuan where FJE=-15"), "现金");
 }
 
+// Another workstation audits a voucher this page holds open and changed: leaving it writes nothing
+// over the audited row; and a voucher another workstation changed is audited as this page shows it.
+TEST_P(VoucherWalkTest4, WhatAnotherWorkstationAuditedIsNotWrittenOver)
+{
+    QSqlDatabase second = database().openAnother("second-workstation");
+    runAction("A_CW_YingShou", [&](QDialog &window) {
+        click(window, "NewButton");
+        pickPartner(window, "DBGridEh3", "K1");
+        type(window, "FJE", "40");
+        click(window, "PriorButton"); // saved open as YS-101-20100800003
+        click(window, "NextButton");
+        type(window, "FJE", "55");
+        Sql::exec(second, "update ShouKuan set isFlag=1 where FDH='YS-101-20100800003'");
+        prompt.messages.clear();
+        click(window, "PriorButton");
+        EXPECT_EQ(prompt.texts(), QStringList{"单据已经审核！"});
+        click(window, "AuditButton");
+        EXPECT_FALSE(editable(window));
+        EXPECT_EQ(find<QLineEdit>(window, "FJE")->text(), "40");
+
+        click(window, "NewButton");
+        pickPartner(window, "DBGridEh3", "K1");
+        type(window, "FJE", "70");
+        click(window, "PriorButton"); // saved open as YS-101-20100800004
+        click(window, "NextButton");
+        Sql::exec(second, "update ShouKuan set FJE=90, FClientNO='K2' where FDH='YS-101-20100800004'");
+        prompt.messages.clear();
+        click(window, "AuditButton");
+        EXPECT_EQ(prompt.texts(), QStringList{"审核成功！"});
+    });
+    EXPECT_EQ(read("select FJE from ShouKuan where FDH='YS-101-20100800003'"), "40");
+    EXPECT_EQ(read("select FJE from ShouKuan where FDH='YS-101-20100800004'"), "70");
+    EXPECT_EQ(read("select FClientNO from ShouKuan where FDH='YS-101-20100800004'"), "K1");
+}
+
 // A report opens a voucher by its number alone, read-only, through the action of its kind.
 TEST_P(VoucherWalkTest4, AReportOpensAVoucherReadOnlyByItsNumber)
 {
