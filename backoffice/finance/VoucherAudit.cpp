@@ -1,16 +1,14 @@
 #include "VoucherAudit.h"
 
+#include "VoucherAmount.h"
 #include "VoucherRules.h"
 
 #include "common/db/DataSet.h"
-#include "common/posting/DocumentClaim.h"
 #include "common/db/Sql.h"
 #include "common/db/TransactionGuard.h"
 #include "common/text/Decimal.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
-
-#include <stdexcept>
 
 namespace VoucherAudit {
 
@@ -18,28 +16,43 @@ namespace {
 
 const QString Flag = QStringLiteral("isFlag");
 const QString Number = QStringLiteral("FDH");
+const QString Amount = QStringLiteral("FJE");
 
 struct ClaimedElsewhere
 {
 };
 
-Decimal typed(const QString &text)
+// What the audited row keeps: minus the typed amount on a receipt or payment (0 for none), the
+// row's own amount otherwise. Read by the rule of the amount box again, whoever filled the row.
+std::optional<QVariant> amountToStore(const DataSet &voucher, const VoucherKindInfo &info, const QString &typedAmount)
 {
-    if (text.trimmed().isEmpty())
-        return Decimal();
-    const std::optional<Decimal> amount = Decimal::parse(text.trimmed());
-    if (!amount)
-        throw std::invalid_argument("the amount typed is no number: " + text.toStdString());
-    return *amount;
+    const VoucherAmount amount = VoucherAmount::read(info.settles ? QVariant(typedAmount) : voucher.value(Amount));
+    if (!amount.valid)
+        return std::nullopt;
+    if (info.settles)
+        return QVariant::fromValue(-amount.amount.value_or(Decimal()));
+    return amount.amount ? QVariant::fromValue(*amount.amount) : QVariant();
 }
 
 // A saved voucher is marked by whoever gets there first; a new one is seen by nobody else yet.
+// The mark writes the amount, the partner and a receipt's tender as this page holds them:
+// another workstation may have saved its own meanwhile, and what is audited is what the clerk saw.
 void claim(DataSet &voucher, const VoucherKindInfo &info)
 {
     const QVariant id = voucher.value(QStringLiteral("id"));
     if (id.isNull())
         return;
-    if (!claimRow(voucher.database(), info.table, QStringLiteral("id"), id))
+    QStringList columns{Amount, info.partnerColumn};
+    if (info.settles)
+        columns << QStringLiteral("FGroup");
+    QVariantList values;
+    for (const QString &column : columns)
+        values << voucher.value(column);
+    values << id;
+    Sql::requireIdentifier(info.table);
+    const QString sql = QStringLiteral("update %1 set isFlag=1, %2=? where id=? and isFlag=0")
+                            .arg(info.table, columns.join(QStringLiteral("=?, ")));
+    if (Sql::execAffected(voucher.database(), sql, values) != 1)
         throw ClaimedElsewhere{};
 }
 
@@ -70,13 +83,16 @@ VoucherAuditResult audit(DataSet &voucher, VoucherKind kind, const QString &type
         prompt.inform(refusal);
         return VoucherAuditResult::Refused;
     }
-    const Decimal amount = info.settles ? typed(typedAmount) : Decimal();
+    const std::optional<QVariant> amount = amountToStore(voucher, info, typedAmount);
+    if (!amount) {
+        prompt.inform(VoucherAmount::refusal(kind));
+        return VoucherAuditResult::Refused;
+    }
 
     const QVariant numberBefore = voucher.value(Number);
     if (!voucher.isEditing())
         voucher.edit();
-    if (info.settles)
-        voucher.setValue(QStringLiteral("FJE"), (-amount).toString());
+    voucher.setValue(Amount, *amount);
     try {
         TransactionGuard tx(voucher.database());
         claim(voucher, info);

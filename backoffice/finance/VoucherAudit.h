@@ -20,11 +20,13 @@ inline const QString AlreadyAudited = QStringLiteral("单据已经审核！");
 inline const QString Succeeded = QStringLiteral("审核成功！");
 inline const QString Failed = QStringLiteral("审核失败！");
 
-// Audits the voucher the dataset shows, new or saved. The partner is checked first, so a refused
-// audit leaves the voucher as it was. A receipt or payment stores minus `typedAmount` (its page
-// shows the amount positive; empty counts 0, text that is no number is refused before anything
-// changes). Then, in one transaction, a saved voucher is claimed (isFlag 0 -> 1, so two
-// workstations cannot both audit it) and the row is saved audited, a new one numbered.
+// Audits the voucher the dataset shows, new or saved. The partner and the amount are checked
+// first, so a refused audit leaves the voucher as it was. A receipt or payment stores minus
+// `typedAmount` (its page shows the amount positive; empty counts 0); the other kinds store the
+// amount their row holds. Either is read by the rule of VoucherAmount: what is no number in range
+// is refused with the page's words. Then, in one transaction, a saved voucher is claimed (isFlag
+// 0 -> 1, so two workstations cannot both audit it) and the row is saved audited, a new one
+// numbered.
 VoucherAuditResult audit(DataSet &voucher, VoucherKind kind, const QString &typedAmount = {});
 
 } // namespace VoucherAudit

@@ -1,5 +1,6 @@
 #include "VoucherPage.h"
 
+#include "VoucherAmount.h"
 #include "VoucherAudit.h"
 #include "VoucherData.h"
 #include "VoucherVoid.h"
@@ -132,9 +133,9 @@ QGroupBox *VoucherPage::buildBody()
     m_amount->installEventFilter(this);
     form->addRow(m_info.amountLabel, m_amount);
     if (m_info.settles) {
+        // Only its list: a tender typed freely would be a ledger group nothing else knows.
         m_tender = new QComboBox;
         m_tender->setObjectName(QStringLiteral("FGroup"));
-        m_tender->setEditable(true);
         m_tender->addItem(Cash);
         m_tender->installEventFilter(this);
         form->addRow(m_info.tenderLabel, m_tender);
@@ -171,7 +172,7 @@ void VoucherPage::connectActions()
         {"NewButton", [this] { newVoucher(); }},
         {"VoidButton", [this] { voidVoucher(); }},
         {"AuditButton", [this] { auditVoucher(); }},
-        {"PrintButton", [this] { runSeam(print); }},
+        {"PrintButton", [this] { printShown(); }},
         {"SettingsButton", [this] { runSeam(openSettings); }},
         {"CloseButton", [this] { runSeam(closeWindow); }},
         {"PartnerButton", [this] { pickPartner(); }},
@@ -182,7 +183,7 @@ void VoucherPage::connectActions()
     // ">": the print again, and the voucher's print settings.
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("PrintMenu"));
-    menu->addAction(QStringLiteral("单据打印"), this, [this] { guarded([this] { runSeam(print); }); });
+    menu->addAction(QStringLiteral("单据打印"), this, [this] { guarded([this] { printShown(); }); });
     menu->addAction(QStringLiteral("单据设置"), this, [this] {
         guarded([this] {
             if (openPrintSettings)
@@ -201,13 +202,15 @@ void VoucherPage::connectActions()
     connect(m_memo, &QLineEdit::textEdited, this,
             [this](const QString &text) { guarded([this, text] { writeField(QStringLiteral("FMemo"), text); }); });
     if (m_tender)
-        connect(m_tender, &QComboBox::currentTextChanged, this, [this](const QString &text) {
-            if (!m_showing)
-                guarded([this, text] { writeField(QStringLiteral("FGroup"), text.trimmed()); });
+        connect(m_tender, &QComboBox::activated, this, [this](int index) {
+            guarded([this, index] { writeField(QStringLiteral("FGroup"), m_tender->itemText(index)); });
         });
     else
         connect(m_amount, &QLineEdit::textEdited, this, [this](const QString &text) {
-            guarded([this, text] { writeField(Amount, text.trimmed().isEmpty() ? QVariant() : QVariant(text.trimmed())); });
+            // What is no amount yet stays in the box only; leaving or auditing the voucher refuses it.
+            const VoucherAmount typed = VoucherAmount::read(text);
+            if (typed.valid)
+                guarded([this, &typed] { writeField(Amount, typed.amount ? QVariant::fromValue(*typed.amount) : QVariant()); });
         });
 
     // The amount box of a settling voucher follows the row's hidden key.
@@ -288,7 +291,7 @@ void VoucherPage::showVoucher()
     m_period->setText(has ? set.text(QStringLiteral("QiJian")) : QString());
     m_memo->setText(has ? set.text(QStringLiteral("FMemo")) : QString());
     if (m_tender)
-        m_tender->setCurrentText(has ? set.text(QStringLiteral("FGroup")) : QString());
+        showTender(has ? set.text(QStringLiteral("FGroup")).trimmed() : QString());
     else
         m_amount->setText(has ? set.text(Amount) : QString());
     m_flag->setText(has ? set.flagText(Flag) : QString());
@@ -299,6 +302,13 @@ void VoucherPage::showVoucher()
     m_id->setText(id);
     m_showing = false;
     showAuditedState();
+}
+
+// A tender outside the list (the 银行卡 row of an audited sale) is shown as stored, not offered.
+void VoucherPage::showTender(const QString &tender)
+{
+    m_tender->setCurrentIndex(m_tender->findText(tender));
+    m_tender->setPlaceholderText(tender);
 }
 
 // An audited voucher, and any voucher a report opened to be read, cannot be changed.
@@ -318,21 +328,45 @@ void VoucherPage::writeField(const QString &field, const QVariant &value)
     vouchers().setValue(field, value);
 }
 
-// A receipt or payment saved as the clerk browses away keeps the amount typed for it.
-void VoucherPage::keepTypedAmount()
+bool VoucherPage::isEditable() const
 {
-    if (!m_info.settles || !hasRow() || !vouchers().isEditing())
-        return;
-    if (const std::optional<Decimal> typed = Decimal::parse(shownAmount()))
-        vouchers().setValue(Amount, (-*typed).toString());
+    return hasRow() && !isAudited() && !m_readOnly;
+}
+
+// The amount box of a voucher being entered holds an amount, or nothing; otherwise the clerk is
+// told and the step stops, the text kept in the box.
+bool VoucherPage::refusesTypedAmount() const
+{
+    if (!isEditable() || VoucherAmount::read(shownAmount()).valid)
+        return false;
+    Prompt::instance().inform(VoucherAmount::refusal(m_kind));
+    m_amount->setFocus();
+    return true;
+}
+
+// The voucher being entered takes the amount its box shows (a receipt or payment negated, none
+// counting 0), so it is saved as the clerk browses away and comes back as it was left. False,
+// with the clerk told, when the box holds no amount.
+bool VoucherPage::takeTypedAmount()
+{
+    if (refusesTypedAmount())
+        return false;
+    if (!isEditable())
+        return true;
+    const VoucherAmount typed = VoucherAmount::read(shownAmount());
+    const std::optional<Decimal> amount =
+        m_info.settles ? std::optional<Decimal>(-typed.amount.value_or(Decimal())) : typed.amount;
+    const VoucherAmount stored = VoucherAmount::read(vouchers().value(Amount));
+    if (!stored.valid || stored.amount != amount)
+        vouchers().setValue(Amount, amount ? QVariant::fromValue(*amount) : QVariant());
+    return true;
 }
 
 // A voucher being entered is saved before another is shown; its number is taken in that save.
 void VoucherPage::moveTo(bool next)
 {
-    if (!vouchers().isOpen())
+    if (!vouchers().isOpen() || !takeTypedAmount())
         return;
-    keepTypedAmount();
     // Only a voucher being entered is saved on the way; browsing takes no write lock.
     std::optional<TransactionGuard> tx;
     if (vouchers().isEditing())
@@ -380,10 +414,17 @@ void VoucherPage::voidVoucher()
 
 void VoucherPage::auditVoucher()
 {
-    if (m_readOnly || !hasRow())
+    if (m_readOnly || !hasRow() || !takeTypedAmount())
         return;
     VoucherAudit::audit(vouchers(), m_kind, shownAmount());
     showVoucher();
+}
+
+// The print carries the amount the box shows; one that is no amount is not printed.
+void VoucherPage::printShown()
+{
+    if (!refusesTypedAmount())
+        runSeam(print);
 }
 
 void VoucherPage::pickPartner()

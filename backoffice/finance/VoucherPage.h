@@ -22,7 +22,9 @@ class VoucherData;
 // A page of the finance window holding one voucher kind: browsing the period's vouchers, new,
 // void, audit, print, the partner picker, Enter to the next box, and the audited (or read-only)
 // voucher shown with its boxes disabled. On receipts and payments the amount box is not bound to
-// the row: it shows the amount positive, and the row keeps it negated.
+// the row: it shows the amount positive, and the row keeps it negated. Every amount box is read by
+// the rule of VoucherAmount: what is no amount is refused as the voucher is left, audited or
+// printed, and stays in the box to be put right. The tender box offers its list only.
 class VoucherPage : public QWidget, public PickTarget
 {
     Q_OBJECT
@@ -67,13 +69,17 @@ private:
     void fillPartners();
     void showVoucher();
     void showAuditedState();
+    void showTender(const QString &tender);
+    bool isEditable() const;
     void writeField(const QString &field, const QVariant &value);
-    void keepTypedAmount();
+    bool refusesTypedAmount() const;
+    bool takeTypedAmount();
 
     void moveTo(bool next);
     void newVoucher();
     void voidVoucher();
     void auditVoucher();
+    void printShown();
     void pickPartner();
     PickOutcome pickedPartner(const PickedUnit *unit);
 

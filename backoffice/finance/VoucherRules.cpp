@@ -1,5 +1,7 @@
 #include "VoucherRules.h"
 
+#include "VoucherAudit.h"
+
 #include "common/db/DataSet.h"
 #include "common/db/DocNumbering.h"
 #include "common/db/ServerClock.h"
@@ -18,8 +20,26 @@ void stampNew(DataSet &voucher, const VoucherKindInfo &info, QSqlDatabase db, co
     voucher.setValue(QStringLiteral("FCZY"), context.operatorName);
 }
 
+// Whether a saved voucher may still be written: another workstation may have audited it since it
+// was shown here. The statement holds the row until the save ends, so no audit slips in between.
+// A voucher deleted meanwhile is left to the save itself, which finds no row to write.
+bool auditedElsewhere(DataSet &voucher, const VoucherKindInfo &info, QSqlDatabase db)
+{
+    const QVariant id = voucher.value(QStringLiteral("id"));
+    if (id.isNull() || voucher.flag(QStringLiteral("isFlag")))
+        return false; // new, or being audited here: the audit has claimed it
+    Sql::requireIdentifier(info.table);
+    if (Sql::execAffected(db, QStringLiteral("update %1 set isFlag=0 where id=? and isFlag=0").arg(info.table), {id}) == 1)
+        return false;
+    return Sql::scalar(db, QStringLiteral("select count(*) from %1 where id=?").arg(info.table), {id}).toInt() > 0;
+}
+
 void checkBeforePost(DataSet &voucher, const VoucherKindInfo &info, QSqlDatabase db, const VoucherContext &context)
 {
+    if (auditedElsewhere(voucher, info, db)) {
+        Prompt::instance().inform(VoucherAudit::AlreadyAudited);
+        throw AbortPost();
+    }
     if (voucher.text(info.partnerColumn).trimmed().isEmpty()) {
         Prompt::instance().inform(info.partnerMissing);
         throw AbortPost();

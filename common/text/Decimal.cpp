@@ -58,7 +58,7 @@ Decimal inRange(Wide units)
 
 // Malformed text and a number too large are told apart, so that lenient readers can take the
 // first as 0 but never the second.
-Parsed parseUnits(QStringView text)
+Parsed parseUnits(QStringView text, int places = Decimal::Scale)
 {
     text = text.trimmed();
     if (text.isEmpty())
@@ -111,8 +111,9 @@ Parsed parseUnits(QStringView text)
     if (tooLarge || exponent > 30)
         return {Reading::OutOfRange};
 
-    // value = digits * 10^(exponent - decimals); units = value * 10^Scale
-    int shift = Decimal::Scale + exponent - decimals;
+    // value = digits * 10^(exponent - decimals); units = value * 10^Scale, rounded at `places`
+    places = qBound(0, places, Decimal::Scale);
+    int shift = places + exponent - decimals;
     Wide units = digits;
     for (; shift > 0; --shift) {
         units *= 10;
@@ -126,6 +127,11 @@ Parsed parseUnits(QStringView text)
             ++shift;
         }
         units = divideRounded(units, divisor);
+    }
+    for (int scaled = places; scaled < Decimal::Scale; ++scaled) {
+        units *= 10;
+        if (units > Limit)
+            return {Reading::OutOfRange};
     }
     if (units > Limit)
         return {Reading::OutOfRange};
@@ -158,9 +164,9 @@ void Decimal::overflow()
     throw DecimalOverflow();
 }
 
-std::optional<Decimal> Decimal::parse(QStringView text)
+std::optional<Decimal> Decimal::parse(QStringView text, int places)
 {
-    const Parsed parsed = parseUnits(text);
+    const Parsed parsed = parseUnits(text, places);
     if (parsed.reading != Reading::Number)
         return std::nullopt;
     return fromUnits(parsed.units);

@@ -43,8 +43,10 @@ public:
     }
 
     // Accepts "12.5", "-0.50", "+3", "1e3", "1.0e+12" and surrounding blanks.
-    // More than six decimals are rounded. Empty, malformed or out-of-range text gives nothing.
-    static std::optional<Decimal> parse(QStringView text);
+    // More than `places` decimals (at most six) are rounded, once, from the text as written: an
+    // amount typed with more decimals than its column keeps is read with AmountPlaces.
+    // Empty, malformed or out-of-range text gives nothing.
+    static std::optional<Decimal> parse(QStringView text, int places = Scale);
     // Lenient form for values read back from the database: NULL, empty and malformed text read
     // as 0. A number out of range sets `ok` to false, or throws when the caller gives no `ok`.
     static Decimal fromVariant(const QVariant &value, bool *ok = nullptr);

@@ -109,7 +109,7 @@ QString plainNumberText(ActionSequence::Rng &rng, int maxWhole)
     return QString::number(whole) + u'.' + decimals;
 }
 
-QString numberLikeText(ActionSequence::Rng &rng)
+QString oddNumberText(ActionSequence::Rng &rng)
 {
     static const QStringList odd = {
         QString(),           QStringLiteral("-"),    QStringLiteral("1,5"),   QStringLiteral("1,000"),
@@ -118,9 +118,14 @@ QString numberLikeText(ActionSequence::Rng &rng)
         QStringLiteral("99999999999999999999"), QStringLiteral("0.123456789"), QStringLiteral(" 7 "),
         QStringLiteral("+5"), QStringLiteral("-0"), QStringLiteral("."), QStringLiteral("1e3"),
     };
+    return odd.at(ActionSequence::pick(rng, int(odd.size())));
+}
+
+QString numberLikeText(ActionSequence::Rng &rng)
+{
     if (ActionSequence::chance(rng, 70)) {
         const QString plain = plainNumberText(rng);
         return ActionSequence::chance(rng, 15) ? u'-' + plain : plain;
     }
-    return odd.at(ActionSequence::pick(rng, int(odd.size())));
+    return oddNumberText(rng);
 }

@@ -65,5 +65,7 @@ private:
 // What users type into a number box: mostly plain numbers, and also what is no number or out of
 // range ("", "-", "1,5", "abc", "NaN", "1e308", full-width digits, ...).
 QString numberLikeText(ActionSequence::Rng &rng);
+// Only what is no number or out of range, for a test that wants more of it than numberLikeText gives.
+QString oddNumberText(ActionSequence::Rng &rng);
 // A plain number a clerk would type: a few digits, sometimes decimals.
 QString plainNumberText(ActionSequence::Rng &rng, int maxWhole = 100);

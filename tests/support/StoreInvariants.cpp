@@ -1,10 +1,12 @@
 #include "StoreInvariants.h"
 
+#include "common/db/DbError.h"
 #include "common/db/Sql.h"
 #include "common/db/SqlDialect.h"
 #include "common/text/Decimal.h"
 
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -22,6 +24,9 @@ const QStringList FlaggedRowTables = {
     QStringLiteral("ShouKuan"), QStringLiteral("FuKuan"),  QStringLiteral("ICChuZhi"),
     QStringLiteral("ICJiFen"),  QStringLiteral("QTShouRu"), QStringLiteral("QTZhiChu"),
 };
+
+// The ledgers and the column naming each row's partner.
+const std::pair<const char *, const char *> Ledgers[] = {{"ShouKuan", "FClientNO"}, {"FuKuan", "FProviderNO"}};
 
 Decimal number(const QVariant &v)
 {
@@ -118,6 +123,7 @@ StoreInvariants::StoreInvariants(QSqlDatabase db)
     m_stockGaps = stockGaps();
     m_cardGaps = cardGaps();
     m_audited = auditedFingerprints();
+    m_balances = balances();
 }
 
 QString StoreInvariants::check()
@@ -196,10 +202,21 @@ QString StoreInvariants::numbersAreNumbers() const
 {
     if (m_numberCheck.isEmpty())
         return {};
+    // Prepared once: the statement names every numeric column of the schema, and parsing and
+    // planning it again at every step costs more than running it.
+    const QString sql = QStringLiteral("select * from (%1) bad limit 10").arg(m_numberCheck);
+    if (!m_numberQuery) {
+        m_numberQuery = std::make_unique<QSqlQuery>(m_db);
+        if (!m_numberQuery->prepare(sql))
+            throw DbError(sql, m_numberQuery->lastError());
+    }
+    QSqlQuery &bad = *m_numberQuery;
+    if (!bad.exec())
+        throw DbError(sql, bad.lastError());
     QStringList broken;
-    QSqlQuery bad = Sql::exec(m_db, QStringLiteral("select * from (%1) bad limit 10").arg(m_numberCheck));
     while (bad.next())
         broken << QStringLiteral("not a number of its column: ") + bad.value(0).toString();
+    bad.finish(); // no read left open on the store
     return broken.join(u'\n');
 }
 
@@ -322,6 +339,71 @@ QString StoreInvariants::auditedCardDocumentsBalance() const
         expect(dh, QStringLiteral("received = due"), v(2), v(1));
         expect(dh, QStringLiteral("ledger due = received"), v(4), v(2));
         expect(dh, QStringLiteral("ledger cash = -received"), v(5), -v(2));
+    }
+    return broken.join(u'\n');
+}
+
+// Per ledger and partner, the sum of its audited rows; what no number is (NaN) shows as it reads.
+QHash<QString, QString> StoreInvariants::balances() const
+{
+    QHash<QString, QString> result;
+    for (const auto &[table, partner] : Ledgers) {
+        QSqlQuery sums = Sql::exec(m_db, QStringLiteral("select %2, sum(FJE) from %1 where isFlag=1 group by %2")
+                                             .arg(QLatin1String(table), QLatin1String(partner)));
+        while (sums.next()) {
+            bool ok = false;
+            const Decimal sum = Decimal::fromVariant(sums.value(1), &ok);
+            result.insert(QLatin1String(table) + u' ' + sums.value(0).toString(),
+                          ok ? sum.rounded(4).toString() : QStringLiteral("no number: ") + sums.value(1).toString());
+        }
+    }
+    return result;
+}
+
+void StoreInvariants::reportLedgerRow(const LedgerReport &row)
+{
+    m_reports.append(row);
+    m_moved[row.table + u' ' + row.partner] += row.amount;
+}
+
+// What is wrong with the row of a reported voucher; empty when it holds what was reported.
+QString StoreInvariants::reportedRowBroken(const LedgerReport &r) const
+{
+    QSqlQuery rows = Sql::exec(
+        m_db, QStringLiteral("select FJE, %2, FGroup, isFlag from %1 where FDH=?").arg(r.table, r.partnerColumn), {r.number});
+    const QString reported = QStringLiteral("%1 %2 %3 isFlag=1").arg(r.amount.toString(), r.partner, r.group);
+    QStringList stored;
+    while (rows.next()) {
+        bool ok = false;
+        const Decimal amount = Decimal::fromVariant(rows.value(0), &ok);
+        stored << QStringLiteral("%1 %2 %3 isFlag=%4")
+                      .arg(ok ? amount.toString() : rows.value(0).toString(), rows.value(1).toString().trimmed(),
+                           rows.value(2).toString().trimmed(), rows.value(3).toString());
+    }
+    if (stored == QStringList{reported})
+        return {};
+    return QStringLiteral("%1 %2 was reported audited as %3 but holds [%4]")
+        .arg(r.table, r.number, reported, stored.join(QStringLiteral("; ")));
+}
+
+QString StoreInvariants::ledgerAsReported()
+{
+    QStringList broken;
+    // A row is read once, after its report; from then on the rule of audited rows keeps it.
+    for (; m_reportsRead < m_reports.size(); ++m_reportsRead) {
+        if (const QString wrong = reportedRowBroken(m_reports.at(m_reportsRead)); !wrong.isEmpty())
+            broken << wrong;
+    }
+    const QHash<QString, QString> now = balances();
+    QStringList keys = now.keys() + m_balances.keys() + m_moved.keys();
+    keys.removeDuplicates();
+    keys.sort();
+    for (const QString &key : keys) {
+        const std::optional<Decimal> before = Decimal::parse(m_balances.value(key, QStringLiteral("0")));
+        const QString expected = before ? (*before + m_moved.value(key)).toString() : m_balances.value(key);
+        const QString is = now.value(key, QStringLiteral("0"));
+        if (is != expected)
+            broken << QStringLiteral("balance of %1 is %2; the audits reported make it %3").arg(key, is, expected);
     }
     return broken.join(u'\n');
 }

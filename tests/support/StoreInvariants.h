@@ -1,9 +1,14 @@
 #pragma once
 
+#include "common/text/Decimal.h"
+
 #include <QHash>
+#include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 // The rules a store keeps whatever the windows do, checked between the steps of an action
 // sequence. Balances are compared as changes since the checker was made, so a fixture may seed
@@ -37,8 +42,29 @@ public:
     // tender.
     QString auditedCardDocumentsBalance() const;
 
+    // A ledger voucher a window reported audited ("审核成功！"), or another workstation audited, with
+    // what it showed.
+    struct LedgerReport
+    {
+        QString table;         // ShouKuan or FuKuan
+        QString number;        // FDH
+        QString partnerColumn; // FClientNO or FProviderNO
+        QString partner;
+        Decimal amount;        // FJE
+        QString group;         // FGroup
+    };
+    void reportLedgerRow(const LedgerReport &row);
+    // Every reported voucher is one audited row holding what was reported (read at the first
+    // check after its report; auditedDocumentsUnchanged keeps it so), and every partner's balance
+    // (the sum of its audited ledger rows) moved since the checker was made by exactly the amounts
+    // reported for it. Not part of check(): only a test that reports every audit made meanwhile
+    // can ask it.
+    QString ledgerAsReported();
+
 private:
     QHash<QString, QString> stockGaps() const;
+    QHash<QString, QString> balances() const;
+    QString reportedRowBroken(const LedgerReport &row) const;
     QHash<QString, QString> cardGaps() const;
     QHash<QString, QString> auditedFingerprints() const;
 
@@ -46,5 +72,10 @@ private:
     QHash<QString, QString> m_stockGaps;
     QHash<QString, QString> m_cardGaps;
     QHash<QString, QString> m_audited; // what an audited row looked like when it was first seen
+    QHash<QString, QString> m_balances;
+    QList<LedgerReport> m_reports;
+    qsizetype m_reportsRead = 0;
+    QHash<QString, Decimal> m_moved; // per ledger and partner, the amounts reported
     QString m_numberCheck;             // one statement naming every bad numeric value
+    mutable std::unique_ptr<QSqlQuery> m_numberQuery;
 };

@@ -5,7 +5,6 @@
 
 #include "backoffice/finance/VoucherAudit.h"
 
-#include <stdexcept>
 
 namespace {
 
@@ -169,14 +168,57 @@ TEST_P(VoucherAuditTest, AVoucherIsAuditedOnceOnly)
     EXPECT_TRUE(saidOutsideTransactions());
 }
 
-// An amount that is no number stops the audit before anything is written or marked.
-TEST_P(VoucherAuditTest, AnAmountThatIsNoNumberChangesNothing)
+// An amount that is no number in range stops the audit before anything is written or marked,
+// whether it was typed (receipts and payments) or stands in the row (the other kinds), and the
+// voucher stays as it was for the clerk to put right.
+TEST_P(VoucherAuditTest, AnAmountThatIsNoNumberIsRefusedBeforeAnythingIsWritten)
 {
-    DataSet &set = enter(VoucherKind::Payment, "P1");
-    EXPECT_THROW(VoucherAudit::audit(set, VoucherKind::Payment, "12元"), std::invalid_argument);
-    EXPECT_EQ(read("select count(*) from FuKuan"), "1");
-    EXPECT_FALSE(set.flag("isFlag"));
-    EXPECT_EQ(set.state(), DataSet::State::Insert);
+    const char *refused[] = {"1,000", "12元", "abc", "NaN", "nan", "inf", "1e308", "-1e308", "１２", "-", ".",
+                             "99999999999999999999"};
+    for (const VoucherKindInfo &info : voucherKinds()) {
+        for (const char *text : refused) {
+            SCOPED_TRACE(info.name.toStdString() + " " + text);
+            DataSet &set = enter(info.kind, info.clients ? "K1" : "P1", QString::fromUtf8(text));
+            prompt.messages.clear();
+            const QString before = read(QStringLiteral("select count(*) from %1").arg(info.table));
+            EXPECT_EQ(VoucherAudit::audit(set, info.kind, QString::fromUtf8(text)), VoucherAuditResult::Refused);
+            EXPECT_EQ(prompt.texts(), QStringList{info.amountLabel.chopped(1) + QStringLiteral("必须为数字！")});
+            EXPECT_EQ(read(QStringLiteral("select count(*) from %1").arg(info.table)), before);
+            EXPECT_EQ(set.state(), DataSet::State::Insert);
+            EXPECT_FALSE(set.flag("isFlag"));
+            EXPECT_EQ(set.text("FDH"), "");
+            set.cancel();
+        }
+    }
+}
+
+// A voucher saved with NaN (as the page once let through) is not audited into a balance that
+// never reads as a number again.
+TEST_P(VoucherAuditTest, AStoredAmountThatIsNoNumberIsNotAudited)
+{
+    Sql::exec(db(), "insert into ShouKuan(QiJian,FDate,FGroup,FDH,FClientNO,FJE,FCZY,isFlag) "
+                    "values('201008','2010-08-02','应收','YS-101-20100800001','K1','NaN','张三',0)");
+    data->openPeriod(VoucherKind::Receivable);
+    DataSet &set = data->vouchers(VoucherKind::Receivable);
+    ASSERT_EQ(set.text("FDH"), "YS-101-20100800001");
+    EXPECT_EQ(VoucherAudit::audit(set, VoucherKind::Receivable), VoucherAuditResult::Refused);
+    EXPECT_EQ(prompt.texts(), QStringList{"应收金额必须为数字！"});
+    EXPECT_EQ(read("select isFlag from ShouKuan where FDH='YS-101-20100800001'"), "0");
+}
+
+// Amounts are kept at the ledger's four decimals, rounded once from what was typed.
+TEST_P(VoucherAuditTest, AnAmountIsRoundedOnceToFourDecimals)
+{
+    const std::pair<VoucherKind, const char *> cases[] = {{VoucherKind::Receivable, "0.1234"}, {VoucherKind::Receipt, "-0.1234"},
+                                                          {VoucherKind::Payable, "0.1234"},    {VoucherKind::Payment, "-0.1234"}};
+    for (const auto &[kind, stored] : cases) {
+        const VoucherKindInfo &info = voucherKind(kind);
+        DataSet &set = enter(kind, info.clients ? "K1" : "P1", QStringLiteral("0.12344951"));
+        ASSERT_EQ(VoucherAudit::audit(set, kind, QStringLiteral("0.12344951")), VoucherAuditResult::Audited);
+        EXPECT_EQ(read(QStringLiteral("select FJE from %1 where FDH=?").arg(info.table), {set.text("FDH")}),
+                  QString::fromLatin1(stored))
+            << info.name.toStdString();
+    }
 }
 
 INSTANTIATE_DB_TEST_SUITE(VoucherAuditTest);

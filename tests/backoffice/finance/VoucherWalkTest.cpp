@@ -43,8 +43,9 @@ TEST_P(VoucherWalkTest4, EachVoucherIsEnteredAuditedAndBrowsedOnItsPage)
             // A payment starts at its amount, the others at their partner.
             EXPECT_TRUE(find<QWidget>(window, info.kind == VoucherKind::Payment ? amountBox : info.partnerColumn)->hasFocus());
             EXPECT_EQ(find<QLineEdit>(window, "QiJian")->text(), "201008");
-            if (info.settles)
+            if (info.settles) {
                 EXPECT_EQ(find<QComboBox>(window, "FGroup")->currentText(), "现金");
+            }
             pickPartner(window, info.clients ? "DBGridEh3" : "DBGridEh4", partner);
             auto *combo = find<QComboBox>(window, info.partnerColumn);
             EXPECT_EQ(combo->currentText(), partnerName);
@@ -130,6 +131,108 @@ TEST_P(VoucherWalkTest4, AnOpenReceiptKeepsItsTypedAmountWhileBrowsing)
     EXPECT_EQ(prompt.texts(), QStringList{"审核成功！"});
     EXPECT_EQ(read("select FJE from ShouKuan where FDH='YS-101-20100800003'"), "-40");
     EXPECT_EQ(read("select count(*) from ShouKuan"), "3");
+}
+
+// Every amount box refuses what is no number in range, on leaving the voucher, auditing and
+// printing alike, and keeps the text for the clerk to put right; an amount with more decimals
+// than the ledger keeps is rounded once.
+TEST_P(VoucherWalkTest4, AnAmountThatIsNoNumberIsRefusedAndTheVoucherStaysAsTyped)
+{
+    const char *refused[] = {"1,000", "12元", "abc", "NaN", "1e308", "１２", "-", "99999999999999999999"};
+    for (const VoucherKindInfo &info : voucherKinds()) {
+        SCOPED_TRACE(info.name.toStdString());
+        const QString amountBox = info.settles ? QStringLiteral("AmountEdit") : QStringLiteral("FJE");
+        QString label = info.amountLabel;
+        const QString refusal = label.remove(QStringLiteral("：")) + QStringLiteral("必须为数字！");
+        const QString before = read(QStringLiteral("select count(*) from %1").arg(info.table));
+        runAction(info.action, [&](QDialog &window) {
+            click(window, "NewButton");
+            pickPartner(window, info.clients ? "DBGridEh3" : "DBGridEh4", info.clients ? "K1" : "P1");
+            for (const char *text : refused) {
+                find<QLineEdit>(window, amountBox)->clear();
+                typeText(find<QLineEdit>(window, amountBox), QString::fromUtf8(text));
+                for (const char *button : {"AuditButton", "PriorButton", "PrintButton"}) {
+                    prompt.messages.clear();
+                    click(window, QString::fromLatin1(button));
+                    EXPECT_EQ(prompt.texts(), QStringList{refusal}) << text << " " << button;
+                }
+                EXPECT_TRUE(editable(window)) << text;
+                EXPECT_EQ(find<QLabel>(window, "FDH")->text(), "") << text; // still the new voucher
+                EXPECT_EQ(find<QLineEdit>(window, amountBox)->text(), QString::fromUtf8(text));
+            }
+            find<QLineEdit>(window, amountBox)->clear();
+            typeText(find<QLineEdit>(window, amountBox), QStringLiteral("0.12344951"));
+            prompt.messages.clear();
+            click(window, "AuditButton");
+            EXPECT_EQ(prompt.texts(), QStringList{"审核成功！"});
+            EXPECT_EQ(find<QLineEdit>(window, amountBox)->text(), "0.1234");
+        });
+        EXPECT_EQ(read(QStringLiteral("select count(*) from %1").arg(info.table)).toInt(), before.toInt() + 1);
+        EXPECT_EQ(read(QStringLiteral("select FJE from %1 where id=(select max(id) from %1)").arg(info.table)),
+                  info.settles ? "-0.1234" : "0.1234");
+    }
+}
+
+// The tender box offers its list and takes no typed text; a tender row of a document, outside the
+// list, is shown as it is stored.
+TEST_P(VoucherWalkTest4, TheTenderBoxOffersOnlyItsList)
+{
+    Sql::exec(db(), "insert into ShouKuan(QiJian,FDate,FGroup,FDanZi,FDH,FClientNO,FJE,FCZY,isFlag) "
+                    "values('201008','2010-08-02','银行卡','销','XS-101-20100800001','K1',-20,'张三',1)");
+    runAction("A_CW_ShiShou", [&](QDialog &window) {
+        auto *tender = find<QComboBox>(window, "FGroup");
+        EXPECT_EQ(tender->placeholderText(), "银行卡"); // the sale's tender row is the last of the list
+        click(window, "PriorButton");
+        EXPECT_EQ(tender->currentText(), "现金");
+        click(window, "NextButton");
+        click(window, "NewButton");
+        pickPartner(window, "DBGridEh3", "K1");
+        type(window, "AmountEdit", "15");
+        for (const char *typed : {"银行卡", "abc", "应收"}) {
+            tender->setFocus();
+            typeText(tender, QString::fromUtf8(typed));
+            EXPECT_EQ(tender->currentText(), "现金") << typed;
+        }
+        EXPECT_FALSE(tender->isEditable());
+        click(window, "AuditButton");
+    });
+    EXPECT_EQ(prompt.texts(), QStringList{"审核成功！"});
+    EXPECT_EQ(read("select FGroup from ShouKuan where FJE=-15"), "现金");
+}
+
+// Another workstation audits a voucher this page holds open and changed: leaving it writes nothing
+// over the audited row; and a voucher another workstation changed is audited as this page shows it.
+TEST_P(VoucherWalkTest4, WhatAnotherWorkstationAuditedIsNotWrittenOver)
+{
+    QSqlDatabase second = database().openAnother("second-workstation");
+    runAction("A_CW_YingShou", [&](QDialog &window) {
+        click(window, "NewButton");
+        pickPartner(window, "DBGridEh3", "K1");
+        type(window, "FJE", "40");
+        click(window, "PriorButton"); // saved open as YS-101-20100800003
+        click(window, "NextButton");
+        type(window, "FJE", "55");
+        Sql::exec(second, "update ShouKuan set isFlag=1 where FDH='YS-101-20100800003'");
+        prompt.messages.clear();
+        click(window, "PriorButton");
+        EXPECT_EQ(prompt.texts(), QStringList{"单据已经审核！"});
+        click(window, "AuditButton");
+        EXPECT_FALSE(editable(window));
+        EXPECT_EQ(find<QLineEdit>(window, "FJE")->text(), "40");
+
+        click(window, "NewButton");
+        pickPartner(window, "DBGridEh3", "K1");
+        type(window, "FJE", "70");
+        click(window, "PriorButton"); // saved open as YS-101-20100800004
+        click(window, "NextButton");
+        Sql::exec(second, "update ShouKuan set FJE=90, FClientNO='K2' where FDH='YS-101-20100800004'");
+        prompt.messages.clear();
+        click(window, "AuditButton");
+        EXPECT_EQ(prompt.texts(), QStringList{"审核成功！"});
+    });
+    EXPECT_EQ(read("select FJE from ShouKuan where FDH='YS-101-20100800003'"), "40");
+    EXPECT_EQ(read("select FJE from ShouKuan where FDH='YS-101-20100800004'"), "70");
+    EXPECT_EQ(read("select FClientNO from ShouKuan where FDH='YS-101-20100800004'"), "K1");
 }
 
 // A report opens a voucher by its number alone, read-only, through the action of its kind.

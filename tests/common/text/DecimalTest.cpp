@@ -62,6 +62,25 @@ TEST(Decimal, Parses)
     }
 }
 
+// An amount typed with more decimals than its column keeps is rounded once, from the text: read
+// at six places first and rounded again it can land a step off (0.12344951 -> 0.123450 -> 0.1235).
+TEST(Decimal, ParsesToFewerPlacesRoundingOnce)
+{
+    struct Case { const char *text; const char *amount; };
+    const Case cases[] = {
+        {"0.12344951", "0.1234"}, {"2.34565", "2.3457"}, {"-2.34565", "-2.3457"}, {"12元", nullptr},
+        {"5e-5", "0.0001"},       {"4.9e-5", "0"},       {"1e3", "1000"},         {"9223372036854.7758", "9223372036854.7758"},
+        {"9223372036854.77585", nullptr}, // rounds up out of the range
+    };
+    for (const Case &c : cases) {
+        const std::optional<Decimal> d = Decimal::parse(QString::fromUtf8(c.text), Decimal::AmountPlaces);
+        ASSERT_EQ(d.has_value(), c.amount != nullptr) << c.text;
+        if (d) {
+            EXPECT_EQ(d->toString(), QString::fromLatin1(c.amount)) << c.text;
+        }
+    }
+}
+
 TEST(Decimal, WritesShortestAndFixedText)
 {
     struct Case { const char *value; const char *shortest; const char *fixed2; };
