@@ -177,6 +177,14 @@ TEST_P(ReportQueryTest, WarehouseRightsRestrictTablesWithAWarehouse)
     addOutput(transfers, "DH", {}, "升序");
     EXPECT_EQ(rowsOf(statementOf(transfers, WarehouseRights::parse("'02'")).sql()), QStringList{"TD0002"});
     EXPECT_EQ(rowsOf(statementOf(transfers, WarehouseRights::parse("'01','02'")).sql()), (QStringList{"TD0001", "TD0002"}));
+
+    // The column the catalogue names restricts the rows also where it is not offered as a field.
+    const int months = addHead("JXCMX_Month", "月度");
+    addOutput(months, "FSL", {}, "升序");
+    EXPECT_EQ(rowsOf(statementOf(months, WarehouseRights::parse("'02'")).sql()), (QStringList{"-3", "2", "5", "10"}));
+    Sql::exec(db(), "update OutTable set DepotField='FDepotNo' where TName='JXCMX_Month'");
+    EXPECT_EQ(rowsOf(statementOf(months, WarehouseRights::parse("'02'")).sql()), QStringList{"5"});
+    EXPECT_EQ(rowsOf(statementOf(months).sql()), (QStringList{"-3", "2", "5", "10"}));
 }
 
 // Whatever a stored definition holds, it reaches the database as a value or not at all.
@@ -206,6 +214,7 @@ TEST_P(ReportQueryTest, HostileDefinitionsStayValuesOrAreRefused)
          }, true, {}},
         {"date value", [&](int g) { addCondition(g, "FDate", "=", "2010-08-01' or '1'='1"); }, true, {}},
         {"logical value", [&](int g) { addCondition(g, "FSL", "=", "<是>"); }, true, {}},
+        {"warehouse column", [&](int) { Sql::exec(db(), "update OutTable set DepotField='FDepotNo or 1=1' where TName='JXCMX'"); }, true, {}},
     };
     for (const Hostile &c : cases) {
         SCOPED_TRACE(c.name);
