@@ -50,14 +50,6 @@ std::optional<int> logicalValue(const QString &value)
     return std::nullopt;
 }
 
-SqlFragment logicalClause(const QString &field, const QString &oper, const QString &value)
-{
-    const auto flag = logicalValue(value);
-    if (!flag || (oper != QStringLiteral("=") && oper != QStringLiteral("<>")))
-        refuse(QStringLiteral("not a logical condition: ") + oper + u' ' + value);
-    return {QStringLiteral("%1 %2 ?").arg(field, oper), {*flag}};
-}
-
 QDate dateOf(const QString &text)
 {
     return QDate::fromString(SqlDates::normalizedDateText(text.trimmed()), QStringLiteral("yyyy-MM-dd"));
@@ -238,6 +230,15 @@ SqlFragment numberClause(const QString &field, const QString &oper, const QStrin
     if (!number)
         refuse(QStringLiteral("not a number: ") + value);
     return {QStringLiteral("%1 %2 cast(? as numeric)").arg(field, requiredComparison(oper)), {number->toString()}};
+}
+
+// A flag compares as the number it is stored as.
+SqlFragment logicalClause(const QString &field, const QString &oper, const QString &value)
+{
+    const auto flag = logicalValue(value);
+    if (!flag || (oper != QStringLiteral("=") && oper != QStringLiteral("<>")))
+        refuse(QStringLiteral("not a logical condition: ") + oper + u' ' + value);
+    return {QStringLiteral("%1 %2 ?").arg(field, oper), {*flag}};
 }
 
 ReportDefinition read(QSqlDatabase db, const QString &guid)

@@ -148,5 +148,7 @@ SqlFragment dateClause(const QString &field, const QString &oper, const DayRange
 // an unknown comparison or a number that is none is a ReportDefinitionError.
 SqlFragment textClause(const QString &field, const QString &oper, const QString &value);
 SqlFragment numberClause(const QString &field, const QString &oper, const QString &value);
+// "=" or "<>" with "是"/"否" (also "<是>", "1", "True" …) against a 0/1 flag.
+SqlFragment logicalClause(const QString &field, const QString &oper, const QString &value);
 
 } // namespace ReportQuery

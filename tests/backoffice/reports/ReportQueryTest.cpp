@@ -288,6 +288,8 @@ TEST(ReportRuntimeTest, EachPageBuildsItsLineAndClause)
         {ReportRuntime::textCondition("名称", "等于", "abc"), "【名称】 等于 'abc'", "名称 = ?", {"abc"}},
         {ReportRuntime::textCondition("名称", "不等于", "a'b"), "【名称】 不等于 'a'b'", "名称 <> ?", {"a'b"}},
         {ReportRuntime::textCondition("名称", "类似于", "abc"), "【名称】 类似于 'abc'", "upper(名称) like upper(?)", {"%abc%"}},
+        {ReportRuntime::logicalCondition("isFlag", "等于", "是"), "【isFlag】 等于 '是'", "isFlag = ?", {1}},
+        {ReportRuntime::logicalCondition("isFlag", "不等于", "否"), "【isFlag】 不等于 '否'", "isFlag <> ?", {0}},
     };
     for (const RuntimeCase &c : cases) {
         SCOPED_TRACE(c.summary.toStdString());
@@ -299,6 +301,8 @@ TEST(ReportRuntimeTest, EachPageBuildsItsLineAndClause)
     EXPECT_FALSE(ReportRuntime::numberCondition("FSL", "等于", "1 or 1=1"));
     EXPECT_FALSE(ReportRuntime::numberCondition("FSL", "大约", "1"));
     EXPECT_FALSE(ReportRuntime::textCondition("FSL", "like", "1"));
+    EXPECT_FALSE(ReportRuntime::logicalCondition("isFlag", "等于", "1 or 1=1"));
+    EXPECT_FALSE(ReportRuntime::logicalCondition("isFlag", "类似于", "是"));
 }
 
 TEST(ReportRuntimeTest, DatePresets)
