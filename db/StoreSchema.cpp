@@ -3,6 +3,7 @@
 #include "BaseSeeds.h"
 #include "CaseBlindKeys.h"
 #include "KeywordIndexes.h"
+#include "NumericChecks.h"
 #include "PrinterSetSeeds.h"
 #include "ReportCatalogueSeeds.h"
 #include "StockListIndexes.h"
@@ -105,11 +106,13 @@ const QList<Step> &steps()
          }},
         // What the users' own reports may query, and the right to define them.
         {12, QString(), [](QSqlDatabase db, const SeedOptions &) { ReportCatalogueSeeds::seed(db); }},
-        // Reports keep to the operator's warehouses also on the line views.
+        // Reports keep to the operator's warehouses also on the line views; the embedded database
+        // refuses text in every numeric column.
         {13, QStringLiteral(":/schema/013-report-warehouses.sql"), [](QSqlDatabase db, const SeedOptions &) {
              addColumn(db, QStringLiteral("OutTable"), QStringLiteral("DepotField"), QStringLiteral("%t"));
              ReportCatalogueSeeds::seed(db);
              ReportCatalogueSeeds::markWarehouseColumns(db);
+             NumericChecks::add(db);
          }},
     };
     return all;
