@@ -36,33 +36,42 @@ const QList<Table> &tables()
         {"V_XS_OutDepot_D", "销售明细", "进销存",
          {{"单号", Text}, {"日期", Date}, {"客户名称", Text}, {"编号", Text}, {"名称", Text}, {"规格", Text},
           {"产地", Text}, {"单位", Text}, {"数量", Number}, {"单价", Number}, {"金额", Number}, {"质保日期", Date},
-          {"备注", Text}}},
+          {"备注", Text}, {"仓库编号", Text}},
+         "仓库编号"},
         {"V_CGGoDepot_D", "采购明细", "进销存",
          {{"单号", Text}, {"日期", Date}, {"供应商", Text}, {"编号", Text}, {"名称", Text}, {"规格", Text},
-          {"产地", Text}, {"单位", Text}, {"数量", Number}, {"单价", Number}, {"金额", Number}, {"备注", Text}}},
+          {"产地", Text}, {"单位", Text}, {"数量", Number}, {"单价", Number}, {"金额", Number}, {"备注", Text},
+          {"仓库编号", Text}},
+         "仓库编号"},
         {"V_CGGoDepot_M", "采购入库付款", "进销存",
          {{"单号", Text}, {"原始单号", Text}, {"日期", Date}, {"供应商", Text}, {"金额", Number},
-          {"付款方式", Text}, {"付款日期", Date}, {"备注", Text}}},
+          {"付款方式", Text}, {"付款日期", Date}, {"备注", Text}, {"仓库编号", Text}},
+         "仓库编号"},
         {"XS_OutDepot_M", "销售单据", "进销存",
          {{"DH", Text}, {"FDate", Date}, {"QiJian", Text}, {"FType", Text}, {"FDepotNO", Text},
           {"FClientNO", Text}, {"FCZY", Text}, {"FFZR", Text}, {"YS_JE", Number}, {"YH_JE", Number},
           {"FJE", Number}, {"XJ_JE", Number}, {"GZ_JE", Number}, {"XY_JE", Number}, {"PJ_JE", Number},
-          {"QT_JE", Number}, {"CZ_JE", Number}, {"isFlag", Logical}, {"FMemo", Text}}},
+          {"QT_JE", Number}, {"CZ_JE", Number}, {"isFlag", Logical}, {"FMemo", Text}},
+         "FDepotNO"},
         {"CG_GoDepot_M", "采购单据", "进销存",
          {{"DH", Text}, {"FDate", Date}, {"QiJian", Text}, {"FType", Text}, {"FDepot", Text},
           {"FProvider", Text}, {"FCZY", Text}, {"FFZR", Text}, {"FJE", Number}, {"FYFJE", Number},
-          {"FYHJE", Number}, {"FK_JE", Number}, {"isFlag", Logical}, {"FMemo", Text}}},
+          {"FYHJE", Number}, {"FK_JE", Number}, {"isFlag", Logical}, {"FMemo", Text}},
+         "FDepot"},
         {"jxcmx_v", "进销存明细账", "进销存",
          {{"FDate", Date}, {"Fincode", Text}, {"FName", Text}, {"FGuGe", Text}, {"FUnit", Text},
           {"FLB", Text}, {"FDepotNo", Text}, {"FSL", Number}, {"FJE", Number}, {"FJQJ", Number},
-          {"UserName", Text}}},
+          {"UserName", Text}},
+         "FDepotNo"},
         {"JXCMX_Month", "进销存月度流水", "进销存",
          {{"Fincode", Text}, {"FMonth", Text}, {"FDate", Date}, {"FLB", Text}, {"FDepotNo", Text},
-          {"FSL", Number}, {"FJE", Number}, {"UserName", Text}}},
+          {"FSL", Number}, {"FJE", Number}, {"UserName", Text}},
+         "FDepotNo"},
         {"NowDepot_V", "当前库存", "进销存",
          {{"FDepotNo", Text}, {"DepotName", Text}, {"FIncode", Text}, {"FName", Text}, {"FGuGe", Text},
           {"FUnit", Text}, {"FLeiBie", Text}, {"ClsName", Text}, {"FLSJ", Number}, {"FJQJ", Number},
-          {"FSL", Number}, {"FDJ", Number}, {"FJE", Number}, {"FCBJE", Number}}},
+          {"FSL", Number}, {"FDJ", Number}, {"FJE", Number}, {"FCBJE", Number}},
+         "FDepotNo"},
         {"ShouKuan", "应收账款", "进销存",
          {{"FDate", Date}, {"QiJian", Text}, {"FGroup", Text}, {"FDanZi", Text}, {"FDH", Text},
           {"FClientNO", Text}, {"FJE", Number}, {"FCZY", Text}, {"isFlag", Logical}, {"FMemo", Text}}},
@@ -92,7 +101,8 @@ const QList<Table> &tables()
         {"XS_OutDepot_DV", "收银及销售明细", "前台",
          {{"DH", Text}, {"FDate", Date}, {"Fincode", Text}, {"FName", Text}, {"FGuGe", Text}, {"FUnit", Text},
           {"ClsName", Text}, {"FSL", Number}, {"FYSDJ", Number}, {"FZK", Number}, {"FDJ", Number},
-          {"FJE", Number}, {"FDepotNo", Text}, {"FCardNo", Text}, {"isFlag", Logical}}},
+          {"FJE", Number}, {"FDepotNo", Text}, {"FCardNo", Text}, {"isFlag", Logical}},
+         "FDepotNo"},
         {"SK_RiJie", "收银交班", "前台",
          {{"PosID", Text}, {"BCID", Text}, {"FDate", Date}, {"FCZY", Text}, {"SDate", Date}, {"eDate", Date},
           {"YSJE", Number}, {"SSJE", Number}, {"YHJE", Number}, {"XJ", Number}, {"CZ", Number},
@@ -116,6 +126,15 @@ void seed(QSqlDatabase db)
             Sql::exec(db, QStringLiteral("insert into OutField(TName,FName,XType) values(?,?,?)"),
                       key + QVariantList{text(column.type)});
         }
+    }
+}
+
+void markWarehouseColumns(QSqlDatabase db)
+{
+    for (const Table &table : tables()) {
+        if (table.warehouseColumn)
+            Sql::exec(db, QStringLiteral("update OutTable set DepotField=? where TName=? and coalesce(DepotField,'')=''"),
+                      {text(table.warehouseColumn), text(table.name)});
     }
 }
 

@@ -21,6 +21,9 @@ struct Table
     const char *caption; // TValue
     const char *group;   // TyForm: 进销存, 会员 or 前台
     QList<Column> columns;
+    // DepotField: the column naming the row's warehouse, which the report runner keeps to the
+    // operator's warehouse rights; nullptr for a table without one.
+    const char *warehouseColumn = nullptr;
 };
 
 const QList<Table> &tables();
@@ -28,5 +31,9 @@ const QList<Table> &tables();
 // Adds the catalogue rows and the editor's right when missing; rows already there are kept as
 // the shop left them.
 void seed(QSqlDatabase db);
+
+// Names the warehouse column of the catalogued tables that have one where the catalogue names
+// none yet (OutTable.DepotField).
+void markWarehouseColumns(QSqlDatabase db);
 
 } // namespace ReportCatalogueSeeds

@@ -3,6 +3,7 @@
 #include "BaseSeeds.h"
 #include "CaseBlindKeys.h"
 #include "KeywordIndexes.h"
+#include "NumericChecks.h"
 #include "PrinterSetSeeds.h"
 #include "ReportCatalogueSeeds.h"
 #include "StockListIndexes.h"
@@ -32,6 +33,22 @@ struct Step
     QString script;
     std::function<void(QSqlDatabase, const SeedOptions &)> seed;
 };
+
+// A step may run again on a store that has its column already (a version reset by hand).
+void addColumn(QSqlDatabase db, const QString &table, const QString &column, const QString &typeToken)
+{
+    const SqlDialect dialect = SqlDialect::of(db);
+    const QString type = dialect.columnType(typeToken);
+    if (dialect.isPostgres()) {
+        Sql::run(db, QStringLiteral("alter table %1 add column if not exists %2 %3").arg(table, column, type));
+        return;
+    }
+    const bool present = Sql::scalar(db, QStringLiteral("select count(*) from pragma_table_info(?) where lower(name)=lower(?)"),
+                                     {table, column})
+                             .toInt() > 0;
+    if (!present)
+        Sql::run(db, QStringLiteral("alter table %1 add column %2 %3").arg(table, column, type));
+}
 
 const QList<Step> &steps()
 {
@@ -89,6 +106,14 @@ const QList<Step> &steps()
          }},
         // What the users' own reports may query, and the right to define them.
         {12, QString(), [](QSqlDatabase db, const SeedOptions &) { ReportCatalogueSeeds::seed(db); }},
+        // Reports keep to the operator's warehouses also on the line views; the embedded database
+        // refuses text in every numeric column.
+        {13, QStringLiteral(":/schema/013-report-warehouses.sql"), [](QSqlDatabase db, const SeedOptions &) {
+             addColumn(db, QStringLiteral("OutTable"), QStringLiteral("DepotField"), QStringLiteral("%t"));
+             ReportCatalogueSeeds::seed(db);
+             ReportCatalogueSeeds::markWarehouseColumns(db);
+             NumericChecks::add(db);
+         }},
     };
     return all;
 }
@@ -125,7 +150,7 @@ int installedVersion(QSqlDatabase db)
     return Sql::scalar(db, QStringLiteral("select max(Version) from SchemaVersion")).toInt();
 }
 
-int upgrade(QSqlDatabase db, const SeedOptions &seed)
+int upgrade(QSqlDatabase db, const SeedOptions &seed, int target)
 {
     int version = installedVersion(db);
     if (version > CurrentVersion)
@@ -133,7 +158,7 @@ int upgrade(QSqlDatabase db, const SeedOptions &seed)
                           .arg(version)
                           .arg(CurrentVersion));
     for (const Step &step : steps()) {
-        if (step.version <= version)
+        if (step.version <= version || step.version > target)
             continue;
         apply(db, step, seed);
         version = step.version;

@@ -8,7 +8,7 @@
 // version intact and can simply be run again.
 namespace StoreSchema {
 
-constexpr int CurrentVersion = 12;
+constexpr int CurrentVersion = 13;
 
 // What a new database needs from whoever sets it up.
 struct SeedOptions
@@ -21,7 +21,8 @@ struct SeedOptions
 // 0 for an empty database.
 int installedVersion(QSqlDatabase db);
 
-// Throws DbError on failure. Returns the version reached.
-int upgrade(QSqlDatabase db, const SeedOptions &seed);
+// Throws DbError on failure. Returns the version reached: `target`, or the installed version when
+// that is later already. A target below CurrentVersion makes a store as an earlier program left it.
+int upgrade(QSqlDatabase db, const SeedOptions &seed, int target = CurrentVersion);
 
 } // namespace StoreSchema

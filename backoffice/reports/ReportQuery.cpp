@@ -50,14 +50,6 @@ std::optional<int> logicalValue(const QString &value)
     return std::nullopt;
 }
 
-SqlFragment logicalClause(const QString &field, const QString &oper, const QString &value)
-{
-    const auto flag = logicalValue(value);
-    if (!flag || (oper != QStringLiteral("=") && oper != QStringLiteral("<>")))
-        refuse(QStringLiteral("not a logical condition: ") + oper + u' ' + value);
-    return {QStringLiteral("%1 %2 ?").arg(field, oper), {*flag}};
-}
-
 QDate dateOf(const QString &text)
 {
     return QDate::fromString(SqlDates::normalizedDateText(text.trimmed()), QStringLiteral("yyyy-MM-dd"));
@@ -166,10 +158,18 @@ QString SqlFragment::namedText(QHash<QString, QVariant> *named) const
 ReportCatalogue ReportCatalogue::read(QSqlDatabase db, const QString &table)
 {
     ReportCatalogue catalogue;
-    const QVariant name = Sql::scalar(db, QStringLiteral("select TName from OutTable where lower(TName)=lower(?)"), {table.trimmed()});
-    catalogue.m_table = name.toString().trimmed();
-    if (name.isNull() || !Sql::isIdentifier(catalogue.m_table))
+    QSqlQuery row = Sql::exec(db, QStringLiteral("select TName, DepotField from OutTable where lower(TName)=lower(?)"), {table.trimmed()});
+    if (!row.next())
         refuse(QStringLiteral("table not catalogued: ") + table);
+    catalogue.m_table = row.value(0).toString().trimmed();
+    if (!Sql::isIdentifier(catalogue.m_table))
+        refuse(QStringLiteral("table not catalogued: ") + table);
+    // A warehouse column that could not be pasted would let the rows of every warehouse through.
+    for (const QString &column : row.value(1).toString().split(u',', Qt::SkipEmptyParts)) {
+        if (!Sql::isIdentifier(column.trimmed()))
+            refuse(QStringLiteral("warehouse column unfit: ") + column);
+        catalogue.m_warehouseColumns << column.trimmed();
+    }
     QSqlQuery columns = Sql::exec(db, QStringLiteral("select FName, XType from OutField where lower(TName)=lower(?)"),
                                   {catalogue.m_table});
     while (columns.next()) {
@@ -190,12 +190,14 @@ QString ReportCatalogue::field(const QString &name) const
     return field;
 }
 
+// The columns the catalogue names, and the usual warehouse columns of a table a shop catalogued
+// without naming any.
 QStringList ReportCatalogue::warehouseColumns() const
 {
-    QStringList columns;
+    QStringList columns = m_warehouseColumns;
     for (const char *column : {"fdepotno", "depotno", "fdepot", "ydepotno", "mdepotno"}) {
         const QString field = m_names.value(QString::fromLatin1(column));
-        if (!field.isEmpty())
+        if (!field.isEmpty() && !columns.contains(field, Qt::CaseInsensitive))
             columns << field;
     }
     return columns;
@@ -228,6 +230,15 @@ SqlFragment numberClause(const QString &field, const QString &oper, const QStrin
     if (!number)
         refuse(QStringLiteral("not a number: ") + value);
     return {QStringLiteral("%1 %2 cast(? as numeric)").arg(field, requiredComparison(oper)), {number->toString()}};
+}
+
+// A flag compares as the number it is stored as.
+SqlFragment logicalClause(const QString &field, const QString &oper, const QString &value)
+{
+    const auto flag = logicalValue(value);
+    if (!flag || (oper != QStringLiteral("=") && oper != QStringLiteral("<>")))
+        refuse(QStringLiteral("not a logical condition: ") + oper + u' ' + value);
+    return {QStringLiteral("%1 %2 ?").arg(field, oper), {*flag}};
 }
 
 ReportDefinition read(QSqlDatabase db, const QString &guid)

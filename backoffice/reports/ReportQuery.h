@@ -91,11 +91,13 @@ public:
     QString field(const QString &name) const;
     // "日期", "数字", "字符" or "逻辑"; empty for an unknown column.
     QString type(const QString &name) const { return m_types.value(name.trimmed().toLower()); }
-    // The columns naming a warehouse (a transfer names two); empty when the table has none.
+    // The columns naming a warehouse (a transfer names two), which must hold one of the operator's
+    // warehouses; empty when the table has none.
     QStringList warehouseColumns() const;
 
 private:
     QString m_table;
+    QStringList m_warehouseColumns; // named by the catalogue (OutTable.DepotField)
     QHash<QString, QString> m_names; // lower case -> catalogued spelling
     QHash<QString, QString> m_types;
 };
@@ -146,5 +148,7 @@ SqlFragment dateClause(const QString &field, const QString &oper, const DayRange
 // an unknown comparison or a number that is none is a ReportDefinitionError.
 SqlFragment textClause(const QString &field, const QString &oper, const QString &value);
 SqlFragment numberClause(const QString &field, const QString &oper, const QString &value);
+// "=" or "<>" with "是"/"否" (also "<是>", "1", "True" …) against a 0/1 flag.
+SqlFragment logicalClause(const QString &field, const QString &oper, const QString &value);
 
 } // namespace ReportQuery

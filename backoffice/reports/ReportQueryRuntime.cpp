@@ -74,6 +74,18 @@ const QStringList &textOperators()
     return names;
 }
 
+const QStringList &logicalOperators()
+{
+    static const QStringList names{QStringLiteral("等于"), QStringLiteral("不等于")};
+    return names;
+}
+
+const QStringList &logicalValues()
+{
+    static const QStringList names{QStringLiteral("是"), QStringLiteral("否")};
+    return names;
+}
+
 RuntimeCondition dateCondition(const QString &field, const DayRange &range)
 {
     const QString from = SqlDates::dateText(range.first);
@@ -99,6 +111,15 @@ std::optional<RuntimeCondition> textCondition(const QString &field, const QStrin
     if (at < 0)
         return std::nullopt;
     return RuntimeCondition{field, summaryLine(field, oper, value), ReportQuery::textClause(field, sqlWords[at], value)};
+}
+
+std::optional<RuntimeCondition> logicalCondition(const QString &field, const QString &oper, const QString &value)
+{
+    static const QStringList sqlWords{QStringLiteral("="), QStringLiteral("<>")};
+    const int at = logicalOperators().indexOf(oper);
+    if (at < 0 || !logicalValues().contains(value))
+        return std::nullopt;
+    return RuntimeCondition{field, summaryLine(field, oper, value), ReportQuery::logicalClause(field, sqlWords[at], value)};
 }
 
 } // namespace ReportRuntime

@@ -22,7 +22,7 @@
 
 namespace {
 
-enum Page { DatePage, NumberPage, TextPage };
+enum Page { DatePage, NumberPage, TextPage, LogicalPage };
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const std::function<void()> &run)
 {
@@ -55,6 +55,10 @@ TFM_ReportFind::TFM_ReportFind(QSqlDatabase db, QWidget *parent)
                                       m_numberOper, m_numberValue));
     m_pages->addWidget(buildValuePage(QStringLiteral("TextPage"), ReportRuntime::textOperators(), m_textField, m_textOper,
                                       m_textValue));
+    // A flag is chosen as 是 or 否, never typed.
+    m_pages->addWidget(buildValuePage(QStringLiteral("LogicalPage"), ReportRuntime::logicalOperators(), m_logicalField,
+                                      m_logicalOper, m_logicalValue));
+    m_logicalValue->addItems(ReportRuntime::logicalValues());
     m_summary->setObjectName(QStringLiteral("SummaryList"));
 
     auto *editors = new QHBoxLayout;
@@ -115,8 +119,9 @@ QWidget *TFM_ReportFind::buildDatePage()
     return page;
 }
 
+template <class ValueEdit>
 QWidget *TFM_ReportFind::buildValuePage(const QString &name, const QStringList &operators, QLineEdit *&field,
-                                        QComboBox *&oper, QLineEdit *&value)
+                                        QComboBox *&oper, ValueEdit *&value)
 {
     auto *page = new QWidget(m_pages);
     page->setObjectName(name);
@@ -126,7 +131,7 @@ QWidget *TFM_ReportFind::buildValuePage(const QString &name, const QStringList &
     oper = new QComboBox(page);
     oper->setObjectName(name + QStringLiteral("Oper"));
     oper->addItems(operators);
-    value = new QLineEdit(page);
+    value = new ValueEdit(page);
     value->setObjectName(name + QStringLiteral("Value"));
     auto *form = new QFormLayout(page);
     form->addRow(QStringLiteral("字段"), field);
@@ -154,6 +159,8 @@ void TFM_ReportFind::load(const QString &guid, const QString &title, const Repor
     m_textValue->clear();
     m_numberOper->setCurrentIndex(0);
     m_textOper->setCurrentIndex(0);
+    m_logicalOper->setCurrentIndex(0);
+    m_logicalValue->setCurrentIndex(0);
     showSummary();
     chooseCondition(m_conditions->currentRow());
 }
@@ -182,9 +189,12 @@ void TFM_ReportFind::chooseCondition(int row)
     } else if (type == QStringLiteral("字符")) {
         m_pages->setCurrentIndex(TextPage);
         m_textValue->clear();
+    } else if (type == QStringLiteral("逻辑")) {
+        m_pages->setCurrentIndex(LogicalPage);
     }
     m_numberField->setText(field);
     m_textField->setText(field);
+    m_logicalField->setText(field);
 }
 
 void TFM_ReportFind::choosePreset(ReportRuntime::DatePreset preset)
@@ -201,6 +211,8 @@ std::optional<RuntimeCondition> TFM_ReportFind::conditionOfPage(const QString &f
         return ReportRuntime::dateCondition(field, {m_from->date(), m_to->date()});
     case NumberPage:
         return ReportRuntime::numberCondition(field, m_numberOper->currentText(), m_numberValue->text().trimmed());
+    case LogicalPage:
+        return ReportRuntime::logicalCondition(field, m_logicalOper->currentText(), m_logicalValue->currentText());
     default:
         return ReportRuntime::textCondition(field, m_textOper->currentText(), m_textValue->text());
     }

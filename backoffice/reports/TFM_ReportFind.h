@@ -16,7 +16,8 @@ class QListWidget;
 class QStackedWidget;
 
 // The run-time conditions of a running report: one editor page per type of its variable
-// conditions, a summary line per field saved, and the report refreshed with them on 确  定.
+// conditions (date, number, text, logical), a summary line per field saved, and the report
+// refreshed with them on 确  定.
 class TFM_ReportFind : public QDialog
 {
     Q_OBJECT
@@ -48,8 +49,9 @@ public:
 
 private:
     QWidget *buildDatePage();
+    template <class ValueEdit>
     QWidget *buildValuePage(const QString &name, const QStringList &operators, QLineEdit *&field, QComboBox *&oper,
-                            QLineEdit *&value);
+                            ValueEdit *&value);
     void showSummary();
     std::optional<RuntimeCondition> conditionOfPage(const QString &field) const;
 
@@ -65,6 +67,9 @@ private:
     QLineEdit *m_textField;
     QComboBox *m_textOper;
     QLineEdit *m_textValue;
+    QLineEdit *m_logicalField;
+    QComboBox *m_logicalOper;
+    QComboBox *m_logicalValue;
     QListWidget *m_summary;
     const ReportCatalogue *m_catalogue = nullptr;
     RuntimeConditions *m_pending = nullptr;

@@ -440,7 +440,9 @@ void DataSet::setValue(const QString &field, const QVariant &value)
     if (!isEditing())
         throw DbError(QStringLiteral("the list is not open for editing"));
     Row &row = m_rows[m_current];
-    row.values[column] = value;
+    // An emptied number box or grid cell holds no number: NULL, never a blank text.
+    const bool blank = value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty();
+    row.values[column] = blank && m_numeric.value(column) ? QVariant() : value;
     if (row.status == RowStatus::Inserted && column < row.given.size())
         row.given.setBit(column);
     emit rowChanged(m_current);

@@ -105,7 +105,7 @@ public:
     Decimal decimal(const QString &field) const;
     bool flag(const QString &field) const;
     QString flagText(const QString &field) const { return flag(field) ? QStringLiteral("True") : QStringLiteral("False"); }
-    // Puts a browsed row into edit state first.
+    // Puts a browsed row into edit state first. A blank text given to a numeric field is NULL.
     void setValue(const QString &field, const QVariant &value);
     // While a browsed row is edited, whether the field holds another value than before the edit
     // (numbers compared as numbers); false otherwise.

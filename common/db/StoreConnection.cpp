@@ -66,7 +66,9 @@ bool openEmbedded(const QString &connectionName, const ConnectionParts &parts, c
         return fail(error, db.lastError().text());
     try {
         Sql::run(db, QStringLiteral("pragma journal_mode=wal"));
-        Sql::run(db, QStringLiteral("pragma synchronous=normal"));
+        // A settled bill or an audit is told as done only once it survives a power cut: every
+        // commit reaches the disk (in WAL mode "normal" may lose the last ones).
+        Sql::run(db, QStringLiteral("pragma synchronous=full"));
         // Lists filtered by keyword read whole tables; a larger page cache keeps them in memory.
         Sql::run(db, QStringLiteral("pragma cache_size=-65536"));
     } catch (const std::exception &e) {

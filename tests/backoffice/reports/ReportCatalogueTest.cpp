@@ -4,10 +4,13 @@
 #include "backoffice/reports/ReportCatalogue.h"
 #include "common/db/DbError.h"
 #include "common/db/Sql.h"
+#include "common/text/PasswordHash.h"
 #include "db/ReportCatalogueSeeds.h"
+#include "db/StoreSchema.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +95,58 @@ TEST_P(ReportCatalogueTest, EveryTableIsOfferedInOneOfTheGroupsAndHasColumns)
     }
     EXPECT_EQ(count, ReportCatalogueSeeds::tables().size());
     EXPECT_EQ(Sql::scalar(db(), "select count(*) from OutField where TName not in (select TName from OutTable)").toInt(), 0);
+}
+
+// The report runner keeps an operator to his warehouses through the column the catalogue names,
+// so a table or view with a warehouse column must name it.
+TEST_P(ReportCatalogueTest, EveryTableWithAWarehouseColumnNamesIt)
+{
+    const QStringList warehouseColumns{"fdepotno", "fdepot", "depotno", "ydepotno", "mdepotno", "仓库编号"};
+    QSqlQuery tables = Sql::exec(db(), "select TName, coalesce(DepotField, '') from OutTable order by TName");
+    int marked = 0;
+    while (tables.next()) {
+        const QString table = tables.value(0).toString();
+        const QString named = tables.value(1).toString();
+        SCOPED_TRACE(table.toStdString());
+        const QSqlRecord record = Sql::exec(db(), QStringLiteral("select * from %1 where 1=0").arg(table)).record();
+        bool hasWarehouse = false;
+        for (int i = 0; i < record.count(); ++i)
+            hasWarehouse = hasWarehouse || warehouseColumns.contains(record.fieldName(i).toLower());
+        EXPECT_EQ(!named.isEmpty(), hasWarehouse);
+        if (!named.isEmpty()) {
+            ++marked;
+            EXPECT_TRUE(record.contains(named)) << named.toStdString();
+        }
+    }
+    EXPECT_GE(marked, 9);
+}
+
+// A store of the version before gets the line views' warehouse and the catalogue's marks, and
+// keeps the rows the shop changed.
+TEST_P(ReportCatalogueTest, AStoreOfThePreviousVersionGetsTheWarehouseColumns)
+{
+    QString reason;
+    const auto older = TestDatabase::create(GetParam(), &reason);
+    ASSERT_TRUE(older) << reason.toStdString();
+    StoreSchema::SeedOptions seed;
+    seed.adminPasswordHash = text::hashPassword(TestDatabase::AdminPassword);
+    StoreSchema::upgrade(older->db(), seed, StoreSchema::CurrentVersion - 1);
+    Sql::exec(older->db(), "update OutTable set TValue='我的销售明细' where TName='V_XS_OutDepot_D'");
+
+    StoreSchema::upgrade(older->db(), seed);
+    const auto catalogue = [](QSqlDatabase store) {
+        QStringList rows;
+        QSqlQuery q = Sql::exec(store, "select t.TName || ':' || coalesce(t.DepotField, '') || ':' || count(f.id) "
+                                       "from OutTable t left join OutField f on f.TName=t.TName group by t.TName, t.DepotField "
+                                       "order by t.TName");
+        while (q.next())
+            rows << q.value(0).toString();
+        return rows;
+    };
+    EXPECT_EQ(catalogue(older->db()), catalogue(db()));
+    EXPECT_EQ(Sql::scalar(older->db(), "select TValue from OutTable where TName='V_XS_OutDepot_D'").toString(), "我的销售明细");
+    for (const char *view : {"V_XS_OutDepot_D", "V_CGGoDepot_D", "V_CGGoDepot_M"})
+        EXPECT_NO_THROW(Sql::exec(older->db(), QStringLiteral("select 仓库编号 from %1").arg(QLatin1String(view)))) << view;
 }
 
 TEST_P(ReportCatalogueTest, SeedingAgainKeepsTheShopsRowsAndAddsNothing)

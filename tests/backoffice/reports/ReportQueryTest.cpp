@@ -177,6 +177,14 @@ TEST_P(ReportQueryTest, WarehouseRightsRestrictTablesWithAWarehouse)
     addOutput(transfers, "DH", {}, "升序");
     EXPECT_EQ(rowsOf(statementOf(transfers, WarehouseRights::parse("'02'")).sql()), QStringList{"TD0002"});
     EXPECT_EQ(rowsOf(statementOf(transfers, WarehouseRights::parse("'01','02'")).sql()), (QStringList{"TD0001", "TD0002"}));
+
+    // The column the catalogue names restricts the rows also where it is not offered as a field.
+    const int months = addHead("JXCMX_Month", "月度");
+    addOutput(months, "FSL", {}, "升序");
+    EXPECT_EQ(rowsOf(statementOf(months, WarehouseRights::parse("'02'")).sql()), (QStringList{"-3", "2", "5", "10"}));
+    Sql::exec(db(), "update OutTable set DepotField='FDepotNo' where TName='JXCMX_Month'");
+    EXPECT_EQ(rowsOf(statementOf(months, WarehouseRights::parse("'02'")).sql()), QStringList{"5"});
+    EXPECT_EQ(rowsOf(statementOf(months).sql()), (QStringList{"-3", "2", "5", "10"}));
 }
 
 // Whatever a stored definition holds, it reaches the database as a value or not at all.
@@ -206,6 +214,7 @@ TEST_P(ReportQueryTest, HostileDefinitionsStayValuesOrAreRefused)
          }, true, {}},
         {"date value", [&](int g) { addCondition(g, "FDate", "=", "2010-08-01' or '1'='1"); }, true, {}},
         {"logical value", [&](int g) { addCondition(g, "FSL", "=", "<是>"); }, true, {}},
+        {"warehouse column", [&](int) { Sql::exec(db(), "update OutTable set DepotField='FDepotNo or 1=1' where TName='JXCMX'"); }, true, {}},
     };
     for (const Hostile &c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,6 +288,8 @@ TEST(ReportRuntimeTest, EachPageBuildsItsLineAndClause)
         {ReportRuntime::textCondition("名称", "等于", "abc"), "【名称】 等于 'abc'", "名称 = ?", {"abc"}},
         {ReportRuntime::textCondition("名称", "不等于", "a'b"), "【名称】 不等于 'a'b'", "名称 <> ?", {"a'b"}},
         {ReportRuntime::textCondition("名称", "类似于", "abc"), "【名称】 类似于 'abc'", "upper(名称) like upper(?)", {"%abc%"}},
+        {ReportRuntime::logicalCondition("isFlag", "等于", "是"), "【isFlag】 等于 '是'", "isFlag = ?", {1}},
+        {ReportRuntime::logicalCondition("isFlag", "不等于", "否"), "【isFlag】 不等于 '否'", "isFlag <> ?", {0}},
     };
     for (const RuntimeCase &c : cases) {
         SCOPED_TRACE(c.summary.toStdString());
@@ -290,6 +301,8 @@ TEST(ReportRuntimeTest, EachPageBuildsItsLineAndClause)
     EXPECT_FALSE(ReportRuntime::numberCondition("FSL", "等于", "1 or 1=1"));
     EXPECT_FALSE(ReportRuntime::numberCondition("FSL", "大约", "1"));
     EXPECT_FALSE(ReportRuntime::textCondition("FSL", "like", "1"));
+    EXPECT_FALSE(ReportRuntime::logicalCondition("isFlag", "等于", "1 or 1=1"));
+    EXPECT_FALSE(ReportRuntime::logicalCondition("isFlag", "类似于", "是"));
 }
 
 TEST(ReportRuntimeTest, DatePresets)

@@ -251,6 +251,38 @@ TEST_P(ReportWindowTest, RunTimeConditionsRefreshTheReportOnce)
     EXPECT_EQ(cells(0), (QStringList{"2", "5", "10"})); // the fixed condition alone
 }
 
+// A flag is chosen as 是 or 否 and compared as the number it is stored as.
+TEST_P(ReportWindowTest, ALogicalConditionIsChosenAsYesOrNo)
+{
+    const int guid = addHead(QStringLiteral("XS_OutDepot_M"), QStringLiteral("销售"));
+    addOutput(guid, "DH", {}, "升序");
+    addCondition(guid, "isFlag", "=", "<全部>", "AND", "可变");
+    show(guid);
+    EXPECT_EQ(cells(0), (QStringList{"XS0001", "XS0002"}));
+    struct LogicalCase
+    {
+        QString oper, value;
+        QStringList rows;
+    };
+    const QList<LogicalCase> cases{{"等于", "是", {"XS0001"}}, {"等于", "否", {"XS0002"}}, {"不等于", "是", {"XS0002"}}};
+    TFM_ReportFind &find = window->conditionsWindow();
+    for (const LogicalCase &c : cases) {
+        SCOPED_TRACE((c.oper + c.value).toStdString());
+        window->openConditions();
+        find.chooseCondition(0);
+        EXPECT_EQ(find.pages()->currentWidget()->objectName(), "LogicalPage");
+        EXPECT_EQ(find.findChild<QLineEdit *>("LogicalPageField")->text(), "isFlag");
+        find.findChild<QComboBox *>("LogicalPageOper")->setCurrentText(c.oper);
+        find.findChild<QComboBox *>("LogicalPageValue")->setCurrentText(c.value);
+        find.findChild<QPushButton *>("LogicalPageSaveButton")->click();
+        EXPECT_EQ(find.summaryList()->item(0)->text(), QStringLiteral("【isFlag】 %1 '%2'").arg(c.oper, c.value));
+        find.findChild<QPushButton *>("ConfirmButton")->click();
+        waitForFooters();
+        EXPECT_EQ(cells(0), c.rows);
+    }
+    EXPECT_TRUE(prompt.texts().isEmpty());
+}
+
 TEST_P(ReportWindowTest, ResetClearsThePendingConditionsWithTheSummary)
 {
     const int guid = addHead(QStringLiteral("JXCMX"), QStringLiteral("流水"));

@@ -156,6 +156,26 @@ TEST_P(DataSetTest, AppendingPostsThePendingRowFirst)
     EXPECT_EQ(ds->state(), DataSet::State::Edit);
 }
 
+// An emptied price cell or box stores no number, not a blank text that neither engine takes
+// for one.
+TEST_P(DataSetTest, ABlankTextInANumberFieldIsStoredAsNull)
+{
+    addGoods("A", "12.50");
+    auto list = goods();
+    for (const char *blank : {"", "  "}) {
+        SCOPED_TRACE(std::string("'") + blank + "'");
+        list->setValue("FLSJ", QString::fromLatin1(blank));
+        ASSERT_TRUE(list->post());
+        EXPECT_TRUE(Sql::scalar(db(), "select FLSJ from Goods where FIncode='A'").isNull());
+        list->setValue("FLSJ", QStringLiteral("7.5"));
+        ASSERT_TRUE(list->post());
+        EXPECT_EQ(list->text("FLSJ"), "7.5");
+    }
+    list->setValue("FName", QStringLiteral(""));
+    EXPECT_TRUE(list->post());
+    EXPECT_EQ(Sql::scalar(db(), "select FName from Goods where FIncode='A'").toString(), "") << "a text stays a text";
+}
+
 TEST_P(DataSetTest, EditWritesOnlyTheBaseTableAndCancelRestores)
 {
     addGoods("A");

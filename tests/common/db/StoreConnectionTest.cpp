@@ -142,6 +142,19 @@ TEST_P(StoreConnectionTest, AGivenDatabaseNameReplacesTheFourthPart)
               GetParam() == SqlDialect::Engine::Sqlite ? "" : database().parts().user);
 }
 
+// A commit of the embedded database is on the disk before the program says it is done (a settled
+// bill, an audit), also on every further connection of a workstation.
+TEST(StoreConnectionFiles, EveryEmbeddedCommitReachesTheDisk)
+{
+    QString reason;
+    const auto database = TestDatabase::create(SqlDialect::Engine::Sqlite, &reason);
+    ASSERT_TRUE(database) << reason.toStdString();
+    for (QSqlDatabase store : {database->db(), database->openAnother(QStringLiteral("second-workstation"))}) {
+        EXPECT_EQ(Sql::scalar(store, "pragma journal_mode").toString(), "wal");
+        EXPECT_EQ(Sql::scalar(store, "pragma synchronous").toInt(), 2) << "FULL";
+    }
+}
+
 TEST(StoreConnectionFiles, EmbeddedDatabaseMustBeAPlainFileName)
 {
     for (const char *name : {"../outside.db", "/tmp/x.db", "sub/x.db", "..", "C:x.db", ""})
