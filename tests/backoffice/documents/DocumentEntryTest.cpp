@@ -47,8 +47,9 @@ TEST_P(DocumentEntryTest, TheFirstLineNumbersAndStampsTheDocument)
         EXPECT_EQ(text("select QiJian from " + table + " where DH=?", {c.number}), "201008");
         EXPECT_EQ(text("select FCZY from " + table + " where DH=?", {c.number}), "张三");
         EXPECT_FALSE(text("select FDate from " + table + " where DH=?", {c.number}).isEmpty());
-        if (c.type)
+        if (c.type) {
             EXPECT_EQ(text("select FType from " + table + " where DH=?", {c.number}), c.type);
+        }
         EXPECT_EQ(count("select count(*) from " + entry->kind().linesTable + " where DH=? and Fincode='G1'", {c.number}), 1);
         EXPECT_TRUE(entry->createdHere());
         // The second line keeps the number.
@@ -222,8 +223,9 @@ TEST_P(DocumentEntryTest, NothingIsWrittenToADocumentClosedElsewhere)
         EXPECT_FALSE(c.write(*entry));
         EXPECT_EQ(count("select count(*) from XS_OutDepot_D"), 1);
         EXPECT_EQ(count("select count(*) from XS_OutDepot_D where Fincode='G2'"), 0);
-        if (count("select count(*) from XS_OutDepot_M") == 1)
+        if (count("select count(*) from XS_OutDepot_M") == 1) {
             EXPECT_EQ(text("select XJ_JE from XS_OutDepot_M"), cash);
+        }
         if (c.said) {
             EXPECT_EQ(prompt.texts(), QStringList{c.said});
             EXPECT_TRUE(entry->isAudited() || !entry->hasDocument());

@@ -4,6 +4,7 @@
 #include "VoucherFixture.h"
 
 #include "backoffice/finance/VoucherAudit.h"
+#include "common/db/DbError.h"
 
 
 namespace {
@@ -194,10 +195,16 @@ TEST_P(VoucherAuditTest, AnAmountThatIsNoNumberIsRefusedBeforeAnythingIsWritten)
 
 // A voucher saved with NaN (as the page once let through) is not audited into a balance that
 // never reads as a number again.
+// PostgreSQL's numeric takes NaN; the embedded database refuses any text in a number column.
 TEST_P(VoucherAuditTest, AStoredAmountThatIsNoNumberIsNotAudited)
 {
-    Sql::exec(db(), "insert into ShouKuan(QiJian,FDate,FGroup,FDH,FClientNO,FJE,FCZY,isFlag) "
-                    "values('201008','2010-08-02','应收','YS-101-20100800001','K1','NaN','张三',0)");
+    const char *insert = "insert into ShouKuan(QiJian,FDate,FGroup,FDH,FClientNO,FJE,FCZY,isFlag) "
+                         "values('201008','2010-08-02','应收','YS-101-20100800001','K1','NaN','张三',0)";
+    if (GetParam() == SqlDialect::Engine::Sqlite) {
+        EXPECT_THROW(Sql::exec(db(), insert), DbError);
+        return;
+    }
+    Sql::exec(db(), insert);
     data->openPeriod(VoucherKind::Receivable);
     DataSet &set = data->vouchers(VoucherKind::Receivable);
     ASSERT_EQ(set.text("FDH"), "YS-101-20100800001");
