@@ -37,6 +37,13 @@ QString rowText(const QSqlQuery &q)
     return values.join(u'|');
 }
 
+// A rule of two amounts that must be equal; a broken one is added to `broken`.
+void expectEqual(QStringList &broken, const QString &number, const QString &rule, const Decimal &left, const Decimal &right)
+{
+    if (left != right)
+        broken << QStringLiteral("%1: %2 (%3 against %4)").arg(number, rule, left.toString(), right.toString());
+}
+
 QString gapsDiffer(const QHash<QString, QString> &before, const QHash<QString, QString> &now, const QString &what)
 {
     QStringList broken;
@@ -117,7 +124,7 @@ QString StoreInvariants::check()
 {
     QStringList broken;
     for (const QString &b : {stockFollowsJournal(), cardsFollowMovements(), numbersAreNumbers(),
-                             auditedDocumentsUnchanged(), auditedDocumentsBalance()}) {
+                             auditedDocumentsUnchanged(), auditedDocumentsBalance(), tillBillsBalance()}) {
         if (!b.isEmpty())
             broken << b;
     }
@@ -238,8 +245,7 @@ QString StoreInvariants::auditedDocumentsBalance() const
 {
     QStringList broken;
     const auto expect = [&broken](const QString &number, const QString &rule, const Decimal &left, const Decimal &right) {
-        if (left != right)
-            broken << QStringLiteral("%1: %2 (%3 against %4)").arg(number, rule, left.toString(), right.toString());
+        expectEqual(broken, number, rule, left, right);
     };
     QSqlQuery purchases = Sql::exec(
         m_db, QStringLiteral("select h.DH, h.FJE, h.FYFJE, h.FYHJE, h.FK_JE, h.XY_JE, h.PJ_JE, h.QT_JE, h.GZ_JE, "
@@ -265,6 +271,46 @@ QString StoreInvariants::auditedDocumentsBalance() const
         expect(dh, QStringLiteral("due = lines' total"), v(2), v(9));
         expect(dh, QStringLiteral("amount = due"), v(1), v(2));
         expect(dh, QStringLiteral("receivables = on account"), v(10), v(8));
+    }
+    return broken.join(u'\n');
+}
+
+QString StoreInvariants::tillBillsBalance() const
+{
+    QStringList broken;
+    const auto expect = [&broken](const QString &number, const QString &rule, const Decimal &left, const Decimal &right) {
+        expectEqual(broken, number, rule, left, right);
+    };
+    QSqlQuery bills = Sql::exec(
+        m_db, QStringLiteral("select h.DH, h.FType, h.YS_JE, h.YH_JE, h.FJE, h.XJ_JE, h.SJXJ_JE, h.CZ_JE, h.XY_JE, h.PJ_JE, "
+                             "h.QT_JE, h.JC_JE, h.SK_JE, h.ZhaoLing, "
+                             "(select sum(d.FJE) from XS_OutDepot_D d where d.DH=h.DH), "
+                             "(select sum(l.FJE) from ShouKuan l where l.FDH=h.DH), "
+                             "(select sum(l.FJE) from ShouKuan l where l.FDH=h.DH and l.FGroup in ('应收','应退')), "
+                             "(select sum(c.FCZ_JinE) from ICChuZhi c where c.DH=h.DH) "
+                             "from XS_OutDepot_M h where h.isFlag=1 and coalesce(h.BCID,'')<>''"));
+    while (bills.next()) {
+        const auto v = [&bills](int i) { return number(bills.value(i)); };
+        const QString dh = bills.value(0).toString();
+        const bool isReturn = bills.value(1).toString() == QStringLiteral("POS退货");
+        const Decimal lines = v(14), due = v(4), discount = v(3), change = v(13);
+        const Decimal handed = v(6), storedValue = v(7), bankCard = v(8), voucher = v(9), other = v(10), countCard = v(11);
+        expect(dh, QStringLiteral("receivable = lines' total"), v(2), lines);
+        expect(dh, QStringLiteral("due = lines' total - discount"), due, lines - discount);
+        expect(dh, QStringLiteral("lines' total = cash kept + tenders + discount"), lines,
+               v(5) + storedValue + bankCard + voucher + other + countCard + discount);
+        expect(dh, QStringLiteral("cash kept = cash handed over - change"), v(5), handed - change);
+        expect(dh, QStringLiteral("tendered = the tenders"), v(12), handed + storedValue + bankCard + voucher + other + countCard);
+        expect(dh, QStringLiteral("tendered - change = due"), v(12) - change, due);
+        expect(dh, QStringLiteral("ledger nets to zero"), v(15), Decimal());
+        expect(dh, QStringLiteral("ledger's first row = lines' total"), v(16), lines);
+        expect(dh, QStringLiteral("stored-value movement = -stored-value tender"), v(17), -storedValue);
+        for (const Decimal &value : {due, handed, storedValue, bankCard, voucher, other, countCard}) {
+            if (isReturn ? value > Decimal() : value < Decimal())
+                broken << QStringLiteral("%1: %2 against the sign of the bill (%3 %4 %5 %6 %7 %8 %9)")
+                              .arg(dh, value.toString(), due.toString(), handed.toString(), storedValue.toString(),
+                                   bankCard.toString(), voucher.toString(), other.toString(), countCard.toString());
+        }
     }
     return broken.join(u'\n');
 }
