@@ -4,6 +4,7 @@
 #include "common/db/DocNumbering.h"
 #include "common/db/ServerClock.h"
 #include "common/db/SqlDates.h"
+#include "common/text/Decimal.h"
 #include "common/ui/Prompt.h"
 
 #include <QTime>
@@ -40,6 +41,18 @@ void requireFilled(const DataSet &scheme, const QString &field, const QString &m
 {
     if (scheme.text(field).trimmed().isEmpty())
         refuse(message);
+}
+
+// An empty rate is the whole price (the till reads it as 100); any other must be a discount: a
+// rate of 0 or less gives the goods away or pays out at the till, one above 100 is no discount.
+void requireDiscountRate(const DataSet &scheme)
+{
+    const QString text = scheme.text(QStringLiteral("ZKL")).trimmed();
+    if (text.isEmpty())
+        return;
+    const std::optional<Decimal> rate = Decimal::parse(text);
+    if (!rate || *rate <= Decimal() || *rate > Decimal(100))
+        refuse(PromotionValues::RateOutOfRange);
 }
 
 void numberWhenBlank(DataSet &scheme, QSqlDatabase db, const PromotionContext &context)
@@ -90,6 +103,8 @@ void attach(DataSet &schemes, PromotionPage page, QSqlDatabase db, std::function
         requireFilled(scheme, QStringLiteral("CXName"), PromotionValues::NameMissing);
         if (special)
             requireFilled(scheme, QStringLiteral("FDuiXiang"), PromotionValues::TargetMissing);
+        else
+            requireDiscountRate(scheme);
         requireFilled(scheme, QStringLiteral("sDate"), PromotionValues::FirstDayMissing);
         requireFilled(scheme, QStringLiteral("eDate"), PromotionValues::LastDayMissing);
         numberWhenBlank(scheme, db, context());

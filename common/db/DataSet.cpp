@@ -525,11 +525,15 @@ bool DataSet::post()
             row.status = RowStatus::Modified;
             row.original = m_editOriginal.values;
         }
-    } else if (m_state == State::Insert) {
-        writeInsert(row);
     } else {
-        row.original = m_editOriginal.values;
-        writeUpdate(row);
+        if (m_state == State::Edit)
+            row.original = m_editOriginal.values;
+        const bool written = m_state == State::Insert ? writeInsert(row) : writeUpdate(row);
+        if (!written) {
+            if (writeStopped)
+                writeStopped(*this);
+            return false;
+        }
     }
     setState(State::Browse);
     emit rowChanged(m_current);
@@ -590,10 +594,10 @@ void DataSet::applyUpdates()
         writeDelete(row);
     QVector<Row> written = m_rows;
     for (Row &row : written) {
-        if (row.status == RowStatus::Inserted)
-            writeInsert(row);
-        else if (row.status == RowStatus::Modified)
-            writeUpdate(row);
+        const bool stopped = (row.status == RowStatus::Inserted && !writeInsert(row))
+            || (row.status == RowStatus::Modified && !writeUpdate(row));
+        if (stopped)
+            throw DbError(QStringLiteral("a row of %1 can no longer be written").arg(m_table));
     }
     tx.commit();
     m_rows = std::move(written);
@@ -693,7 +697,7 @@ QVariant DataSet::atColumnScale(const QString &column, const QVariant &value) co
     return number->rounded(*scale).toString();
 }
 
-void DataSet::writeInsert(Row &row)
+bool DataSet::writeInsert(Row &row)
 {
     if (m_table.isEmpty())
         throw DbError(QStringLiteral("no table to write to"));
@@ -708,15 +712,27 @@ void DataSet::writeInsert(Row &row)
         columns << m_fields[c];
         values << atColumnScale(name, row.values[c]);
     }
-    QString sql = columns.isEmpty()
-        ? QStringLiteral("insert into %1 default values").arg(m_table)
-        : QStringLiteral("insert into %1(%2) values(%3)")
-              .arg(m_table, columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u','));
+    const QString placeholders = QStringList(columns.size(), QStringLiteral("?")).join(u',');
+    QString sql;
+    if (!m_insertCondition.sql.isEmpty()) {
+        if (columns.isEmpty())
+            throw DbError(QStringLiteral("a conditional insert into %1 without values").arg(m_table));
+        sql = QStringLiteral("insert into %1(%2) select %3 where %4")
+                  .arg(m_table, columns.join(u','), placeholders, m_insertCondition.sql);
+        values += conditionValues(m_insertCondition, row);
+    } else {
+        sql = columns.isEmpty() ? QStringLiteral("insert into %1 default values").arg(m_table)
+                                : QStringLiteral("insert into %1(%2) values(%3)").arg(m_table, columns.join(u','), placeholders);
+    }
     const bool wholeRowBack = listsPlainTableRows() || givesDerivedColumns(row);
     sql += QStringLiteral(" returning ") + (wholeRowBack ? QStringLiteral("*") : m_keyField);
     PreparedStatement &insert = m_statements.statement(m_db, sql);
     QSqlQuery &inserted = insert.run(values);
     const bool written = inserted.next();
+    if (!written && !m_insertCondition.sql.isEmpty()) {
+        insert.release();
+        return false;
+    }
     if (wholeRowBack && written)
         takeValues(row, inserted);
     else if (!wholeRowBack && keyColumn() >= 0)
@@ -726,9 +742,10 @@ void DataSet::writeInsert(Row &row)
     row.given.clear();
     if (!wholeRowBack)
         reread(row);
+    return true;
 }
 
-void DataSet::writeUpdate(Row &row)
+bool DataSet::writeUpdate(Row &row)
 {
     if (m_table.isEmpty())
         throw DbError(QStringLiteral("no table to write to"));
@@ -746,13 +763,18 @@ void DataSet::writeUpdate(Row &row)
         changedColumns << name;
         values << atColumnScale(name, row.values[c]);
     }
-    row.status = RowStatus::Unchanged;
-    if (assignments.isEmpty())
-        return;
+    if (assignments.isEmpty()) {
+        row.status = RowStatus::Unchanged;
+        return true;
+    }
     values << keyOf(row);
+    const bool conditional = !m_updateCondition.sql.isEmpty();
+    if (conditional)
+        values += conditionValues(m_updateCondition, row);
     const bool plain = listsPlainTableRows();
     const bool returnsRow = plain || keepsDerivedColumns(changedColumns);
     const QString sql = QStringLiteral("update %1 set %2 where %3=?").arg(m_table, assignments.join(u','), m_keyField)
+        + (conditional ? QStringLiteral(" and ") + m_updateCondition.sql : QString())
         + (returnsRow ? QStringLiteral(" returning *") : QString());
     PreparedStatement &update = m_statements.statement(m_db, sql);
     int changed = 0;
@@ -766,10 +788,24 @@ void DataSet::writeUpdate(Row &row)
         changed = update.runAffected(values);
     }
     update.release();
+    if (changed == 0 && conditional)
+        return false;
     if (changed != 1)
         throw DbError(QStringLiteral("the row was changed or deleted by another user"));
+    row.status = RowStatus::Unchanged;
     if (!returnsRow)
         reread(row);
+    return true;
+}
+
+QVariantList DataSet::conditionValues(const WriteCondition &condition, const Row &row) const
+{
+    QVariantList values;
+    for (const QString &field : condition.fields) {
+        const int column = fieldIndex(field);
+        values << (column >= 0 ? row.values[column] : QVariant());
+    }
+    return values;
 }
 
 void DataSet::writeDelete(const Row &row)

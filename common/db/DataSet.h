@@ -69,6 +69,18 @@ public:
     // from the insert: who gives them answers for their being what the query would show.
     void setDerivedFrom(const QStringList &baseColumns);
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    // A condition the database checks in the very statement that writes a row, so that no other
+    // workstation can slip in between the check and the write: say, that the document the row
+    // belongs to is still open. Each "?" of `sql` is bound from the field of the row being written
+    // that `fields` names, in order. A write its condition stops changes nothing: post() calls
+    // writeStopped (which tells the user why) and returns false, the row still being edited.
+    struct WriteCondition
+    {
+        QString sql;
+        QStringList fields;
+    };
+    void setInsertCondition(WriteCondition condition) { m_insertCondition = std::move(condition); }
+    void setUpdateCondition(WriteCondition condition) { m_updateCondition = std::move(condition); }
 
     // Batch editing: posts stay in the rows until applyUpdates() writes them all in one transaction.
     void setCachedUpdates(bool cached) { m_cached = cached; }
@@ -159,6 +171,7 @@ public:
     std::function<void(DataSet &)> beforePost;
     std::function<void(DataSet &)> afterPost;
     std::function<void(DataSet &)> beforeDelete;
+    std::function<void(DataSet &)> writeStopped;
 
     // Fetches the rest of every open list read on the connection. A write on SQLite would
     // otherwise cut short a list still being read on the same connection. PostgreSQL lists read
@@ -200,8 +213,10 @@ private:
     // A number as the column stores it: rounded to the column's scale where the engine would not.
     QVariant atColumnScale(const QString &column, const QVariant &value) const;
 
-    void writeInsert(Row &row);
-    void writeUpdate(Row &row);
+    // False when the row's write condition stopped the write.
+    bool writeInsert(Row &row);
+    bool writeUpdate(Row &row);
+    QVariantList conditionValues(const WriteCondition &condition, const Row &row) const;
     void writeDelete(const Row &row);
     bool listsPlainTableRows();
     bool keepsDerivedColumns(const QStringList &changedColumns) const;
@@ -228,6 +243,8 @@ private:
     QHash<QString, int> m_columnScales; // lower-case column -> decimals, SQLite only
     std::optional<bool> m_plainTableRows;
     QSet<QString> m_derivedFrom; // lower case
+    WriteCondition m_insertCondition;
+    WriteCondition m_updateCondition;
     StatementCache m_statements; // the row read-back and the writes of the list as opened
 
     QVector<Row> m_rows;

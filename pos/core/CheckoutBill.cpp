@@ -2,6 +2,7 @@
 
 #include "GoodsEntry.h"
 #include "TFM_Data.h"
+#include "TillNumbers.h"
 #include "common/db/Lookups.h"
 #include "common/db/Sql.h"
 #include "common/db/TransactionGuard.h"
@@ -12,6 +13,7 @@
 #include <QDate>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <exception>
 
 namespace {
 
@@ -27,6 +29,37 @@ const QString LinesSql = QStringLiteral("select * from XS_OutDepot_DV where DH=:
 Decimal number(const QString &text)
 {
     return Decimal::parse(text.trimmed()).value_or(Decimal());
+}
+
+// A line whose new values could not all be worked out (a product beyond the range of numbers)
+// goes back to what is stored: no half-made edit is left for the next post to write.
+class CancelEditOnThrow
+{
+public:
+    explicit CancelEditOnThrow(DataSet &rows)
+        : m_rows(rows)
+        , m_exceptions(std::uncaught_exceptions())
+    {
+    }
+    ~CancelEditOnThrow()
+    {
+        if (std::uncaught_exceptions() > m_exceptions && m_rows.isEditing())
+            m_rows.cancel();
+    }
+    CancelEditOnThrow(const CancelEditOnThrow &) = delete;
+    CancelEditOnThrow &operator=(const CancelEditOnThrow &) = delete;
+
+private:
+    DataSet &m_rows;
+    int m_exceptions;
+};
+
+// The box's number, or nothing after saying why it is refused.
+std::optional<Decimal> taken(const std::optional<Decimal> &value, const QString &refusal)
+{
+    if (!value)
+        Prompt::instance().inform(refusal);
+    return value;
 }
 
 } // namespace
@@ -112,6 +145,7 @@ void CheckoutBill::openBill(bool sale)
     if (!bills.append())
         return;
     bills.setValue(QStringLiteral("FDepotNO"), session().PosDepotNo);
+    bills.setValue(QStringLiteral("FJE"), QStringLiteral("0")); // the sum of no lines
     if (!bills.post()) {
         bills.cancel();
         return;
@@ -329,6 +363,7 @@ void CheckoutBill::giveViewColumns(const QSqlRecord &goods, const QVariant &cate
 // A line the line rule refuses is cancelled; the bill keeps its other lines.
 bool CheckoutBill::postLine()
 {
+    const CancelEditOnThrow keepStored(lines());
     if (lines().post())
         return true;
     if (lines().isEditing())
@@ -393,7 +428,7 @@ void CheckoutBill::refreshTotal()
 void CheckoutBill::holdTotal()
 {
     const Decimal total = lines().sum(QStringLiteral("FJE"));
-    if (header().decimal(QStringLiteral("FJE")) != total)
+    if (header().value(QStringLiteral("FJE")).isNull() || header().decimal(QStringLiteral("FJE")) != total)
         header().setValue(QStringLiteral("FJE"), total.toString());
 }
 
@@ -402,18 +437,18 @@ void CheckoutBill::writeTotal()
     header().post();
 }
 
-void CheckoutBill::ApplyDiscount()
+bool CheckoutBill::ApplyDiscount()
 {
     const QString rule = m_settings.value(QStringLiteral("ZK_ZKGuZe"));
     DataSet &line = lines();
     if (rule.isEmpty() || rule == MemberDiscount::None || line.currentRow() < 0
         || line.text(QStringLiteral("XFType")) == CountItems)
-        return;
+        return true;
     const QString code = line.text(QStringLiteral("Fincode"));
     const auto goods = m_enteredGoods && m_enteredGoods->first == code ? std::optional(m_enteredGoods->second)
                                                                        : MemberDiscount::readGoods(m_data.ADOConn(), code);
     if (!goods)
-        return;
+        return true;
     MemberDiscount::Card card;
     if (const auto attached = attachedCard())
         card = {true, attached->discountFlag, attached->rate};
@@ -421,82 +456,122 @@ void CheckoutBill::ApplyDiscount()
     const auto price = MemberDiscount::apply(rule, *goods, card, line.decimal(QStringLiteral("FYSDJ")),
                                              line.decimal(QStringLiteral("FZK")));
     if (!price)
-        return;
+        return true;
+    const CancelEditOnThrow keepStored(line);
     line.setValue(QStringLiteral("FZK"), price->rate.toString());
     line.setValue(QStringLiteral("FDJ"), price->price.toString());
     line.setValue(QStringLiteral("FJE"), Decimal::amountOf(price->price, quantity).toString());
-    postLine();
+    const bool posted = postLine();
     refreshTotal();
+    return posted;
 }
 
-void CheckoutBill::SetLineDiscount(const QString &percentText)
+bool CheckoutBill::SetLineDiscount(const QString &percentText)
+{
+    if (lines().currentRow() < 0)
+        return true;
+    const std::optional<Decimal> asked = taken(TillNumbers::percent(percentText), TillNumbers::WrongPercent);
+    return asked && discountLine(*asked);
+}
+
+bool CheckoutBill::discountLine(const Decimal &asked)
 {
     DataSet &line = lines();
-    const auto asked = Decimal::parse(percentText.trimmed());
-    if (line.currentRow() < 0 || !asked)
-        return;
     QString flag = Lookups::readFieldValue(m_data.ADOConn(), QStringLiteral("Goods"), QStringLiteral("FisZK"),
                                            {QStringLiteral("FIncode=?"), {line.text(QStringLiteral("Fincode"))}});
     if (flag.trimmed().isEmpty())
         flag = QStringLiteral("禁用");
     const QString rule = m_settings.value(QStringLiteral("ZK_ZKGuZe"));
     if (flag.trimmed() != On || rule.isEmpty() || rule == MemberDiscount::None)
-        return;
-    const Decimal percent = std::max(*asked, number(setting(QStringLiteral("ZK_ZKL"))));
+        return true;
+    const CancelEditOnThrow keepStored(line);
+    const Decimal percent = std::max(asked, number(setting(QStringLiteral("ZK_ZKL"))));
     const Decimal price = line.decimal(QStringLiteral("FYSDJ")) * percent / Hundred;
     line.setValue(QStringLiteral("FZK"), percent.toString());
     line.setValue(QStringLiteral("FDJ"), price.toString());
     line.setValue(QStringLiteral("FJE"), Decimal::amountOf(price, line.decimal(QStringLiteral("FSL"))).toString());
-    postLine();
+    const bool posted = postLine();
     refreshTotal();
+    return posted;
 }
 
-void CheckoutBill::setBillDiscount(const QString &percent)
+// A line the line rule refuses ends the discount: the lines after it keep their prices.
+bool CheckoutBill::setBillDiscount(const QString &percentText)
 {
-    for (int row = 0; lines().setCurrentRow(row); ++row)
-        SetLineDiscount(percent);
+    if (!hasLines())
+        return true;
+    const std::optional<Decimal> asked = taken(TillNumbers::percent(percentText), TillNumbers::WrongPercent);
+    if (!asked)
+        return false;
+    for (int row = 0; lines().setCurrentRow(row); ++row) {
+        if (!discountLine(*asked))
+            return false;
+    }
+    return true;
 }
 
-void CheckoutBill::setPrice(const QString &text)
+bool CheckoutBill::setPrice(const QString &text)
 {
     DataSet &line = lines();
-    const auto price = Decimal::parse(text.trimmed());
-    if (line.currentRow() < 0 || !price)
-        return;
+    if (line.currentRow() < 0)
+        return true;
     const QString editable = Lookups::readFieldValue(m_data.ADOConn(), QStringLiteral("Goods"), QStringLiteral("FEditPrc"),
                                                      {QStringLiteral("FIncode=?"), {line.text(QStringLiteral("Fincode"))}});
     if (editable.trimmed() != On)
-        return;
+        return true;
+    const std::optional<Decimal> price = taken(TillNumbers::price(text), TillNumbers::WrongPrice);
+    if (!price)
+        return false;
+    const CancelEditOnThrow keepStored(line);
     const Decimal unit = *price * line.decimal(QStringLiteral("FZK")) / Hundred;
     line.setValue(QStringLiteral("FYSDJ"), price->toString());
     line.setValue(QStringLiteral("FDJ"), unit.toString());
     line.setValue(QStringLiteral("FJE"), Decimal::amountOf(unit, line.decimal(QStringLiteral("FSL"))).toString());
-    postLine();
+    const bool posted = postLine();
     refreshTotal();
+    return posted;
 }
 
-void CheckoutBill::setQuantity(const QString &text)
+bool CheckoutBill::setQuantity(const QString &text)
 {
     DataSet &line = lines();
-    auto quantity = Decimal::parse(text.trimmed());
-    if (line.currentRow() < 0 || !quantity)
-        return;
+    if (line.currentRow() < 0)
+        return true;
+    // A sale sells: a quantity below zero belongs on a return.
+    std::optional<Decimal> quantity = TillNumbers::quantity(text);
+    if (m_sale && quantity && quantity->isNegative())
+        quantity.reset();
+    if (!taken(quantity, TillNumbers::WrongQuantity))
+        return false;
     if (!m_sale && *quantity > Decimal())
         *quantity = -*quantity;
+    const CancelEditOnThrow keepStored(line);
     line.setValue(QStringLiteral("FSL"), quantity->toString());
     line.setValue(QStringLiteral("FJE"), Decimal::amountOf(line.decimal(QStringLiteral("FDJ")), *quantity).toString());
-    postLine();
+    const bool posted = postLine();
     refreshTotal();
+    return posted;
 }
 
 bool CheckoutBill::deleteCurrentLine()
 {
     if (!hasLines() || lines().currentRow() < 0)
         return false;
-    Sql::exec(m_data.ADOConn(), QStringLiteral("delete from XS_OutDepot_D where id=?"), {lines().value(QStringLiteral("id"))});
+    // Never a line of a bill settled or voided meanwhile.
+    const QString sql = QStringLiteral("delete from XS_OutDepot_D where id=? and ") + TFM_Data::openBillCondition(m_data.ADOConn());
+    const int deleted = Sql::execAffected(m_data.ADOConn(), sql, {lines().value(QStringLiteral("id")), billNo()});
+    if (deleted == 0 && !isBillOpen())
+        Prompt::instance().inform(TFM_Data::BillClosedMessage);
     reopenLines();
     refreshTotal();
-    return true;
+    return deleted > 0;
+}
+
+bool CheckoutBill::isBillOpen() const
+{
+    return Sql::scalar(m_data.ADOConn(), QStringLiteral("select count(*) from XS_OutDepot_M where DH=? and isFlag=0"), {billNo()})
+               .toInt()
+        == 1;
 }
 
 void CheckoutBill::detachCard()
@@ -522,11 +597,11 @@ MemberCardCheck::Outcome CheckoutBill::ReadMemberCard(const QString &cardText, c
     card->open();
     m_card = std::move(card);
     emit cardChanged();
+    // A line the line rule refuses ends the pricing: the lines after it keep their prices.
     asOneEntry([this] {
         for (int row = 0; lines().setCurrentRow(row); ++row) {
-            ApplyDiscount();
-            if (applyPromotion)
-                applyPromotion();
+            if (!ApplyDiscount() || (applyPromotion && !applyPromotion()))
+                break;
         }
     });
     return outcome;

@@ -79,15 +79,18 @@ public:
     // weighed-goods bar code); the pole display shows the line's amount.
     Entry enterWeighedLine(const QSqlRecord &goods, const Decimal &quantity, const Decimal &price, const Decimal &amount);
 
+    // The line edits of the current line. Each is false when it was refused (the box's number,
+    // or the line rule): the refusal has been told, the line is as stored, and the step it belongs
+    // to ends there.
     // The discount rule of the settings and the card on the current line.
-    void ApplyDiscount();
-    // A manual percent on the current line, not below the floor ZK_ZKL.
-    void SetLineDiscount(const QString &percent);
-    void setBillDiscount(const QString &percent);
+    bool ApplyDiscount();
+    // A manual percent (0 to 100) on the current line, not below the floor ZK_ZKL.
+    bool SetLineDiscount(const QString &percent);
+    bool setBillDiscount(const QString &percent);
     // The price box: a new list price, for goods whose price may be changed.
-    void setPrice(const QString &text);
-    // The quantity box; a return's quantity is negative.
-    void setQuantity(const QString &text);
+    bool setPrice(const QString &text);
+    // The quantity box; a return's quantity is negative, a sale's is not.
+    bool setQuantity(const QString &text);
     bool deleteCurrentLine();
 
     // Checks the card and, when it is accepted, attaches it and prices every line again. The
@@ -105,7 +108,8 @@ public:
     void asOneEntry(const std::function<void()> &steps);
 
     // Seams for the parts of the till that plug in here.
-    std::function<void()> applyPromotion;                          // the promotion on the current line
+    // The promotion on the current line; false when the line rule refused the price it gave.
+    std::function<bool()> applyPromotion;
     std::function<void(int type, const QString &text)> poleDisplay;
     // Weighs goods sold by weight: the weight, or nothing when the weighing was cancelled.
     // Unset, such goods are entered as one unit.
@@ -144,12 +148,14 @@ private:
                      const QString &poleText, const std::optional<QVariant> &category = std::nullopt);
     void giveViewColumns(const QSqlRecord &goods, const QVariant &category);
     bool postLine();
+    bool discountLine(const Decimal &percent);
     void endEntryIfLast();
     bool isEnteredLineCurrent() const;
     void reopenLines();
     QString setting(const QString &name) const;
     void showOnPole(int type, const QString &text);
     void detachCard();
+    bool isBillOpen() const; // as stored: neither settled nor voided meanwhile
 
     TFM_Data &m_data;
     Settings &m_settings;

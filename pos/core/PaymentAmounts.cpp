@@ -16,6 +16,15 @@ void proposeFromStoredValue(PaymentAmounts &a, const Decimal &balance)
 
 } // namespace
 
+bool PaymentAmounts::followBill(bool isReturn) const
+{
+    for (const Decimal &value : {due, cash, storedValue, bankCard, voucher, other, countCard}) {
+        if (!followsBill(value, isReturn))
+            return false;
+    }
+    return true;
+}
+
 void FillPaymentDefaults(PaymentAmounts &a, const PaymentDefaultsInput &input)
 {
     if (input.onShow) {

@@ -22,6 +22,12 @@ struct PaymentAmounts
 
     // XJ_JE: the cash the till keeps, change given back out of the cash.
     Decimal cashKept() const { return cash - change; }
+
+    // A sale takes money and a return gives it back: each tender, and the amount due, follows
+    // the sign of the bill (a tender of the other sign would put money on a card or in a drawer
+    // that nobody paid).
+    static bool followsBill(const Decimal &tender, bool isReturn) { return isReturn ? tender <= Decimal() : !tender.isNegative(); }
+    bool followBill(bool isReturn) const;
 };
 
 // What the defaults of the payment read from the checkout.

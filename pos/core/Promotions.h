@@ -62,10 +62,19 @@ public:
         std::optional<QString> discountFlag; // the goods' FisZK
     };
 
-    // Prices the current line of the bill's lines by the scheme active now; true when the line
-    // took a new price. `cardNo` is the member card attached to the bill, if any.
-    bool ApplyPromotion(DataSet &lines, const QString &billNo, const std::optional<QString> &cardNo,
-                        const Known &known);
+    enum class Priced {
+        Unchanged, // no scheme for the line, or one that leaves its price
+        Repriced,
+        Refused,   // the line rule refused the new price: the line is as stored
+    };
+    // Prices the current line of the bill's lines by the scheme active now. `cardNo` is the
+    // member card attached to the bill, if any.
+    Priced ApplyPromotion(DataSet &lines, const QString &billNo, const std::optional<QString> &cardNo,
+                          const Known &known);
+
+    // What a store-wide discount may be: above 0 and at most 100 percent. The engine passes over
+    // a stored rate outside it.
+    static bool isDiscountRate(const Decimal &rate);
 
     // The quantity of these goods already sold: the bill's other lines of the goods plus the
     // settled lines that meet the condition; settled returns (negative quantities) give back.
@@ -78,13 +87,14 @@ private:
     Statements &statements();
     std::optional<Scheme> activeScheme(const QDateTime &now);
     static std::optional<Scheme> schemeOf(const QSqlRecord &row);
-    bool applyStoreWide(DataSet &line, const Scheme &scheme, const std::optional<QString> &knownFlag);
-    bool applySpecialPrice(DataSet &line, const Scheme &scheme, const QString &billNo,
-                           const std::optional<QString> &cardNo, QDate today);
+    Priced applyStoreWide(DataSet &line, const Scheme &scheme, const std::optional<QString> &knownFlag);
+    Priced applySpecialPrice(DataSet &line, const Scheme &scheme, const QString &billNo,
+                             const std::optional<QString> &cardNo, QDate today);
     std::optional<Decimal> soldUnderTarget(DataSet &line, const Scheme &scheme, const QString &kind,
                                            const QString &billNo, const std::optional<QString> &cardNo, QDate today);
 
     QSqlDatabase m_db;
+    QString m_activeSchemeSql;
     std::unique_ptr<Statements> m_statements;
     QDateTime m_readAlongAt; // the moment of the latest activeSchemeAlong()
 };

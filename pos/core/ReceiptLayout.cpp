@@ -192,4 +192,12 @@ QStringList body(const ReceiptContent &content)
     return lines;
 }
 
+QString bodyText(const ReceiptContent &content)
+{
+    QString text;
+    for (const QString &line : body(content))
+        text += u'\r' + line;
+    return text;
+}
+
 } // namespace ReceiptLayout

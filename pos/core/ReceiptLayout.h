@@ -45,5 +45,7 @@ inline const QByteArray FormFeed("\x0c", 1);
 QList<QByteArray> raw(const ReceiptContent &content);
 // The lines of the template's body ("内容"), without printer commands.
 QStringList body(const ReceiptContent &content);
+// The template's variable "内容": each line of the body preceded by a carriage return.
+QString bodyText(const ReceiptContent &content);
 
 } // namespace ReceiptLayout

@@ -83,10 +83,7 @@ void ReceiptPrinter::printTemplate(DataSet *card, const PrinterSetRow &row, Repo
     const ReceiptContent receipt = content(card, row, session.CompanyName);
     report.variables[QStringLiteral("单位名称")] = receipt.company;
     report.variables[QStringLiteral("单据名称")] = receipt.title;
-    QString body;
-    for (const QString &line : ReceiptLayout::body(receipt))
-        body += u'\n' + line;
-    report.variables[QStringLiteral("内容")] = body;
+    report.variables[QStringLiteral("内容")] = ReceiptLayout::bodyText(receipt);
     const std::optional<ReportTemplate> receiptTemplate =
         ReportFiles::load(ReportFiles::folder(m_programDir), ReportFiles::fileName(TemplateBase));
     if (!receiptTemplate)

@@ -4,6 +4,7 @@
 #include "MemberConnection.h"
 #include "SaleLineChecks.h"
 #include "common/db/DocNumbering.h"
+#include "common/db/SqlDialect.h"
 #include "common/db/SqlDates.h"
 #include "common/db/StoreConnection.h"
 #include "common/db/SystemIni.h"
@@ -65,6 +66,21 @@ QString TFM_Data::ConnectChainServer(const QString &transferMode, const QString 
     return MemberConnection::connect(request).networkState;
 }
 
+QString TFM_Data::openBillCondition(const QSqlDatabase &db, const QString &billNumber)
+{
+    // On PostgreSQL the bill's row is locked for the statement, so a settlement that has claimed
+    // the bill but not committed yet is waited for and then seen.
+    return QStringLiteral("exists(select 1 from XS_OutDepot_M h where h.DH=%1 and h.isFlag=0%2)")
+        .arg(billNumber, SqlDialect::of(db).rowLockSuffix());
+}
+
+void TFM_Data::billClosed(DataSet &rows)
+{
+    if (rows.isEditing())
+        rows.cancel();
+    Prompt::instance().inform(BillClosedMessage);
+}
+
 void TFM_Data::openBill()
 {
     m_lines.reset();
@@ -73,6 +89,9 @@ void TFM_Data::openBill()
     m_header->setUpdateTable(QStringLiteral("XS_OutDepot_M"));
     m_header->afterInsert = [this](DataSet &header) { headerAfterInsert(header); };
     m_header->beforePost = [this](DataSet &header) { headerBeforePost(header); };
+    // The row itself, so that PostgreSQL checks it again once a settlement holding it commits.
+    m_header->setUpdateCondition({QStringLiteral("isFlag=0"), {}});
+    m_header->writeStopped = &TFM_Data::billClosed;
     m_header->open();
 
     m_lines = std::make_unique<DataSet>(ADOConn());
@@ -88,6 +107,10 @@ void TFM_Data::openBill()
 void TFM_Data::installLineRule(DataSet &lines)
 {
     lines.beforePost = [this](DataSet &line) { lineBeforePost(line); };
+    const DataSet::WriteCondition billOpen{openBillCondition(ADOConn()), {QStringLiteral("DH")}};
+    lines.setInsertCondition(billOpen);
+    lines.setUpdateCondition(billOpen);
+    lines.writeStopped = &TFM_Data::billClosed;
 }
 
 QString TFM_Data::setting(const QString &name) const

@@ -26,6 +26,12 @@ public:
         QString memberConnection = QStringLiteral("till-member");
     };
 
+    // A bill settled or voided elsewhere (another connection) is no longer this till's to change.
+    static inline const QString BillClosedMessage = QStringLiteral("此单据已结算或已作废，不能修改！");
+    // The condition, in the statement that writes a line of the bill, that its bill is still open
+    // (with the line's DH bound to its "?").
+    static QString openBillCondition(const QSqlDatabase &db, const QString &billNumber = QStringLiteral("?"));
+
     TFM_Data(Environment environment, TillSession &session, Settings &settings, QObject *parent = nullptr);
     ~TFM_Data() override;
 
@@ -69,6 +75,7 @@ private:
     void headerAfterInsert(DataSet &header);
     void headerBeforePost(DataSet &header);
     void lineBeforePost(DataSet &line);
+    static void billClosed(DataSet &rows);
     static bool quantityWasChecked(const DataSet &line);
     QString setting(const QString &name) const;
 

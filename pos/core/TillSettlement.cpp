@@ -5,6 +5,7 @@
 #include "common/db/ServerClock.h"
 #include "common/db/Sql.h"
 #include "common/db/SqlDates.h"
+#include "common/db/SqlDialect.h"
 #include "common/db/TransactionGuard.h"
 #include "common/posting/CountBalance.h"
 #include "common/posting/DocumentClaim.h"
@@ -15,6 +16,8 @@
 #include "common/ui/Prompt.h"
 
 #include <QList>
+
+#include <algorithm>
 
 namespace {
 
@@ -70,6 +73,18 @@ Header readHeader(QSqlDatabase db, const QString &number)
     if (!q.next())
         throw Stop{};
     return {q.value(0).toString(), q.value(1).toString(), SqlDates::toDate(q.value(2))};
+}
+
+// A return takes back the points its sale earned, as far as the card still holds them: points
+// spent meanwhile do not stop the refund.
+Decimal pointsWithinCard(QSqlDatabase cardDb, const QVariant &cardId, const Decimal &points)
+{
+    if (!points.isNegative())
+        return points;
+    const QVariant held = Sql::scalar(
+        cardDb, QStringLiteral("select JF_FenShu from ICCardMsg where id=?") + SqlDialect::of(cardDb).rowLockSuffix(), {cardId});
+    const Decimal balance = Decimal::fromVariant(held);
+    return balance.isNegative() ? Decimal() : std::max(points, -balance);
 }
 
 // The steps inside the store's transaction, in the order the till takes them.
@@ -141,8 +156,9 @@ public:
                       {m_request.card->cardNo, m_request.number});
     }
 
-    // The movement rows of the card, and what its balances are to change by.
-    MemberCardMove writeCardMovements()
+    // The movement rows of the card, and what its balances are to change by. `cardDb` holds the
+    // card.
+    MemberCardMove writeCardMovements(QSqlDatabase cardDb)
     {
         MemberCardMove move;
         const Decimal storedValue = m_request.amounts.storedValue;
@@ -160,7 +176,7 @@ public:
         }
         if (m_context.points.earnsPoints() && m_request.card->pointsFlag == CardFlagOn) {
             const Decimal due = m_request.amounts.due;
-            move.pointsAdded = consumptionPoints(due, m_context.points);
+            move.pointsAdded = pointsWithinCard(cardDb, move.cardId, consumptionPoints(due, m_context.points));
             Sql::exec(m_db, QStringLiteral("update XS_OutDepot_M set IC_JiFen=? where DH=?"),
                       {bound(move.pointsAdded), m_request.number});
             writePointsMovement(m_db, movement, move.pointsAdded, due);
@@ -238,7 +254,7 @@ void settleInOneTransaction(QSqlDatabase store, QSqlDatabase member, const Settl
     bill.claim();
     bill.postLines();
     bill.markBill();
-    const MemberCardMove move = bill.writeCardMovements();
+    const MemberCardMove move = bill.writeCardMovements(cardWithBill ? store : member);
     if (cardWithBill && !move.isEmpty())
         applyOrStop(store, move);
     bill.postReceivables();
@@ -285,6 +301,8 @@ TillSettlement::Result TillSettlement::settle(const SettlementRequest &request)
 TillSettlement::Outcome TillSettlement::run(const SettlementRequest &request)
 {
     const PaymentAmounts &a = request.amounts;
+    if (!a.followBill(request.isReturn))
+        return {Result::TenderWrong, {TenderWrongMessage}};
     if (a.due > a.tendered)
         return {Result::TenderShort, {TenderShortMessage}};
     const Decimal balance = request.card ? request.card->storedValue : Decimal();

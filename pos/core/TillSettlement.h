@@ -43,6 +43,7 @@ public:
     enum class Result {
         Settled,
         TenderShort,      // less tendered than due: nothing changed
+        TenderWrong,      // a tender or the amount due against the bill's sign: nothing changed
         StoredValueShort, // the card does not cover the stored-value tender: nothing changed
         Failed,           // rolled back: the bill stays open
     };
@@ -55,6 +56,7 @@ public:
     static inline const QString SettledMessage = QStringLiteral("收款成功！");
     static inline const QString FailedMessage = QStringLiteral("审核失败！");
     static inline const QString TenderShortMessage = QStringLiteral("收款金额不能小于实收金额！");
+    static inline const QString TenderWrongMessage = QStringLiteral("收款金额有误！");
     static inline const QString CardShortMessage = QStringLiteral("储值卡余额不足！");
     static inline const QString StoredValueShortMessage = QStringLiteral("储值余额不足！");
     static inline const QString AlreadySettledMessage = QStringLiteral("此单据已经审核！");

@@ -529,12 +529,13 @@ void TFM_SF::promotion()
         m_bill->applyPromotion();
 }
 
+// A discount the line rule refused ends the step: no promotion prices the line after it.
 void TFM_SF::priceNewLine(int linesBefore)
 {
     if (m_bill->lines().rowCount() <= linesBefore)
         return;
-    m_bill->ApplyDiscount();
-    promotion();
+    if (m_bill->ApplyDiscount())
+        promotion();
 }
 
 // Enter in the entry box. Pricing runs on the line just entered only: a refused or unknown text
@@ -739,8 +740,10 @@ void TFM_SF::quantityEntered()
     auto *edit = control<QLineEdit>(QStringLiteral("Edit6"));
     m_bill->asOneEntry([&] {
         if (!edit->text().isEmpty()) {
-            m_bill->setQuantity(edit->text());
+            const bool taken = m_bill->setQuantity(edit->text());
             hidePanel();
+            if (!taken)
+                return; // a refused quantity ends the step
         }
         promotion();
     });

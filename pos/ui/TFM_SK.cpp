@@ -11,6 +11,7 @@
 #include "pos/core/CheckoutScreen.h"
 #include "pos/core/FrontDeskRights.h"
 #include "pos/core/TFM_Data.h"
+#include "pos/core/TillNumbers.h"
 #include "pos/core/TillSettlement.h"
 
 #include <QApplication>
@@ -49,6 +50,7 @@ constexpr int RowHeight = 28;
 constexpr int KeypadLeft = PaymentDialogLayout::KeyboardWidth;
 
 const QString RefusedMessage = QStringLiteral("您无此模块操作权限！");
+const QString WrongDiscountMessage = QStringLiteral("优惠金额有误！");
 
 // Each box and the member of the amounts it edits.
 struct AmountBox
@@ -328,10 +330,6 @@ bool TFM_SK::leave(QLineEdit *box)
         return false; // the refused box takes the focus back before anything else counts
     m_refused = nullptr;
     const QString name = box->objectName();
-    if (name == Discount)
-        return leaveDiscount(box);
-    if (name == StoredValue)
-        return leaveStoredValue(box);
     if (name == Tendered || name == Change || name == Memo) {
         writeHeader();
         m_checkout.showOnPoleDisplay(4, m_amounts.change.toString());
@@ -339,14 +337,25 @@ bool TFM_SK::leave(QLineEdit *box)
     }
     if (box->text().trimmed().isEmpty())
         box->setText(QStringLiteral("0"));
+    if (!TillNumbers::amount(box->text())) {
+        refuse(box, name == Discount ? WrongDiscountMessage : TillNumbers::WrongAmount);
+        return false;
+    }
+    if (name == Discount)
+        return leaveDiscount(box);
+    // A sale's tender takes money, a return's gives it back.
+    if (TenderOrder.contains(name) && !PaymentAmounts::followsBill(amountOf(box->text()), m_checkout.isReturnBill())) {
+        refuse(box, TillNumbers::WrongAmount);
+        return false;
+    }
+    if (name == StoredValue)
+        return leaveStoredValue(box);
     Recalculate();
     return true;
 }
 
 bool TFM_SK::leaveDiscount(QLineEdit *box)
 {
-    if (box->text().trimmed().isEmpty())
-        box->setText(QStringLiteral("0"));
     const Decimal discount = amountOf(box->text());
     if (!discount.isZero() && !FrontDeskRights::allows(m_session.CurModRights, FrontDeskRights::ChangeDiscount)) {
         box->setText(QStringLiteral("0"));
@@ -356,7 +365,7 @@ bool TFM_SK::leaveDiscount(QLineEdit *box)
     // Measured against the amount before any discount, so that a discount typed again is not
     // held against the one it replaces.
     if (!m_checkout.isReturnBill() && discount > m_amounts.receivable - m_amounts.countCard) {
-        refuse(box, QStringLiteral("优惠金额有误！"));
+        refuse(box, WrongDiscountMessage);
         return false;
     }
     Recalculate();
@@ -365,8 +374,6 @@ bool TFM_SK::leaveDiscount(QLineEdit *box)
 
 bool TFM_SK::leaveStoredValue(QLineEdit *box)
 {
-    if (box->text().trimmed().isEmpty())
-        box->setText(QStringLiteral("0"));
     const Decimal amount = amountOf(box->text());
     if (!amount.isZero()) {
         const auto card = m_checkout.attachedCard();
@@ -527,6 +534,7 @@ bool TFM_SK::TeThemeButton1Click()
     cancelPendingEdits(); // the settlement writes the amounts itself
     switch (TillSettlement(m_data.ADOConn(), m_data.ADOConn_PS(), context).settle(request)) {
     case TillSettlement::Result::TenderShort:
+    case TillSettlement::Result::TenderWrong:
         writeHeader();
         m_boxes.value(Cash)->setFocus();
         return false;

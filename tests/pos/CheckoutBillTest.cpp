@@ -1,6 +1,7 @@
 #include "CheckoutFixture.h"
 
 #include "pos/core/CheckoutBill.h"
+#include "pos/core/SaleLineChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -314,8 +315,9 @@ TEST_P(CheckoutBillTest, CardsAreRefusedOrAttached)
         EXPECT_EQ(prompt.texts().join('|'), QString::fromUtf8(c.message)) << c.card;
         EXPECT_EQ(outcome.clearCard, c.clearCard) << c.card;
         EXPECT_EQ(outcome.clearPassword, c.clearPassword) << c.card;
-        if (c.kind == Kind::Accepted)
+        if (c.kind == Kind::Accepted) {
             EXPECT_EQ(bill->attachedCard()->cardNo, QString::fromUtf8(c.card).startsWith('A') ? "8006" : c.card);
+        }
     }
     ASSERT_TRUE(bill->attachedCard());
     EXPECT_EQ(bill->attachedCard()->storedValue.toString(), "50");
@@ -405,3 +407,135 @@ TEST_P(CheckoutBillTest, TheBillsAmountIsStoredWhenTheBillIsLeft)
 }
 
 INSTANTIATE_DB_TEST_SUITE(CheckoutBillTest);
+
+// What the price, quantity and discount boxes refuse leaves the line as stored: a bar code
+// scanned into the quantity box is no quantity, and the next scan enters its line.
+TEST_P(CheckoutBillTest, ABoxRefusesWhatIsNoNumberOfItsKindAndTheLineStaysAsStored)
+{
+    addGoods({"P1"});
+    settings.setText("ZK_ZKGuZe", "单品折扣优先");
+    struct Case
+    {
+        char box; // 'P' price, 'Q' quantity, 'D' discount, 'B' whole-bill discount
+        const char *text;
+        const char *message;
+    };
+    const Case cases[] = {
+        {'Q', "6901234567890", "数量有误！"}, {'Q', "1.23456", "数量有误！"}, {'Q', "-2", "数量有误！"},
+        {'Q', "1,5", "数量有误！"},           {'Q', "", "数量有误！"},        {'P', "1e9", "单价有误！"},
+        {'P', "-1", "单价有误！"},            {'P', "abc", "单价有误！"},     {'D', "150", "折扣有误！"},
+        {'D', "NaN", "折扣有误！"},           {'B', "-5", "折扣有误！"},
+    };
+    ASSERT_EQ(bill->AddGoodsLine("P1"), CheckoutBill::Entry::Added);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(1, c.box) + " " + c.text);
+        prompt.messages.clear();
+        const QString text = QString::fromUtf8(c.text);
+        const bool taken = c.box == 'P' ? bill->setPrice(text)
+            : c.box == 'Q'              ? bill->setQuantity(text)
+            : c.box == 'D'              ? bill->SetLineDiscount(text)
+                                        : bill->setBillDiscount(text);
+        EXPECT_FALSE(taken);
+        EXPECT_EQ(prompt.texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_FALSE(bill->lines().isEditing());
+        EXPECT_EQ(line(), "1|10|100|10|10");
+    }
+    prompt.messages.clear();
+    EXPECT_EQ(bill->AddGoodsLine("P1"), CheckoutBill::Entry::Added);
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_D where DH=? and FSL=1", {bill->billNo()}), 2);
+    EXPECT_TRUE(prompt.messages.isEmpty());
+}
+
+// A quantity whose amount is beyond the range of numbers stops with the error, and leaves no
+// half-made edit behind for the next scan to write or be refused by.
+TEST_P(CheckoutBillTest, AnAmountBeyondRangeLeavesNoPendingLine)
+{
+    addGoods({"P1", "99999999"});
+    ASSERT_EQ(bill->AddGoodsLine("P1"), CheckoutBill::Entry::Added);
+    EXPECT_THROW(bill->setQuantity("999999"), DecimalOverflow);
+    EXPECT_FALSE(bill->lines().isEditing());
+    EXPECT_EQ(line(), "1|99999999|100|99999999|99999999");
+    EXPECT_EQ(bill->AddGoodsLine("P1"), CheckoutBill::Entry::Added);
+    EXPECT_EQ(bill->lines().rowCount(), 2);
+}
+
+TEST_P(CheckoutBillTest, TheAmountOfABillWithoutLinesOrOfLinesSummingToZeroIsZero)
+{
+    EXPECT_EQ(bill->header().text("FJE"), "0");
+    addGoods({"P1"});
+    ASSERT_EQ(bill->AddGoodsLine("P1"), CheckoutBill::Entry::Added);
+    EXPECT_EQ(bill->header().text("FJE"), "10");
+    ASSERT_TRUE(bill->setPrice("0"));
+    EXPECT_EQ(bill->header().text("FJE"), "0");
+    ASSERT_TRUE(bill->deleteCurrentLine());
+    EXPECT_EQ(bill->header().text("FJE"), "0");
+    // A bill left by an older till without its amount takes the sum of its lines.
+    bill->writeTotal();
+    Sql::exec(db(), "update XS_OutDepot_M set FJE=null where DH=?", {bill->billNo()});
+    ASSERT_TRUE(bill->resume(bill->billNo()));
+    EXPECT_EQ(bill->header().text("FJE"), "0");
+}
+
+// A line the line rule refuses ends the whole-bill discount and the pricing of the lines when a
+// card is attached: the lines after it keep their prices and the refusal is said once.
+TEST_P(CheckoutBillTest, ARefusedLineEndsTheStepOverTheBillsLines)
+{
+    addGoods({"P1"});
+    addGoods({"P2"});
+    Sql::exec(db(), "update Goods set FJQJ=9 where FIncode='P2'"); // cost 9: no discount below 90
+    addCard({"8001", "启用", "启用", "60"});
+    settings.setText("ZK_ZKGuZe", "会员折扣优先");
+    settings.setText("XS_DChengBen", "启用");
+    for (const char *code : {"P1", "P2", "P1"})
+        ASSERT_EQ(bill->AddGoodsLine(code), CheckoutBill::Entry::Added);
+    const auto discounts = [&] {
+        QStringList seen;
+        QSqlQuery q = Sql::exec(db(), "select FZK from XS_OutDepot_D where DH=? order by id", {bill->billNo()});
+        while (q.next())
+            seen << Decimal::fromVariant(q.value(0)).toString();
+        return seen;
+    };
+
+    settings.setText("ZK_ZKGuZe", "单品折扣优先");
+    EXPECT_FALSE(bill->setBillDiscount("50"));
+    EXPECT_EQ(discounts(), (QStringList{"50", "100", "100"}));
+    EXPECT_EQ(prompt.texts(), QStringList{SaleLineChecks::BelowCostMessage});
+
+    prompt.messages.clear();
+    settings.setText("ZK_ZKGuZe", "会员折扣优先");
+    ASSERT_EQ(bill->ReadMemberCard("8001", {}).kind, MemberCardCheck::Outcome::Kind::Accepted);
+    EXPECT_EQ(discounts(), (QStringList{"60", "100", "100"}));
+    EXPECT_EQ(prompt.texts(), QStringList{SaleLineChecks::BelowCostMessage});
+    EXPECT_EQ(bill->header().text("FJE"), "26");
+}
+
+// A bill that another workstation settled or voided takes no more changes from this checkout:
+// its lines and amounts stay as they were settled, and the cashier is told.
+TEST_P(CheckoutBillTest, ABillSettledOrVoidedElsewhereTakesNoMoreChanges)
+{
+    addGoods({"P1"});
+    addGoods({"P2"});
+    ASSERT_EQ(bill->AddGoodsLine("P1"), CheckoutBill::Entry::Added);
+    const QString dh = bill->billNo();
+    Sql::exec(db(), "update XS_OutDepot_M set isFlag=1, FJE=9, YS_JE=10, YH_JE=1 where DH=?", {dh});
+
+    EXPECT_EQ(bill->AddGoodsLine("P2"), CheckoutBill::Entry::Refused);
+    EXPECT_FALSE(bill->setQuantity("3"));
+    EXPECT_FALSE(bill->deleteCurrentLine());
+    bill->writeTotal();
+    EXPECT_EQ(prompt.texts(), QStringList(4, TFM_Data::BillClosedMessage));
+    EXPECT_FALSE(bill->lines().isEditing());
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_D where DH=? and Fincode='P1' and FSL=1", {dh}), 1);
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_D where DH=?", {dh}), 1);
+    EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select FJE from XS_OutDepot_M where DH=?", {dh})).toString(), "9");
+
+    prompt.messages.clear();
+    bill->SetXSD();
+    ASSERT_EQ(bill->AddGoodsLine("P1"), CheckoutBill::Entry::Added);
+    const QString voided = bill->billNo();
+    Sql::exec(db(), "delete from XS_OutDepot_M where DH=?", {voided});
+    Sql::exec(db(), "delete from XS_OutDepot_D where DH=?", {voided});
+    EXPECT_EQ(bill->AddGoodsLine("P2"), CheckoutBill::Entry::Refused);
+    EXPECT_EQ(prompt.texts(), QStringList{TFM_Data::BillClosedMessage});
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_D where DH=?", {voided}), 0);
+}

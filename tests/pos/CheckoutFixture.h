@@ -48,11 +48,11 @@ protected:
         QString code;
         QString retail = QStringLiteral("10");
         QString category = QStringLiteral("0201");
-        QString barcode;
+        QString barcode{};
         QString mnemonic = QStringLiteral("X");
         QString discountFlag = QStringLiteral("启用");
         QString rate = QStringLiteral("100");
-        QString memberPrice;
+        QString memberPrice{};
         QString priceEditable = QStringLiteral("启用");
         int disabled = 0;
     };
@@ -73,9 +73,9 @@ protected:
         QString state = QStringLiteral("启用");
         QString discountFlag = QStringLiteral("启用");
         QString rate = QStringLiteral("100");
-        QString password;
-        QVariant validUntil;
-        QString innerCode;
+        QString password{};
+        QVariant validUntil{};
+        QString innerCode{};
         QString countFlag = QStringLiteral("禁用");
     };
 

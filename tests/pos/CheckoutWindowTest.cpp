@@ -3,6 +3,7 @@
 
 #include "common/db/ServerClock.h"
 #include "common/db/SqlDates.h"
+#include "pos/core/SaleLineChecks.h"
 #include "pos/ui/CheckoutWindow.h"
 #include "pos/ui/TFM_Login.h"
 #include "pos/ui/TFM_Main.h"
@@ -65,6 +66,16 @@ protected:
     int lines(const QString &dh) { return count("select count(*) from XS_OutDepot_D where DH=?", {dh}); }
     int bills(const QString &dh) { return count("select count(*) from XS_OutDepot_M where DH=?", {dh}); }
     bool panelShown() const { return window->control("Panel11")->isVisible(); }
+    // Scheme CX001, enabled today all day, on the server's clock.
+    void addSchemeOfToday(const QString &type, const QVariant &rate, const QString &target)
+    {
+        const QString today = SqlDates::dateText(serverNow(db()).date());
+        Sql::exec(db(),
+                  "insert into CuXiao(CXBH, CXType, CXName, ZKL, YXJiBie, sDate, eDate, sTime, eTime, sWeek1, sWeek2, sWeek3, "
+                  "sWeek4, sWeek5, sWeek6, sWeek7, isQY, FDuiXiang) "
+                  "values ('CX001', ?, '促销', ?, 1, ?, ?, '00:00:00', '23:59:59', 1, 1, 1, 1, 1, 1, 1, 1, ?)",
+                  {type, rate, today, today, target.isEmpty() ? QVariant() : QVariant(target)});
+    }
     QString page() const { return window->control<QStackedWidget>("SBook")->currentWidget()->objectName(); }
 
     std::unique_ptr<TFM_SF> window;
@@ -142,12 +153,7 @@ TEST_P(CheckoutWindowTest, TheEntryBoxAndTheEditKeysPriceTheLine)
 // A special price of today, all day, for at most 2 units of P1 per bill, on the server's clock.
 TEST_P(CheckoutWindowTest, PromotionsPriceTheEnteredLineAndTheQuantityChanged)
 {
-    const QString today = SqlDates::dateText(serverNow(db()).date());
-    Sql::exec(db(),
-              "insert into CuXiao(CXBH, CXType, CXName, YXJiBie, sDate, eDate, sTime, eTime, sWeek1, sWeek2, sWeek3, "
-              "sWeek4, sWeek5, sWeek6, sWeek7, isQY, FDuiXiang) "
-              "values ('CX001', '特价促销', '促销', 1, ?, ?, '00:00:00', '23:59:59', 1, 1, 1, 1, 1, 1, 1, 1, '全部客户')",
-              {today, today});
+    addSchemeOfToday("特价促销", QVariant(), "全部客户");
     Sql::exec(db(), "insert into CuXiao_D(CXBH, Fincode, FTeJia, FXLFangShi, FXL_GSL) values ('CX001', 'P1', 6, '每单限量', 2)");
     open();
     type(edit("Edit1"), "P1");
@@ -158,6 +164,26 @@ TEST_P(CheckoutWindowTest, PromotionsPriceTheEnteredLineAndTheQuantityChanged)
     EXPECT_EQ(edit("DBEditEh3")->text(), "32");
     type(edit("Edit1"), "P2");                          // goods the scheme does not list
     EXPECT_EQ(edit("DBEditEh3")->text(), "52");
+}
+
+// A discount the line rule refuses ends the entry: no promotion prices the line after it, and the
+// refusal is said once. A bill whose lines sum to nothing shows an amount of 0.
+TEST_P(CheckoutWindowTest, ARefusedDiscountEndsTheEntryAndNoLinesShowAnAmountOfZero)
+{
+    addSchemeOfToday("全场折扣", 85, QString());
+    Goods dear{"P5"};
+    dear.rate = "80";
+    addGoods(dear);
+    Sql::exec(db(), "update Goods set FJQJ=9 where FIncode='P5'");
+    settings.setText("XS_DChengBen", "启用");
+    open();
+    EXPECT_EQ(edit("DBEditEh3")->text(), "0");
+    type(edit("Edit1"), "P5");
+    EXPECT_EQ(prompt.texts(), QStringList{SaleLineChecks::BelowCostMessage});
+    EXPECT_EQ(window->bill().lines().text("FZK") + u'|' + window->bill().lines().text("FJE"), "100|10");
+    EXPECT_EQ(edit("DBEditEh3")->text(), "10");
+    key(Qt::Key_Delete);
+    EXPECT_EQ(edit("DBEditEh3")->text(), "0");
 }
 
 TEST_P(CheckoutWindowTest, BillKeysSwitchVoidSuspendAndResume)
@@ -321,7 +347,7 @@ TEST_P(CheckoutWindowTest, PaymentTheCardAndTheFunctionKeysReachTheirParts)
     EXPECT_EQ(window->control("Panel11")->height(), 54);
     EXPECT_TRUE(window->findChild<QTimer *>("Timer_ShuaKa")->isActive());
     QTest::keyClicks(edit("MaskEdit1"), "8");
-    QTest::qWaitFor([&] { return edit("MaskEdit1")->text().isEmpty(); }, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edit("MaskEdit1")->text().isEmpty(); }, 2000));
     EXPECT_EQ(edit("MaskEdit1")->text(), ""); // a hand's single character is lost
     edit("MaskEdit1")->setText("8002");
     QTest::keyClick(edit("MaskEdit1"), Qt::Key_Return);

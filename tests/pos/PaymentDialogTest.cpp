@@ -111,6 +111,7 @@ protected:
     }
 
     QLineEdit *box(const char *name) const { return dialog->box(QString::fromLatin1(name)); }
+    TFM_SK &sk() const { return *dialog; }
     QString shown(const char *name) const { return box(name)->text(); }
     void type(const char *name, const char *text)
     {
@@ -257,6 +258,60 @@ TEST_P(PaymentDialogTest, StoredValueNeedsACardThatCoversIt)
     key(Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(prompt.texts(), QStringList{"储值卡余额不足！"});
+}
+
+// A sale's tenders take money and a return's give it back; what is no amount is refused too. The
+// box keeps the cursor and the amounts stay as they were.
+TEST_P(PaymentDialogTest, ATenderAgainstTheBillsSignOrNoAmountIsRefused)
+{
+    settings.setText("SK_CZ", "启用");
+    settings.setText("SK_YH", "启用");
+    addCard("500");
+    struct Case
+    {
+        const char *name;
+        bool isReturn;
+        const char *box;
+        const char *typed;
+    };
+    const Case cases[] = {
+        {"stored value -100 on a sale", false, "DBEditEh6", "-100"},
+        {"cash -5 on a sale", false, "DBEditEh1", "-5"},
+        {"a bank card of -1 on a sale", false, "DBEditEh8", "-1"},
+        {"a minus alone", false, "DBEditEh1", "-"},
+        {"five decimals", false, "DBEditEh1", "1.23456"},
+        {"beyond any till's amount", false, "DBEditEh8", "99999999999999"},
+        {"cash taken on a return", true, "DBEditEh1", "10"},
+        {"stored value taken on a return", true, "DBEditEh6", "20"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.messages.clear();
+        checkout.isReturn = c.isReturn;
+        open();
+        type(c.box, c.typed);
+        const PaymentAmounts before = sk().amounts(); // the box left before was taken
+        key(Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(prompt.texts(), QStringList{"收款金额有误！"});
+        EXPECT_EQ(QApplication::focusWidget(), box(c.box));
+        EXPECT_EQ(sk().amounts().tendered, before.tendered);
+        key(Qt::Key_F8);
+        EXPECT_TRUE(sk().isVisible()) << "the refused box is left before anything settles";
+        dialog.reset();
+    }
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_M where isFlag=1"), 0);
+    EXPECT_EQ(Sql::scalar(db(), "select CZ_JinE from ICCardMsg").toString().toDouble(), 500);
+
+    // A return's amounts are below zero: passing over its read-only boxes refuses nothing.
+    addLine("A1", "0101", "-5", "30");
+    prompt.messages.clear();
+    open();
+    EXPECT_EQ(shown("DBEditEh4"), "-50");
+    box("DBEditEh4")->setFocus();
+    box("DBEditEh1")->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join(u'|').toStdString();
 }
 
 TEST_P(PaymentDialogTest, CountItemsShowTheirRowAndTheTouchKeypadTypes)

@@ -125,6 +125,7 @@ protected:
     }
     QString settleBill(bool isReturn = false)
     {
+        bill->writeTotal(); // as the payment dialog stores it before the settlement
         const Decimal total = bill->header().decimal("FJE");
         SettlementRequest request;
         request.number = bill->billNo();
@@ -194,6 +195,16 @@ TEST_P(PromotionsTest, TheActiveSchemeOfTheServersMomentPricesTheLine)
         {"disabled", {{.number = "CX001", .enabled = false}}, {}, unchanged},
         {"store-wide on goods that admit no discount", {{"CX001"}}, {}, unchanged, "1", "", QTime(10, 0), "", "禁用"},
         {"store-wide without a rate", {{"CX001", "全场折扣", ""}}, {}, "1|8|100|8|8"},
+        // A rate no discount has, stored by an older back office or by hand, is passed over.
+        {"store-wide rate below 0", {{"CX001", "全场折扣", "-50"}}, {}, unchanged},
+        {"store-wide rate 0", {{"CX001", "全场折扣", "0"}}, {}, unchanged},
+        {"store-wide rate above 100", {{"CX001", "全场折扣", "150"}}, {}, unchanged},
+        {"store-wide rate 100", {{"CX001", "全场折扣", "100"}}, {}, unchanged},
+        // Times of day compare as times, also as stored without a leading zero.
+        {"9:05-12:00 at 10:00", {{"CX001", "全场折扣", "90", 1, "9:05", "12:00:00"}}, {}, "1|8|90|7.2|7.2", "1", "",
+         QTime(10, 0)},
+        {"9:05-12:00 at 09:00", {{"CX001", "全场折扣", "90", 1, "9:05", "12:00:00"}}, {}, unchanged, "1", "", QTime(9, 0)},
+        {"08:00-9:30 at 10:00", {{"CX001", "全场折扣", "90", 1, "08:00:00", "9:30"}}, {}, unchanged, "1", "", QTime(10, 0)},
         {"store-wide on a quantity", {{"CX001"}}, {}, "3|8|90|7.2|21.6", "3"},
         {"special for everybody", {{"CX001", "特价促销", "全部客户"}}, {{"CX001"}}, "1|8|62.5|5|5"},
         {"special for members without a card", {{"CX001", "特价促销", "全部会员"}}, {{"CX001"}}, unchanged},
@@ -237,6 +248,36 @@ TEST_P(PromotionsTest, TheActiveSchemeOfTheServersMomentPricesTheLine)
         enter(goods, QString::fromUtf8(c.quantity));
         EXPECT_EQ(line(), c.expected);
         expectBillAmount();
+    }
+}
+
+// Days compare as dates, also as an older back office or an import stored them: without leading
+// zeros, or with a time of day.
+TEST_P(PromotionsTest, DaysCompareAsDatesWhateverTheirStoredForm)
+{
+    addPromotionGoods("G1");
+    addScheme({"CX001"});
+    struct Case
+    {
+        const char *name;
+        QString first, last;
+        const char *expected;
+    };
+    const QDate yesterday = today.addDays(-1);
+    const QDate tomorrow = today.addDays(1);
+    const Case cases[] = {
+        {"unpadded, around today", yesterday.toString("yyyy-M-d"), tomorrow.toString("yyyy-M-d"), "1|8|90|7.2|7.2"},
+        {"with a time, first day today", today.toString("yyyy-MM-dd 00:00:00"), tomorrow.toString("yyyy-MM-dd 00:00:00"),
+         "1|8|90|7.2|7.2"},
+        {"unpadded, ended yesterday", yesterday.addDays(-3).toString("yyyy-M-d"), yesterday.toString("yyyy-M-d"), "1|8|100|8|8"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // PostgreSQL keeps them as dates whatever the text; SQLite keeps the text.
+        Sql::exec(db(), "update CuXiao set sDate=?, eDate=?", {c.first, c.last});
+        bill->SetXSD();
+        enter("G1", "1");
+        EXPECT_EQ(line(), c.expected);
     }
 }
 

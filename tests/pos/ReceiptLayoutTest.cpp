@@ -102,6 +102,14 @@ TEST(ReceiptLayout, RowsStayWithinThirtyTwoBytesWhileTheirValuesFit)
     EXPECT_TRUE(parts.contains("合计:       32.5实收:       32.5"));
 }
 
+// The template's "内容": every line of the body preceded by a carriage return, no line feed.
+TEST(ReceiptLayout, TheTemplatesBodyPrecedesEachLineWithACarriageReturn)
+{
+    const QStringList lines = ReceiptLayout::body(sale());
+    EXPECT_EQ(ReceiptLayout::bodyText(sale()), u'\r' + lines.join(u'\r'));
+    EXPECT_FALSE(ReceiptLayout::bodyText(sale()).contains(u'\n'));
+}
+
 TEST(ReceiptLayout, TendersArePrintedWhenAboveZeroCashAlways)
 {
     struct Case

@@ -47,6 +47,7 @@ protected:
         ASSERT_EQ(bill->ReadMemberCard("8001", {}).kind, MemberCardCheck::Outcome::Kind::Accepted);
         ASSERT_EQ(bill->AddGoodsLine("P1"), CheckoutBill::Entry::Added);
         bill->setQuantity("3");
+        bill->writeTotal(); // as the payment dialog stores it before the settlement
         SettlementRequest request;
         request.number = bill->billNo();
         request.amounts.receivable = request.amounts.due = Decimal(30);

@@ -206,8 +206,6 @@ TEST_P(SettlementTest, AFailureInTheMiddleLeavesEverythingAsItWas)
         {"negative stock on the last line",
          {{"S1", "0201", "1", "10", "计次消费"}, {"A1", "0101", "1", "5"}, {"A2", "0101", "2", "5"}},
          false, "10", {"商品“商品A2”为负数！", "审核失败！"}},
-        {"a return taking back more points than the card holds",
-         {{"A1", "0101", "-1", "50"}}, true, "-50", {"审核失败！"}},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -234,6 +232,77 @@ TEST_P(SettlementTest, AFailureInTheMiddleLeavesEverythingAsItWas)
     }
 }
 
+// A return refunds whatever the card holds of the points its sale earned: the points taken back
+// stop at zero, the refund goes through.
+TEST_P(SettlementTest, AReturnTakesBackOnlyThePointsTheCardStillHolds)
+{
+    addGoods("A1", "0101", "2", "10");
+    const AttachedCard card = addCard("100", "3");
+    context.points = {QStringLiteral("自动计算"), QStringLiteral("1"), QStringLiteral("取整")};
+    const Decimal back = addBill(ReturnBill, {{"A1", "0101", "-1", "50"}}, true);
+    SettlementRequest refund = request(ReturnBill, back, true);
+    refund.card = card;
+    RecordingPrompt prompt;
+    EXPECT_EQ(TillSettlement(db(), db(), context).settle(refund), TillSettlement::Result::Settled);
+    EXPECT_EQ(prompt.texts(), QStringList{"收款成功！"});
+    EXPECT_EQ(points(), "0");
+    EXPECT_EQ(text("select FJiFen from ICJiFen where DH=?", {ReturnBill}), "-3");
+    EXPECT_EQ(text("select IC_JiFen from XS_OutDepot_M where DH=?", {ReturnBill}), "-3");
+    EXPECT_EQ(stockOf("A1"), "11");
+    EXPECT_EQ(ledgerOf(ReturnBill), (QStringList{"应退 -50", "现金 50"}));
+
+    // A card that holds them gives back all of them.
+    Sql::exec(db(), "update ICCardMsg set JF_FenShu=80");
+    const QString second = QStringLiteral("XT-101-20240300002");
+    SettlementRequest full = request(second, addBill(second, {{"A1", "0101", "-1", "50"}}, true), true);
+    full.card = card;
+    ASSERT_EQ(settle(full).result, TillSettlement::Result::Settled);
+    EXPECT_EQ(points(), "30");
+}
+
+// A sale takes money and a return gives it back: a tender, or the amount due, of the other sign
+// would put stored value on a card or money in the customer's hand that nobody paid.
+TEST_P(SettlementTest, TendersAgainstTheBillsSignAreRefusedBeforeAnythingIsWritten)
+{
+    struct Case
+    {
+        const char *name;
+        bool isReturn;
+        const char *due, *cash, *storedValue, *bankCard, *change;
+    };
+    const Case cases[] = {
+        {"stored value -100 and cash 200 on a sale of 100", false, "100", "200", "-100", "0", "0"},
+        {"a bank card of -10 on a sale", false, "100", "110", "0", "-10", "0"},
+        {"a sale whose amount is below zero", false, "-5", "0", "0", "0", "5"},
+        {"cash taken on a return", true, "-100", "10", "-110", "0", "0"},
+        {"stored value taken on a return", true, "-100", "-120", "20", "0", "0"},
+    };
+    addGoods("A1", "0101", "2", "10");
+    const AttachedCard card = addCard("500");
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString number = QStringLiteral("X-%1").arg(++n);
+        const Decimal due = *Decimal::parse(QString::fromUtf8(c.due));
+        addBill(number, {{"A1", "0101", c.isReturn ? "-1" : "1", due.abs().toString()}}, c.isReturn);
+        SettlementRequest r = request(number, due, c.isReturn);
+        r.card = card;
+        PaymentAmounts &a = r.amounts;
+        a.cash = *Decimal::parse(QString::fromUtf8(c.cash));
+        a.storedValue = *Decimal::parse(QString::fromUtf8(c.storedValue));
+        a.bankCard = *Decimal::parse(QString::fromUtf8(c.bankCard));
+        a.change = *Decimal::parse(QString::fromUtf8(c.change));
+        a.tendered = a.cash + a.storedValue + a.bankCard;
+        const TillSettlement::Outcome outcome = settle(r);
+        EXPECT_EQ(outcome.result, TillSettlement::Result::TenderWrong);
+        EXPECT_EQ(outcome.messages, QStringList{"收款金额有误！"});
+        EXPECT_FALSE(settled(number));
+    }
+    EXPECT_EQ(storedValue(), "500");
+    EXPECT_EQ(stockOf("A1"), "10");
+    EXPECT_EQ(count("select count(*) from ShouKuan") + count("select count(*) from ICChuZhi") + count("select count(*) from JXCMX"), 0);
+}
+
 TEST_P(SettlementTest, RefusalsBeforeTheTransactionAndAfterwardsChangeNothing)
 {
     addGoods("A1", "0101", "2", "10");
@@ -257,10 +326,10 @@ TEST_P(SettlementTest, RefusalsBeforeTheTransactionAndAfterwardsChangeNothing)
     cardShort.card = card;
     cardShort.amounts.storedValue = 50;
     cardShort.amounts.cash = 50;
-    SettlementRequest refundWithoutCard = request(Bill, total);
-    refundWithoutCard.amounts.cash = 110;
+    const Decimal back = addBill(ReturnBill, {{"A1", "0101", "-1", "100"}}, true);
+    SettlementRequest refundWithoutCard = request(ReturnBill, back, true);
+    refundWithoutCard.amounts.cash = -90;
     refundWithoutCard.amounts.storedValue = -10;
-    refundWithoutCard.amounts.tendered = 100;
     const QList<Case> cases = {
         {"less tendered than due", tenderShort, TillSettlement::Result::TenderShort, {"收款金额不能小于实收金额！"}},
         {"stored value beyond the card", cardShort, TillSettlement::Result::StoredValueShort, {"储值卡余额不足！"}},

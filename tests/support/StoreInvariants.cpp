@@ -42,6 +42,13 @@ QString rowText(const QSqlQuery &q)
     return values.join(u'|');
 }
 
+// A rule of two amounts that must be equal; a broken one is added to `broken`.
+void expectEqual(QStringList &broken, const QString &number, const QString &rule, const Decimal &left, const Decimal &right)
+{
+    if (left != right)
+        broken << QStringLiteral("%1: %2 (%3 against %4)").arg(number, rule, left.toString(), right.toString());
+}
+
 QString gapsDiffer(const QHash<QString, QString> &before, const QHash<QString, QString> &now, const QString &what)
 {
     QStringList broken;
@@ -107,13 +114,6 @@ QString postgresNumberCheck(QSqlDatabase db)
     return parts.join(QStringLiteral(" union all "));
 }
 
-// A rule of an audited document: its two sides are equal, else what broke is listed.
-void expectSame(QStringList &broken, const QString &number, const QString &rule, const Decimal &left, const Decimal &right)
-{
-    if (left != right)
-        broken << QStringLiteral("%1: %2 (%3 against %4)").arg(number, rule, left.toString(), right.toString());
-}
-
 } // namespace
 
 StoreInvariants::StoreInvariants(QSqlDatabase db)
@@ -130,7 +130,8 @@ QString StoreInvariants::check()
 {
     QStringList broken;
     for (const QString &b : {stockFollowsJournal(), cardsFollowMovements(), numbersAreNumbers(),
-                             auditedDocumentsUnchanged(), auditedDocumentsBalance(), auditedCardDocumentsBalance()}) {
+                             auditedDocumentsUnchanged(), auditedDocumentsBalance(), auditedCardDocumentsBalance(),
+                             tillBillsBalance()}) {
         if (!b.isEmpty())
             broken << b;
     }
@@ -265,7 +266,7 @@ QString StoreInvariants::auditedDocumentsBalance() const
 {
     QStringList broken;
     const auto expect = [&broken](const QString &number, const QString &rule, const Decimal &left, const Decimal &right) {
-        expectSame(broken, number, rule, left, right);
+        expectEqual(broken, number, rule, left, right);
     };
     QSqlQuery purchases = Sql::exec(
         m_db, QStringLiteral("select h.DH, h.FJE, h.FYFJE, h.FYHJE, h.FK_JE, h.XY_JE, h.PJ_JE, h.QT_JE, h.GZ_JE, "
@@ -299,7 +300,7 @@ QString StoreInvariants::auditedCardDocumentsBalance() const
 {
     QStringList broken;
     const auto expect = [&broken](const QString &number, const QString &rule, const Decimal &left, const Decimal &right) {
-        expectSame(broken, number, rule, left, right);
+        expectEqual(broken, number, rule, left, right);
     };
     const QString ledgerRow = QStringLiteral("coalesce((select sum(l.FJE) from ShouKuan l where l.FDH=h.DH and l.FGroup='%1'), 0)");
     QSqlQuery consumptions = Sql::exec(
@@ -404,6 +405,46 @@ QString StoreInvariants::ledgerAsReported()
         const QString is = now.value(key, QStringLiteral("0"));
         if (is != expected)
             broken << QStringLiteral("balance of %1 is %2; the audits reported make it %3").arg(key, is, expected);
+    }
+    return broken.join(u'\n');
+}
+
+QString StoreInvariants::tillBillsBalance() const
+{
+    QStringList broken;
+    const auto expect = [&broken](const QString &number, const QString &rule, const Decimal &left, const Decimal &right) {
+        expectEqual(broken, number, rule, left, right);
+    };
+    QSqlQuery bills = Sql::exec(
+        m_db, QStringLiteral("select h.DH, h.FType, h.YS_JE, h.YH_JE, h.FJE, h.XJ_JE, h.SJXJ_JE, h.CZ_JE, h.XY_JE, h.PJ_JE, "
+                             "h.QT_JE, h.JC_JE, h.SK_JE, h.ZhaoLing, "
+                             "(select sum(d.FJE) from XS_OutDepot_D d where d.DH=h.DH), "
+                             "(select sum(l.FJE) from ShouKuan l where l.FDH=h.DH), "
+                             "(select sum(l.FJE) from ShouKuan l where l.FDH=h.DH and l.FGroup in ('应收','应退')), "
+                             "(select sum(c.FCZ_JinE) from ICChuZhi c where c.DH=h.DH) "
+                             "from XS_OutDepot_M h where h.isFlag=1 and coalesce(h.BCID,'')<>''"));
+    while (bills.next()) {
+        const auto v = [&bills](int i) { return number(bills.value(i)); };
+        const QString dh = bills.value(0).toString();
+        const bool isReturn = bills.value(1).toString() == QStringLiteral("POS退货");
+        const Decimal lines = v(14), due = v(4), discount = v(3), change = v(13);
+        const Decimal handed = v(6), storedValue = v(7), bankCard = v(8), voucher = v(9), other = v(10), countCard = v(11);
+        expect(dh, QStringLiteral("receivable = lines' total"), v(2), lines);
+        expect(dh, QStringLiteral("due = lines' total - discount"), due, lines - discount);
+        expect(dh, QStringLiteral("lines' total = cash kept + tenders + discount"), lines,
+               v(5) + storedValue + bankCard + voucher + other + countCard + discount);
+        expect(dh, QStringLiteral("cash kept = cash handed over - change"), v(5), handed - change);
+        expect(dh, QStringLiteral("tendered = the tenders"), v(12), handed + storedValue + bankCard + voucher + other + countCard);
+        expect(dh, QStringLiteral("tendered - change = due"), v(12) - change, due);
+        expect(dh, QStringLiteral("ledger nets to zero"), v(15), Decimal());
+        expect(dh, QStringLiteral("ledger's first row = lines' total"), v(16), lines);
+        expect(dh, QStringLiteral("stored-value movement = -stored-value tender"), v(17), -storedValue);
+        for (const Decimal &value : {due, handed, storedValue, bankCard, voucher, other, countCard}) {
+            if (isReturn ? value > Decimal() : value < Decimal())
+                broken << QStringLiteral("%1: %2 against the sign of the bill (%3 %4 %5 %6 %7 %8 %9)")
+                              .arg(dh, value.toString(), due.toString(), handed.toString(), storedValue.toString(),
+                                   bankCard.toString(), voucher.toString(), other.toString(), countCard.toString());
+        }
     }
     return broken.join(u'\n');
 }

@@ -60,6 +60,13 @@ public:
     // reported for it. Not part of check(): only a test that reports every audit made meanwhile
     // can ask it.
     QString ledgerAsReported();
+    // Settled till bills: the amount due is the lines' total less the discount; the cash kept,
+    // the other tenders and the discount add up to the lines' total (a till leaves nothing on
+    // account) and what was tendered less the change is the amount due; every tender and the
+    // amount due follow the bill's sign (a sale takes, a return gives back); the ledger rows of
+    // the bill net to zero, its first row carrying the lines' total; the card's stored value moved
+    // by the stored-value tender.
+    QString tillBillsBalance() const;
 
 private:
     QHash<QString, QString> stockGaps() const;

@@ -74,6 +74,10 @@ TEST_P(SchemeSaves, ARefusedSaveSaysWhyWritesNothingAndKeepsTheSchemeBeingEdited
         {"special price without a name", PromotionPage::SpecialPrice, {{"FDuiXiang", "全部会员"}, {"eDate", lastDay}}, QStringLiteral("促销名称不能为空！")},
         {"special price without a first day", PromotionPage::SpecialPrice, {{"CXName", name}, {"FDuiXiang", "全部会员"}, {"sDate", ""}, {"eDate", lastDay}}, QStringLiteral("开始日期不能为空！")},
         {"special price without a last day", PromotionPage::SpecialPrice, {{"CXName", name}, {"FDuiXiang", "VIP|贵宾卡"}}, QStringLiteral("结束日期不能为空！")},
+        // A rate outside a discount would give the goods away or pay out at the till.
+        {"discount rate below 0", PromotionPage::Discount, {{"CXName", name}, {"ZKL", -50}, {"eDate", lastDay}}, PromotionValues::RateOutOfRange},
+        {"discount rate 0", PromotionPage::Discount, {{"CXName", name}, {"ZKL", 0}, {"eDate", lastDay}}, PromotionValues::RateOutOfRange},
+        {"discount rate above 100", PromotionPage::Discount, {{"CXName", name}, {"ZKL", "100.5"}, {"eDate", lastDay}}, PromotionValues::RateOutOfRange},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,6 +91,17 @@ TEST_P(SchemeSaves, ARefusedSaveSaysWhyWritesNothingAndKeepsTheSchemeBeingEdited
         expectNothingSaidInsideTransaction();
         schemes.cancel();
     }
+}
+
+TEST_P(SchemeSaves, ADiscountRateAboveZeroUpToAHundredOrNoneIsSaved)
+{
+    for (const QVariant &rate : {QVariant(100), QVariant("0.5"), QVariant(85), QVariant()}) {
+        SCOPED_TRACE(rate.toString().toStdString());
+        appendWith(PromotionPage::Discount, {{"CXName", "店庆"}, {"eDate", dayText(3)}, {"ZKL", rate}});
+        EXPECT_TRUE(data->saveScheme(PromotionPage::Discount));
+    }
+    EXPECT_EQ(count("select count(*) from CuXiao"), 4);
+    EXPECT_TRUE(prompt.messages.isEmpty());
 }
 
 TEST_P(SchemeSaves, NumbersFollowWorkstationAndPeriodAndASpecialPriceIsStamped)

@@ -129,6 +129,41 @@ TEST_P(DataSetTest, AFailedWriteLeavesTheRowEditable)
     EXPECT_EQ(countOf("Goods"), 2);
 }
 
+// The write and its condition are one statement: a row of a document closed meanwhile is not
+// written, the hook says so, and the row stays as the user edited it.
+TEST_P(DataSetTest, AWriteConditionStopsTheInsertOrUpdateItDoesNotHoldFor)
+{
+    addGoods("P1");
+    Sql::exec(db(), "insert into XS_OutDepot_M(DH, isFlag) values('XS1', 0)");
+    auto lines = saleLines("XS1");
+    const DataSet::WriteCondition open{"exists(select 1 from XS_OutDepot_M h where h.DH=? and h.isFlag=0)", {"DH"}};
+    lines->setInsertCondition(open);
+    lines->setUpdateCondition(open);
+    int stops = 0;
+    lines->writeStopped = [&stops](DataSet &) { ++stops; };
+    ASSERT_TRUE(lines->append());
+    lines->setValue("DH", "XS1");
+    lines->setValue("Fincode", "P1");
+    lines->setValue("FSL", money("2"));
+    ASSERT_TRUE(lines->post());
+    EXPECT_EQ(lines->text("FName"), "name P1");
+
+    Sql::exec(db(), "update XS_OutDepot_M set isFlag=1 where DH='XS1'");
+    lines->setValue("FSL", money("3"));
+    EXPECT_FALSE(lines->post());
+    EXPECT_EQ(lines->state(), DataSet::State::Edit);
+    EXPECT_EQ(lines->text("FSL"), "3");
+    lines->cancel();
+    ASSERT_TRUE(lines->append());
+    lines->setValue("DH", "XS1");
+    lines->setValue("Fincode", "P1");
+    EXPECT_FALSE(lines->post());
+    EXPECT_EQ(lines->state(), DataSet::State::Insert);
+    EXPECT_EQ(stops, 2);
+    EXPECT_EQ(countOf("XS_OutDepot_D"), 1);
+    EXPECT_EQ(Sql::scalar(db(), "select FSL from XS_OutDepot_D").toString().toDouble(), 2);
+}
+
 TEST_P(DataSetTest, AppendingPostsThePendingRowFirst)
 {
     auto ds = goods();
