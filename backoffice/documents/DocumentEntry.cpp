@@ -131,7 +131,9 @@ void DocumentEntry::startNew()
 
 bool DocumentEntry::load(const QString &number)
 {
-    m_createdNumber.clear();
+    // The document made here and read again (after an audit, say) is still the one made here.
+    if (number != m_createdNumber)
+        m_createdNumber.clear();
     openHeader(QStringLiteral("select * from %1 where DH=:DH").arg(m_kind.headerTable), number);
     return !m_header->isEmpty();
 }

@@ -289,6 +289,20 @@ TEST_P(DocumentEntryTest, ClosingKeepsOrDeletesTheDocument)
     EXPECT_TRUE(sales->header().isEditing());
 }
 
+// A document made here and read again (after a failed audit) is still the one made here: Cancel
+// on closing deletes it rather than leaving it behind with totals its lines no longer have.
+TEST_P(DocumentEntryTest, ADocumentReadAgainIsStillTheOneMadeHere)
+{
+    auto sales = entryFor(DocPage::Sales);
+    fillHeader(*sales);
+    ASSERT_TRUE(sales->appendLine(line("G1", "1", "3")));
+    ASSERT_TRUE(sales->load(sales->number()));
+    EXPECT_TRUE(sales->createdHere());
+    sales->closeDiscarding();
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_M"), 0);
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_D"), 0);
+}
+
 TEST_P(DocumentEntryTest, ReadOnlyRefusesEveryChange)
 {
     auto entry = entryFor(DocPage::OtherReceipt);
