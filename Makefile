@@ -38,8 +38,8 @@ test: build
 bench: build
 	@scripts/with-test-postgres.sh sh -c 'for b in $(BIN)/bench_*; do [ -x "$$b" ] && "$$b"; done; true'
 
-# The action-sequence checks of the money windows, long: SOAK_STEPS steps per page and seed on both
-# engines (each failure prints its seed and steps, to be replayed with VANTORY_SEQUENCE_SEED).
+# The action-sequence checks of the money windows, long: SOAK_STEPS steps per page on both engines,
+# SOAK_JOBS pages at once, on seed SOAK_SEED (scripts/soak.sh).
 SOAK_STEPS ?= 100000
 soak: build
 	VANTORY_SEQUENCE_STEPS=$(SOAK_STEPS) scripts/with-test-postgres.sh scripts/soak.sh $(BUILD)

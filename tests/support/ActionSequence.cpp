@@ -63,10 +63,22 @@ const ActionSequence::Action &ActionSequence::chooseAction()
     return m_actions.constLast();
 }
 
+int ActionSequence::checkInterval(int count)
+{
+    bool ok = false;
+    const int given = qEnvironmentVariableIntValue("VANTORY_SEQUENCE_CHECK_EVERY", &ok);
+    if (ok && given > 0)
+        return given;
+    return count <= LongRun ? 1 : count / LongRun;
+}
+
 bool ActionSequence::fail(const QString &what)
 {
     QString report = QStringLiteral("seed %1, step %2: %3\nsteps:\n").arg(m_seed).arg(m_taken.size()).arg(what);
-    for (int i = 0; i < m_taken.size(); ++i)
+    const qsizetype shownFrom = qMax<qsizetype>(0, m_taken.size() - StepsShown);
+    if (shownFrom > 0)
+        report += QStringLiteral("  (%1 earlier steps not shown)\n").arg(shownFrom);
+    for (qsizetype i = shownFrom; i < m_taken.size(); ++i)
         report += QStringLiteral("  %1. %2\n").arg(i + 1).arg(m_taken.at(i));
     report += QStringLiteral("replay: VANTORY_SEQUENCE_SEED=%1 VANTORY_SEQUENCE_STEPS=%2").arg(m_seed).arg(m_taken.size());
     ADD_FAILURE() << report.toStdString();
@@ -75,6 +87,7 @@ bool ActionSequence::fail(const QString &what)
 
 bool ActionSequence::run(int count)
 {
+    const int every = checkInterval(count);
     for (int step = 0; step < count; ++step) {
         const Action &action = chooseAction();
         try {
@@ -88,10 +101,14 @@ bool ActionSequence::run(int count)
         }
         if (testing::Test::HasFatalFailure())
             return fail(QStringLiteral("a fatal failure inside the action"));
+        if ((step + 1) % every != 0 && step + 1 != count)
+            continue;
         for (const Check &c : m_checks) {
             const QString broken = c.check();
-            if (!broken.isEmpty())
-                return fail(c.name + QStringLiteral(": ") + broken);
+            if (broken.isEmpty())
+                continue;
+            const QString since = every > 1 ? QStringLiteral(" (checked every %1 steps)").arg(every) : QString();
+            return fail(c.name + since + QStringLiteral(": ") + broken);
         }
     }
     return true;

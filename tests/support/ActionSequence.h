@@ -30,6 +30,10 @@ public:
 
     // Up to `count` actions, every check after each. The first broken rule or escaped exception
     // fails the current test (seed, steps, what broke) and ends the run with false.
+    // The store checks read the whole store, so a long run (more than LongRun steps) checks about
+    // LongRun times, evenly, and after its last step; VANTORY_SEQUENCE_CHECK_EVERY=<n> sets the
+    // interval. A check that fails there names the interval: replaying with the steps it reports and
+    // VANTORY_SEQUENCE_CHECK_EVERY=1 finds the very step.
     bool run(int count);
 
     quint64 seed() const { return m_seed; }
@@ -52,6 +56,9 @@ private:
         std::function<QString()> check;
     };
 
+    static constexpr int LongRun = 2000;
+    static constexpr int StepsShown = 300;
+    static int checkInterval(int count);
     const Action &chooseAction();
     bool fail(const QString &what);
 
