@@ -2,6 +2,7 @@
 
 #include "CardCheck.h"
 
+#include "common/db/ConflictRetry.h"
 #include "common/db/ServerClock.h"
 #include "common/db/Sql.h"
 #include "common/db/SqlDates.h"
@@ -51,15 +52,18 @@ CardAuditResult runClaimed(QSqlDatabase db, const QString &headerTable, const QS
                            const std::function<void()> &work)
 {
     Prompt &prompt = Prompt::instance();
+    bool claimed = true;
     try {
-        TransactionGuard tx(db);
-        if (!claimDocument(db, headerTable, number)) {
-            tx.rollback();
-            prompt.inform(AlreadyAudited);
-            return CardAuditResult::Refused;
-        }
-        work();
-        tx.commit();
+        // Two workstations posting to the same card and items may meet on a server: the one it
+        // ends runs again.
+        ConflictRetry::run(db, [&] {
+            TransactionGuard tx(db);
+            claimed = claimDocument(db, headerTable, number);
+            if (!claimed)
+                return;
+            work();
+            tx.commit();
+        });
     } catch (const Stop &stop) {
         if (!stop.message.isEmpty())
             prompt.inform(stop.message);
@@ -71,8 +75,12 @@ CardAuditResult runClaimed(QSqlDatabase db, const QString &headerTable, const QS
         prompt.inform(Failed);
         return CardAuditResult::Failed;
     } catch (...) {
-        ErrorGuard::reportCurrentExceptionAs(Failed);
+        ErrorGuard::reportCurrentExceptionAs(ConflictRetry::handlingConflict() ? ErrorGuard::BusyMessage : Failed);
         return CardAuditResult::Failed;
+    }
+    if (!claimed) {
+        prompt.inform(AlreadyAudited);
+        return CardAuditResult::Refused;
     }
     prompt.inform(Succeeded);
     return CardAuditResult::Audited;

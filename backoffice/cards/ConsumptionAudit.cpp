@@ -96,18 +96,15 @@ void takeCounts(QSqlDatabase db, const Consumption &doc)
 {
     QSqlQuery lines = Sql::exec(db, QStringLiteral("select Fincode, FJJ, FDJ, FSL from ICXiaoFei_D where DH=? order by id"),
                                 {doc.number});
-    QStringList shortItems;
-    CountBalancePosting balances(db);
+    QList<CountMove> moves;
     while (lines.next()) {
         const Decimal count = Decimal::fromVariant(lines.value(3));
         if (count.isNegative())
             throw CardAudit::Stop{}; // a consumption gives no counts back
-        const QString shortItem = balances.apply({doc.card, lines.value(0).toString(), Decimal::fromVariant(lines.value(1)),
-                                                         Decimal::fromVariant(lines.value(2)), -count});
-        if (!shortItem.isEmpty())
-            shortItems << shortItem;
+        moves.append({doc.card, lines.value(0).toString(), Decimal::fromVariant(lines.value(1)),
+                      Decimal::fromVariant(lines.value(2)), -count});
     }
-    if (!shortItems.isEmpty())
+    if (const QStringList shortItems = CountBalancePosting(db).applyAll(moves); !shortItems.isEmpty())
         CardAudit::stopShortItems(shortItems);
 }
 

@@ -16,16 +16,11 @@ void addCounts(QSqlDatabase db, const QString &number, const QString &card)
 {
     QSqlQuery lines = Sql::exec(db, QStringLiteral("select Fincode, FJJ, FDJ, FSL from ICJiCi_D where DH=? order by id"),
                                 {number});
-    QStringList shortItems;
-    CountBalancePosting balances(db);
-    while (lines.next()) {
-        const QString shortItem =
-            balances.apply({card, lines.value(0).toString(), Decimal::fromVariant(lines.value(1)),
-                                   Decimal::fromVariant(lines.value(2)), Decimal::fromVariant(lines.value(3))});
-        if (!shortItem.isEmpty())
-            shortItems << shortItem;
-    }
-    if (!shortItems.isEmpty())
+    QList<CountMove> moves;
+    while (lines.next())
+        moves.append({card, lines.value(0).toString(), Decimal::fromVariant(lines.value(1)),
+                      Decimal::fromVariant(lines.value(2)), Decimal::fromVariant(lines.value(3))});
+    if (const QStringList shortItems = CountBalancePosting(db).applyAll(moves); !shortItems.isEmpty())
         CardAudit::stopShortItems(shortItems);
 }
 

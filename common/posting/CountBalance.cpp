@@ -5,7 +5,9 @@
 #include "common/db/Sql.h"
 #include "common/db/SqlDialect.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -81,6 +83,19 @@ QString CountBalancePosting::apply(const CountMove &move)
             return {};
     }
     throw std::runtime_error("the count balance kept changing while it was written");
+}
+
+QStringList CountBalancePosting::applyAll(QList<CountMove> moves)
+{
+    std::stable_sort(moves.begin(), moves.end(), [](const CountMove &a, const CountMove &b) {
+        return std::tie(a.card, a.item) < std::tie(b.card, b.item);
+    });
+    QStringList shortItems;
+    for (const CountMove &move : moves) {
+        if (const QString item = apply(move); !item.isEmpty())
+            shortItems << item;
+    }
+    return shortItems;
 }
 
 QString UpdateJiCiBalance(QSqlDatabase db, const CountMove &move)

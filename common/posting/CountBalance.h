@@ -3,7 +3,9 @@
 #include "common/text/Decimal.h"
 
 #include <QSqlDatabase>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 // A card's count of one goods or service item (ICJiCi_N): top-ups add to it, consumptions and the
@@ -38,6 +40,10 @@ public:
 
     // As UpdateJiCiBalance.
     QString apply(const CountMove &move);
+    // Every move of a document, the balances taken in one order (card, then item) whatever the
+    // order of the lines, so that two documents of one card never wait on each other's rows. The
+    // names of the items short, in that order.
+    QStringList applyAll(QList<CountMove> moves);
 
 private:
     QSqlDatabase m_db;

@@ -123,7 +123,7 @@ public:
         options.saleCreatesRowAtPrice = false;
         StockPosting stock(m_db, options);
         stock.lockInOrder(stockLines());
-        QStringList shortItems;
+        QList<CountMove> counts;
         for (const Line &line : m_lines) {
             if (line.category.startsWith(StockCategoryRoot))
                 stock.post(stockLine(line));
@@ -131,13 +131,11 @@ public:
                 if (!m_request.card)
                     throw Stop{{TillSettlement::FailedMessage}};
                 // A return gives its counts back: the count moved is minus the line's quantity.
-                const QString shortItem =
-                    UpdateJiCiBalance(m_db, {m_request.card->cardNo, line.goodsCode, line.cost, line.price, -line.quantity});
-                if (!shortItem.isEmpty())
-                    shortItems << shortItem;
+                counts.append({m_request.card->cardNo, line.goodsCode, line.cost, line.price, -line.quantity});
             }
         }
-        if (!shortItems.isEmpty())
+        // After the stock rows, as every posting takes them: goods and warehouses, then counts.
+        if (const QStringList shortItems = CountBalancePosting(m_db).applyAll(counts); !shortItems.isEmpty())
             throw Stop{{TillSettlement::FailedMessage + QStringLiteral("项目：“") + shortItems.join(u',')
                         + QStringLiteral("” 计次数量不足！")}};
     }

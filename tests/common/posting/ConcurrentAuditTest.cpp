@@ -224,4 +224,32 @@ TEST_P(ConcurrentAuditTest, TwoWorkstationsTakingTheLastCountsNeverGoBelowZero)
     EXPECT_EQ(Decimal::fromVariant(left.value(2)), Decimal(0));
 }
 
+// Two workstations adding counts of one card's two items, their lines in opposite orders: the
+// balances are taken in one order, so neither waits on the other for ever (a server would end one
+// of them as a deadlock) and every count arrives.
+TEST_P(ConcurrentAuditTest, CountsOfOneCardInOppositeLineOrdersNeverDeadlock)
+{
+    Sql::exec(db(), "insert into Goods(FIncode,FName,FjName,FLeiBie) values('W1','洗车','XC','02'),('W2','打蜡','DL','02')");
+    Sql::exec(db(), "insert into ICJiCi_N(FCardNo,Fincode,FSL,FDJ,FJJ,FJE,FCBJE) values('8001','W1',0,0,0,0,0),('8001','W2',0,0,0,0,0)");
+    constexpr int Rounds = 20;
+    const auto moveOf = [](const char *item) {
+        return CountMove{QStringLiteral("8001"), QString::fromLatin1(item), Decimal(4), Decimal(10), Decimal(1)};
+    };
+    const QStringList failures = atOnce([&](int workstation, QSqlDatabase conn) {
+        const QList<CountMove> lines = workstation == 0 ? QList<CountMove>{moveOf("W1"), moveOf("W2")}
+                                                        : QList<CountMove>{moveOf("W2"), moveOf("W1")};
+        for (int i = 0; i < Rounds; ++i) {
+            TransactionGuard tx(conn);
+            EXPECT_TRUE(CountBalancePosting(conn).applyAll(lines).isEmpty());
+            tx.commit();
+        }
+    });
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+    for (const char *item : {"W1", "W2"})
+        EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select FSL from ICJiCi_N where FCardNo='8001' and Fincode=?",
+                                                   {QString::fromLatin1(item)})),
+                  Decimal(2 * Rounds))
+            << item;
+}
+
 INSTANTIATE_DB_TEST_SUITE(ConcurrentAuditTest);
