@@ -102,12 +102,10 @@ QString literalOf(const QVariant &param, const QSqlDriver &driver)
         field.setValue(value);
         return driver.formatValue(field);
     }
-    const QString text = value.toString();
-    // libpq sends statements as C strings: a NUL would end the statement inside the quotes.
-    if (text.contains(QChar(0)))
-        throw DbError(QStringLiteral("a value holds a NUL character, which the database cannot take"));
+    // Sql::bindable has refused a NUL, which would end the statement inside the quotes (libpq
+    // sends statements as C strings).
     QSqlField field(QStringLiteral("value"), QMetaType(QMetaType::QString));
-    field.setValue(text);
+    field.setValue(value.toString());
     return driver.formatValue(field);
 }
 

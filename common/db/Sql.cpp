@@ -10,8 +10,24 @@
 
 namespace Sql {
 
+namespace {
+
+// A NUL ends a text where libpq reads it and SQLite's does not, and SQLite drops a leading byte-order
+// mark: either would make a value mean one thing on one engine and another on the other.
+bool isRefusedText(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return false;
+    const QString text = value.toString();
+    return text.contains(QChar(0)) || text.contains(QChar(0xFEFF));
+}
+
+} // namespace
+
 QVariant bindable(const QVariant &value)
 {
+    if (isRefusedText(value))
+        throw DbError(QStringLiteral("a value holds a NUL character or a byte-order mark, which the database does not take"));
     if (value.typeId() == qMetaTypeId<Decimal>())
         return value.value<Decimal>().toString();
     switch (value.typeId()) {

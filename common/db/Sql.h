@@ -21,6 +21,8 @@ int execAffected(QSqlDatabase db, const QString &sql, const QVariantList &params
 // A statement without values that cannot be prepared on every engine: DDL, transaction control.
 void run(QSqlDatabase db, const QString &sql);
 
+// A value in the form it is bound in. A text holding a NUL or a byte-order mark is refused
+// (DbError), whatever let it through: the input boundary removes both from what is typed.
 QVariant bindable(const QVariant &value);
 
 // Table and column names that vary are pasted into SQL text, so they must be plain identifiers

@@ -6,9 +6,15 @@
 #include "common/text/StringCipher.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace StoreConnection {
 
@@ -47,6 +53,35 @@ QSqlDatabase addDatabase(const QString &driver, const QString &connectionName)
     return QSqlDatabase::addDatabase(driver, connectionName);
 }
 
+// A new database file, empty (which SQLite takes for an empty database) and its owner's alone
+// from the first moment.
+bool createPrivateFile(const QString &file)
+{
+    const QByteArray path = QFile::encodeName(file);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno == EEXIST;
+    const bool ok = ::fchmod(fd, 0600) == 0; // whatever the umask took away
+    ::close(fd);
+    return ok;
+}
+
+// The database holds the shop's books and its operators' password hashes: the file and the
+// write-ahead log and shared-memory files beside it are read and written by their owner alone.
+// SQLite gives the files it creates the rights of the database file; those left by an older
+// store are narrowed here.
+void keepPrivate(const QString &file)
+{
+    for (const QString &suffix : EmbeddedFileSuffixes) {
+        const QByteArray path = QFile::encodeName(file + suffix);
+        struct stat info {};
+        if (::stat(path.constData(), &info) != 0 || (info.st_mode & 07777) == 0600)
+            continue;
+        if (::chmod(path.constData(), 0600) != 0)
+            qWarning("the rights of %s could not be narrowed to its owner: %s", path.constData(), std::strerror(errno));
+    }
+}
+
 bool openEmbedded(const QString &connectionName, const ConnectionParts &parts, const QString &programDir,
                   QString *error, bool createIfMissing)
 {
@@ -57,7 +92,11 @@ bool openEmbedded(const QString &connectionName, const ConnectionParts &parts, c
         if (!createIfMissing)
             return fail(error, QStringLiteral("no database file ") + file);
         QDir().mkpath(dataDir(programDir));
+        if (!createPrivateFile(file))
+            return fail(error, QStringLiteral("cannot create the database file ") + file + QStringLiteral(": ")
+                                   + QString::fromLocal8Bit(std::strerror(errno)));
     }
+    keepPrivate(file);
     QSqlDatabase db = addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(file);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
@@ -75,6 +114,7 @@ bool openEmbedded(const QString &connectionName, const ConnectionParts &parts, c
         db.close();
         return fail(error, QString::fromUtf8(e.what()));
     }
+    keepPrivate(file);
     return true;
 }
 

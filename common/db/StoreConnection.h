@@ -22,6 +22,10 @@ struct Result
 
 // The embedded database files live here.
 QString dataDir(const QString &programDir);
+// The files of one embedded database: the file itself, its write-ahead log, its shared memory and
+// a rollback journal. Each is readable and writable by its owner only (0600).
+inline const QStringList EmbeddedFileSuffixes{QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
+                                              QStringLiteral("-journal")};
 
 // Opens `connectionName` from System.ini in `programDir`. An empty `databaseName` means the
 // database of the connection text; a given one replaces it.

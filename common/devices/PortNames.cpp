@@ -3,8 +3,10 @@
 #include "common/text/IniFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <sys/stat.h>
 
 namespace {
 
@@ -84,7 +86,28 @@ std::optional<PortNames::Target> PortNames::resolve(const QString &name) const
     const QString port = portName(name);
     if (port.isEmpty())
         return fileInFolder(name);
-    return Target{m_devices.value(port, defaultDevice(port)), true};
+    const auto mapped = m_devices.constFind(port);
+    if (mapped == m_devices.cend())
+        return Target{defaultDevice(port), true};
+    return mappedDevice(*mapped);
+}
+
+std::optional<PortNames::Target> PortNames::mappedDevice(const QString &path) const
+{
+    if (path.trimmed().isEmpty())
+        return std::nullopt;
+    if (const std::optional<Target> file = fileInFolder(path))
+        return Target{file->path, true, true};
+    if (!QDir::isAbsolutePath(path) || QDir::fromNativeSeparators(path).split(u'/').contains(QStringLiteral("..")))
+        return std::nullopt;
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+        return S_ISCHR(info.st_mode) ? std::optional(Target{path, true}) : std::nullopt;
+    // A device not plugged in yet: the port never creates it, and whatever is opened there later
+    // must be a character device.
+    if (isInside(QDir::cleanPath(path), QStringLiteral("/dev")))
+        return Target{path, true};
+    return std::nullopt;
 }
 
 std::optional<PortNames::Target> PortNames::fileInFolder(const QString &name) const
@@ -108,5 +131,5 @@ std::optional<PortNames::Target> PortNames::fileInFolder(const QString &name) co
     const QString parent = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
     if (parent.isEmpty() || (parent != folder && !isInside(parent, folder)))
         return std::nullopt;
-    return Target{path, false};
+    return Target{path, false, true};
 }

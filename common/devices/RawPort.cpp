@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -31,13 +32,20 @@ int openTarget(const PortNames::Target &target)
 {
     const QByteArray path = QFile::encodeName(target.path);
     // A serial device would otherwise wait for its carrier; a missing device is never created, and
-    // a file is never written through a link.
-    const int flags = target.isDevice ? O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC
-                                      : O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
+    // a file of the folder is never written through a link.
+    int flags = target.isDevice ? O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC : O_WRONLY | O_CREAT | O_CLOEXEC;
+    if (target.inFolder)
+        flags |= O_NOFOLLOW;
     int fd;
     do
         fd = ::open(path.constData(), flags, 0644);
     while (fd < 0 && errno == EINTR);
+    // A device outside the folder is a character device, never a file that its bytes would overwrite.
+    struct stat info {};
+    if (fd >= 0 && target.isDevice && !target.inFolder && (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
     return fd;
 }
 

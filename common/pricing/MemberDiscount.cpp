@@ -1,5 +1,7 @@
 #include "MemberDiscount.h"
 
+#include "common/db/Sql.h"
+
 #include <QSqlQuery>
 
 namespace MemberDiscount {
@@ -41,10 +43,8 @@ std::optional<LinePrice> memberPrice(const Goods &goods, const Card &card, const
 
 std::optional<Goods> readGoods(QSqlDatabase db, const QString &code)
 {
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("select FisZK, FZKValue, FLSJ, FHYJ from Goods where Fincode = ?"));
-    query.addBindValue(code);
-    if (!query.exec() || !query.next())
+    QSqlQuery query = Sql::exec(db, QStringLiteral("select FisZK, FZKValue, FLSJ, FHYJ from Goods where Fincode = ?"), {code});
+    if (!query.next())
         return std::nullopt;
     const auto text = [&](int column) { return query.value(column).isNull() ? QString() : query.value(column).toString(); };
     return Goods{text(0).trimmed(), text(1).trimmed(), text(2).trimmed(), text(3).trimmed()};

@@ -40,7 +40,7 @@ struct LinePrice
     Decimal price;
 };
 
-// The goods the rule reads, by code; nullopt when there are no such goods.
+// The goods the rule reads, by code; nullopt when there are no such goods. A failure throws DbError.
 std::optional<Goods> readGoods(QSqlDatabase db, const QString &code);
 
 // The line's new price under the rule, or nullopt when the line stays as it is. `listPrice` is

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace ReportFiles {
 
@@ -25,6 +26,16 @@ bool isBareName(const QString &name)
            !name.contains(QLatin1String("..")) && !QDir::isAbsolutePath(name);
 }
 
+bool staysInFolder(const QString &folder, const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink() && !info.exists())
+        return true;
+    const QString file = info.canonicalFilePath();
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    return !file.isEmpty() && !root.isEmpty() && file.startsWith(root + u'/');
+}
+
 std::optional<ReportTemplate> load(const QString &folder, const QString &name)
 {
     if (!isBareName(name)) {
@@ -34,6 +45,10 @@ std::optional<ReportTemplate> load(const QString &folder, const QString &name)
     QFile file(QDir(folder).filePath(name));
     if (!file.exists()) {
         Prompt::instance().warn(QStringLiteral("打印模板文件不存在：") + name);
+        return std::nullopt;
+    }
+    if (!staysInFolder(folder, file.fileName())) {
+        Prompt::instance().warn(OutsideFolderMessage + name);
         return std::nullopt;
     }
     if (!file.open(QIODevice::ReadOnly)) {

@@ -1,11 +1,13 @@
 #include "TFM_ReportDesign.h"
 
 #include "PagePicture.h"
+#include "ReportFiles.h"
 #include "ReportPages.h"
 #include "common/ui/Prompt.h"
 #include "common/ui/SavedFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +36,10 @@ TFM_ReportDesign::TFM_ReportDesign(const QString &path, ReportData sample, QWidg
     setObjectName(QStringLiteral("TFM_ReportDesign"));
     setWindowTitle(QStringLiteral("报表设计-") + path.section(QLatin1Char('/'), -1));
 
+    if (!staysInFolder()) {
+        Prompt::instance().warn(ReportFiles::OutsideFolderMessage + path.section(QLatin1Char('/'), -1));
+        return;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         Prompt::instance().warn(QStringLiteral("打印模板文件不存在：") + path.section(QLatin1Char('/'), -1));
@@ -98,6 +104,11 @@ void TFM_ReportDesign::setSource(const QString &text)
 bool TFM_ReportDesign::save()
 {
     const QString text = source();
+    // Saving through a link would write the file it leads to.
+    if (!staysInFolder()) {
+        Prompt::instance().warn(ReportFiles::OutsideFolderMessage + m_path.section(QLatin1Char('/'), -1));
+        return false;
+    }
     QString error;
     if (!saveWhole(m_path, text.toUtf8(), &error)) {
         Prompt::instance().warn(QStringLiteral("保存失败！") + error);
@@ -106,6 +117,11 @@ bool TFM_ReportDesign::save()
     m_saved = text;
     Prompt::instance().inform(QStringLiteral("保存成功！"));
     return true;
+}
+
+bool TFM_ReportDesign::staysInFolder() const
+{
+    return ReportFiles::staysInFolder(QFileInfo(m_path).absolutePath(), m_path);
 }
 
 void TFM_ReportDesign::revert()

@@ -15,7 +15,8 @@ class TFM_ReportDesign : public QDialog
 {
     Q_OBJECT
 public:
-    // False (and nothing shown) when the file cannot be read; the reason was told.
+    // False (and nothing shown) when the file cannot be read or is a link out of its folder; the
+    // reason was told.
     TFM_ReportDesign(const QString &path, ReportData sample, QWidget *parent = nullptr);
 
     bool isLoaded() const { return m_loaded; }
@@ -31,6 +32,8 @@ public:
     QImage previewPicture() const;
 
 private:
+    bool staysInFolder() const;
+
     QString m_path;
     ReportData m_sample;
     QString m_saved;

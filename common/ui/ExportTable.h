@@ -15,6 +15,9 @@ struct ExportTable
     QVector<bool> numeric; // columns whose values are numbers
     QList<QStringList> rows;
     QList<QStringList> footers;
+
+    // Footer sums and counts are numbers wherever they stand; fixed texts stay texts.
+    QVector<bool> footerNumbers() const { return QVector<bool>(captions.size(), true); }
 };
 
 // The given model rows (all rows of the query when empty) with the footer rows.

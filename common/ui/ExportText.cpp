@@ -2,17 +2,13 @@
 
 #include "ExportTable.h"
 
+#include "common/text/Decimal.h"
+
 #include <QString>
 
 namespace {
 
 const QByteArray LineEnd = "\r\n";
-
-// Captions, rows and footers in file order.
-QList<QStringList> allLines(const ExportTable &table)
-{
-    return QList<QStringList>{table.captions} + table.rows + table.footers;
-}
 
 QString htmlRow(const ExportTable &table, const QStringList &cells, QLatin1String tag, bool numbersRight)
 {
@@ -68,8 +64,9 @@ QString rtfRow(const ExportTable &table, const QStringList &cells, bool bold, bo
 }
 
 // Keeps one line per row and one column per tab.
-QString tabField(QString text)
+QString tabField(const QString &cell, bool number)
 {
+    QString text = spreadsheetCell(cell, number);
     for (QChar &ch : text) {
         if (ch == u'\t' || ch == u'\r' || ch == u'\n')
             ch = u' ';
@@ -77,8 +74,9 @@ QString tabField(QString text)
     return text;
 }
 
-QString csvField(const QString &text)
+QString csvField(const QString &cell, bool number)
 {
+    const QString text = spreadsheetCell(cell, number);
     if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
         return text;
     QString quoted = text;
@@ -86,19 +84,39 @@ QString csvField(const QString &text)
     return u'"' + quoted + u'"';
 }
 
-QByteArray delimited(const ExportTable &table, QChar separator, QString (*field)(const QString &))
+QByteArray delimited(const ExportTable &table, QChar separator, QString (*field)(const QString &, bool))
 {
     QByteArray out;
-    for (const QStringList &cells : allLines(table)) {
+    const auto add = [&](const QStringList &cells, const QVector<bool> &numeric) {
         QStringList fields;
-        for (const QString &cell : cells)
-            fields << field(cell);
+        for (int c = 0; c < cells.size(); ++c)
+            fields << field(cells[c], numeric.value(c));
         out += fields.join(separator).toUtf8() + LineEnd;
-    }
+    };
+    add(table.captions, {});
+    for (const QStringList &cells : table.rows)
+        add(cells, table.numeric);
+    for (const QStringList &cells : table.footers)
+        add(cells, table.footerNumbers());
     return out;
 }
 
 } // namespace
+
+QString spreadsheetCell(const QString &text, bool number)
+{
+    if (text.isEmpty() || (number && Decimal::parse(text)))
+        return text;
+    // Blanks in front are passed over: a reader that trims them would see the formula.
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c == u' ')
+            continue;
+        const bool runnable = c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+        return runnable ? u'\'' + text : text;
+    }
+    return text;
+}
 
 QByteArray htmlOf(const ExportTable &table)
 {
@@ -136,7 +154,7 @@ QByteArray rtfOf(const ExportTable &table)
 
 QByteArray tabTextOf(const ExportTable &table)
 {
-    return delimited(table, u'\t', [](const QString &text) { return tabField(text); });
+    return delimited(table, u'\t', tabField);
 }
 
 QByteArray csvOf(const ExportTable &table)

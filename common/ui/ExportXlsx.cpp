@@ -52,10 +52,8 @@ void fillSheet(SheetWriter &writer, const ExportTable &table)
     writer.writeRow(row++, table.captions, {}, writer.bold);
     for (const QStringList &cells : table.rows)
         writer.writeRow(row++, cells, table.numeric, nullptr);
-    // Footer sums and counts are numbers wherever they stand; fixed texts stay texts.
-    const QVector<bool> footerNumbers(table.captions.size(), true);
     for (const QStringList &cells : table.footers)
-        writer.writeRow(row++, cells, footerNumbers, writer.bold);
+        writer.writeRow(row++, cells, table.footerNumbers(), writer.bold);
 }
 
 // libxlsxwriter writes straight to its file, so it works on a scratch copy that is then saved whole.

@@ -15,7 +15,11 @@ bool isRefused(char32_t c, bool multiLine)
 {
     if (multiLine && (c == u'\n' || c == u'\t' || c == u'\r'))
         return false;
-    return c == 0xFEFF || QChar::category(c) == QChar::Other_Control;
+    // Format characters have no glyph of their own: the byte-order mark, zero-width spaces and
+    // joiners (U+200B-U+200D, U+2060), direction marks and overrides, the soft hyphen. Typed into a
+    // code or a name they make two texts that look alike differ.
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Other_Control || category == QChar::Other_Format;
 }
 
 // Cleans the text before the line edit takes it, then lets the edit's own validator judge it.

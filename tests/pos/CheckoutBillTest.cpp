@@ -2,6 +2,8 @@
 
 #include "pos/core/CheckoutBill.h"
 #include "pos/core/SaleLineChecks.h"
+#include "common/db/DbError.h"
+#include "common/pricing/MemberDiscount.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +203,23 @@ TEST_P(CheckoutBillTest, GoodsAreFoundByCodeBarCodeOrMnemonic)
     EXPECT_EQ(bill->AddGoodsLine("2200001001005"), CheckoutBill::Entry::NotFound);
     EXPECT_EQ(weighed, QStringList{"2200001001005"});
     EXPECT_EQ(prompt.messages.size(), 2);
+}
+
+// The till's look-ups refuse a text with a NUL or a byte-order mark (which SQLite would drop and
+// find the goods, and libpq would cut short) as every statement does; they work on afterwards.
+TEST_P(CheckoutBillTest, ALookUpOfATextWithANulOrAByteOrderMarkIsRefused)
+{
+    addGoods({"1001", "10", "0201", "6901000000011", "KL"});
+    const QString withMark = QChar(0xFEFF) + QStringLiteral("1001");
+    const QString withNul = QStringLiteral("1001") + QChar(0) + QStringLiteral("x");
+    for (const QString &typed : {withMark, withNul, QChar(0xFEFF) + QStringLiteral("6901000000011")}) {
+        EXPECT_THROW(bill->AddGoodsLine(typed), DbError);
+        EXPECT_THROW(bill->addGoods(typed), DbError);
+        EXPECT_THROW(MemberDiscount::readGoods(db(), typed), DbError);
+    }
+    EXPECT_EQ(bill->lines().rowCount(), 0);
+    EXPECT_EQ(bill->AddGoodsLine("1001"), CheckoutBill::Entry::Added);
+    EXPECT_EQ(bill->lines().rowCount(), 1);
 }
 
 TEST_P(CheckoutBillTest, ARefusedLineIsCancelledAndTheBillKeepsTheOthers)

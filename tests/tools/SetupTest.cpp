@@ -148,6 +148,35 @@ TEST_P(SetupTest, SystemIniEndsReadableByItsOwnerOnly)
     }
 }
 
+// The embedded database beside System.ini is as private as it: after setup, and after the program
+// has opened it, whatever the umask was.
+TEST_P(SetupTest, TheEmbeddedDatabaseEndsReadableByItsOwnerOnly)
+{
+    if (GetParam() != SqlDialect::Engine::Sqlite)
+        GTEST_SKIP() << "a server database has no files here";
+    const mode_t umaskBefore = ::umask(0);
+    const auto outcome = Setup::run(request());
+    ::umask(umaskBefore);
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    const QString file = QDir(StoreConnection::dataDir(m_dir.path())).filePath(Setup::DefaultDatabaseFile);
+    const auto expectPrivate = [&file](const char *when) {
+        int found = 0;
+        for (const QString &suffix : StoreConnection::EmbeddedFileSuffixes) {
+            struct stat info {};
+            if (::stat(QFile::encodeName(file + suffix).constData(), &info) != 0)
+                continue;
+            ++found;
+            EXPECT_EQ(info.st_mode & 07777, 0600u) << when << " " << suffix.toStdString();
+        }
+        EXPECT_GE(found, 1) << when;
+    };
+    expectPrivate("after setup");
+    QSqlDatabase db = connectAsVantory();
+    Sql::exec(db, "update DataDictionary set 值=值 where 编号='XS_GongSiName'");
+    ASSERT_TRUE(QFile::exists(file + "-wal"));
+    expectPrivate("open in the program");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SetupTest,
                          testing::Values(SqlDialect::Engine::Sqlite, SqlDialect::Engine::Postgres), engineTestName);
 

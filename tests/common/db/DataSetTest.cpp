@@ -745,14 +745,10 @@ TEST_P(DataSetTest, ValuesReachTheListAsValuesWhateverTheyHold)
     ds.open();
     EXPECT_EQ(ds.text("FName"), names[3]);
 
-    // PostgreSQL lists carry their values as literals, which a NUL would cut short.
+    // PostgreSQL lists carry their values as literals, which a NUL would cut short: a value holding
+    // one is refused on both engines.
     ds.setParam("code", QStringLiteral("3") + QChar(0) + QStringLiteral("' or '1'='1"));
-    if (GetParam() == SqlDialect::Engine::Postgres) {
-        EXPECT_THROW(ds.open(), DbError);
-    } else {
-        ds.open();
-        EXPECT_TRUE(ds.isEmpty());
-    }
+    EXPECT_THROW(ds.open(), DbError);
 }
 
 TEST_P(DataSetTest, PlaceholdersAreFoundOutsideQuotesAndComments)

@@ -7,7 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -153,6 +156,44 @@ TEST(StoreConnectionFiles, EveryEmbeddedCommitReachesTheDisk)
         EXPECT_EQ(Sql::scalar(store, "pragma journal_mode").toString(), "wal");
         EXPECT_EQ(Sql::scalar(store, "pragma synchronous").toInt(), 2) << "FULL";
     }
+}
+
+namespace {
+
+// The rights of each embedded database file that exists, by suffix ("" for the file itself).
+QMap<QString, mode_t> modesOf(const QString &file)
+{
+    QMap<QString, mode_t> modes;
+    for (const QString &suffix : StoreConnection::EmbeddedFileSuffixes) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(file + suffix).constData(), &info) == 0)
+            modes.insert(suffix, info.st_mode & 07777);
+    }
+    return modes;
+}
+
+} // namespace
+
+// The database holds the books and the operators' password hashes: the file and the write-ahead
+// log and shared memory beside it are their owner's alone, whatever the umask, from the moment the
+// database is created; the files of an older store are narrowed when the program opens it.
+TEST(StoreConnectionFiles, EmbeddedDatabaseFilesAreReadableByTheirOwnerOnly)
+{
+    const mode_t umaskBefore = ::umask(0);
+    QString reason;
+    auto database = TestDatabase::create(SqlDialect::Engine::Sqlite, &reason);
+    ::umask(umaskBefore);
+    ASSERT_TRUE(database) << reason.toStdString();
+    database->installSchema();
+    const QString file = QDir(StoreConnection::dataDir(database->programDir())).filePath(database->parts().database);
+    const QMap<QString, mode_t> privateFiles{{"", 0600}, {"-wal", 0600}, {"-shm", 0600}};
+    EXPECT_EQ(modesOf(file), privateFiles);
+
+    // An older store's files, open to everyone, on the next opening by a workstation.
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        ASSERT_EQ(::chmod(QFile::encodeName(file + suffix).constData(), 0666), 0);
+    database->openAnother(QStringLiteral("next-workstation"));
+    EXPECT_EQ(modesOf(file), privateFiles);
 }
 
 TEST(StoreConnectionFiles, EmbeddedDatabaseMustBeAPlainFileName)

@@ -67,6 +67,23 @@ TEST_F(RawOutput, WhatCannotBeOpenedIsAFailure)
     EXPECT_FALSE(writeToPort(names, "link.bin", {"x"}));
 }
 
+// A port mapped to a file outside the folder never writes over it; a character device takes the bytes.
+TEST_F(RawOutput, OutsideTheFolderOnlyACharacterDeviceIsWritten)
+{
+    QTemporaryDir elsewhere;
+    writeFile(elsewhere.filePath("book.txt"), "the books");
+    names.mapDevice("LPT3", elsewhere.filePath("book.txt"));
+    EXPECT_FALSE(writeToPort(names, "LPT3", {"x"}));
+    EXPECT_EQ(contents(elsewhere.filePath("book.txt")), "the books");
+    names.mapDevice("LPT4", "/dev/null");
+    EXPECT_TRUE(writeToPort(names, "LPT4", {"x"}));
+    // A mapped file of the folder is never followed through a link.
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("book.txt"), dir.filePath("lp5")));
+    names.mapDevice("LPT5", dir.filePath("lp5"));
+    EXPECT_FALSE(writeToPort(names, "LPT5", {"x"}));
+    EXPECT_EQ(contents(elsewhere.filePath("book.txt")), "the books");
+}
+
 TEST_F(RawOutput, ASecondWriterAtTheSameMomentIsRefusedAndLeavesTheFirstsBytes)
 {
     writeFile(dir.filePath("busy.bin"), "held");
@@ -99,6 +116,7 @@ TEST_P(DrawerSettings, TheKickReachesThePortOnlyWhenTheSettingsAllowIt)
     settings.setText("WS_QianXiangGZ", QString::fromUtf16(GetParam().rule));
     settings.setText("WS_QuDong", QString::fromUtf16(GetParam().driver));
     PortNames names;
+    names.setFolder(dir.path());
     names.mapDevice("LPT1", dir.filePath("lp0"));
     writeFile(dir.filePath("lp0"), {});
 

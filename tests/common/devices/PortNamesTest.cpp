@@ -86,6 +86,50 @@ TEST_F(FileNames, PathsLeavingTheFolderAreRefused)
         EXPECT_FALSE(names.resolve(name).has_value()) << name.toStdString();
 }
 
+// A [Ports] entry writes wherever it points: only to a character device (also through a link,
+// as /dev/serial/by-id names them; or where one is not plugged in yet) or to a file of the folder,
+// never over any other file.
+TEST_F(FileNames, APortIsMappedOnlyToADeviceOrAFileOfTheFolder)
+{
+    QFile book(root.filePath("elsewhere/book.txt"));
+    ASSERT_TRUE(book.open(QIODevice::WriteOnly));
+    book.close();
+    ASSERT_TRUE(QFile::link("/dev/null", root.filePath("tty-by-id")));
+    ASSERT_TRUE(QFile::link(book.fileName(), root.filePath("book-link")));
+    ASSERT_TRUE(QFile::link(root.filePath("elsewhere"), root.filePath("ports/out")));
+    struct Case
+    {
+        QString mapped;
+        bool accepted;
+        bool inFolder;
+    };
+    const QList<Case> cases = {
+        {"/dev/null", true, false},
+        {root.filePath("tty-by-id"), true, false},
+        {"/dev/usb/lp7", true, false}, // not plugged in
+        {root.filePath("ports/lp0.bin"), true, true},
+        {"lp1.bin", true, true},
+        {book.fileName(), false, false},
+        {root.filePath("book-link"), false, false},
+        {root.filePath("elsewhere"), false, false},
+        {root.filePath("ports/out/book.txt"), false, false},
+        {"/dev/../" + book.fileName(), false, false},
+        {"../elsewhere/book.txt", false, false},
+        {root.filePath("nothing-here"), false, false},
+        {"/etc/passwd", false, false},
+        {"", false, false},
+    };
+    for (const Case &c : cases) {
+        names.mapDevice("LPT1", c.mapped);
+        const std::optional<PortNames::Target> target = names.resolve("LPT1");
+        ASSERT_EQ(target.has_value(), c.accepted) << c.mapped.toStdString();
+        if (!target)
+            continue;
+        EXPECT_TRUE(target->isDevice) << "a mapped port is never created: " << c.mapped.toStdString();
+        EXPECT_EQ(target->inFolder, c.inFolder) << c.mapped.toStdString();
+    }
+}
+
 TEST(PortNames, WithoutAFolderOnlyPortsAreAccepted)
 {
     PortNames names;

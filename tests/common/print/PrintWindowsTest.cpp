@@ -115,4 +115,27 @@ TEST_F(DesignerTest, AMissingTemplateIsTold)
     EXPECT_EQ(prompt.texts(), QStringList{"打印模板文件不存在：无此模板.vrt"});
 }
 
+// A template that is a link out of its folder is neither read nor written through, also when it
+// became one after the designer opened it.
+TEST_F(DesignerTest, ATemplateLeadingOutOfItsFolderIsNeitherReadNorWritten)
+{
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("books.txt"));
+    QFile file(outside);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the books");
+    file.close();
+    ASSERT_TRUE(QFile::link(outside, dir.filePath(QStringLiteral("销售单.vrt"))));
+    EXPECT_FALSE(TFM_ReportDesign(dir.filePath(QStringLiteral("销售单.vrt")), ReportData::sample()).isLoaded());
+
+    TFM_ReportDesign designer(path, ReportData::sample());
+    ASSERT_TRUE(designer.isLoaded());
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(outside, path));
+    QTest::mouseClick(child<QPushButton>(designer, "BtnSave"), Qt::LeftButton);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "the books");
+    EXPECT_EQ(prompt.texts(), QStringList({"打印模板文件不在报表目录中：销售单.vrt", "打印模板文件不在报表目录中：调拨单.vrt"}));
+}
+
 } // namespace

@@ -138,4 +138,25 @@ TEST(ReportFilesTest, OnlyABareNameInsideTheFolderIsRead)
     EXPECT_EQ(prompt.texts().last(), QStringLiteral("打印模板文件不存在：无此模板.vrt"));
 }
 
+// A template that is a link is read only when it leads to a file of the folder.
+TEST(ReportFilesTest, ALinkOutOfTheFolderIsRefused)
+{
+    RecordingPrompt prompt;
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    for (const QString &path : {dir.filePath(QStringLiteral("销售单.vrt")), elsewhere.filePath(QStringLiteral("x.vrt"))}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<p>{{单据名称}}</p>");
+    }
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("销售单.vrt")), dir.filePath(QStringLiteral("零售单.vrt"))));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("x.vrt")), dir.filePath(QStringLiteral("采购单.vrt"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/passwd"), dir.filePath(QStringLiteral("调拨单.vrt"))));
+    EXPECT_TRUE(ReportFiles::load(dir.path(), QStringLiteral("零售单.vrt")).has_value());
+    EXPECT_FALSE(ReportFiles::load(dir.path(), QStringLiteral("采购单.vrt")).has_value());
+    EXPECT_FALSE(ReportFiles::load(dir.path(), QStringLiteral("调拨单.vrt")).has_value());
+    EXPECT_EQ(prompt.texts(), QStringList({QStringLiteral("打印模板文件不在报表目录中：采购单.vrt"),
+                                           QStringLiteral("打印模板文件不在报表目录中：调拨单.vrt")}));
+}
+
 } // namespace

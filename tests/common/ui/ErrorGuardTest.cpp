@@ -147,6 +147,54 @@ TEST_P(ErrorGuardTest, AKeptStatementWorksAgainOnceTheLostConnectionIsOpenedAgai
     EXPECT_EQ(Sql::scalar(db(), "select count(*) from DepotMsg where FNo='99'").toInt(), 1);
 }
 
+namespace {
+
+QStringList logged;
+
+void recordLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    logged << message;
+}
+
+} // namespace
+
+// The log keeps the statement, the error code and the first line of the message; never a value:
+// not the bound one, not PostgreSQL's DETAIL (the key that clashed), CONTEXT (the parameter) or
+// LINE (the statement as executed, values in it), not the value a data exception quotes.
+TEST_P(ErrorGuardTest, TheFailureLogKeepsTheStatementButNoValue)
+{
+    Sql::exec(db(), "insert into DepotMsg(FNo,FName) values('KEY-SECRET-7','a')");
+    struct Case
+    {
+        const char *what;
+        QString statement;
+        QVariantList values;
+        QString code; // PostgreSQL's SQLSTATE
+    };
+    const QList<Case> cases = {
+        {"unique key", "insert into DepotMsg(FNo,FName) values(?,?)", {"KEY-SECRET-7", "NAME-SECRET-1"}, "23505"},
+        {"no number", "insert into Goods(FIncode,FName,FjName,FLeiBie,FLSJ) values('g1','n','n','01',?)",
+         {"NUMBER-SECRET-8"}, "22P02"},
+        {"no date", "select cast(? as date)", {"DATE-SECRET-9"}, "22007"},
+    };
+    const QtMessageHandler before = qInstallMessageHandler(recordLog);
+    for (const Case &c : cases) {
+        if (c.code == "22007" && database().engine() != SqlDialect::Engine::Postgres)
+            continue; // SQLite has no date type to refuse it
+        logged.clear();
+        EXPECT_FALSE(guarded([&] { Sql::exec(db(), c.statement, c.values); })) << c.what;
+        const QString log = logged.join(u'\n');
+        EXPECT_TRUE(log.contains(c.statement)) << c.what << ": " << log.toStdString();
+        EXPECT_FALSE(log.contains("SECRET")) << c.what << ": " << log.toStdString();
+        for (const char *line : {"DETAIL", "CONTEXT", "LINE ", "\n"})
+            EXPECT_FALSE(log.contains(QLatin1String(line))) << c.what << ": " << log.toStdString();
+        if (database().engine() == SqlDialect::Engine::Postgres) {
+            EXPECT_TRUE(log.contains(c.code)) << c.what << ": " << log.toStdString();
+        }
+    }
+    qInstallMessageHandler(before);
+}
+
 // What an event handler lets escape meets the guard in the application object, not the end of
 // the program.
 TEST_P(ErrorGuardTest, AFailureInAnEventHandlerIsToldAndTheProgramGoesOn)

@@ -3,6 +3,7 @@
 #include "ZipEntries.h"
 
 #include "common/db/TransactionGuard.h"
+#include "common/ui/ExportText.h"
 #include "common/ui/GridExport.h"
 
 #include <QFile>
@@ -99,6 +100,56 @@ TEST_P(GridExportTest, UnwritablePathFailsWithAReasonAndNoFile)
         EXPECT_FALSE(error.isEmpty()) << path.toStdString();
         EXPECT_FALSE(QFile::exists(path));
     }
+}
+
+// A cell that a spreadsheet would take for a formula reaches the comma- and tab-separated files
+// with a leading "'"; a number of a numeric column, negative ones included, stays a number.
+TEST_P(GridExportTest, CellsASpreadsheetWouldRunAreWrittenAsTexts)
+{
+    struct Case
+    {
+        QString code, name, price;
+        QStringList written; // code, name, price as a reader of the file sees them
+    };
+    const QList<Case> cases = {
+        {"101", "=HYPERLINK(\"http://x\",\"点击\")", "-12.5", {"101", "'=HYPERLINK(\"http://x\",\"点击\")", "-12.5"}},
+        {"102", "+1+cmd|' /C calc'!A0", "3", {"102", "'+1+cmd|' /C calc'!A0", "3"}},
+        {"103", "-2+3", "0", {"103", "'-2+3", "0"}},
+        {"104", "@SUM(A1:A9)", "1", {"104", "'@SUM(A1:A9)", "1"}},
+        {"-105", "a=b", "-0.5", {"'-105", "a=b", "-0.5"}}, // a code is a text, whatever it looks like
+    };
+    for (const Case &c : cases) {
+        Sql::exec(db(), "insert into Goods(FIncode, FName, FjName, FLeiBie, FLSJ) values(?, ?, 'x', '01', ?)",
+                  {c.code, c.name, QVariant::fromValue(Decimal::parse(c.price).value())});
+    }
+    dataSet->setSql("select FIncode, FName, FLSJ from Goods where FjName='x' order by FLSJ");
+    dataSet->open();
+    ASSERT_EQ(dataSet->rowCount(), cases.size());
+    ExportReaders::Lines expected{Captions};
+    for (const Case &c : {cases[0], cases[4], cases[2], cases[3], cases[1]}) // by price
+        expected << c.written;
+    expected << QStringList{QStringLiteral("合计"), "5", "-9"};
+    EXPECT_EQ(ExportReaders::csv(exported(ExportFormat::Csv)), expected);
+    EXPECT_EQ(ExportReaders::tabText(exported(ExportFormat::Txt)), expected);
+}
+
+TEST(SpreadsheetCell, OnlyATextThatWouldRunGetsTheQuote)
+{
+    struct Case
+    {
+        QString text;
+        bool number;
+        QString written;
+    };
+    const QList<Case> cases = {
+        {"=1+1", false, "'=1+1"},        {"=1+1", true, "'=1+1"},   {"+86 138", false, "'+86 138"},
+        {"-12.5", true, "-12.5"},        {"-12.5", false, "'-12.5"}, {"-", true, "'-"},
+        {"@x", false, "'@x"},            {"\tx", false, "'\tx"},     {"\r=1", false, "'\r=1"},
+        {"a=1", false, "a=1"},           {"  =1", false, "'  =1"},      {"", true, ""},
+        {"可乐", false, "可乐"},          {"12.5", true, "12.5"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(spreadsheetCell(c.text, c.number), c.written) << c.text.toStdString() << " " << c.number;
 }
 
 INSTANTIATE_DB_TEST_SUITE(GridExportTest);

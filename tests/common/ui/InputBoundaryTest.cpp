@@ -16,7 +16,7 @@ const QString Nul = QString(QChar(0));
 const QString Bom = QString(QChar(0xFEFF));
 const QString BeyondBmp = QString::fromUcs4(U"𠀀");
 
-TEST(InputBoundaryTest, ControlCharactersAndByteOrderMarksAreDropped)
+TEST(InputBoundaryTest, ControlAndInvisibleFormatCharactersAreDropped)
 {
     struct Case
     {
@@ -33,6 +33,12 @@ TEST(InputBoundaryTest, ControlCharactersAndByteOrderMarksAreDropped)
         {QString(QChar(0x85)) + "x", "x", false},         // a C1 control
         {BeyondBmp + "'; drop table Goods;--", BeyondBmp + "'; drop table Goods;--", false},
         {"可口可乐 330ml", "可口可乐 330ml", false},
+        // Invisible format characters: zero-width space, non-joiner, joiner, word joiner, a
+        // right-to-left override, a soft hyphen; a line of text keeps none of them either.
+        {QStringLiteral("SP\u200B001"), "SP001", false},
+        {QStringLiteral("\u200C\u200D可乐\u2060"), QStringLiteral("可乐"), false},
+        {QStringLiteral("a\u202Eb\u00ADc"), "abc", false},
+        {QStringLiteral("a\u200B\nb\uFEFF"), "a\nb", true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(InputBoundary::clean(c.typed, c.multiLine), c.kept) << c.typed.toStdString();
@@ -64,6 +70,9 @@ TEST_F(InputBoundaryWidgetTest, ALineEditNeverHoldsWhatTheBoundaryDrops)
     QApplication::clipboard()->setText("x" + Nul + "y");
     edit.paste();
     EXPECT_EQ(edit.text(), "SP01xy");
+    QApplication::clipboard()->setText(QStringLiteral("z\u200Bw"));
+    edit.paste();
+    EXPECT_EQ(edit.text(), "SP01xyzw");
 }
 
 TEST_F(InputBoundaryWidgetTest, AnEditsOwnValidatorStillJudgesTheCleanText)
