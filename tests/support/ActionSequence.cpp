@@ -85,9 +85,15 @@ bool ActionSequence::fail(const QString &what)
     return false;
 }
 
+void ActionSequence::planSteps(int total)
+{
+    m_planned = total;
+}
+
 bool ActionSequence::run(int count)
 {
-    const int every = checkInterval(count);
+    const int every = checkInterval(m_planned > 0 ? m_planned : count);
+    const qsizetype last = m_planned > 0 ? qsizetype(m_planned) : m_taken.size() + count;
     for (int step = 0; step < count; ++step) {
         const Action &action = chooseAction();
         try {
@@ -101,7 +107,7 @@ bool ActionSequence::run(int count)
         }
         if (testing::Test::HasFatalFailure())
             return fail(QStringLiteral("a fatal failure inside the action"));
-        if ((step + 1) % every != 0 && step + 1 != count)
+        if (m_taken.size() % every != 0 && m_taken.size() < last)
             continue;
         for (const Check &c : m_checks) {
             const QString broken = c.check();

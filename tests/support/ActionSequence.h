@@ -35,6 +35,10 @@ public:
     // interval. A check that fails there names the interval: replaying with the steps it reports and
     // VANTORY_SEQUENCE_CHECK_EVERY=1 finds the very step.
     bool run(int count);
+    // For a test that runs its sequence a step or a few at a time (between the openings of a
+    // window, say): the steps it will take in all, so that the checks keep the interval of a run
+    // of that length and still come after the last step.
+    void planSteps(int total);
 
     quint64 seed() const { return m_seed; }
     Rng &rng() { return m_rng; }
@@ -67,6 +71,7 @@ private:
     QList<Action> m_actions;
     QList<Check> m_checks;
     QStringList m_taken;
+    int m_planned = 0;
 };
 
 // What users type into a number box: mostly plain numbers, and also what is no number or out of

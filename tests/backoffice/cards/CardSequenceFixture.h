@@ -172,6 +172,7 @@ private:
     {
         bool ok = true;
         int left = steps;
+        sequence.planSteps(steps);
         while (ok && left > 0) {
             const bool opened = runAction(m_action, [&](QDialog &w) {
                 m_window = &w;

@@ -72,6 +72,7 @@ protected:
             sequence.addCheck(QStringLiteral("store"), [this] { return m_store->check(); });
             sequence.addCheck(QStringLiteral("ledger"), [this] { return m_store->ledgerAsReported(); });
             sequence.addCheck(QStringLiteral("page"), [this] { return std::exchange(m_broken, QString()); });
+            sequence.planSteps(steps);
             int taken = 0;
             bool holds = true;
             while (holds && taken < steps) {
