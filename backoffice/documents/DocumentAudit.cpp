@@ -117,16 +117,44 @@ DocumentAudit::Result DocumentAudit::run()
     return Result::Audited;
 }
 
-// The money of a purchase or sale adds up as its page split it, whatever the clerk did since.
+// A column's total over the document's lines as stored. Read after the claim, which no write to
+// the lines passes, so it is what gets posted even when another workstation changed the lines
+// since the page read them.
+Decimal DocumentAudit::storedLineTotal(const QString &column) const
+{
+    return Decimal::fromVariant(Sql::scalar(m_entry.header().database(),
+                                            QStringLiteral("select sum(%1) from %2 where DH=?").arg(column, m_entry.kind().linesTable),
+                                            {m_entry.number()}));
+}
+
+// The money of a purchase or sale adds up as its page split it, whatever the clerk did since; a
+// direct ship pays its provider and is paid by its client each the total of its side, in cash
+// and on account.
 std::optional<QString> DocumentAudit::paymentRefusal()
 {
     DataSet &header = m_entry.header();
-    const bool sales = m_entry.kind().page == DocPage::Sales;
-    if (!sales && m_entry.kind().page != DocPage::Purchase)
+    const bool isReturn = m_entry.isReturn();
+    switch (m_entry.kind().page) {
+    case DocPage::Purchase:
+    case DocPage::Sales: {
+        const bool sales = m_entry.kind().page == DocPage::Sales;
+        const DocumentPayment payment = sales ? SalesRules::paymentOf(header) : PurchaseRules::paymentOf(header);
+        return ::paymentRefusal(payment, header.decimal(QStringLiteral("FJE")), header.decimal(QStringLiteral("GZ_JE")),
+                                storedLineTotal(QStringLiteral("FJE")), sales, isReturn);
+    }
+    case DocPage::DirectShip: {
+        const Decimal cost = storedLineTotal(QStringLiteral("FCBJE"));
+        const Decimal sold = storedLineTotal(QStringLiteral("FJE"));
+        // No discount on either side: the flag of the discount only names the side in the words.
+        const DocumentPayment paid{cost, {}, header.decimal(QStringLiteral("FKJinE")), {}, {}, {}};
+        const DocumentPayment received{sold, {}, header.decimal(QStringLiteral("SKJinE")), {}, {}, {}};
+        if (auto refusal = ::paymentRefusal(paid, cost, header.decimal(QStringLiteral("FKJZJE")), cost, false, isReturn))
+            return refusal;
+        return ::paymentRefusal(received, sold, header.decimal(QStringLiteral("SKJZJE")), sold, true, isReturn);
+    }
+    default:
         return std::nullopt;
-    const DocumentPayment payment = sales ? SalesRules::paymentOf(header) : PurchaseRules::paymentOf(header);
-    return ::paymentRefusal(payment, header.decimal(QStringLiteral("FJE")), header.decimal(QStringLiteral("GZ_JE")),
-                            m_entry.lineTotal(), sales, m_entry.isReturn());
+    }
 }
 
 // The client must be chosen, and one who may not buy on account pays in full.

@@ -29,6 +29,7 @@ private:
     Result refuse(const QString &message);
     bool checkBeforeTransaction();
     bool salesClientMayPay();
+    Decimal storedLineTotal(const QString &column) const;
     std::optional<QString> paymentRefusal();
     struct StockLines
     {

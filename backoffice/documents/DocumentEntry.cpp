@@ -173,8 +173,13 @@ bool DocumentEntry::saveHeader()
         // A stored header is written back only while it is open: edits to a document audited or
         // voided elsewhere meanwhile must not reach it.
         if (numbering || lockOpenDocument()) {
-            if (!m_header->post())
+            if (!m_header->post()) {
+                // A refused first save gives its number back with the rolled-back numbering: the
+                // document is still new, not one stored under that number.
+                if (numbering)
+                    m_header->setValue(QStringLiteral("DH"), QVariant());
                 return false;
+            }
             tx.commit();
             if (numbering)
                 m_createdNumber = number();

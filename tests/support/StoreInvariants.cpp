@@ -121,6 +121,7 @@ StoreInvariants::StoreInvariants(QSqlDatabase db)
 {
     m_numberCheck = SqlDialect::of(db).isPostgres() ? postgresNumberCheck(db) : sqliteNumberCheck(db);
     m_stockGaps = stockGaps();
+    m_movementGaps = movementGaps();
     m_cardGaps = cardGaps();
     m_audited = auditedFingerprints();
     m_balances = balances();
@@ -158,6 +159,34 @@ QHash<QString, QString> StoreInvariants::stockGaps() const
 QString StoreInvariants::stockFollowsJournal() const
 {
     return gapsDiffer(m_stockGaps, stockGaps(), QStringLiteral("stock against journal of"));
+}
+
+// Per goods and warehouse, its stock less what the audited stock documents moved.
+QHash<QString, QString> StoreInvariants::movementGaps() const
+{
+    const QString lines = QStringLiteral("select d.Fincode, h.%3, %4d.FSL from %1 d join %2 h on h.DH=d.DH where h.isFlag=1");
+    const QStringList moved = {
+        QStringLiteral("select Fincode, DepotNo, FSL from NowDepot"),
+        lines.arg(QStringLiteral("TiaoDepot_D"), QStringLiteral("TiaoDepot_M"), QStringLiteral("YDepotNo"), QString()),
+        lines.arg(QStringLiteral("TiaoDepot_D"), QStringLiteral("TiaoDepot_M"), QStringLiteral("MDepotNo"), QStringLiteral("-")),
+        lines.arg(QStringLiteral("PanDepot_D"), QStringLiteral("PanDepot_M"), QStringLiteral("FDepotNO"), QStringLiteral("-")),
+        lines.arg(QStringLiteral("QT_GoDepot_D"), QStringLiteral("QT_GoDepot_M"), QStringLiteral("FDepotNO"), QStringLiteral("-")),
+        lines.arg(QStringLiteral("QT_OutDepot_D"), QStringLiteral("QT_OutDepot_M"), QStringLiteral("FDepotNO"), QString()),
+    };
+    QSqlQuery gaps = Sql::exec(m_db, QStringLiteral("select m.Fincode, m.DepotNo, sum(m.FSL) from (%1) m group by m.Fincode, m.DepotNo")
+                                         .arg(moved.join(QStringLiteral(" union all "))));
+    QHash<QString, QString> result;
+    while (gaps.next()) {
+        const Decimal gap = number(gaps.value(2)).rounded(4);
+        if (!gap.isZero())
+            result.insert(gaps.value(0).toString() + u'@' + gaps.value(1).toString(), gap.toString());
+    }
+    return result;
+}
+
+QString StoreInvariants::stockFollowsAuditedMovements() const
+{
+    return gapsDiffer(m_movementGaps, movementGaps(), QStringLiteral("stock against the audited documents of"));
 }
 
 QHash<QString, QString> StoreInvariants::cardGaps() const
@@ -293,6 +322,33 @@ QString StoreInvariants::auditedDocumentsBalance() const
         expect(dh, QStringLiteral("amount = due"), v(1), v(2));
         expect(dh, QStringLiteral("receivables = on account"), v(10), v(8));
     }
+    const QString side = QStringLiteral("(select sum(l.FJE) from %1 l where l.FDH=h.DH%2)");
+    QSqlQuery directShips = Sql::exec(
+        m_db, QStringLiteral("select h.DH, h.FKJinE, h.FKJZJE, h.SKJinE, h.SKJZJE, "
+                             "(select sum(d.FCBJE) from TiaoXiao_D d where d.DH=h.DH), "
+                             "(select sum(d.FJE) from TiaoXiao_D d where d.DH=h.DH), %1, %2, %3, %4 "
+                             "from TiaoXiao_M h where h.isFlag=1")
+                  .arg(side.arg(QStringLiteral("FuKuan"), QString()),
+                       side.arg(QStringLiteral("FuKuan"), QStringLiteral(" and l.FGroup in ('应付','应退')")),
+                       side.arg(QStringLiteral("ShouKuan"), QString()),
+                       side.arg(QStringLiteral("ShouKuan"), QStringLiteral(" and l.FGroup in ('应收','应退')"))));
+    while (directShips.next()) {
+        const auto v = [&directShips](int i) { return number(directShips.value(i)); };
+        const QString dh = directShips.value(0).toString();
+        expect(dh, QStringLiteral("paid + on account = cost total"), v(1) + v(2), v(5));
+        expect(dh, QStringLiteral("received + on account = sales total"), v(3) + v(4), v(6));
+        expect(dh, QStringLiteral("payables = on account"), v(7), v(2));
+        expect(dh, QStringLiteral("payables' document row = paid + on account"), v(8), v(1) + v(2));
+        expect(dh, QStringLiteral("receivables = on account"), v(9), v(4));
+        expect(dh, QStringLiteral("receivables' document row = received + on account"), v(10), v(3) + v(4));
+    }
+    QSqlQuery adjustments = Sql::exec(
+        m_db, QStringLiteral("select h.DH, count(*) from TiaoJia_M h join TiaoJia_D d on d.DH=h.DH where h.isFlag=1 "
+                             "and (d.FXDJ is null or abs(coalesce(d.FJE,0) - coalesce(d.FSL,0)*(d.FXDJ - coalesce(d.FYDJ,0))) > 0.0001) "
+                             "group by h.DH"));
+    while (adjustments.next())
+        broken << QStringLiteral("%1: %2 lines without their new cost or with an amount other than stock times the change")
+                      .arg(adjustments.value(0).toString(), adjustments.value(1).toString());
     return broken.join(u'\n');
 }
 

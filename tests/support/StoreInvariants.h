@@ -34,7 +34,11 @@ public:
     QString auditedDocumentsUnchanged();
     // Audited purchase and back-office sales documents: tenders, discount and what stays on
     // account add up to the amount due, the due is the lines' total, and the ledger holds exactly
-    // what stays on account.
+    // what stays on account. Audited direct ships: each side, paid to the provider and received
+    // from the client, is its cash and what stays on account, adding up to the lines' cost and
+    // sales totals, and each ledger carries its side's total and keeps what stays on account.
+    // Audited price adjustments: every line holds its new cost, and its amount is the stock
+    // times the change of cost.
     QString auditedDocumentsBalance() const;
     // Audited card consumptions and count top-ups: the due is the lines' total, the amount to pay
     // is the due less the discount, no tender is negative and the tenders pay it exactly, the
@@ -60,6 +64,10 @@ public:
     // reported for it. Not part of check(): only a test that reports every audit made meanwhile
     // can ask it.
     QString ledgerAsReported();
+    // Stock per goods and warehouse moved since the checker was made exactly by the lines of the
+    // audited transfers, stocktakes and other receipts and issues. Not part of check(): only a
+    // test in which no other kind of document moves stock can ask it.
+    QString stockFollowsAuditedMovements() const;
     // Settled till bills: the amount due is the lines' total less the discount; the cash kept,
     // the other tenders and the discount add up to the lines' total (a till leaves nothing on
     // account) and what was tendered less the change is the amount due; every tender and the
@@ -70,6 +78,7 @@ public:
 
 private:
     QHash<QString, QString> stockGaps() const;
+    QHash<QString, QString> movementGaps() const;
     QHash<QString, QString> balances() const;
     QString reportedRowBroken(const LedgerReport &row) const;
     QHash<QString, QString> cardGaps() const;
@@ -77,6 +86,7 @@ private:
 
     QSqlDatabase m_db;
     QHash<QString, QString> m_stockGaps;
+    QHash<QString, QString> m_movementGaps;
     QHash<QString, QString> m_cardGaps;
     QHash<QString, QString> m_audited; // what an audited row looked like when it was first seen
     QHash<QString, QString> m_balances;
