@@ -458,4 +458,40 @@ TEST_P(CheckoutWindowTest, TheMainWindowsActionShowsTheCheckoutModally)
     EXPECT_EQ(shown.size(), 1);
 }
 
+// The checkout's two credit lines: the service provider's when the product's about text names
+// one, else the developer's.
+TEST_P(CheckoutWindowTest, TheCreditLinesNameTheServiceProviderWhenThereIsOne)
+{
+    data.reset(); // the main window has a data module of its own on the same connections
+    addStaff("07", "张三", "pw7", "'前台:前台登陆','前台:前台收款'");
+    struct Case
+    {
+        const char *about;
+        QString credit, telephone;
+    };
+    const Case cases[] = {
+        {"程序开发：甲\n联系电话：1\n服务商：乙\n服务电话：2", "服务商：乙", "服务电话：2"},
+        {"程序开发：甲\n联系电话：1", "程序开发：甲", "联系电话：1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.about);
+        Sql::exec(db(), "update CorvaneSoft set SoftMsg=?", {text::EncryptStr(QString::fromUtf8(c.about), text::DefaultCipherKey)});
+        TFM_Main main({database().programDir(), logInAs("07", "pw7")});
+        ASSERT_TRUE(main.startUp());
+        main.settings().loadItemLists(db());
+        main.settings().setText(SettingDefinitions::DefaultClient, "零售客户");
+        QStringList credits;
+        registerCheckoutWindow(main, {[&](TFM_SF &checkout) {
+                                          QTimer::singleShot(0, &checkout, [&] {
+                                              credits << checkout.control<QLabel>("Label2")->text()
+                                                      << checkout.control<QLabel>("Label3")->text();
+                                              checkout.close();
+                                          });
+                                      },
+                                      {}});
+        EXPECT_TRUE(main.runAction("A_ShouKuan"));
+        EXPECT_EQ(credits, (QStringList{c.credit, c.telephone}));
+    }
+}
+
 INSTANTIATE_DB_TEST_SUITE(CheckoutWindowTest);
