@@ -14,6 +14,9 @@ class Prompt
 public:
     static inline const QString DefaultTitle = QStringLiteral("提示");
 
+    // What a button says whose window is not part of the program yet ("会员资料查看尚未提供。").
+    static QString notProvidedMessage(const QString &window) { return window + QStringLiteral("尚未提供。"); }
+
     virtual ~Prompt() = default;
 
     // A message with an OK button.
