@@ -135,7 +135,7 @@ void CardDocumentPage::connectActions()
         if (!m_drillDown)
             Prompt::instance().inform(m_kind.findMessage);
     });
-    connectButton(QStringLiteral("CardListButton"), [] { Prompt::instance().inform(QStringLiteral("会员资料查看尚未提供。")); });
+    connectButton(QStringLiteral("CardListButton"), [] { Prompt::instance().inform(Prompt::notProvidedMessage(QStringLiteral("会员资料查看"))); });
     connectButton(QStringLiteral("AddItemsButton"), [this] { addItems(); });
 
     auto *menu = new QMenu(this);

@@ -59,7 +59,7 @@ ConsumptionPage::ConsumptionPage(TFM_ICData &data, TFM_BasicSet &picker, Setting
                                  std::function<CardContext()> context, QWidget *parent)
     : CardDocumentPage(data, picker, std::move(context),
                        {QStringLiteral("XiaoFei"), ConsumptionPrint::DocumentName, QStringLiteral("ICXiaoFei_M"),
-                        CardLinesDocument::Consumption, PickCallers::CardConsumption, QStringLiteral("会员卡消费查询尚未提供。")},
+                        CardLinesDocument::Consumption, PickCallers::CardConsumption, Prompt::notProvidedMessage(QStringLiteral("会员卡消费查询"))},
                        parent)
     , m_settings(settings)
 {
@@ -198,7 +198,7 @@ void ConsumptionPage::pickItems()
 {
     if (isCountConsumption()) {
         // A count consumption takes its items from the card's count balances, a window of its own.
-        Prompt::instance().inform(QStringLiteral("会员卡计次余额调阅尚未提供。"));
+        Prompt::instance().inform(Prompt::notProvidedMessage(QStringLiteral("会员卡计次余额调阅")));
         return;
     }
     CardDocumentPage::pickItems();

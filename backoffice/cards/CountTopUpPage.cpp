@@ -11,6 +11,7 @@
 #include "common/db/SqlDates.h"
 #include "common/ui/DataGrid.h"
 #include "common/ui/ErrorGuard.h"
+#include "common/ui/Prompt.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -34,7 +35,7 @@ CountTopUpPage::CountTopUpPage(TFM_ICData &data, TFM_BasicSet &picker, std::func
                                QWidget *parent)
     : CardDocumentPage(data, picker, std::move(context),
                        {QStringLiteral("JiCi"), CountTopUpPrint::DocumentName, QStringLiteral("ICJiCi_M"),
-                        CardLinesDocument::CountTopUp, PickCallers::CountCardTopUp, QStringLiteral("会员卡计次查询尚未提供。"),
+                        CardLinesDocument::CountTopUp, PickCallers::CountCardTopUp, Prompt::notProvidedMessage(QStringLiteral("会员卡计次查询")),
                         true},
                        parent)
 {

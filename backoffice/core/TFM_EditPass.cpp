@@ -3,6 +3,8 @@
 #include "OperatorLogin.h"
 #include "TFM_Data.h"
 #include "common/db/DbError.h"
+#include "common/db/StoreConnection.h"
+#include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
 
 #include <QFormLayout>
@@ -101,7 +103,7 @@ void TFM_EditPass::change()
         result = OperatorLogin::changePassword(m_data.ADOConn(), m_data.session().CurOperNo, m_old->text(),
                                                m_new->text());
     } catch (const DbError &) {
-        Prompt::instance().error(QStringLiteral("数据库连接失败！\r\r请确认SQL服务器是否正常启动！"));
+        ErrorGuard::reportCurrentExceptionAs(StoreConnection::PasswordStoreFailedMessage);
         return;
     }
     if (result == OperatorLogin::PasswordChange::WrongOldPassword) {

@@ -12,6 +12,7 @@ DocumentWindows::DocumentWindows(ShellContext shell, TFM_BasicSet &goodsPicker, 
     TFM_Main &main = m_shell.main;
     m_nowDepot = new TFM_NowDepot(
         *main.data(), m_shell.settings, [&main](const QString &action) { return main.runAction(action); }, &main);
+    m_nowDepot->setActionCheck([&main](const QString &action) { return main.hasAction(action); });
     m_jxc = new TFM_JXC(*main.data(), m_shell.settings, goodsPicker, *m_nowDepot, &main);
     m_jxc->setSettingsOpener(std::move(openSettings));
     m_jxc->setPrinting(m_shell.programDir, std::move(openPrintSettings));

@@ -352,13 +352,21 @@ bool TFM_NowDepot::DBGridEh1DblClick()
     return true;
 }
 
-void TFM_NowDepot::movementDetail(const QString &right, const QString &action)
+bool TFM_NowDepot::provided(const QString &action, const QString &window) const
 {
-    if (!ModuleRights::allows(m_data.session().CurModRights, right)) {
+    if (!m_hasAction || m_hasAction(action))
+        return true;
+    Prompt::instance().inform(Prompt::notProvidedMessage(window));
+    return false;
+}
+
+void TFM_NowDepot::movementDetail(const QString &list, const QString &action)
+{
+    if (!ModuleRights::allows(m_data.session().CurModRights, list)) {
         Prompt::instance().inform(ModuleRights::RefusedMessage);
         return;
     }
-    if (m_rows->isEmpty())
+    if (!provided(action, list) || m_rows->isEmpty())
         return;
     QDate today;
     if (!guarded([&] { today = SqlDates::toDate(m_data.ServerDate()); }))
@@ -374,6 +382,8 @@ void TFM_NowDepot::showGroup()
         Prompt::instance().inform(QStringLiteral("组合主数据为空！"));
         return;
     }
+    if (!provided(QStringLiteral("BS_BrowGroup"), GroupWindow))
+        return;
     const DataSet &row = *m_rows;
     const QString caption = QStringLiteral("自编代码:") + row.text(QStringLiteral("FzbCode")) + QStringLiteral(" 编号:")
                             + row.text(QStringLiteral("FIncode")) + QStringLiteral(" 名称：") + row.text(QStringLiteral("FName"))

@@ -47,10 +47,13 @@ class TFM_NowDepot : public QDialog
 public:
     static inline const QString PurchaseDetailRight = QStringLiteral("采购明细表");
     static inline const QString SalesDetailRight = QStringLiteral("销售明细表");
+    static inline const QString GroupWindow = QStringLiteral("商品组合");
     static inline const QString AllWarehouses = QStringLiteral("全部仓库");
 
     // Runs a main-window action by name (its module right tested); false when refused or absent.
     using ActionRunner = std::function<bool(const QString &action)>;
+    // Whether the main window has the action, i.e. its window is part of the program.
+    using ActionCheck = std::function<bool(const QString &action)>;
 
     TFM_NowDepot(TFM_Data &data, const Settings &settings, ActionRunner runAction, QWidget *parent = nullptr);
     ~TFM_NowDepot() override;
@@ -87,6 +90,8 @@ public:
         m_detailPreset = std::move(preset);
     }
     void setGroupPreset(std::function<void(const GroupPreset &)> preset) { m_groupPreset = std::move(preset); }
+    // Unset, every action is taken to be there.
+    void setActionCheck(ActionCheck check) { m_hasAction = std::move(check); }
 
 protected:
     void hideEvent(QHideEvent *event) override;
@@ -106,14 +111,18 @@ private:
     bool loadForCaller(const QString &warehouseNo, const QString &keyword);
     void categoryClicked(QTreeWidgetItem *node);
 
-    void movementDetail(const QString &right, const QString &action);
+    // list: the detail list's right, which is also its name.
+    void movementDetail(const QString &list, const QString &action);
     void showGroup();
+    // False, after saying so, when the action's window is not part of the program.
+    bool provided(const QString &action, const QString &window) const;
     void printList();
     void toggleTree();
 
     TFM_Data &m_data;
     const Settings &m_settings;
     ActionRunner m_runAction;
+    ActionCheck m_hasAction;
     GridPrint::PreviewRunner m_preview;
     std::function<void(const MovementDetailPreset &)> m_detailPreset;
     std::function<void(const GroupPreset &)> m_groupPreset;

@@ -124,7 +124,9 @@ QWidget *TFM_BasicSet::buildUnitPage(Page which)
     tools->addWidget(button(page, name("Export"), QStringLiteral("导  出"), [this, which] { exportList(which); }));
     tools->addWidget(button(page, name("Print"), QStringLiteral("打  印"), [this, which] { printList(which); }));
     if (which == ClientPage)
-        tools->addWidget(button(page, name("SalesDetail"), QStringLiteral("销货明细"), {}));
+        tools->addWidget(button(page, name("SalesDetail"), QStringLiteral("销货明细"), [] {
+            Prompt::instance().inform(Prompt::notProvidedMessage(QStringLiteral("销货明细")));
+        }));
     tools->addStretch();
 
     layOutPage(page, which, {tools});

@@ -12,6 +12,8 @@ namespace StoreConnection {
 
 inline const QString SettingsWrongMessage = QStringLiteral("数据库设置有误！");
 inline const QString ConnectFailedMessage = QStringLiteral("服务器连接失败！请确认服务器端是否开启！");
+// A password change that could not reach the database.
+inline const QString PasswordStoreFailedMessage = QStringLiteral("数据库连接失败！\n\n请确认SQL服务器是否正常启动！");
 
 struct Result
 {

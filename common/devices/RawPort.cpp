@@ -78,19 +78,60 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
+// The port as the user named it, with the file it is when that differs.
+QString named(const QString &portName, const PortNames::Target &target)
+{
+    return portName == target.path ? QStringLiteral("“%1”").arg(portName)
+                                   : QStringLiteral("“%1”（%2）").arg(portName, target.path);
+}
+
+QString openFailure(const QString &port, int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+        return port + QStringLiteral("不存在或未连接");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("没有写入") + port + QStringLiteral("的权限");
+    case ELOOP:
+        return port + QStringLiteral("是符号链接，不向其写入");
+    case EISDIR:
+        return port + QStringLiteral("是文件夹");
+    case EWOULDBLOCK:
+        return port + QStringLiteral("正被其他程序使用");
+    default:
+        return QStringLiteral("无法打开") + port + QStringLiteral("：") + qt_error_string(error);
+    }
+}
+
+bool failed(QString *failure, const QString &reason)
+{
+    if (failure)
+        *failure = reason;
+    return false;
+}
+
 } // namespace
 
-bool writeToPort(const PortNames &names, const QString &portName, const QList<QByteArray> &lines)
+bool writeToPort(const PortNames &names, const QString &portName, const QList<QByteArray> &lines, QString *failure)
 {
     const std::optional<PortNames::Target> target = names.resolve(portName);
-    if (!target)
-        return false;
+    if (!target) {
+        return failed(failure, QStringLiteral("“%1”既不是打印端口（LPT、COM、USB），也不是System.ini [%2] %3所指文件夹中的文件")
+                                   .arg(portName, PortNames::Section, PortNames::FolderKey));
+    }
+    const QString port = named(portName, *target);
     Descriptor fd(openTarget(*target));
-    if (fd.get() < 0 || !takeExclusively(fd.get(), target->isDevice))
-        return false;
+    if (fd.get() < 0)
+        return failed(failure, openFailure(port, errno));
+    if (!takeExclusively(fd.get(), target->isDevice))
+        return failed(failure, openFailure(port, errno));
     for (const QByteArray &line : lines) {
         if (!writeAll(fd.get(), line))
-            return false;
+            return failed(failure, QStringLiteral("写入") + port + QStringLiteral("失败：") + qt_error_string(errno));
     }
     return true;
 }

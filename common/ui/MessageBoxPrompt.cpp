@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 MessageBoxPrompt::~MessageBoxPrompt()
 {
@@ -30,6 +31,20 @@ bool MessageBoxPrompt::confirm(const QString &text, const QString &title)
     return QMessageBox::warning(QApplication::activeWindow(), title, text, QMessageBox::Ok | QMessageBox::Cancel,
                                 QMessageBox::Cancel)
         == QMessageBox::Ok;
+}
+
+std::optional<int> MessageBoxPrompt::choose(const QString &text, const QStringList &answers, const QString &title)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, QApplication::activeWindow());
+    QList<QAbstractButton *> buttons;
+    for (const QString &answer : answers)
+        buttons << box.addButton(answer, QMessageBox::AcceptRole);
+    QAbstractButton *cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    box.setEscapeButton(cancel);
+    box.setDefaultButton(qobject_cast<QPushButton *>(cancel));
+    box.exec();
+    const qsizetype chosen = buttons.indexOf(box.clickedButton());
+    return chosen < 0 ? std::nullopt : std::optional<int>(int(chosen));
 }
 
 void MessageBoxPrompt::showBusy()

@@ -16,6 +16,7 @@ public:
     void warn(const QString &text, const QString &title = DefaultTitle) override;
     void error(const QString &text) override;
     bool confirm(const QString &text, const QString &title = DefaultTitle) override;
+    std::optional<int> choose(const QString &text, const QStringList &answers, const QString &title = DefaultTitle) override;
     void showBusy() override;
     void hideBusy() override;
 

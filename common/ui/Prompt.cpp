@@ -39,6 +39,12 @@ public:
             throw std::logic_error("a question asked inside an open transaction: " + text.toStdString());
         return target().confirm(text, title);
     }
+    std::optional<int> choose(const QString &text, const QStringList &answers, const QString &title) override
+    {
+        if (TransactionGuard::anyActive())
+            throw std::logic_error("a question asked inside an open transaction: " + text.toStdString());
+        return target().choose(text, answers, title);
+    }
     void showBusy() override { target().showBusy(); }
     void hideBusy() override { target().hideBusy(); }
 };

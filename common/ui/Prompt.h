@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 // The one way windows speak to the user: message boxes, confirmations, the standard error box
 // and the busy box shown around long work. Every text arrives exactly as the system words it.
@@ -12,6 +14,9 @@ class Prompt
 public:
     static inline const QString DefaultTitle = QStringLiteral("提示");
 
+    // What a button says whose window is not part of the program yet ("会员资料查看尚未提供。").
+    static QString notProvidedMessage(const QString &window) { return window + QStringLiteral("尚未提供。"); }
+
     virtual ~Prompt() = default;
 
     // A message with an OK button.
@@ -22,6 +27,9 @@ public:
     virtual void error(const QString &text) = 0;
     // OK and Cancel with a warning icon; true for OK.
     virtual bool confirm(const QString &text, const QString &title = DefaultTitle) = 0;
+    // One of several answers, with 取消 beside them: the index of the answer chosen, nothing
+    // when the box was cancelled or closed.
+    virtual std::optional<int> choose(const QString &text, const QStringList &answers, const QString &title = DefaultTitle) = 0;
     // The modeless busy box; each show is closed by one hide.
     virtual void showBusy() = 0;
     virtual void hideBusy() = 0;

@@ -5,6 +5,7 @@
 #include "common/db/DataSet.h"
 #include "common/devices/RawPort.h"
 #include "common/print/ReportFiles.h"
+#include "common/print/ReportOutput.h"
 #include "common/print/ReportPages.h"
 #include "common/print/ReportRun.h"
 #include "common/settings/Settings.h"
@@ -50,31 +51,34 @@ ReceiptContent ReceiptPrinter::content(DataSet *card, const PrinterSetRow &row, 
     return content;
 }
 
-void ReceiptPrinter::PrintReceipt(DataSet *card, ReportOutput &output)
+std::optional<QString> ReceiptPrinter::PrintReceipt(DataSet *card, ReportOutput &output)
 {
     if (!holdsRow(&m_data.ADO_XSOutDepot_M())) {
         Prompt::instance().inform(EmptyMessage);
-        return;
+        return std::nullopt;
     }
     const PrinterSetRow row = OpenPrinterSet(PrintSetName);
-    if (row.rawToPort())
-        printRaw(card, row);
-    else
-        printTemplate(card, row, output);
+    return row.rawToPort() ? printRaw(card, row) : printTemplate(card, row, output);
 }
 
-void ReceiptPrinter::printRaw(DataSet *card, const PrinterSetRow &row)
+std::optional<QString> ReceiptPrinter::printRaw(DataSet *card, const PrinterSetRow &row)
 {
     const QList<QByteArray> receipt = ReceiptLayout::raw(content(card, row, m_data.session().CompanyName));
     // Every copy in one opening of the port: a port that is a file then holds them all.
     QList<QByteArray> copies;
     for (int i = 0; i < row.copies; ++i)
         copies << receipt;
-    writeToPort(m_ports, row.posPort, copies);
+    QString failure;
+    if (!writeToPort(m_ports, row.posPort, copies, &failure))
+        return failure;
+    return std::nullopt;
 }
 
-void ReceiptPrinter::printTemplate(DataSet *card, const PrinterSetRow &row, ReportOutput &output)
+std::optional<QString> ReceiptPrinter::printTemplate(DataSet *card, const PrinterSetRow &row, ReportOutput &output)
 {
+    // A receipt printed at once needs a printer; a preview can do without one.
+    if (row.printsAtOnce() && PrinterChoice::resolve(row.printer, output).isEmpty())
+        return NoPrinterReason;
     TillSession &session = m_data.session();
     session.CompanyName = m_settings.text(TillSettings::CompanyName);
     ReportData report;
@@ -87,7 +91,8 @@ void ReceiptPrinter::printTemplate(DataSet *card, const PrinterSetRow &row, Repo
     const std::optional<ReportTemplate> receiptTemplate =
         ReportFiles::load(ReportFiles::folder(m_programDir), ReportFiles::fileName(TemplateBase));
     if (!receiptTemplate)
-        return;
+        return std::nullopt;
     const ReportPages pages(*receiptTemplate, std::move(report));
     ReportRun::run(pages, row, ReportRun::Printers::FirstThenSecond, output);
+    return std::nullopt;
 }

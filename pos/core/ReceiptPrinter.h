@@ -5,6 +5,7 @@
 #include "common/ui/PrinterSetRows.h"
 
 #include <QString>
+#include <optional>
 
 class DataSet;
 class ReportOutput;
@@ -22,6 +23,7 @@ public:
     static inline const QString DefaultTitle = QStringLiteral("销售单");
     static inline const QString TemplateBase = QStringLiteral("POSXSD");
     static inline const QString EmptyMessage = QStringLiteral("报表数据为空！");
+    static inline const QString NoPrinterReason = QStringLiteral("没有安装打印机");
 
     ReceiptPrinter(TFM_Data &data, Settings &settings, PortNames ports, QString programDir);
 
@@ -29,16 +31,18 @@ public:
     PrinterSetRow OpenPrinterSet(const QString &name) const;
 
     // card: the member card attached to the bill (its row set on the member connection), or
-    // nullptr. "报表数据为空！" when there is no bill. A raw receipt the port cannot take is
-    // dropped without a word, as the printer has always been treated.
-    void PrintReceipt(DataSet *card, ReportOutput &output);
+    // nullptr. "报表数据为空！" when there is no bill. What kept the receipt from its printer
+    // comes back for the checkout to tell: a port or file that cannot be written, no printer for
+    // a receipt printed at once. Failures of the template and of a printer's job are told where
+    // they happen and give nothing here.
+    std::optional<QString> PrintReceipt(DataSet *card, ReportOutput &output);
 
     // What the receipt prints, with the company name given.
     ReceiptContent content(DataSet *card, const PrinterSetRow &row, const QString &company) const;
 
 private:
-    void printRaw(DataSet *card, const PrinterSetRow &row);
-    void printTemplate(DataSet *card, const PrinterSetRow &row, ReportOutput &output);
+    std::optional<QString> printRaw(DataSet *card, const PrinterSetRow &row);
+    std::optional<QString> printTemplate(DataSet *card, const PrinterSetRow &row, ReportOutput &output);
 
     TFM_Data &m_data;
     Settings &m_settings;

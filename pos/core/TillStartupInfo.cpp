@@ -50,3 +50,8 @@ QString TillStartupInfo::mainCaption(const TillSession &session)
     return session.SoftName + u' ' + session.SoftVersion + QStringLiteral("  【当前用户：") + session.CurOperName
            + QStringLiteral("】 【当前会计期间：") + session.CurQiJian + QStringLiteral("】");
 }
+
+QString TillStartupInfo::cashierCaption(const TillSession &session)
+{
+    return session.SoftName + QStringLiteral("-销售前台----【当前用户：") + session.CurOperName + QStringLiteral("】");
+}

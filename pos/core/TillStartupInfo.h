@@ -30,4 +30,6 @@ struct TillStartupInfo
 
     // The main window's caption: title, series, user and period.
     static QString mainCaption(const TillSession &session);
+    // The caption once a cashier logged in: the product title and the cashier.
+    static QString cashierCaption(const TillSession &session);
 };

@@ -24,8 +24,8 @@ void registerCheckoutWindow(TFM_Main &main, CheckoutPlugIns plugIns)
         IniFile ini(SystemIni(main.programDir()).path());
         ini.load();
         checkout.portNames = PortNames::fromIni(ini);
-        checkout.control<QLabel>(QStringLiteral("Label2"))->setText(main.label(QStringLiteral("Label1"))->text());
-        checkout.control<QLabel>(QStringLiteral("Label3"))->setText(main.label(QStringLiteral("Label11"))->text());
+        checkout.control<QLabel>(QStringLiteral("Label2"))->setText(main.startupInfo().checkoutCredit());
+        checkout.control<QLabel>(QStringLiteral("Label3"))->setText(main.startupInfo().checkoutTelephone());
         if (plugIns.plugIn)
             plugIns.plugIn(checkout);
         if (checkout.prepare())

@@ -2,6 +2,8 @@
 
 #include "pos/core/CashierShift.h"
 #include "pos/core/TillSession.h"
+#include "common/db/DbError.h"
+#include "common/db/StoreConnection.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
 
@@ -81,8 +83,14 @@ void TFM_EditPass::change()
         prompt.inform(QStringLiteral("新密码和确认密码不匹配！"));
         return;
     }
-    if (CashierShift::changePassword(m_db, name, m_old->text(), m_new->text())
-        == CashierShift::PasswordChange::WrongOldPassword) {
+    CashierShift::PasswordChange result;
+    try {
+        result = CashierShift::changePassword(m_db, name, m_old->text(), m_new->text());
+    } catch (const DbError &) {
+        ErrorGuard::reportCurrentExceptionAs(StoreConnection::PasswordStoreFailedMessage);
+        return;
+    }
+    if (result == CashierShift::PasswordChange::WrongOldPassword) {
         prompt.warn(QStringLiteral("用户名或密码错误！请重新输入！"));
         return;
     }

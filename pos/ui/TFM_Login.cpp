@@ -32,8 +32,8 @@ TFM_Login::TFM_Login(TillSession &session, QWidget *parent)
     m_picture->setObjectName(QStringLiteral("Image1"));
     m_programName = new QLabel(this);
     m_programName->setObjectName(QStringLiteral("Label5"));
-    auto *caption = new QLabel(QStringLiteral("前台销售"), this);
-    caption->setObjectName(QStringLiteral("Label4"));
+    m_caption = new QLabel(QStringLiteral("前台销售"), this);
+    m_caption->setObjectName(QStringLiteral("Label4"));
     m_credit = new QLabel(this);
     m_credit->setObjectName(QStringLiteral("Label2"));
 
@@ -77,7 +77,7 @@ TFM_Login::TFM_Login(TillSession &session, QWidget *parent)
 
     layout->addWidget(m_picture);
     layout->addWidget(m_programName);
-    layout->addWidget(caption);
+    layout->addWidget(m_caption);
     layout->addWidget(m_number);
     layout->addWidget(m_name);
     layout->addWidget(m_password);

@@ -27,6 +27,7 @@ public:
     void logIn();
 
     QLabel *programNameLabel() const { return m_programName; }
+    QLabel *captionLabel() const { return m_caption; }
     QLabel *creditLabel() const { return m_credit; }
     QLabel *picture() const { return m_picture; }
 
@@ -49,6 +50,7 @@ private:
     QLineEdit *m_password = nullptr; // MaskEdit1
     QPushButton *m_login = nullptr;  // BitBtn2
     QLabel *m_programName = nullptr; // Label5
+    QLabel *m_caption = nullptr;     // Label4 "前台销售"
     QLabel *m_credit = nullptr;      // Label2
     QLabel *m_picture = nullptr;     // Image1
     bool m_checkingNumber = false;

@@ -19,6 +19,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <stdexcept>
 
 namespace {
 
@@ -76,11 +78,19 @@ TFM_Main::TFM_Main(Environment environment, QWidget *parent)
     buildScreen();
     m_login = new TFM_Login(m_session, this);
     m_editPass = new TFM_EditPass(m_session, this);
-    connect(m_login, &TFM_Login::loggedIn, this,
-            [this](const QString &name) { m_labels[QStringLiteral("Label3")]->setText(QStringLiteral("收款员：") + name); });
+    connect(m_login, &TFM_Login::loggedIn, this, [this](const QString &name) {
+        m_labels[QStringLiteral("Label3")]->setText(QStringLiteral("收款员：") + name);
+        setWindowTitle(TillStartupInfo::cashierCaption(m_session));
+    });
 }
 
-TFM_Main::~TFM_Main() = default;
+TFM_Main::~TFM_Main()
+{
+    // The till's windows (login, password, settings) hold the store connection: they go before
+    // the data module closes it, so no handle outlives the connection.
+    const QList<QDialog *> windows = findChildren<QDialog *>(Qt::FindDirectChildrenOnly);
+    qDeleteAll(windows);
+}
 
 QPushButton *TFM_Main::addButton(QWidget *page, const QString &objectName, const QString &caption)
 {
@@ -199,7 +209,7 @@ bool TFM_Main::runAction(const QString &name)
 {
     const auto spec = std::find_if(actions().begin(), actions().end(), [&](const ActionSpec &a) { return a.name == name; });
     if (spec == actions().end())
-        return false;
+        throw std::logic_error("the till has no action " + name.toStdString());
     if (!FrontDeskRights::allows(m_session.CurModRights, spec->right)) {
         // The reprint's refusal is a plain message box, every other one the till's prompt.
         if (name == QStringLiteral("A_PrintXSD"))
@@ -317,7 +327,8 @@ void TFM_Main::loadStartupInfo()
     step("LoadStartupInfo");
     SystemIni ini(m_env.programDir);
     ini.load();
-    const TillStartupInfo info = TillStartupInfo::load(m_data->ADOConn(), ini.cipherKey(), m_session);
+    m_startupInfo = TillStartupInfo::load(m_data->ADOConn(), ini.cipherKey(), m_session);
+    const TillStartupInfo &info = m_startupInfo;
     TillSettings::load(m_settings, m_data->ADOConn(), ini);
     m_session.CurPosID = m_settings.text(SettingDefinitions::Workstation);
     setWindowTitle(TillStartupInfo::mainCaption(m_session));
@@ -365,6 +376,7 @@ void TFM_Main::loadScreenSettings()
     follow(developer, m_labels[QStringLiteral("Label1")], m_labels[QStringLiteral("Label2")], 20);
     follow(developer, m_labels[QStringLiteral("Label2")], m_labels[QStringLiteral("Label3")], 20);
     apply(QStringLiteral("登陆框程序名称"), m_login->programNameLabel());
+    apply(QStringLiteral("登陆框前台登陆"), m_login->captionLabel());
 }
 
 void TFM_Main::keyPressEvent(QKeyEvent *event)

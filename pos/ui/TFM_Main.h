@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pos/core/TillSession.h"
+#include "pos/core/TillStartupInfo.h"
 #include "common/settings/Settings.h"
 
 #include <QHash>
@@ -57,8 +58,11 @@ public:
     TFM_Data *data() const { return m_data.get(); }
     TFM_Login *login() const { return m_login; }
     TFM_EditPass *editPass() const { return m_editPass; }
+    // The captions the start-up loader read (credit lines of the checkouts).
+    const TillStartupInfo &startupInfo() const { return m_startupInfo; }
 
-    // Tests the right, then opens the action's window; false when refused.
+    // Tests the right, then opens the action's window; false when refused. A name that is no
+    // action of the till is a fault of the caller (std::logic_error), never a silent refusal.
     bool runAction(const QString &name);
     // The windows that later parts of the till supply; an action without one says it is not open yet.
     void setActionWindow(const QString &name, std::function<void()> open) { m_windows.insert(name, std::move(open)); }
@@ -87,6 +91,7 @@ private:
 
     Environment m_env;
     TillSession m_session;
+    TillStartupInfo m_startupInfo;
     Settings m_settings;
     std::unique_ptr<TFM_Data> m_data;
     TFM_Login *m_login = nullptr;

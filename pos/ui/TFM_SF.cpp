@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -404,8 +405,40 @@ bool TFM_SF::prepare()
     m_panel->move(std::max(0, (screenWidth - m_panel->width()) / 2), m_panel->y());
     control<QLineEdit>(QStringLiteral("Edit8"))->clear();
     control(QStringLiteral("Edit1"))->setFocus();
+    m_receiptFailureTold = false;
     m_prepared = true;
     openCheckout = this;
+    return true;
+}
+
+// Esc, the X button and every other close: a bill with lines is not left behind unasked.
+void TFM_SF::closeEvent(QCloseEvent *event)
+{
+    bool leave = true;
+    guarded([&] { leave = leaveBill(); });
+    if (!leave) {
+        event->ignore();
+        control(QStringLiteral("Edit1"))->setFocus();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+// Suspended, the bill stays open in this shift and comes back with 挂单解挂; voided, it goes as
+// with F9. False: the cashier stays with the bill.
+bool TFM_SF::leaveBill()
+{
+    if (!m_prepared || !m_bill->hasLines())
+        return true;
+    const std::optional<int> choice = Prompt::instance().choose(LeaveQuestion, {SuspendAnswer, VoidAnswer});
+    if (!choice)
+        return false;
+    if (*choice == 0) {
+        m_bill->suspend();
+    } else {
+        DeleteXSD();
+        SetXSD();
+    }
     return true;
 }
 
@@ -787,10 +820,18 @@ void TFM_SF::showOnPoleDisplay(int type, const QString &text)
         poleDisplay(type, text);
 }
 
+// The sale stands whatever becomes of its receipt. A receipt that cannot reach its printer is
+// told once while the checkout is open, not at every sale after it.
 void TFM_SF::printReceipt()
 {
-    if (receiptPrinter)
-        receiptPrinter();
+    if (!receiptPrinter)
+        return;
+    std::optional<QString> failure;
+    guarded([&] { failure = receiptPrinter(); });
+    if (!failure || m_receiptFailureTold)
+        return;
+    m_receiptFailureTold = true;
+    Prompt::instance().warn(ReceiptFailedPrefix + *failure);
 }
 
 void TFM_SF::openNextSale()

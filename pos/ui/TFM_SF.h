@@ -8,6 +8,7 @@
 #include <QHash>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DataGrid;
 class QCheckBox;
@@ -28,6 +29,12 @@ public:
     static inline const QString NotYetMessage = QStringLiteral("此功能尚未开放！");
     static inline const QString SingleDiscount = QStringLiteral("单品折扣(%)：");
     static inline const QString WholeDiscount = QStringLiteral("整单折扣(%)：");
+    // Leaving with a bill that holds lines.
+    static inline const QString LeaveQuestion =
+        QStringLiteral("当前单据尚未收款，请选择：\n挂单：保留单据，可用“挂单解挂”取回；\n作废：删除此单据。");
+    static inline const QString SuspendAnswer = QStringLiteral("挂单");
+    static inline const QString VoidAnswer = QStringLiteral("作废");
+    static inline const QString ReceiptFailedPrefix = QStringLiteral("小票打印失败：");
 
     TFM_Data &data() const { return m_data; }
 
@@ -62,7 +69,7 @@ public:
     void openNextSale() override;
 
     // Seams for the parts of the till that plug in here; unset, the key says it is not open yet
-    // (the pole display and the receipt stay silent).
+    // (the pole display and the receipt stay silent, having no device).
     std::function<bool(const QString &action)> runAction;  // the main window's actions
     std::function<void(bool withCountRow)> layoutPaymentDialog;
     std::function<void(CheckoutScreen &)> openPayment;
@@ -71,7 +78,8 @@ public:
     std::function<void(int type, const QString &text)> poleDisplay;
     std::function<void()> openPoleDisplay;
     std::function<void()> closePoleDisplay;
-    std::function<void()> receiptPrinter;
+    // Prints the current bill's receipt; what kept it from the printer, when it was not told yet.
+    std::function<std::optional<QString>()> receiptPrinter;
     PortNames portNames;
 
     // Controls by objectName, for the windows that act on this checkout and for tests.
@@ -82,6 +90,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildScreen();
@@ -112,6 +121,7 @@ private:
     void editDiscount();
     void memberCard();
     void voidBill();
+    bool leaveBill();
     void suspendOrResume();
     void deleteLine();
     void priceEntered();
@@ -131,4 +141,5 @@ private:
     QTimer *m_swipe = nullptr;         // Timer_ShuaKa
     QString m_receiptPort;
     bool m_prepared = false;
+    bool m_receiptFailureTold = false; // once per opening of the checkout
 };

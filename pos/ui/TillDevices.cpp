@@ -18,14 +18,14 @@ void TillDevices::plugIn(TFM_SF &checkout)
     checkout.openPoleDisplay = [this, &checkout] { m_poleDisplay.open(checkout.portNames); };
     checkout.closePoleDisplay = [this] { m_poleDisplay.close(); };
     checkout.poleDisplay = [this](int type, const QString &text) { m_poleDisplay.ShowOnPoleDisplay(type, text); };
-    checkout.receiptPrinter = [this, &checkout] { printReceipt(checkout); };
+    checkout.receiptPrinter = [this, &checkout] { return printReceipt(checkout); };
 }
 
-void TillDevices::printReceipt(TFM_SF &checkout)
+std::optional<QString> TillDevices::printReceipt(TFM_SF &checkout)
 {
     ReceiptPrinter printer(*m_main.data(), m_main.settings(), checkout.portNames, m_main.programDir());
     SystemReportOutput system(&checkout);
-    printer.PrintReceipt(checkout.bill().card(), m_output ? *m_output : system);
+    return printer.PrintReceipt(checkout.bill().card(), m_output ? *m_output : system);
 }
 
 TillDevices &registerTillDevices(TFM_Main &main)

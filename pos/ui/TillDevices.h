@@ -3,6 +3,7 @@
 #include "pos/core/TillPoleDisplay.h"
 
 #include <QObject>
+#include <optional>
 
 class ReportOutput;
 class TFM_Main;
@@ -25,7 +26,7 @@ public:
     void setReportOutput(ReportOutput *output) { m_output = output; }
 
 private:
-    void printReceipt(TFM_SF &checkout);
+    std::optional<QString> printReceipt(TFM_SF &checkout);
 
     TFM_Main &m_main;
     TillPoleDisplay m_poleDisplay;

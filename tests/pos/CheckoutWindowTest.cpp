@@ -9,6 +9,8 @@
 #include "pos/ui/TFM_Main.h"
 #include "pos/ui/TFM_SF.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -456,6 +458,100 @@ TEST_P(CheckoutWindowTest, TheMainWindowsActionShowsTheCheckoutModally)
     main.runAction("A_ShouKuan");
     EXPECT_EQ(prompt.texts(), QStringList{TFM_Main::NotYetMessage});
     EXPECT_EQ(shown.size(), 1);
+}
+
+// Leaving a bill that holds lines asks whether to suspend or void it; 取消 stays at the till.
+TEST_P(CheckoutWindowTest, LeavingABillWithLinesAsksToSuspendOrVoidIt)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<int> choice; // 0 挂单, 1 作废, nothing 取消
+        bool byEsc;                // else the X button
+        bool closed;
+        int billsLeft;             // the bill's header and lines as stored afterwards
+        QStringList told;
+    };
+    const Case cases[] = {
+        {"suspend", 0, true, true, 2, {"挂单成功！"}},
+        {"void", 1, false, true, 0, {}},
+        {"cancel", std::nullopt, true, false, 2, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        type(edit("Edit1"), "P1");
+        const QString bill = billNo();
+        prompt.messages.clear();
+        prompt.choices = {c.choice};
+        if (c.byEsc)
+            key(Qt::Key_Escape);
+        else
+            qobject_cast<QAbstractButton *>(window->control("SpeedButton1"))->click();
+        ASSERT_FALSE(prompt.messages.isEmpty());
+        EXPECT_EQ(prompt.messages[0].kind, "choose");
+        EXPECT_EQ(prompt.messages[0].text, TFM_SF::LeaveQuestion);
+        EXPECT_EQ(prompt.lastAnswers, (QStringList{"挂单", "作废"}));
+        EXPECT_EQ(prompt.texts().mid(1), c.told);
+        EXPECT_EQ(window->isVisible(), !c.closed);
+        EXPECT_EQ(bills(bill) + lines(bill), c.billsLeft);
+        if (!c.closed) {
+            EXPECT_EQ(billNo(), bill);
+            EXPECT_EQ(QApplication::focusWidget(), entry());
+            prompt.choices = {1};
+            key(Qt::Key_Escape);
+            EXPECT_FALSE(window->isVisible());
+        }
+        // Only the suspended bill stays open; no empty bill is left behind.
+        EXPECT_EQ(count("select count(*) from XS_OutDepot_M where isFlag=0"), c.choice == 0 ? 1 : 0);
+        Sql::exec(db(), "delete from XS_OutDepot_D");
+        Sql::exec(db(), "delete from XS_OutDepot_M");
+        window.reset();
+    }
+
+    // An empty bill goes without a question.
+    open();
+    prompt.messages.clear();
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(prompt.messages.isEmpty());
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_M"), 0);
+}
+
+// The checkout's two credit lines: the service provider's when the product's about text names
+// one, else the developer's.
+TEST_P(CheckoutWindowTest, TheCreditLinesNameTheServiceProviderWhenThereIsOne)
+{
+    data.reset(); // the main window has a data module of its own on the same connections
+    addStaff("07", "张三", "pw7", "'前台:前台登陆','前台:前台收款'");
+    struct Case
+    {
+        const char *about;
+        QString credit, telephone;
+    };
+    const Case cases[] = {
+        {"程序开发：甲\n联系电话：1\n服务商：乙\n服务电话：2", "服务商：乙", "服务电话：2"},
+        {"程序开发：甲\n联系电话：1", "程序开发：甲", "联系电话：1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.about);
+        Sql::exec(db(), "update CorvaneSoft set SoftMsg=?", {text::EncryptStr(QString::fromUtf8(c.about), text::DefaultCipherKey)});
+        TFM_Main main({database().programDir(), logInAs("07", "pw7")});
+        ASSERT_TRUE(main.startUp());
+        main.settings().loadItemLists(db());
+        main.settings().setText(SettingDefinitions::DefaultClient, "零售客户");
+        QStringList credits;
+        registerCheckoutWindow(main, {[&](TFM_SF &checkout) {
+                                          QTimer::singleShot(0, &checkout, [&] {
+                                              credits << checkout.control<QLabel>("Label2")->text()
+                                                      << checkout.control<QLabel>("Label3")->text();
+                                              checkout.close();
+                                          });
+                                      },
+                                      {}});
+        EXPECT_TRUE(main.runAction("A_ShouKuan"));
+        EXPECT_EQ(credits, (QStringList{c.credit, c.telephone}));
+    }
 }
 
 INSTANTIATE_DB_TEST_SUITE(CheckoutWindowTest);

@@ -147,8 +147,9 @@ TEST(PaymentDialogLayout, EnabledTendersStackFrom130AndSizeTheDialog)
             EXPECT_EQ(layout.shiftGridTenderColumns[i], c.tops[i] != 0) << c.name << " column " << i;
         }
         EXPECT_EQ(layout.countRow.has_value(), c.countRow) << c.name;
-        if (layout.countRow)
+        if (layout.countRow) {
             EXPECT_EQ(layout.countRow->top, c.countTop) << c.name;
+        }
         EXPECT_EQ(layout.height, c.height) << c.name;
         EXPECT_EQ(layout.width, c.width) << c.name;
     }

@@ -64,9 +64,9 @@ protected:
         prompt.messages.clear();
     }
 
-    void print(ReportOutput &output)
+    std::optional<QString> print(ReportOutput &output)
     {
-        ReceiptPrinter(*data, settings, ports, database().programDir()).PrintReceipt(bill->card(), output);
+        return ReceiptPrinter(*data, settings, ports, database().programDir()).PrintReceipt(bill->card(), output);
     }
 
     QByteArray written(const QString &name) const
@@ -85,7 +85,7 @@ TEST_P(ReceiptPrinterTest, ARawReceiptGoesToThePortAsManyTimesAsTheSettingsSay)
 {
     printSet("启用", "receipt.bin", 2);
     sellWithCard();
-    print(output);
+    EXPECT_EQ(print(output), std::nullopt);
     const QByteArray bytes = written("receipt.bin");
     ASSERT_EQ(bytes.size() % 2, 0);
     const QByteArray copy = bytes.left(bytes.size() / 2);
@@ -123,17 +123,45 @@ TEST_P(ReceiptPrinterTest, WithoutABillNothingIsPrintedAndThatIsSaid)
     EXPECT_EQ(written("receipt.bin"), "<missing>");
 }
 
-TEST_P(ReceiptPrinterTest, APortThatCannotBeReachedTakesNothingAndSaysNothing)
+// A receipt that cannot reach its printer writes nothing and gives the reason, naming the port,
+// for the checkout to tell; the sale is not touched.
+TEST_P(ReceiptPrinterTest, AReceiptThatCannotBeWrittenGivesTheReason)
 {
-    ports.mapDevice("LPT2", QDir(out.path()).filePath("no-such-device"));
-    printSet("启用", "LPT2", 1);
+    const QString missing = QDir(out.path()).filePath("no-such-device");
+    ports.mapDevice("LPT2", missing);
+    ASSERT_TRUE(QDir(out.path()).mkdir("folder.bin"));
+    ASSERT_TRUE(QFile::link("/tmp/elsewhere.bin", QDir(out.path()).filePath("link.bin")));
     sellWithCard();
-    print(output);
-    printSet("启用", "/tmp/outside-the-folder.bin", 1);
-    print(output);
+    struct Case
+    {
+        QString posPrint, port, printMode;
+        QStringList printers;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"启用", "LPT2", "直接打印", {"前台打印机"}, "“LPT2”（" + missing + "）不存在或未连接"},
+        {"启用", "/tmp/outside-the-folder.bin", "直接打印", {"前台打印机"},
+         "“/tmp/outside-the-folder.bin”既不是打印端口（LPT、COM、USB），也不是System.ini [Ports] Folder所指文件夹中的文件"},
+        {"启用", "folder.bin", "直接打印", {"前台打印机"}, "“folder.bin”（" + QDir(out.path()).filePath("folder.bin") + "）是文件夹"},
+        {"启用", "link.bin", "直接打印", {"前台打印机"},
+         "“link.bin”（" + QDir(out.path()).filePath("link.bin") + "）是符号链接，不向其写入"},
+        {"禁用", "receipt.bin", "直接打印", {}, ReceiptPrinter::NoPrinterReason},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.port.toStdString() + " " + c.posPrint.toStdString());
+        printSet(c.posPrint, c.port, 1);
+        Sql::exec(db(), "update PrinterSet set P_MoShi=? where MName=?", {c.printMode, ReceiptPrinter::PrintSetName});
+        RecordingOutput none;
+        none.printers = c.printers;
+        none.defaultName = c.printers.value(0);
+        EXPECT_EQ(print(none), std::optional<QString>(c.reason));
+        EXPECT_TRUE(none.jobs.isEmpty());
+    }
     EXPECT_TRUE(prompt.messages.isEmpty());
-    EXPECT_FALSE(QFile::exists(QDir(out.path()).filePath("no-such-device")));
+    EXPECT_FALSE(QFile::exists(missing));
     EXPECT_FALSE(QFile::exists("/tmp/outside-the-folder.bin"));
+    EXPECT_FALSE(QFile::exists("/tmp/elsewhere.bin"));
+    EXPECT_EQ(count("select isFlag from XS_OutDepot_M where DH=?", {bill->billNo()}), 1);
 }
 
 TEST_P(ReceiptPrinterTest, TheTemplateReceiptPrintsOnTheFirstPrinterOnlyAsOftenAsSet)
@@ -144,7 +172,7 @@ TEST_P(ReceiptPrinterTest, TheTemplateReceiptPrintsOnTheFirstPrinterOnlyAsOftenA
     settings.setText(TillSettings::CompanyName, QStringLiteral("设置里的公司"));
     printSet("禁用", "receipt.bin", 2);
     sellWithCard();
-    print(output);
+    EXPECT_EQ(print(output), std::nullopt);
     EXPECT_EQ(output.route(), (QStringList{"前台打印机", "前台打印机"}));
     EXPECT_EQ(session.CompanyName, "设置里的公司");
     ASSERT_FALSE(output.jobs.isEmpty());

@@ -193,6 +193,7 @@ protected:
                                            });
                                        },
                                        {}});
+        prompt.choices = {1}; // a bill left with lines is voided
         EXPECT_TRUE(main->runAction("A_ShouKuan"));
         return lines;
     }
@@ -229,7 +230,7 @@ TEST_P(ScaleWindowsTest, WeighedGoodsTakeTheScalesWeight)
     QStringList entry;
     EXPECT_EQ(ringUp({"00042"}, &entry), QStringList());
     EXPECT_EQ(entry, QStringList{"00042"});
-    EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join('|').toStdString();
+    EXPECT_EQ(prompt.texts(), QStringList{TFM_SF::LeaveQuestion}) << "only when the weighed line was left";
 
     main->close();
     EXPECT_FALSE(port->isOpen());
@@ -253,7 +254,7 @@ TEST_P(ScaleWindowsTest, ALabelScaleBarcodeEntersItsLine)
     QStringList entry;
     EXPECT_EQ(ringUp({"210004201500", "210009901500"}, &entry), QStringList{"00042|1.5|8|12"});
     EXPECT_EQ(entry, (QStringList{"", "210009901500"}));
-    EXPECT_EQ(prompt.texts(), QStringList{WeighedGoodsBarcode::WrongMessage});
+    EXPECT_EQ(prompt.texts(), (QStringList{WeighedGoodsBarcode::WrongMessage, TFM_SF::LeaveQuestion}));
 }
 
 INSTANTIATE_DB_TEST_SUITE(ScaleWindowsTest);

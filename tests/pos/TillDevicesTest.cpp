@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 // A cashier's sale through the main window's checkout with the devices plugged in: the pole
 // display on a pseudo-terminal as COM1, the receipt and drawer port a file in the configured
@@ -47,6 +48,31 @@ protected:
                   {ReceiptPrinter::PrintSetName});
     }
 
+    // F1, then the cash typed into the payment dialog and F8; what went wrong is added to `paying`.
+    void pay(TFM_SF &checkout, const QString &cashText, QStringList &paying)
+    {
+        QTimer::singleShot(0, &checkout, [&, cashText] {
+            auto *payment = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!payment || payment == &checkout) {
+                paying << "no payment dialog";
+                return;
+            }
+            QApplication::setActiveWindow(payment);
+            QTest::qWaitForWindowActive(payment);
+            auto *cash = payment->findChild<QLineEdit *>("DBEditEh1");
+            cash->setFocus();
+            cash->clear();
+            QTest::keyClicks(cash, cashText);
+            QTest::keyClick(cash, Qt::Key_Return);
+            QTest::keyClick(payment, Qt::Key_F8);
+            if (payment->isVisible()) {
+                paying << "not settled: " + prompt.texts().join('|');
+                payment->reject();
+            }
+        });
+        QTest::keyClick(checkout.control<QLineEdit>("Edit1"), Qt::Key_F1);
+    }
+
     QByteArray port() const
     {
         QFile file(QDir(out.path()).filePath("till.bin"));
@@ -65,6 +91,19 @@ protected:
                 frames << QStringLiteral("?") + QString::fromLatin1(frame.toHex());
         }
         return frames;
+    }
+
+    // Cashier 07's till with the pole display and the cash drawer switched off; nothing when it
+    // did not start.
+    std::unique_ptr<TFM_Main> startWithoutDisplayOrDrawer()
+    {
+        auto main = std::make_unique<TFM_Main>(TFM_Main::Environment{database().programDir(), logInAs("07", "pw7")});
+        if (!main->startUp())
+            return nullptr;
+        configure(main->settings());
+        main->settings().setText("WS_KeXianGZ", "不启用");
+        main->settings().setText("WS_QianXiangGZ", "不启用");
+        return main;
     }
 
     void configure(Settings &s)
@@ -104,26 +143,7 @@ TEST_P(TillDevicesTest, ASaleShowsOnThePoleKicksTheDrawerAndPrintsItsReceipt)
         QTest::keyClick(entry, Qt::Key_F12);
         kicked = port();
         salePole = pole();
-        QTimer::singleShot(0, &checkout, [&] {
-            auto *payment = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!payment || payment == &checkout) {
-                paying << "no payment dialog";
-                return;
-            }
-            QApplication::setActiveWindow(payment);
-            QTest::qWaitForWindowActive(payment);
-            auto *cash = payment->findChild<QLineEdit *>("DBEditEh1");
-            cash->setFocus();
-            cash->clear();
-            QTest::keyClicks(cash, "50");
-            QTest::keyClick(cash, Qt::Key_Return);
-            QTest::keyClick(payment, Qt::Key_F8);
-            if (payment->isVisible()) {
-                paying << "not settled: " + prompt.texts().join('|');
-                payment->reject();
-            }
-        });
-        QTest::keyClick(entry, Qt::Key_F1);
+        pay(checkout, "50", paying);
         printed = port();
         paidPole = pole();
         checkout.close();
@@ -157,11 +177,9 @@ TEST_P(TillDevicesTest, ASaleShowsOnThePoleKicksTheDrawerAndPrintsItsReceipt)
 
 TEST_P(TillDevicesTest, WithTheDisplayAndDrawerOffNothingReachesTheirPorts)
 {
-    TFM_Main main({database().programDir(), logInAs("07", "pw7")});
-    ASSERT_TRUE(main.startUp());
-    configure(main.settings());
-    main.settings().setText("WS_KeXianGZ", "不启用");
-    main.settings().setText("WS_QianXiangGZ", "不启用");
+    const std::unique_ptr<TFM_Main> till = startWithoutDisplayOrDrawer();
+    ASSERT_TRUE(till);
+    TFM_Main &main = *till;
     TillDevices &devices = registerTillDevices(main);
     registerCheckoutWindow(main, {[&](TFM_SF &checkout) {
                                       devices.plugIn(checkout);
@@ -174,11 +192,61 @@ TEST_P(TillDevicesTest, WithTheDisplayAndDrawerOffNothingReachesTheirPorts)
                                       });
                                   },
                                   {}});
+    prompt.choices = {1}; // the bill left behind is voided
     ASSERT_TRUE(main.runAction("A_ShouKuan"));
     EXPECT_FALSE(devices.poleDisplay().isOpen());
     EXPECT_EQ(pole(), QStringList());
     EXPECT_EQ(port(), "<missing>");
-    EXPECT_TRUE(prompt.messages.isEmpty());
+    EXPECT_EQ(prompt.texts(), QStringList{TFM_SF::LeaveQuestion});
+}
+
+// A receipt port that is not there: the sales stand, and the cashier is told once each time the
+// checkout opens, not at every sale.
+TEST_P(TillDevicesTest, AReceiptThatCannotBePrintedIsToldOncePerCheckoutAndTheSaleStands)
+{
+    const QString missing = QDir(out.path()).filePath("no-printer");
+    IniFile ini(SystemIni(database().programDir()).path());
+    ASSERT_TRUE(ini.load());
+    ini.setValue(PortNames::Section, "LPT1", missing);
+    ASSERT_TRUE(ini.save());
+    Sql::exec(db(), "update PrinterSet set PosPort='LPT1' where MName=?", {ReceiptPrinter::PrintSetName});
+    const std::unique_ptr<TFM_Main> till = startWithoutDisplayOrDrawer();
+    ASSERT_TRUE(till);
+    TFM_Main &main = *till;
+    TillDevices &devices = registerTillDevices(main);
+
+    QStringList bills, paying;
+    int sales = 0;
+    registerCheckoutWindow(main, {[&](TFM_SF &checkout) {
+                                      plugInPayment(main, checkout);
+                                      devices.plugIn(checkout);
+                                      QTimer::singleShot(0, &checkout, [&] {
+                                          for (int i = 0; i < sales; ++i) {
+                                              auto *entry = checkout.control<QLineEdit>("Edit1");
+                                              QTest::keyClicks(entry, "P2");
+                                              QTest::keyClick(entry, Qt::Key_Return);
+                                              bills << checkout.bill().billNo();
+                                              pay(checkout, "20", paying);
+                                          }
+                                          checkout.close();
+                                      });
+                                  },
+                                  {}});
+    const QString failed = "小票打印失败：“LPT1”（" + missing + "）不存在或未连接";
+    sales = 2;
+    ASSERT_TRUE(main.runAction("A_ShouKuan"));
+    EXPECT_EQ(prompt.texts(), (QStringList{"收款成功！", failed, "收款成功！"}));
+    EXPECT_EQ(prompt.messages.value(1).kind, "warn");
+    sales = 1;
+    prompt.messages.clear();
+    ASSERT_TRUE(main.runAction("A_ShouKuan"));
+    EXPECT_EQ(prompt.texts(), (QStringList{"收款成功！", failed}));
+
+    EXPECT_EQ(paying, QStringList());
+    ASSERT_EQ(bills.size(), 3);
+    for (const QString &bill : bills)
+        EXPECT_EQ(count("select isFlag from XS_OutDepot_M where DH=?", {bill}), 1) << bill.toStdString();
+    EXPECT_FALSE(QFile::exists(missing));
 }
 
 INSTANTIATE_DB_TEST_SUITE(TillDevicesTest);

@@ -3,7 +3,9 @@
 #include "pos/core/CashierShift.h"
 #include "pos/ui/TFM_EditPass.h"
 #include "pos/ui/TFM_Login.h"
+#include "pos/ui/SettingsAction.h"
 #include "pos/ui/TFM_Main.h"
+#include "tests/common/ui/SSetFile.h"
 #include "tests/support/RecordingPrompt.h"
 
 #include <QLabel>
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 // The till's real windows, offscreen, started on the test database with real rights.
 class TillWindowsTest : public TillTest
@@ -117,6 +120,59 @@ TEST_P(TillWindowsTest, ActionsWithoutTheirWindowSaySoPlainly)
     ASSERT_TRUE(main->startUp());
     EXPECT_FALSE(main->runAction("A_JiaoBan"));
     EXPECT_EQ(prompt.texts(), QStringList{TFM_Main::NotYetMessage});
+
+    // A name that is no action of the till is the caller's fault, not a refusal.
+    prompt.messages.clear();
+    EXPECT_THROW(main->runAction("A_NoSuchAction"), std::logic_error);
+    EXPECT_THROW(main->runAction(""), std::logic_error);
+    EXPECT_TRUE(prompt.messages.isEmpty());
+}
+
+// The caption follows the cashier who logged in; the screen customisation styles the login's
+// caption label.
+TEST_P(TillWindowsTest, TheCaptionNamesTheCashierAndTheLoginCaptionTakesItsScreenRow)
+{
+    Sql::exec(db(), "update CorvaneSoft set SoftName=?", {text::EncryptStr("超市系统", text::DefaultCipherKey)});
+    SSetFile(database().programDir(), ScreenSettings::TillLabels)
+        .write({}, {{"登陆框前台登陆", "显示", "", "", "红色", "", "21"}, {"登陆框程序名称", "不显示", "", "", "", "", ""}});
+    addStaff("07", "张三", "pw7");
+    auto main = makeMain("07", "pw7");
+    ASSERT_TRUE(main->startUp());
+    EXPECT_EQ(main->windowTitle(), "超市系统-销售前台----【当前用户：张三】");
+    EXPECT_EQ(main->label("Label3")->text(), "收款员：张三");
+    QLabel *caption = main->login()->captionLabel();
+    EXPECT_EQ(caption->text(), "前台销售");
+    EXPECT_FALSE(caption->isHidden());
+    EXPECT_EQ(caption->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(caption->font().pointSize(), 21);
+    EXPECT_TRUE(main->login()->programNameLabel()->isHidden());
+    EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join("|").toStdString();
+}
+
+namespace {
+
+QStringList warningsSeen;
+
+void recordWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg)
+        warningsSeen << message;
+}
+
+} // namespace
+
+// The till's windows let go of the store connection before the data module closes it: the end of
+// the program warns of no connection still in use.
+TEST_P(TillWindowsTest, ClosingTheTillLeavesNoConnectionInUse)
+{
+    auto main = makeMain("00", TestDatabase::AdminPassword);
+    registerSettingsWindow(*main);
+    ASSERT_TRUE(main->startUp());
+    warningsSeen.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
+    main.reset();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warningsSeen.filter("still in use"), QStringList());
 }
 
 TEST_P(TillWindowsTest, TheLoginWindowFixesTheOpenShiftsCashier)
@@ -177,6 +233,16 @@ TEST_P(TillWindowsTest, ThePasswordWindowChangesTheCashiersPassword)
     EXPECT_EQ(prompt.texts(), (QStringList{"请输入旧密码！", "请输入新密码！", "新密码和确认密码不匹配！",
                                            "用户名或密码错误！请重新输入！", "密码修改成功！"}));
     EXPECT_EQ(CashierShift::changePassword(db(), "张三", "new7", "x"), CashierShift::PasswordChange::Changed);
+
+    // A database that cannot be reached is told as such, not as a wrong password.
+    prompt.messages.clear();
+    window.setDatabase(QSqlDatabase());
+    window.show();
+    fill("x", "y", "y");
+    ASSERT_EQ(prompt.messages.size(), 1);
+    EXPECT_EQ(prompt.messages[0].kind, "error");
+    EXPECT_EQ(prompt.messages[0].text, "数据库连接失败！\n\n请确认SQL服务器是否正常启动！");
+    EXPECT_TRUE(window.isVisible());
 }
 
 INSTANTIATE_DB_TEST_SUITE(TillWindowsTest);

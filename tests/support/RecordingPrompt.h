@@ -14,7 +14,7 @@ class RecordingPrompt : public Prompt
 public:
     struct Message
     {
-        QString kind; // "inform", "warn", "error" or "confirm"
+        QString kind; // "inform", "warn", "error", "confirm" or "choose"
         QString text;
         QString title;
         bool insideTransaction = false; // said while a transaction was open: never allowed
@@ -33,6 +33,12 @@ public:
         record("confirm", text, title);
         return answers.isEmpty() ? true : answers.takeFirst();
     }
+    std::optional<int> choose(const QString &text, const QStringList &answers, const QString &title = DefaultTitle) override
+    {
+        record("choose", text, title);
+        lastAnswers = answers;
+        return choices.isEmpty() ? std::optional<int>(0) : choices.takeFirst();
+    }
     void showBusy() override { ++busyShown; }
     void hideBusy() override { ++busyHidden; }
 
@@ -46,6 +52,10 @@ public:
 
     QList<Message> messages;
     QList<bool> answers; // the next confirmations' answers, first first
+    // The next choices' answers, first first (the first answer when the list runs out); nothing
+    // stands for 取消.
+    QList<std::optional<int>> choices;
+    QStringList lastAnswers; // the answers the latest choice offered
     int busyShown = 0;
     int busyHidden = 0;
 

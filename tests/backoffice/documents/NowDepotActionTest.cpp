@@ -66,8 +66,8 @@ protected:
     bool ran = false;
 };
 
-// The detail lists are not part of Vantory yet: with the right, their button runs an action that
-// is not there, and nothing else happens; without it the button refuses.
+// The detail lists are not part of Vantory yet: with the right, their button says so; without it
+// the button refuses.
 TEST_P(NowDepotActionTest, TheActionShowsTheStockQueryModallyAndItsButtonsTestTheirRights)
 {
     ASSERT_TRUE(start("00", TestDatabase::AdminPassword));
@@ -75,6 +75,7 @@ TEST_P(NowDepotActionTest, TheActionShowsTheStockQueryModallyAndItsButtonsTestTh
     const Shown admin = runAction([](QDialog &window) {
         window.findChild<QPushButton *>("PurchaseDetailButton")->click();
         window.findChild<QPushButton *>("SalesDetailButton")->click();
+        window.findChild<QPushButton *>("GroupButton")->click();
     });
     EXPECT_TRUE(ran);
     EXPECT_EQ(admin.objectName, "FM_NowDepot");
@@ -82,7 +83,7 @@ TEST_P(NowDepotActionTest, TheActionShowsTheStockQueryModallyAndItsButtonsTestTh
     EXPECT_EQ(admin.warehouse, "全部仓库");
     EXPECT_EQ(admin.warehouses, 3);
     EXPECT_TRUE(admin.stayedOpen);
-    EXPECT_EQ(prompt.texts(), QStringList());
+    EXPECT_EQ(prompt.texts(), (QStringList{"采购明细表尚未提供。", "销售明细表尚未提供。", "组合主数据为空！"}));
 
     restart("05", "clerk");
     const Shown clerk = runAction([](QDialog &window) { window.findChild<QPushButton *>("PurchaseDetailButton")->click(); });

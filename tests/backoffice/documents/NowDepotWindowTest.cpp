@@ -387,6 +387,29 @@ TEST_P(NowDepotWindowTest, TheDetailButtonsNeedTheirRightAndHandOverTheGoods)
     EXPECT_EQ(presets[1].action, "A_XS_OutDepotMX");
 }
 
+// A list whose window is not part of the program: its button says so, after the right test.
+TEST_P(NowDepotWindowTest, ButtonsOfListsThatAreNotThereSaySo)
+{
+    QStringList asked;
+    window->setActionCheck([&](const QString &action) {
+        asked << action;
+        return false;
+    });
+    QList<MovementDetailPreset> presets;
+    window->setMovementDetailPreset([&](const MovementDetailPreset &p) { presets << p; });
+    session.CurModRights = "'当前库存','销售明细表'";
+    whileShown([this] { showQuery(); }, [&] {
+        window->ADO_NowDepot()->locate("FIncode", "S1");
+        child<QPushButton>("PurchaseDetailButton")->click();
+        child<QPushButton>("SalesDetailButton")->click();
+        child<QPushButton>("GroupButton")->click();
+    });
+    EXPECT_EQ(prompt.texts(), (QStringList{"您无此模块操作权限！", "销售明细表尚未提供。", "商品组合尚未提供。"}));
+    EXPECT_EQ(asked, (QStringList{"A_XS_OutDepotMX", "BS_BrowGroup"}));
+    EXPECT_TRUE(presets.isEmpty());
+    EXPECT_TRUE(actionsRun.isEmpty());
+}
+
 TEST_P(NowDepotWindowTest, TheCombinationButtonNeedsARow)
 {
     QList<GroupPreset> presets;

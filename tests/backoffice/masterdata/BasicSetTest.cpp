@@ -344,6 +344,8 @@ TEST_P(BasicSetTest, StaffClientsAndProvidersOpenTheEditorWithTheirCaptions)
     click("StaffAdd");
     window->openPage(TFM_BasicSet::ClientPage, "客户资料");
     click("ClientAdd");
+    click("ClientSalesDetail"); // its list is not part of Vantory: it says so
+    EXPECT_EQ(prompt.texts(), QStringList{"销货明细尚未提供。"});
     window->openPage(TFM_BasicSet::ProviderPage, "供应商资料");
     click("ProviderEdit");
     emit child<QTableView>("DBGridEh2")->doubleClicked({});

@@ -1,78 +1,17 @@
+#include "SSetFile.h"
+
 #include "common/ui/ScreenSettings.h"
 #include "tests/support/Printers.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
-
-struct StyleRow
-{
-    QString name;
-    QString isXS, top, left, color, font, size;
-};
-
-QByteArray jpegOf(QColor color)
-{
-    QImage image(8, 6, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
-
-// Writes an SSet.DLL with the given tables into a folder.
-class SSetFile
-{
-public:
-    explicit SSetFile(const QString &folder) : m_path(QDir(folder).filePath(ScreenSettings::FileName)) {}
-
-    void write(const QList<std::pair<QString, QByteArray>> &pictures, const QList<StyleRow> &labels,
-               bool withTables = true)
-    {
-        const QString name = QStringLiteral("sset-writer");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(m_path);
-            ASSERT_TRUE(db.open());
-            QSqlQuery query(db);
-            if (withTables) {
-                ASSERT_TRUE(query.exec("create table ImgMsg(FName text, Img blob)"));
-                ASSERT_TRUE(query.exec("create table HTJMMsg(FName text, isXS text, Top text, left text, Fontcolor text, "
-                                       "FontName text, FontSize text)"));
-            } else {
-                ASSERT_TRUE(query.exec("create table Other(x text)"));
-            }
-            for (const auto &[picture, bytes] : pictures) {
-                ASSERT_TRUE(query.prepare("insert into ImgMsg values(?,?)"));
-                query.addBindValue(picture);
-                query.addBindValue(bytes);
-                ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
-            }
-            for (const StyleRow &r : labels) {
-                ASSERT_TRUE(query.prepare("insert into HTJMMsg values(?,?,?,?,?,?,?)"));
-                for (const QString &v : {r.name, r.isXS, r.top, r.left, r.color, r.font, r.size})
-                    query.addBindValue(v);
-                ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-    }
-
-private:
-    QString m_path;
-};
 
 LabelStyle style(const QString &isXS, const QString &top, const QString &left, const QString &color = {},
                  const QString &font = {}, const QString &size = {})
