@@ -4,6 +4,24 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+
+namespace {
+
+// A box speaks for the window that had the keyboard, and gives the keyboard back to it when it
+// closes: asked for, not left to the window manager, which may give it to another program's
+// window under the pointer.
+template <typename Show>
+auto overActiveWindow(Show show)
+{
+    const QPointer<QWidget> owner = QApplication::activeWindow();
+    const auto answer = show(owner.data());
+    if (owner && owner->isVisible())
+        owner->activateWindow();
+    return answer;
+}
+
+} // namespace
 
 MessageBoxPrompt::~MessageBoxPrompt()
 {
@@ -12,24 +30,25 @@ MessageBoxPrompt::~MessageBoxPrompt()
 
 void MessageBoxPrompt::inform(const QString &text, const QString &title)
 {
-    QMessageBox::information(QApplication::activeWindow(), title, text);
+    overActiveWindow([&](QWidget *owner) { return QMessageBox::information(owner, title, text); });
 }
 
 void MessageBoxPrompt::warn(const QString &text, const QString &title)
 {
-    QMessageBox::warning(QApplication::activeWindow(), title, text);
+    overActiveWindow([&](QWidget *owner) { return QMessageBox::warning(owner, title, text); });
 }
 
 void MessageBoxPrompt::error(const QString &text)
 {
-    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), text);
+    overActiveWindow(
+        [&](QWidget *owner) { return QMessageBox::critical(owner, QApplication::applicationName(), text); });
 }
 
 bool MessageBoxPrompt::confirm(const QString &text, const QString &title)
 {
-    return QMessageBox::warning(QApplication::activeWindow(), title, text, QMessageBox::Ok | QMessageBox::Cancel,
-                                QMessageBox::Cancel)
-        == QMessageBox::Ok;
+    return overActiveWindow([&](QWidget *owner) {
+        return QMessageBox::warning(owner, title, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
+    }) == QMessageBox::Ok;
 }
 
 void MessageBoxPrompt::showBusy()
