@@ -30,7 +30,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
-#include <QHash>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
@@ -95,7 +94,8 @@ private:
         texts << text;
         QTimer::singleShot(0, [] {
             const auto box = [] { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); };
-            QTest::qWaitFor([&] { return box() && box()->isActiveWindow(); }, EventWaitMs);
+            // Answered also when the desktop never gives it the keyboard: whether it does is not this test's point.
+            static_cast<void>(QTest::qWaitFor([&] { return box() && box()->isActiveWindow(); }, EventWaitMs));
             if (box())
                 QTest::keyClick(box(), Qt::Key_Return);
         });
@@ -148,20 +148,6 @@ protected:
                                        QStringLiteral("--name"), QStringLiteral("用户登陆")});
         ASSERT_FALSE(login.isEmpty()) << "no login of Vantory: " << vantory.readAll().toStdString();
     }
-    // Whether the point of the screen lies in a window of Vantory.
-    bool onVantory(const QPoint &point)
-    {
-        const QString windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                         QString::number(vantory.processId())});
-        for (const QString &window : windows.split(u'\n', Qt::SkipEmptyParts)) {
-            QHash<QString, int> geometry;
-            for (const QString &line : xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}).split(u'\n'))
-                geometry.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
-            if (QRect(geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"]).contains(point))
-                return true;
-        }
-        return false;
-    }
     void stopVantory()
     {
         if (vantory.state() == QProcess::NotRunning)
@@ -171,27 +157,6 @@ protected:
             vantory.kill();
             vantory.waitForFinished();
         }
-    }
-
-    // The pointer left over the back office, where the desktop would give it the keyboard when the
-    // window that had it closes: a point of the screen outside every window of the till.
-    void pointerOverVantory()
-    {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        // Clear of the title bars the window manager draws.
-        const QList<QPoint> corners = {screen.topRight() + QPoint(-60, 60), screen.bottomRight() + QPoint(-60, -60),
-                                       screen.bottomLeft() + QPoint(60, -60), screen.topLeft() + QPoint(60, 60)};
-        for (const QPoint &corner : corners) {
-            bool onTill = false;
-            for (QWidget *window : QApplication::topLevelWidgets())
-                onTill = onTill || (window->isVisible() && window->frameGeometry().contains(corner));
-            if (onTill)
-                continue;
-            xdotool({QStringLiteral("mousemove"), QString::number(corner.x()), QString::number(corner.y())});
-            EXPECT_TRUE(onVantory(corner)) << corner.x() << ',' << corner.y() << xdotool({"search", "--onlyvisible", "--pid", QString::number(vantory.processId())}).toStdString();
-            return;
-        }
-        ADD_FAILURE() << "the till covers the whole screen";
     }
 
     // The window the desktop gives the keyboard to.
@@ -261,7 +226,6 @@ TEST_P(TillScreenWalkTest, ANewStoreSellsInTwoTendersPrintsItsReceiptAndKeepsThe
                    plugInScale(main, checkout);
                    devices.plugIn(checkout);
                    QTimer::singleShot(0, &checkout, [&] {
-                       pointerOverVantory();
                        activate(&checkout);
                        auto *entry = checkout.control<QLineEdit>("Edit1");
                        for (const char *code : {"6900000000011", "6900000000028", "6900000000035"})

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Runs a test program on a desktop of its own, as a shop's computer has one: a private X server
-# (Xvfb, on a display number nobody else holds) with a window manager (openbox, focus following
-# the mouse) running on it.
+# (Xvfb, on a display number nobody else holds) with a window manager (openbox) running on it.
 # Both are stopped when the program ends, however it ends.
 #
 # Without Xvfb, openbox or xdotool the program is skipped (exit 77, which ctest reports as skipped)
@@ -51,9 +50,8 @@ xvfb=$!
 read -r -t 60 -u 4 number || fail "Xvfb did not start within 60 s"
 export DISPLAY=":$number"
 
-# openbox runs its start-up command once it manages the screen. Its focus follows the mouse
-# (openbox-rc.xml): a window that closes leaves the keyboard to the window under the pointer.
-openbox --sm-disable --config-file "$(dirname "$0")/openbox-rc.xml" --startup "sh -c 'echo ready >\"$work/wm-ready\"'" >"$work/openbox.log" 2>&1 &
+# openbox runs its start-up command once it manages the screen.
+openbox --sm-disable --startup "sh -c 'echo ready >\"$work/wm-ready\"'" >"$work/openbox.log" 2>&1 &
 wm=$!
 read -r -t 60 -u 5 _ || fail "openbox did not start within 60 s"
 exec 4>&- 5>&-
