@@ -5,6 +5,8 @@
 
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/core/AccountsOpening.h"
+#include "backoffice/documents/JXCPage.h"
+#include "backoffice/documents/TFM_JXC.h"
 #include "common/db/Sql.h"
 #include "common/text/Decimal.h"
 #include "tests/backoffice/core/StartUpSteps.h"
@@ -17,7 +19,6 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -47,9 +48,9 @@ protected:
     template <typename T>
     static T *find(QDialog &window, const char *name)
     {
-        auto *book = window.findChild<QTabWidget *>(QString(), Qt::FindDirectChildrenOnly);
-        QWidget *page = book && book->currentWidget() ? book->currentWidget() : &window;
-        T *child = page->findChild<T *>(QString::fromLatin1(name));
+        auto *documents = qobject_cast<TFM_JXC *>(&window);
+        EXPECT_TRUE(documents);
+        T *child = documents ? documents->currentPage().findChild<T *>(QString::fromLatin1(name)) : nullptr;
         EXPECT_TRUE(child) << name;
         return child;
     }
