@@ -9,6 +9,7 @@ packages=(
     libicu-dev libxlsxwriter-dev libsodium-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     postgresql fonts-noto-cjk fonts-dejavu-core poppler-utils xvfb xauth
+    openbox xdotool
     zlib1g-dev
 )
 

@@ -86,11 +86,11 @@ bool openEmbedded(const QString &connectionName, const ConnectionParts &parts, c
                   QString *error, bool createIfMissing)
 {
     if (!isSafeFileName(parts.database))
-        return fail(error, QStringLiteral("embedded database must be a file name: ") + parts.database);
+        return fail(error, QStringLiteral("内置数据库必须是文件夹 data 中的一个文件名：") + parts.database);
     const QString file = QDir(dataDir(programDir)).filePath(parts.database);
     if (!QFileInfo::exists(file)) {
         if (!createIfMissing)
-            return fail(error, QStringLiteral("no database file ") + file);
+            return fail(error, QStringLiteral("找不到数据库文件 ") + file);
         QDir().mkpath(dataDir(programDir));
         if (!createPrivateFile(file))
             return fail(error, QStringLiteral("cannot create the database file ") + file + QStringLiteral(": ")

@@ -21,6 +21,7 @@ public:
 
     // The whole file, for the sections other parts of the program read ([Ports]).
     const IniFile &file() const { return m_ini; }
+    IniFile &file() { return m_ini; }
 
     QString conStr() const;
     void setConStr(const QString &enciphered);

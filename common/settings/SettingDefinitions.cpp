@@ -21,7 +21,9 @@ QStringList ports(int count)
     return result;
 }
 
-enum Sharing { BackOfficeOnly, Shared };
+// Whether the other program keeps the same row: the back office's own settings and the till's own
+// have no control in the other program.
+enum Sharing { BackOfficeOnly, TillOnly = BackOfficeOnly, Shared };
 
 SettingDefinition edit(const char *name, const char *tab, Sharing sharing, KeyFilter filter = KeyFilter::None,
                        const QString &emptyMeans = {})
@@ -213,12 +215,35 @@ const QList<SettingDefinition> &backOffice()
     return all;
 }
 
+const QList<SettingDefinition> &tillOwn()
+{
+    const char *general = "常规";
+    const char *sales = "销售";
+    const char *frontDesk = "前台";
+    const QStringList entryRule = {QStringLiteral("允许为空"), QStringLiteral("必须输入")};
+    static const QList<SettingDefinition> all = {
+        combo("CG_SRKeHuGuZe", general, TillOnly, entryRule),
+        combo("CG_SRGongYingShangGZ", general, TillOnly, entryRule),
+        combo("CG_SRBuMenGZ", general, TillOnly, entryRule),
+        combo("CG_SRFuZeRenGZ", general, TillOnly, entryRule),
+        combo("XS_YWYGuZe", sales, TillOnly, {QStringLiteral("必须输入"), QStringLiteral("允许为空")}),
+        combo("WS_KeXianXH", frontDesk, TillOnly, {QStringLiteral("普通八位LED客显"), QStringLiteral("海信VC110客显")}),
+        combo("QT_SKMS", frontDesk, TillOnly, {QStringLiteral("普通模式"), QStringLiteral("触屏模式")}),
+        combo("Local_CSMS", frontDesk, TillOnly,
+              {QStringLiteral("本地模式"), QStringLiteral("实时传输"), QStringLiteral("定时传输")}),
+        edit("Local_CSPL", frontDesk, TillOnly),
+    };
+    return all;
+}
+
 const QStringList &tillOnly()
 {
-    static const QStringList names = {
-        QStringLiteral("CG_SRKeHuGuZe"), QStringLiteral("CG_SRGongYingShangGZ"), QStringLiteral("CG_SRBuMenGZ"),
-        QStringLiteral("CG_SRFuZeRenGZ"), QStringLiteral("XS_YWYGuZe"), QStringLiteral("WS_KeXianXH"),
-        QStringLiteral("QT_SKMS"), QStringLiteral("Local_CSMS"), QStringLiteral("Local_CSPL")};
+    static const QStringList names = [] {
+        QStringList result;
+        for (const SettingDefinition &definition : tillOwn())
+            result << definition.name;
+        return result;
+    }();
     return names;
 }
 

@@ -50,6 +50,8 @@ const QStringList &tabs();
 const QList<SettingDefinition> &backOffice();
 
 // The settings only the till has; they have no control in the back office.
+const QList<SettingDefinition> &tillOwn();
+// Their names.
 const QStringList &tillOnly();
 
 // The back-office definition of a name, compared without regard to case; nullptr when unknown.

@@ -169,6 +169,15 @@ void Settings::load(QSqlDatabase db, const SystemIni &ini)
         setText(SettingDefinitions::WorkstationDepot, DataSet::displayText(depot.value(0), false));
 }
 
+void Settings::reload(QSqlDatabase db, const QString &name)
+{
+    const SettingDefinition &definition = this->definition(name);
+    QSqlQuery row = Sql::exec(db, QStringLiteral("select 值 from DataDictionary where 名称=? and lower(编号)=? order by id"),
+                              {SettingDefinitions::RowKind, name.toLower()});
+    if (row.next())
+        applyRow(definition, row.value(0).toString());
+}
+
 void Settings::saveRow(QSqlDatabase db, const QString &name, const QString &stored) const
 {
     const int updated = Sql::execAffected(

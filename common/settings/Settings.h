@@ -47,6 +47,10 @@ public:
     // is System.ini's PosID, and the workstation's warehouse is looked up from it. Database errors
     // are thrown (DbError).
     void load(QSqlDatabase db, const SystemIni &ini);
+    // One setting as it is stored now, which another workstation or program may have saved since
+    // the load; kept as it is when it has no row. A list combo reads its index against the items
+    // it holds, so its list is loaded first. Database errors are thrown (DbError).
+    void reload(QSqlDatabase db, const QString &name);
     // Writes every edit and every combo with a choice in one transaction, updating rows in place,
     // then System.ini's PosID. A failed write of the rows leaves the database and System.ini
     // unchanged; System.ini is written only once the rows are committed, and a failure to write

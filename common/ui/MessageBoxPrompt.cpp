@@ -4,7 +4,25 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+
+namespace {
+
+// A box speaks for the window that had the keyboard, and gives the keyboard back to it when it
+// closes: asked for, not left to the window manager, which may give it to another program's
+// window under the pointer.
+template <typename Show>
+auto overActiveWindow(Show show)
+{
+    const QPointer<QWidget> owner = QApplication::activeWindow();
+    const auto answer = show(owner.data());
+    if (owner && owner->isVisible())
+        owner->activateWindow();
+    return answer;
+}
+
+} // namespace
 
 MessageBoxPrompt::~MessageBoxPrompt()
 {
@@ -13,38 +31,41 @@ MessageBoxPrompt::~MessageBoxPrompt()
 
 void MessageBoxPrompt::inform(const QString &text, const QString &title)
 {
-    QMessageBox::information(QApplication::activeWindow(), title, text);
+    overActiveWindow([&](QWidget *owner) { return QMessageBox::information(owner, title, text); });
 }
 
 void MessageBoxPrompt::warn(const QString &text, const QString &title)
 {
-    QMessageBox::warning(QApplication::activeWindow(), title, text);
+    overActiveWindow([&](QWidget *owner) { return QMessageBox::warning(owner, title, text); });
 }
 
 void MessageBoxPrompt::error(const QString &text)
 {
-    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), text);
+    overActiveWindow(
+        [&](QWidget *owner) { return QMessageBox::critical(owner, QApplication::applicationName(), text); });
 }
 
 bool MessageBoxPrompt::confirm(const QString &text, const QString &title)
 {
-    return QMessageBox::warning(QApplication::activeWindow(), title, text, QMessageBox::Ok | QMessageBox::Cancel,
-                                QMessageBox::Cancel)
-        == QMessageBox::Ok;
+    return overActiveWindow([&](QWidget *owner) {
+        return QMessageBox::warning(owner, title, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
+    }) == QMessageBox::Ok;
 }
 
 std::optional<int> MessageBoxPrompt::choose(const QString &text, const QStringList &answers, const QString &title)
 {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, QApplication::activeWindow());
-    QList<QAbstractButton *> buttons;
-    for (const QString &answer : answers)
-        buttons << box.addButton(answer, QMessageBox::AcceptRole);
-    QAbstractButton *cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-    box.setEscapeButton(cancel);
-    box.setDefaultButton(qobject_cast<QPushButton *>(cancel));
-    box.exec();
-    const qsizetype chosen = buttons.indexOf(box.clickedButton());
-    return chosen < 0 ? std::nullopt : std::optional<int>(int(chosen));
+    return overActiveWindow([&](QWidget *owner) -> std::optional<int> {
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, owner);
+        QList<QAbstractButton *> buttons;
+        for (const QString &answer : answers)
+            buttons << box.addButton(answer, QMessageBox::AcceptRole);
+        QAbstractButton *cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        box.setEscapeButton(cancel);
+        box.setDefaultButton(qobject_cast<QPushButton *>(cancel));
+        box.exec();
+        const qsizetype chosen = buttons.indexOf(box.clickedButton());
+        return chosen < 0 ? std::nullopt : std::optional<int>(int(chosen));
+    });
 }
 
 void MessageBoxPrompt::showBusy()

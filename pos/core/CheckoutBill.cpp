@@ -110,7 +110,9 @@ QString CheckoutBill::defaultClientMessage()
 
 bool CheckoutBill::readDefaultClient()
 {
+    // As stored now: a client chosen in either program's settings since the start-up counts.
     m_settings.loadItemLists(m_data.ADOConn());
+    m_settings.reload(m_data.ADOConn(), SettingDefinitions::DefaultClient);
     const QString name = setting(SettingDefinitions::DefaultClient);
     m_defaultClientNo = name.isEmpty() ? QString()
                                        : Lookups::readFieldValue(m_data.ADOConn(), QStringLiteral("ClientMsg"), QStringLiteral("FNo"),

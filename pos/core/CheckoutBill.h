@@ -40,8 +40,8 @@ public:
     // The card attached to the bill, on the member connection; nullptr while there is none.
     DataSet *card() const { return m_card.get(); }
 
-    // The default client of the till's bills (QT_MRKH, read against the client list in id order).
-    // False when the setting or the client is missing: the checkout must not open.
+    // The default client of the till's bills (QT_MRKH, read as stored now against the client list
+    // in id order). False when the setting or the client is missing: the checkout must not open.
     bool readDefaultClient();
     static QString defaultClientMessage();
     QString defaultClientNo() const { return m_defaultClientNo; }

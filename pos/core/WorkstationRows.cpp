@@ -2,6 +2,7 @@
 
 #include "common/db/Sql.h"
 #include "common/db/TransactionGuard.h"
+#include "common/settings/FirstRunSettings.h"
 
 namespace WorkstationRows {
 
@@ -29,9 +30,9 @@ Outcome ensure(QSqlDatabase db, const QString &posId)
         outcome.warehouse = DefaultDepotNo;
     }
     Sql::exec(db, QStringLiteral("insert into PosMsg(FName, FDepot) values (?, ?)"), {posId, outcome.warehouse});
-    if (Sql::scalar(db, QStringLiteral("select count(*) from ClientMsg")).toInt() == 0)
-        Sql::exec(db, QStringLiteral("insert into ClientMsg(FNo, FName, JName) values (?, ?, ?)"),
-                  {DefaultClientNo, DefaultClientName, QStringLiteral("LSKH")});
+    outcome.clientMade = FirstRunSettings::ensureWalkInClient(db);
+    // A store that had no client had no default client either, whatever its row said.
+    outcome.defaultClientSet = FirstRunSettings::chooseDefaultClient(db, outcome.clientMade);
     tx.commit();
     outcome.created = true;
     return outcome;

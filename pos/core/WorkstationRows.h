@@ -4,19 +4,20 @@
 #include <QString>
 
 // The rows a workstation needs before the till can sell, made the first time it is set up: a
-// warehouse, the workstation's PosMsg row on it and a default client. Rows already there are
+// warehouse, the workstation's PosMsg row on it, and the walk-in client (FirstRunSettings) as the
+// default client of till sales (前台收款默认客户) when the store has none. Rows already there are
 // kept as they are.
 namespace WorkstationRows {
 
 inline const QString DefaultDepotNo = QStringLiteral("01");
 inline const QString DefaultDepotName = QStringLiteral("总仓");
-inline const QString DefaultClientNo = QStringLiteral("01");
-inline const QString DefaultClientName = QStringLiteral("零售客户");
 
 struct Outcome
 {
     QString warehouse;  // the workstation's warehouse
     bool created = false;
+    bool clientMade = false;       // the store had no client
+    bool defaultClientSet = false; // the walk-in client became the default client
 };
 
 Outcome ensure(QSqlDatabase db, const QString &posId);

@@ -609,10 +609,23 @@ void TFM_SF::pay()
     OpenCashDrawer();
     if (layoutPaymentDialog)
         layoutPaymentDialog(holdsCountItems());
-    if (openPayment)
+    if (openPayment) {
         openPayment(*this);
-    else
+        takeKeyboard();
+    } else {
         Prompt::instance().inform(NotYetMessage);
+    }
+}
+
+// Asked for, not left to the window manager: once the payment dialog has closed, some desktops
+// give the keyboard to whatever window lies under the pointer (the back office beside the till).
+void TFM_SF::takeKeyboard()
+{
+    if (!isVisible())
+        return;
+    raise();
+    activateWindow();
+    control(QStringLiteral("Edit1"))->setFocus();
 }
 
 void TFM_SF::pickSalesperson()

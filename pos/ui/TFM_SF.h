@@ -113,6 +113,8 @@ private:
     void enterLine();
     void enterLineSteps();
     void pay();
+    // The checkout window and its entry box take the keyboard back.
+    void takeKeyboard();
     void pickSalesperson();
     void pickGoods();
     void countItems();

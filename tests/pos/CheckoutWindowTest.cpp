@@ -425,6 +425,41 @@ TEST_P(CheckoutWindowTest, WithoutADefaultClientTheCheckoutDoesNotOpen)
     EXPECT_EQ(count("select count(*) from XS_OutDepot_M"), 0);
 }
 
+// A default client chosen in the back office's 系统设置 while the till runs counts at the next
+// opening of the checkout, without a restart.
+TEST_P(CheckoutWindowTest, TheCheckoutReadsTheDefaultClientAsStoredWhenItOpens)
+{
+    data.reset();
+    addStaff("07", "张三", "pw7", "'前台:前台登陆','前台:前台收款'");
+    TFM_Main main({database().programDir(), logInAs("07", "pw7")});
+    ASSERT_TRUE(main.startUp()); // no row yet: the till starts without a default client
+    QStringList clients;
+    registerCheckoutWindow(main, {[&](TFM_SF &checkout) {
+                                      QTimer::singleShot(0, &checkout, [&] {
+                                          clients << checkout.bill().defaultClientNo();
+                                          checkout.close();
+                                      });
+                                  },
+                                  {}});
+    main.runAction("A_ShouKuan");
+    EXPECT_EQ(prompt.texts(), QStringList{CheckoutBill::defaultClientMessage()});
+
+    Sql::exec(db(), "insert into ClientMsg(FNo, FName, JName) values ('K02', '批发客户', 'PF')");
+    Settings backOffice(SettingDefinitions::backOffice());
+    backOffice.loadItemLists(db());
+    backOffice.setText(SettingDefinitions::DefaultClient, "批发客户");
+    SystemIni ini(database().programDir());
+    ASSERT_TRUE(ini.load());
+    ASSERT_EQ(backOffice.save(db(), ini), Settings::SaveResult::Saved);
+    EXPECT_TRUE(main.runAction("A_ShouKuan"));
+    EXPECT_EQ(clients, QStringList{"K02"});
+
+    backOffice.setText(SettingDefinitions::DefaultClient, "零售客户");
+    ASSERT_EQ(backOffice.save(db(), ini), Settings::SaveResult::Saved);
+    EXPECT_TRUE(main.runAction("A_ShouKuan"));
+    EXPECT_EQ(clients, (QStringList{"K02", "K01"}));
+}
+
 // The main window's action 前台收款 with a cashier's real rights.
 TEST_P(CheckoutWindowTest, TheMainWindowsActionShowsTheCheckoutModally)
 {

@@ -108,12 +108,21 @@ TEST_P(TillConnectionsTest, StartupInfoReadsTheProductRowAndTheCompany)
     EXPECT_EQ(TillStartupInfo::mainCaption(session), "超市系统 K4720  【当前用户：管理员】 【当前会计期间：202403】");
 }
 
+// The walk-in client a store without clients gets becomes the till's default client, also over a
+// row from before that named nobody.
 TEST_P(TillConnectionsTest, WorkstationRowsAreMadeOnceAndKeptAfterwards)
 {
+    Sql::exec(db(), "insert into DataDictionary(名称,编号,值) values('系统设置','QT_MRKH','3')");
     const auto made = WorkstationRows::ensure(db(), "102");
     EXPECT_TRUE(made.created);
+    EXPECT_TRUE(made.clientMade);
+    EXPECT_TRUE(made.defaultClientSet);
     EXPECT_EQ(made.warehouse, Warehouse); // the existing warehouse
     EXPECT_EQ(count("select count(*) from ClientMsg"), 1);
+    EXPECT_EQ(Sql::scalar(db(), "select 值 from DataDictionary where 编号='QT_MRKH'").toString(), "0");
+    settings.loadItemLists(db());
+    settings.reload(db(), SettingDefinitions::DefaultClient);
+    EXPECT_EQ(settings.text(SettingDefinitions::DefaultClient), "零售客户");
     const auto again = WorkstationRows::ensure(db(), "102");
     EXPECT_FALSE(again.created);
     EXPECT_EQ(count("select count(*) from PosMsg where FName='102'"), 1);

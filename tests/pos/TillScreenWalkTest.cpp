@@ -1,61 +1,174 @@
-// A cashier's sale under a real X server, as Tillrex's main() assembles the till: the login, three
-// goods scanned into the checkout, payment in cash and by bank card, and the next bill. The screen
-// is saved as a picture to the file TILL_WALK_SCREENSHOT names (when set).
+// A new shop's first sale, as the README leads a newcomer to it: the two setup tools run on an empty
+// folder, then the till, assembled as Tillrex's main() assembles it, on a desktop with a window
+// manager and the back office open beside it. The first operator logs in, scans three goods, pays in
+// cash and by bank card, answers "收款成功！" and finds the receipt in the file the setup chose; the
+// keyboard is back in the entry box of the checkout, not in the back office. Every setting is the
+// setup's: the goods and their stock are the only rows written here. The screen is saved as a
+// picture to the file TILL_WALK_SCREENSHOT names (when set).
+//
+// Run on a desktop of its own by tests/support/x-desktop.sh (Xvfb and openbox).
 
-#include "TillFixture.h"
 #include "TillLogin.h"
 
 #include "pos/ui/CheckoutWindow.h"
 #include "pos/ui/PaymentWindow.h"
-#include "pos/ui/TFM_Login.h"
+#include "pos/ui/ScaleWindows.h"
+#include "pos/ui/SettingsAction.h"
 #include "pos/ui/TFM_Main.h"
 #include "pos/ui/TFM_SF.h"
-#include "pos/ui/TFM_SK.h"
-#include "tests/support/RecordingPrompt.h"
+#include "pos/ui/TillDevices.h"
+#include "common/db/Sql.h"
+#include "common/db/SystemIni.h"
+#include "common/devices/PortNames.h"
+#include "common/text/Decimal.h"
+#include "common/text/Gbk.h"
+#include "common/ui/MessageBoxPrompt.h"
+#include "tests/support/Printers.h"
+#include "tests/support/SetupToolsStore.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
 namespace {
 
-class TillScreenWalkTest : public TillTest
+constexpr int EventWaitMs = 20000;
+
+// xdotool, which reads and moves what the desktop does outside this program; its output.
+QString xdotool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(EventWaitMs)) {
+        tool.kill();
+        tool.waitForFinished();
+        ADD_FAILURE() << "xdotool " << arguments.join(u' ').toStdString() << " did not answer";
+        return {};
+    }
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+// Every message in a real message box, answered with Enter once the box has the keyboard, as a
+// cashier answers it.
+class AnsweringPrompt : public Prompt
+{
+public:
+    void inform(const QString &text, const QString &title) override
+    {
+        answerWhenShown(text);
+        boxes.inform(text, title);
+    }
+    void warn(const QString &text, const QString &title) override
+    {
+        answerWhenShown(text);
+        boxes.warn(text, title);
+    }
+    void error(const QString &text) override
+    {
+        answerWhenShown(text);
+        boxes.error(text);
+    }
+    bool confirm(const QString &text, const QString &title) override
+    {
+        answerWhenShown(text);
+        return boxes.confirm(text, title);
+    }
+    void showBusy() override { boxes.showBusy(); }
+    void hideBusy() override { boxes.hideBusy(); }
+
+    QStringList texts;
+
+private:
+    void answerWhenShown(const QString &text)
+    {
+        texts << text;
+        QTimer::singleShot(0, [] {
+            const auto box = [] { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); };
+            // Answered also when the desktop never gives it the keyboard: whether it does is not this test's point.
+            static_cast<void>(QTest::qWaitFor([&] { return box() && box()->isActiveWindow(); }, EventWaitMs));
+            if (box())
+                QTest::keyClick(box(), Qt::Key_Return);
+        });
+    }
+
+    MessageBoxPrompt boxes;
+};
+
+class TillScreenWalkTest : public SetupToolsTest
 {
 protected:
     void SetUp() override
     {
-        TillTest::SetUp();
-        if (IsSkipped())
+        SetupToolsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
         if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-            GTEST_SKIP() << "needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)";
-        text::setPasswordHashCostForTests(true);
-        addStaff("07", QStringLiteral("收银员甲"), "pw7", "'前台:前台登陆','前台:前台收款'");
-        Sql::exec(db(), "insert into ClientMsg(FNo, FName, JName) values ('K01', '零售客户', 'LS')");
+            GTEST_SKIP() << "needs a desktop: run it through tests/support/x-desktop.sh";
+        warehouse = Sql::scalar(db(), "select FDepot from PosMsg").toString();
         const char *goods[][4] = {{"A1", "6900000000011", "12.5", "可乐"}, {"A2", "6900000000028", "8", "面包"},
                                   {"A3", "6900000000035", "3.5", "矿泉水"}};
         for (const auto &g : goods) {
-            addGoods(QString::fromLatin1(g[0]), "0101", "1", "100");
-            Sql::exec(db(), "update Goods set FTM=?, FLSJ=?, FName=?, FisZK='禁用' where FIncode=?",
-                      {QString::fromLatin1(g[1]), QString::fromLatin1(g[2]), QString::fromUtf8(g[3]), QString::fromLatin1(g[0])});
+            Sql::exec(db(), "insert into Goods(FIncode, FName, FjName, FLeiBie, FJQJ, FTM, FLSJ) values (?, ?, 'X', '01', 1, ?, ?)",
+                      {QString::fromLatin1(g[0]), QString::fromUtf8(g[3]), QString::fromLatin1(g[1]), QString::fromLatin1(g[2])});
+            Sql::exec(db(), "insert into NowDepot(Fincode, DepotNo, FSL) values (?, ?, 100)", {QString::fromLatin1(g[0]), warehouse});
+        }
+        Prompt::install(&prompt);
+    }
+    void TearDown() override
+    {
+        Prompt::install(nullptr);
+        SetupToolsTest::TearDown();
+    }
+
+    // The back office started beside the till on the same store; its window shown.
+    void startVantory()
+    {
+        const QString program = store().placeProgram(QStringLiteral("Vantory"));
+        ASSERT_FALSE(program.isEmpty());
+        vantory.setProcessChannelMode(QProcess::MergedChannels);
+        // A Vantory the developer runs meanwhile keeps its one-copy lock in the usual place.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), store().programDir());
+        vantory.setProcessEnvironment(environment);
+        vantory.start(program, {});
+        ASSERT_TRUE(vantory.waitForStarted(EventWaitMs)) << vantory.errorString().toStdString();
+        // Its login is the last window it shows.
+        const QString login = xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                                       QStringLiteral("--all"), QStringLiteral("--pid"), QString::number(vantory.processId()),
+                                       QStringLiteral("--name"), QStringLiteral("用户登陆")});
+        ASSERT_FALSE(login.isEmpty()) << "no login of Vantory: " << vantory.readAll().toStdString();
+    }
+    void stopVantory()
+    {
+        if (vantory.state() == QProcess::NotRunning)
+            return;
+        vantory.terminate();
+        if (!vantory.waitForFinished(EventWaitMs)) {
+            vantory.kill();
+            vantory.waitForFinished();
         }
     }
 
-    static QWidget *modal(const char *name)
-    {
-        QWidget *w = QApplication::activeModalWidget();
-        return w && w->objectName() == QString::fromLatin1(name) ? w : nullptr;
-    }
+    // The window the desktop gives the keyboard to.
+    static QString keyboardWindow() { return xdotool({QStringLiteral("getwindowfocus"), QStringLiteral("-f")}); }
+
+    // Whether the desktop gave the window the keyboard: Qt's focus window follows the X server's.
+    static bool hasKeyboard(QWidget *window) { return QGuiApplication::focusWindow() == window->windowHandle(); }
     // The window takes the keyboard as a cashier's click would give it.
     static void activate(QWidget *window)
     {
         window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-        QApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitFor([window] { return hasKeyboard(window); }, EventWaitMs)) << window->objectName().toStdString();
     }
     static void typeInto(QLineEdit *box, const QString &text)
     {
@@ -64,6 +177,11 @@ protected:
         QTest::keyClicks(box, text);
         QTest::keyClick(box, Qt::Key_Return);
     }
+    static QWidget *modal(const char *name)
+    {
+        QWidget *w = QApplication::activeModalWidget();
+        return w && w->objectName() == QString::fromLatin1(name) ? w : nullptr;
+    }
     static void saveScreen()
     {
         const QString path = qEnvironmentVariable("TILL_WALK_SCREENSHOT");
@@ -71,65 +189,100 @@ protected:
             QGuiApplication::primaryScreen()->grabWindow(0).save(path);
     }
 
-    RecordingPrompt prompt;
+    // The file the receipt port of the store's print settings names in this workstation's folder.
+    QByteArray receiptFile()
+    {
+        SystemIni ini(store().programDir());
+        EXPECT_TRUE(ini.load());
+        const QString port = Sql::scalar(db(), "select PosPort from PrinterSet where MName='POS销售单'").toString();
+        const std::optional<PortNames::Target> target = PortNames::fromIni(ini.file()).resolve(port);
+        if (!target || target->isDevice) {
+            ADD_FAILURE() << "the receipt port " << port.toStdString() << " is no file";
+            return {};
+        }
+        QFile file(target->path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QString warehouse;
+    AnsweringPrompt prompt;
+    QProcess vantory;
 };
 
-TEST_P(TillScreenWalkTest, ACashierScansThreeGoodsPaysInTwoTendersAndSeesTheNextBill)
+TEST_P(TillScreenWalkTest, ANewStoreSellsInTwoTendersPrintsItsReceiptAndKeepsTheKeyboard)
 {
-    TFM_Main main({database().programDir(), logInAs("07", "pw7")});
+    const auto stop = qScopeGuard([this] { stopVantory(); });
+    TFM_Main main({store().programDir(), logInAs("00", SetupToolsStore::AdminPassword)});
+    registerSettingsWindow(main);
+    registerScale(main);
+    TillDevices &devices = registerTillDevices(main);
+
+    QString soldBill, nextBill, keyboardAfterwards;
+    int linesOnNextBill = -1;
+    bool entryHasTheKeyboard = false;
+    registerCheckoutWindow(
+        main, {[&](TFM_SF &checkout) {
+                   plugInPayment(main, checkout);
+                   plugInScale(main, checkout);
+                   devices.plugIn(checkout);
+                   QTimer::singleShot(0, &checkout, [&] {
+                       activate(&checkout);
+                       auto *entry = checkout.control<QLineEdit>("Edit1");
+                       for (const char *code : {"6900000000011", "6900000000028", "6900000000035"})
+                           typeInto(entry, QString::fromLatin1(code));
+                       soldBill = checkout.bill().billNo();
+                       QTimer::singleShot(0, &checkout, [&] {
+                           QWidget *payment = modal("FM_SK");
+                           ASSERT_TRUE(payment);
+                           activate(payment);
+                           typeInto(payment->findChild<QLineEdit *>("DBEditEh1"), "20");
+                           typeInto(payment->findChild<QLineEdit *>("DBEditEh8"), "14");
+                           QTest::qWait(100); // drawn before it is taken
+                           saveScreen();
+                           QTest::keyClick(payment, Qt::Key_F8);
+                           if (modal("FM_SK")) { // not settled: say why and go on
+                               ADD_FAILURE() << prompt.texts.join(u' ').toStdString();
+                               payment->close();
+                           }
+                       });
+                       QTest::keyClick(entry, Qt::Key_F1);
+                       entryHasTheKeyboard = QTest::qWaitFor(
+                           [&] { return hasKeyboard(&checkout) && QApplication::focusWidget() == entry; }, EventWaitMs);
+                       keyboardAfterwards = keyboardWindow();
+                       EXPECT_EQ(keyboardAfterwards, QString::number(checkout.winId()));
+                       nextBill = checkout.bill().billNo();
+                       linesOnNextBill = checkout.bill().lines().rowCount();
+                       checkout.close();
+                   });
+               },
+               {}});
     main.resize(1024, 700);
+    main.move(0, 0);
     main.show();
     ASSERT_TRUE(main.startUp());
-    main.settings().loadItemLists(db());
-    main.settings().setText(SettingDefinitions::DefaultClient, QStringLiteral("零售客户"));
-    main.settings().setText("SK_YH", QStringLiteral("启用"));
+    ASSERT_NO_FATAL_FAILURE(startVantory());
+    ASSERT_TRUE(main.runAction("A_ShouKuan")) << prompt.texts.join(u' ').toStdString();
 
-    QString soldBill, nextBill;
-    int linesOnNextBill = -1;
-    registerCheckoutWindow(main, {[&](TFM_SF &checkout) {
-                                      plugInPayment(main, checkout);
-                                      QTimer::singleShot(0, &checkout, [&] {
-                                          activate(&checkout);
-                                          auto *entry = checkout.control<QLineEdit>("Edit1");
-                                          for (const char *code : {"6900000000011", "6900000000028", "6900000000035"})
-                                              typeInto(entry, QString::fromLatin1(code));
-                                          soldBill = checkout.bill().billNo();
-                                          QTimer::singleShot(0, &checkout, [&] {
-                                              QWidget *payment = modal("FM_SK");
-                                              ASSERT_TRUE(payment);
-                                              activate(payment);
-                                              typeInto(payment->findChild<QLineEdit *>("DBEditEh1"), "20");
-                                              typeInto(payment->findChild<QLineEdit *>("DBEditEh8"), "14");
-                                              QTest::qWait(100); // drawn before it is taken
-                                              saveScreen();
-                                              QTest::keyClick(payment, Qt::Key_F8);
-                                              if (modal("FM_SK")) { // not settled: say why and go on
-                                                  ADD_FAILURE() << prompt.texts().join(u' ').toStdString();
-                                                  payment->close();
-                                              }
-                                          });
-                                          QTest::keyClick(entry, Qt::Key_F1);
-                                          nextBill = checkout.bill().billNo();
-                                          linesOnNextBill = checkout.bill().lines().rowCount();
-                                          checkout.close();
-                                      });
-                                  },
-                                  {}});
-    ASSERT_TRUE(main.runAction("A_ShouKuan"));
-
-    EXPECT_EQ(prompt.texts(), QStringList{"收款成功！"});
+    EXPECT_EQ(prompt.texts, QStringList{"收款成功！"});
+    EXPECT_TRUE(entryHasTheKeyboard) << "the keyboard went to window " << keyboardAfterwards.toStdString();
     EXPECT_FALSE(soldBill.isEmpty());
     EXPECT_NE(nextBill, soldBill);
     EXPECT_EQ(linesOnNextBill, 0);
-    EXPECT_EQ(count("select isFlag from XS_OutDepot_M where DH=?", {soldBill}), 1);
+    EXPECT_EQ(Sql::scalar(db(), "select isFlag from XS_OutDepot_M where DH=?", {soldBill}).toInt(), 1);
     QSqlQuery rows = Sql::exec(db(), "select FGroup, FJE from ShouKuan where FDH=? order by id", {soldBill});
     QStringList ledger;
     while (rows.next())
         ledger << rows.value(0).toString() + ' ' + Decimal::fromVariant(rows.value(1)).toString();
     EXPECT_EQ(ledger, (QStringList{"应收 24", "现金 -10", "银行卡 -14"}));
     EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select FSL from NowDepot where Fincode='A1'")), Decimal(99));
+
+    const QString receipt = text::fromGbk(receiptFile());
+    for (const QString &row : {QStringLiteral("单号:") + soldBill, QStringLiteral("收款:管理员"), QStringLiteral("可乐"),
+                               QStringLiteral("矿泉水"), QStringLiteral("合计:         24")})
+        EXPECT_TRUE(receipt.contains(row)) << row.toStdString() << "\n" << receipt.toStdString();
 }
 
 } // namespace
 
-INSTANTIATE_DB_TEST_SUITE(TillScreenWalkTest);
+INSTANTIATE_TEST_SUITE_P(Engines, TillScreenWalkTest,
+                         testing::Values(SqlDialect::Engine::Sqlite, SqlDialect::Engine::Postgres), engineTestName);

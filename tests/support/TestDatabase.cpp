@@ -58,6 +58,11 @@ bool TestDatabase::runOnServer(const QString &statement, QString *error)
     return runOnServerImpl(statement, error);
 }
 
+QString TestDatabase::uniqueName(const QString &stem)
+{
+    return ::uniqueName(stem);
+}
+
 QString TestDatabase::serverHost()
 {
     return qEnvironmentVariable("VANTORY_TEST_PG_HOST");

@@ -35,6 +35,8 @@ public:
 
     // Runs one statement on the test server's maintenance database.
     static bool runOnServer(const QString &statement, QString *error = nullptr);
+    // A name no other test of any process uses at the same time (connections, server databases).
+    static QString uniqueName(const QString &stem);
     static QString serverHost();
     static int serverPort();
 

@@ -3,6 +3,7 @@
 #include "common/db/SystemIni.h"
 #include "common/text/PasswordHash.h"
 #include "common/text/StringCipher.h"
+#include "common/settings/FirstRunSettings.h"
 #include "db/StoreSchema.h"
 #include "tests/support/TestDatabase.h"
 #include "tools/setup/Setup.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -109,6 +111,48 @@ TEST_P(SetupTest, LaterRunsUpgradeInPlaceAndKeepTheIni)
     EXPECT_EQ(ini.conStr(), first.conStr());
     EXPECT_EQ(ini.posId(), "205");
     EXPECT_EQ(Sql::scalar(connectAsVantory(), "select count(*) from PerMsg").toInt(), 1);
+}
+
+// A new store starts with its settings made and its till receipts in a file of the ports folder;
+// a later run keeps what the shop changed since and adds only what is missing.
+TEST_P(SetupTest, ANewStoreStartsWithItsSettingsAndItsReceiptsInAFile)
+{
+    const auto outcome = Setup::run(request());
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.settingsAdded, FirstRunSettings::values().size() + 2);
+    EXPECT_FALSE(outcome.defaultClientMissing);
+
+    SystemIni ini(m_dir.path());
+    ASSERT_TRUE(ini.load());
+    const QString folder = ini.file().value("Ports", "Folder");
+    EXPECT_EQ(folder, QDir(m_dir.path()).filePath("ports"));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    {
+        QSqlDatabase db = connectAsVantory();
+        EXPECT_EQ(Sql::scalar(db, "select count(*) from PrinterSet where PosPort='receipt.txt' and PosPrint='启用'").toInt(), 3);
+        EXPECT_EQ(Sql::scalar(db, "select 值 from DataDictionary where 编号='CG_HuoKuanQueRen'").toString(), "1"); // 不需确认
+        Sql::exec(db, "update PrinterSet set PosPort='USB001' where MName='POS销售单'");
+        Sql::exec(db, "update DataDictionary set 值='0' where 编号='CG_HuoKuanQueRen'");
+        Sql::exec(db, "delete from DataDictionary where 编号='SK_YH'");
+        db.close();
+    }
+    ini.file().setValue("Ports", "Folder", m_dir.path());
+    ASSERT_TRUE(ini.save());
+
+    Setup::Request again = request();
+    again.parts.reset();
+    const auto later = Setup::run(again);
+    ASSERT_TRUE(later.ok) << later.message.toStdString();
+    EXPECT_EQ(later.settingsAdded, 1);
+    QSqlDatabase db = connectAsVantory();
+    EXPECT_EQ(Sql::scalar(db, "select PosPort from PrinterSet where MName='POS销售单'").toString(), "USB001");
+    EXPECT_EQ(Sql::scalar(db, "select 值 from DataDictionary where 编号='CG_HuoKuanQueRen'").toString(), "0");
+    EXPECT_EQ(Sql::scalar(db, "select 值 from DataDictionary where 编号='SK_YH'").toString(), "0"); // 启用
+    ASSERT_TRUE(ini.load());
+    EXPECT_EQ(ini.file().value("Ports", "Folder"), m_dir.path());
 }
 
 TEST_P(SetupTest, NoPasswordForTheFirstOperatorCreatesNothingUsable)

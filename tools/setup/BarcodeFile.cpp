@@ -51,7 +51,7 @@ bool ensure(const QString &programDir, QString *error)
         return true;
     QFile::remove(path); // no half-made library that the back office would take for a real one
     if (error)
-        *error = QStringLiteral("cannot create ") + path + QStringLiteral(": ") + reason;
+        *error = QStringLiteral("无法创建 ") + path + QStringLiteral("：") + reason;
     return false;
 }
 

@@ -32,9 +32,9 @@ QString promptNewPassword(const QString &question)
     const QString first = readHidden(question);
     if (first.isEmpty())
         return {};
-    const QString second = readHidden(QStringLiteral("Repeat it: "));
+    const QString second = readHidden(QStringLiteral("请再输入一次："));
     if (first != second) {
-        std::cerr << "The two entries differ.\n";
+        std::cerr << "两次输入的密码不一致。\n";
         return {};
     }
     return first;

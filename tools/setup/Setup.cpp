@@ -1,11 +1,13 @@
 #include "Setup.h"
 
 #include "BarcodeFile.h"
+#include "ReceiptFile.h"
 
 #include "common/db/DbError.h"
 #include "common/db/Sql.h"
 #include "common/db/StoreConnection.h"
 #include "common/db/SystemIni.h"
+#include "common/settings/FirstRunSettings.h"
 #include "common/text/PasswordHash.h"
 #include "common/text/StringCipher.h"
 #include "db/StoreSchema.h"
@@ -31,7 +33,7 @@ Outcome failure(const QString &message)
 bool createServerDatabase(const ConnectionParts &parts, const QString &programDir, QString *error)
 {
     if (!Sql::isIdentifier(parts.database)) {
-        *error = QStringLiteral("database name must be letters, digits and underscores: ") + parts.database;
+        *error = QStringLiteral("数据库名称只能由字母、数字和下划线组成：") + parts.database;
         return false;
     }
     ConnectionParts admin = parts;
@@ -83,10 +85,15 @@ Outcome upgradeDatabase(QSqlDatabase db, const Request &request, const QString &
     if (outcome.created) {
         const QString password = request.adminPassword ? request.adminPassword() : QString();
         if (password.isEmpty())
-            return failure(QStringLiteral("a new database needs a password for the first operator"));
+            return failure(QStringLiteral("新数据库需要第一位操作员（管理员）的密码"));
         seed.adminPasswordHash = text::hashPassword(password);
     }
     outcome.version = StoreSchema::upgrade(db, seed);
+    if (outcome.created)
+        ReceiptFile::useForNewStore(db);
+    const FirstRunSettings::Outcome settings = FirstRunSettings::addMissing(db, request.companyName);
+    outcome.settingsAdded = int(settings.added.size());
+    outcome.defaultClientMissing = !settings.defaultClientStored;
     outcome.ok = true;
     return outcome;
 }
@@ -103,21 +110,21 @@ Outcome run(const Request &request)
 {
     SystemIni ini(request.programDir);
     if (!ini.load())
-        return failure(QStringLiteral("cannot read ") + ini.path() + QStringLiteral(": ") + ini.errorString());
+        return failure(QStringLiteral("无法读取 ") + ini.path() + QStringLiteral("：") + ini.errorString());
 
     const bool hadConnection = !ini.conStr().isEmpty();
     std::optional<ConnectionParts> parts = request.parts;
     if (!parts && hadConnection) {
         parts = partsFromIni(ini);
         if (!parts)
-            return failure(ini.path() + QStringLiteral(": the connection text is not valid"));
+            return failure(ini.path() + QStringLiteral("：连接字符串无效"));
     }
     if (!parts)
         parts = embeddedParts();
 
     QString error;
     if (!openTarget(*parts, request.programDir, &error))
-        return failure(QStringLiteral("cannot open the database: ") + error);
+        return failure(QStringLiteral("无法打开数据库：") + error);
 
     Outcome outcome;
     {
@@ -139,8 +146,10 @@ Outcome run(const Request &request)
         ini.setPosId(request.posId);
     else if (ini.posId().isEmpty())
         ini.setPosId(DefaultPosId);
+    if (!ReceiptFile::ensureFolder(ini, request.programDir, &error))
+        return failure(error);
     if (!ini.save())
-        return failure(QStringLiteral("cannot write ") + ini.path());
+        return failure(QStringLiteral("无法写入 ") + ini.path());
     if (!BarcodeFile::ensure(request.programDir, &error))
         return failure(error);
     return outcome;

@@ -28,6 +28,8 @@ struct Outcome
     bool ok = false;
     bool created = false;
     int version = 0;
+    int settingsAdded = 0;             // setting rows the store lacked
+    bool defaultClientMissing = false; // the till's default client is still to be chosen
     QString message;
 };
 

@@ -1,7 +1,10 @@
 // vantory-setup: creates or upgrades the shared database and writes System.ini beside the programs.
+// It speaks Chinese on the terminal, as the programs do.
 
 #include "PasswordPrompt.h"
 #include "Setup.h"
+
+#include "common/text/ProgramLocale.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -27,9 +30,9 @@ QString adminPassword()
     const QString fromEnvironment = qEnvironmentVariable("VANTORY_ADMIN_PASSWORD");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    const QString typed = promptNewPassword(QStringLiteral("Password of the first operator (管理员, number 00): "));
+    const QString typed = promptNewPassword(QStringLiteral("请输入第一位操作员（管理员，编号 00）的密码："));
     if (typed.isEmpty())
-        std::cerr << "No password given: set VANTORY_ADMIN_PASSWORD or run this on a terminal.\n";
+        std::cerr << "未输入密码：请设置环境变量 VANTORY_ADMIN_PASSWORD，或在终端中运行本程序。\n";
     return typed;
 }
 
@@ -39,28 +42,29 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vantory-setup"));
+    ProgramLocale::InstallQtTranslations();
 
     QCommandLineParser args;
     args.setApplicationDescription(QStringLiteral(
-        "Creates or upgrades the shared database and writes System.ini.\n"
-        "Environment: VANTORY_ADMIN_PASSWORD (first operator of a new database),\n"
-        "VANTORY_DB_PASSWORD (PostgreSQL login password)."));
+        "创建或升级共用数据库，并写入 System.ini。\n"
+        "环境变量：VANTORY_ADMIN_PASSWORD（新数据库第一位操作员的密码），\n"
+        "VANTORY_DB_PASSWORD（PostgreSQL 登录密码）。"));
     args.addHelpOption();
     args.addOptions({
-        {QStringLiteral("program-dir"), QStringLiteral("Folder of the programs and System.ini."), QStringLiteral("dir"),
+        {QStringLiteral("program-dir"), QStringLiteral("程序和 System.ini 所在的文件夹。"), QStringLiteral("文件夹"),
          QCoreApplication::applicationDirPath()},
-        {QStringLiteral("server"), QStringLiteral("\"sqlite\" for the embedded file, or a PostgreSQL host[:port]."),
-         QStringLiteral("server")},
-        {QStringLiteral("user"), QStringLiteral("PostgreSQL login."), QStringLiteral("user")},
-        {QStringLiteral("database"), QStringLiteral("Database name, or the embedded file name."), QStringLiteral("name")},
-        {QStringLiteral("pos-id"), QStringLiteral("This workstation's number."), QStringLiteral("number")},
-        {QStringLiteral("company"), QStringLiteral("Company name of a new database."), QStringLiteral("name")},
+        {QStringLiteral("server"), QStringLiteral("“sqlite”为内置数据库文件，否则为 PostgreSQL 主机[:端口]。"),
+         QStringLiteral("服务器")},
+        {QStringLiteral("user"), QStringLiteral("PostgreSQL 登录名。"), QStringLiteral("用户")},
+        {QStringLiteral("database"), QStringLiteral("数据库名称，或内置数据库的文件名。"), QStringLiteral("名称")},
+        {QStringLiteral("pos-id"), QStringLiteral("本工作站的编号。"), QStringLiteral("编号")},
+        {QStringLiteral("company"), QStringLiteral("新数据库的公司名称。"), QStringLiteral("名称")},
     });
     args.process(app);
 
     const auto parts = requestedParts(args);
     if (parts && !parts->isEmbedded() && (parts->user.isEmpty() || parts->password.isEmpty() || parts->database.isEmpty())) {
-        std::cerr << "A server connection needs --user, --database and VANTORY_DB_PASSWORD.\n";
+        std::cerr << "连接数据库服务器需要 --user、--database 和环境变量 VANTORY_DB_PASSWORD。\n";
         return 2;
     }
 
@@ -73,10 +77,13 @@ int main(int argc, char **argv)
 
     const Setup::Outcome outcome = Setup::run(request);
     if (!outcome.ok) {
-        std::cerr << "vantory-setup: " << outcome.message.toStdString() << '\n';
+        std::cerr << "vantory-setup：" << outcome.message.toStdString() << '\n';
         return 1;
     }
-    std::cout << (outcome.created ? "Created" : "Checked") << " the database (schema version " << outcome.version
-              << ").\n";
+    std::cout << (outcome.created ? "已创建数据库" : "已检查数据库") << "（结构版本 " << outcome.version << "）。\n";
+    if (outcome.settingsAdded > 0)
+        std::cout << "已补充 " << outcome.settingsAdded << " 项系统设置的初始值（已有的设置保持不变）。\n";
+    if (outcome.defaultClientMissing)
+        std::cout << "尚未设置前台收款默认客户：请在“系统设置”->“前台”->“基本设置”->“前台收款默认客户”中选择。\n";
     return 0;
 }
