@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-serialport-dev qt6-translations-l10n
     libicu-dev libxlsxwriter-dev libsodium-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    postgresql fonts-noto-cjk fonts-dejavu-core poppler-utils xvfb xauth
+    postgresql fonts-wqy-zenhei fonts-noto-cjk fonts-dejavu-core poppler-utils xvfb xauth
     openbox xdotool
     zlib1g-dev
 )

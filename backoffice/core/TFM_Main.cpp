@@ -58,6 +58,8 @@ TFM_Main::TFM_Main(Environment environment, QWidget *parent)
     setObjectName(QStringLiteral("FM_Main"));
     if (!m_env.startProgram)
         m_env.startProgram = startIfPresent;
+    if (!m_env.openFile)
+        m_env.openFile = [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     if (!m_env.runLogin)
         m_env.runLogin = [](TFM_Login &login) { return login.exec() == QDialog::Accepted; };
     buildScreen();
@@ -277,9 +279,7 @@ void TFM_Main::runPlainEntry(const QString &entry)
     if (entry == MainLayout::Quit) {
         close();
     } else if (entry == MainLayout::Manual) {
-        const QString manual = QDir(m_env.programDir).filePath(QStringLiteral("操作手册.doc"));
-        if (QFileInfo::exists(manual))
-            QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
+        guarded([this] { openManual(); });
     } else if (entry == MainLayout::OperatorPassword) {
         runAction(QStringLiteral("EditPass"));
     } else if (entry == MainLayout::OpenAccounts) {
@@ -287,6 +287,15 @@ void TFM_Main::runPlainEntry(const QString &entry)
     } else if (entry == MainLayout::About) {
         runAction(QStringLiteral("About"));
     }
+}
+
+void TFM_Main::openManual()
+{
+    const QString manual = QDir(m_env.programDir).filePath(ManualFile);
+    if (!QFileInfo::exists(manual))
+        Prompt::instance().inform(ManualMissing);
+    else if (!m_env.openFile(manual))
+        Prompt::instance().warn(ManualNotOpened);
 }
 
 void TFM_Main::enableByAccounts(bool opened)

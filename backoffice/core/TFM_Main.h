@@ -45,7 +45,14 @@ public:
         std::function<bool(TFM_Login &)> runLogin;
         // Starts a helper program beside this one; failures are ignored.
         std::function<void(const QString &path, const QStringList &arguments)> startProgram;
+        // Opens a file in the desktop's program for it; false when nothing opened it.
+        std::function<bool(const QString &path)> openFile;
     };
+
+    // The operator manual beside the program, opened by 帮助 → 操作手册.
+    static inline const QString ManualFile = QStringLiteral("操作手册.doc");
+    static inline const QString ManualMissing = QStringLiteral("操作手册未安装：程序目录中没有“操作手册.doc”。");
+    static inline const QString ManualNotOpened = QStringLiteral("无法打开操作手册：没有能打开它的程序。");
 
     explicit TFM_Main(Environment environment, QWidget *parent = nullptr);
     ~TFM_Main() override;
@@ -97,6 +104,7 @@ private:
     QMenu *buildMenu(const MainLayout::Menu &menu);
     void addMenuEntry(QMenu *menu, const QString &entry);
     void runPlainEntry(const QString &entry);
+    void openManual();
     void enableByAccounts(bool opened);
     void centrePanel();
     void openReport(const QString &guid, const QString &title);

@@ -68,7 +68,6 @@ public:
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         edit->setMinimumDate(QDate(1900, 1, 1));
-        edit->setSpecialValueText(QStringLiteral(" "));
         m_page.binding->bindDate(edit, field);
         place(caption, edit);
         return edit;

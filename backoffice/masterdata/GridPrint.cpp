@@ -1,6 +1,7 @@
 #include "GridPrint.h"
 
 #include "common/db/SqlDates.h"
+#include "common/print/ReportDocument.h"
 #include "common/ui/ExportTable.h"
 
 #include <QPrintPreviewDialog>
@@ -50,7 +51,7 @@ QString html(const GridModel &model, const QStringList &titleLines)
 
 std::unique_ptr<QTextDocument> document(const GridModel &model, const QStringList &titleLines)
 {
-    auto doc = std::make_unique<QTextDocument>();
+    auto doc = std::make_unique<ReportDocument>();
     doc->setHtml(html(model, titleLines));
     return doc;
 }

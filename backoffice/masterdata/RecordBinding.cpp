@@ -115,6 +115,9 @@ void RecordBinding::bindFlag(QCheckBox *box, const QString &field)
 
 void RecordBinding::bindDate(QDateEdit *edit, const QString &field)
 {
+    // No date shows as an empty box, never as the edit's earliest date.
+    if (edit->specialValueText().isEmpty())
+        edit->setSpecialValueText(QStringLiteral(" "));
     add(edit, field, Kind::Date);
     connect(edit, &QDateEdit::dateChanged, this, [this, edit, field](QDate date) {
         if (!m_loading)

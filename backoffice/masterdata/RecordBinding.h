@@ -38,7 +38,7 @@ public:
     // The key of the chosen item.
     void bindKeyed(KeyedComboBox *combo, const QString &field);
     void bindFlag(QCheckBox *box, const QString &field);
-    // The earliest date of the edit stands for no date.
+    // The earliest date of the edit stands for no date, and shows as an empty box.
     void bindDate(QDateEdit *edit, const QString &field);
 
     // Shows the current row in every control.

@@ -3,9 +3,9 @@
 #include "PagePicture.h"
 #include "ReportOutput.h"
 #include "ReportPages.h"
+#include "common/ui/FileDialogs.h"
 #include "common/ui/Prompt.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -30,7 +30,7 @@ TFM_Preview::TFM_Preview(const ReportPages &pages, const QString &printer, Repor
     setObjectName(QStringLiteral("TFM_Preview"));
     setWindowTitle(QStringLiteral("打印预览"));
     choosePdfPath = [](QWidget *parent) {
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("另存为PDF"), {}, QStringLiteral("PDF 文件 (*.pdf)"));
+        return FileDialogs::saveFileName(parent, QStringLiteral("另存为PDF"), QStringLiteral("PDF 文件 (*.pdf)"));
     };
 
     auto *bar = new QHBoxLayout;

@@ -8,9 +8,14 @@
 
 namespace ProgramLocale {
 
+QLocale locale()
+{
+    return QLocale(QLocale::Chinese, QLocale::China);
+}
+
 void SetLocaleFormats()
 {
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    QLocale::setDefault(locale());
 }
 
 bool InstallQtTranslations()
@@ -25,7 +30,7 @@ bool InstallQtTranslations()
     // otherwise pick its texts from the system locale and show "OK" and "Cancel" on an English or
     // C-locale system (such as a freshly installed till).
     auto *translator = new QTranslator(app);
-    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (!translator->load(locale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))
         || !QCoreApplication::installTranslator(translator)) {
         delete translator;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 // The program's language and its own date and time display formats. They hold inside the
@@ -10,7 +11,10 @@ inline const QString DateFormat = QStringLiteral("yyyy-MM-dd");
 inline const QString TimeFormat = QStringLiteral("HH:mm:ss");
 inline const QString DateTimeFormat = DateFormat + u' ' + TimeFormat;
 
-// Makes Chinese (China) the program's default locale; called once at start-up by both programs.
+// Chinese (China): how the program writes dates, times, numbers and sizes.
+QLocale locale();
+
+// Makes it the program's default locale; called once at start-up by both programs.
 void SetLocaleFormats();
 
 // Installs Qt's own Chinese (China) texts, such as "确定" and "取消" on the standard buttons of

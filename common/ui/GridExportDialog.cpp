@@ -1,6 +1,7 @@
 #include "GridExportDialog.h"
 
 #include "DataGrid.h"
+#include "FileDialogs.h"
 #include "GridExport.h"
 #include "Prompt.h"
 
@@ -48,7 +49,8 @@ std::optional<SaveTarget> askTarget(QWidget *parent, const QString &suggestedNam
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    FileDialogs::prepare(dialog);
     dialog.setNameFilters(exportFilters());
     dialog.selectFile(suggestedName);
     if (!runDialog(dialog) || dialog.selectedFiles().isEmpty())

@@ -1,11 +1,11 @@
 #include "SettingsWindow.h"
 
 #include "ErrorGuard.h"
+#include "FileDialogs.h"
 #include "Prompt.h"
 #include "common/settings/Settings.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,7 +25,7 @@ const QString PluFile = QStringLiteral("DZC_Path");
 
 QString askForFile(QWidget *parent, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parent, {}, {}, filter);
+    return FileDialogs::openFileName(parent, {}, filter);
 }
 
 QPushButton *addButton(QWidget *parent, const char *name, const QString &caption)

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -53,6 +54,10 @@ protected:
         env.connectionName = Connection;
         env.startProgram = [this](const QString &path, const QStringList &arguments) {
             started << QFileInfo(path).fileName() + ' ' + arguments.join(' ');
+        };
+        env.openFile = [this](const QString &path) {
+            opened << QFileInfo(path).fileName();
+            return openerFound;
         };
         env.runLogin = StartUpSteps::logInAs(number, password);
         window = std::make_unique<TFM_Main>(env);
@@ -120,6 +125,8 @@ protected:
     std::unique_ptr<TFM_Main> window;
     QStringList ran;
     QStringList started;
+    QStringList opened;
+    bool openerFound = true;
     bool startedUp = false;
 };
 
@@ -175,6 +182,42 @@ TEST_P(MainWindowTest, ARestrictedOperatorLosesButtonsButMenuEntriesStayAndRefus
     menuEntry("商品进销存变动表")->trigger();
     menuEntry("销售出库")->trigger();
     EXPECT_EQ(ran, QStringList({"商品进销存变动表", "销售出库"}));
+}
+
+// 帮助 → 操作手册 opens the manual beside the program, or says why it cannot.
+TEST_P(MainWindowTest, TheManualOpensOrSaysWhyNot)
+{
+    struct Case
+    {
+        const char *name;
+        bool installed;
+        bool openerFound;
+        QStringList opened;
+        QStringList said;
+    };
+    const Case cases[] = {
+        {"not installed", false, true, {}, {TFM_Main::ManualMissing}},
+        {"installed", true, true, {TFM_Main::ManualFile}, {}},
+        {"no program opens it", true, false, {TFM_Main::ManualFile}, {TFM_Main::ManualNotOpened}},
+    };
+    start("00", TestDatabase::AdminPassword);
+    ASSERT_TRUE(startedUp);
+    const QString manual = QDir(database().programDir()).filePath(TFM_Main::ManualFile);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(manual);
+        if (c.installed) {
+            QFile file(manual);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        openerFound = c.openerFound;
+        opened.clear();
+        prompt.messages.clear();
+        ASSERT_TRUE(menuEntry("操作手册"));
+        menuEntry("操作手册")->trigger();
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(prompt.texts(), c.said);
+    }
 }
 
 TEST_P(MainWindowTest, AFailedLoginOrConnectionEndsTheStartUp)

@@ -89,6 +89,30 @@ TEST_P(DocumentPrintTest, APurchasePrintsItsVariablesLinesAndTotals)
     EXPECT_EQ(session.CompanyName, QStringLiteral("本店")); // the run-time value takes the default
 }
 
+// The saved PDF reads as the document shows: its number, date, partner and every line's texts,
+// the line's cells in order on one line of text; never a radical in place of an ideograph.
+TEST_P(DocumentPrintTest, APrintedDocumentReadsBackAsItsTexts)
+{
+    Sql::exec(db(), "update Goods set FName='入口金针菇', FGuGe='长门', FUnit='页' where FIncode='G1'");
+    Sql::exec(db(), "update ClientMsg set FName='日见龙马鱼行' where FNo='P1'");
+    auto entry = saved(DocPage::Purchase, {line("G1", "10", "2")}, {{"FProvider", "P1"}, {"FJE", "20"}, {"FK_JE", "20"}});
+    ASSERT_TRUE(print(*entry));
+    ASSERT_EQ(output.jobs.size(), 1);
+    const QString pdf = output.jobs.first().text;
+    const DataSet &header = entry->header();
+    for (const QString &expected : {QStringLiteral("入库单"), QStringLiteral("单号：") + entry->number(),
+                                    QStringLiteral("日期：") + header.text(QStringLiteral("FDate")),
+                                    QStringLiteral("供货商：日见龙马鱼行"), QStringLiteral("金额大写：贰拾圆整")})
+        EXPECT_TRUE(withoutBlanks(pdf).contains(withoutBlanks(expected))) << expected.toStdString() << "\n" << pdf.toStdString();
+    const QStringList row = {"1", "G1", "入口金针菇", "长门", "页", "10", "2.00", "20.00"};
+    const QStringList lines = pdf.split(QLatin1Char('\n'));
+    const auto printedRow = std::find_if(lines.begin(), lines.end(), [](const QString &l) { return l.contains("入口金针菇"); });
+    ASSERT_NE(printedRow, lines.end()) << pdf.toStdString();
+    EXPECT_EQ(printedRow->split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts), row);
+    for (const QChar c : pdf)
+        EXPECT_FALSE(c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF) << "a radical: U+" << QString::number(c.unicode(), 16).toStdString();
+}
+
 // A sale prints 实收金额, the lines' total less the discount, and the discount itself.
 TEST_P(DocumentPrintTest, ASalesPrintsItsClientAndTheRowsTitleAndTexts)
 {

@@ -9,7 +9,9 @@
 #include "common/db/GridModel.h"
 #include "common/ui/DataGrid.h"
 #include "common/ui/GridExport.h"
+#include "common/print/ReportDocument.h"
 #include "common/ui/GridExportDialog.h"
+#include "tests/common/print/RecordingOutput.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPdfWriter>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -349,6 +353,28 @@ TEST_P(ReportWindowTest, PrintPreviewExportAndTheDefinitionEditorNeedTheirRights
     click("SetButton");
     EXPECT_EQ(opened, QStringList{QString::number(guid)});
     EXPECT_EQ(window->titleLabel()->text(), "流水二"); // run again after the editor closed
+}
+
+// The grid prints in the printed documents' faces, and its PDF reads back in the characters
+// printed: 打印日期, not 打印⽇期.
+TEST_P(ReportWindowTest, APrintedGridReadsBackAsItsTexts)
+{
+    show(summaryReport());
+    QString pdf;
+    window->printDocument = [&pdf](QTextDocument &document) {
+        EXPECT_EQ(document.defaultFont().families(), ReportDocument::Families);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("grid.pdf");
+        {
+            QPdfWriter writer(path);
+            document.print(&writer);
+        }
+        pdf = pdfText(path);
+    };
+    click("PrintButton");
+    const QString text = QString(pdf).remove(QRegularExpression("\\s+"));
+    for (const char *expected : {"流水", "打印日期：2010-08-15制单：张三", "G1", "G2"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << pdf.toStdString();
 }
 
 TEST_P(ReportWindowTest, DrillDownOpensTheCurrentRowsNumberOnly)
