@@ -58,7 +58,10 @@ protected:
                 return;
             }
             QApplication::setActiveWindow(payment);
-            QTest::qWaitForWindowActive(payment);
+            if (!QTest::qWaitForWindowActive(payment)) {
+                paying << "the payment dialog never became active";
+                return;
+            }
             auto *cash = payment->findChild<QLineEdit *>("DBEditEh1");
             cash->setFocus();
             cash->clear();

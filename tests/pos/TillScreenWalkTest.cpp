@@ -83,6 +83,11 @@ public:
         answerWhenShown(text);
         return boxes.confirm(text, title);
     }
+    std::optional<int> choose(const QString &text, const QStringList &answers, const QString &title) override
+    {
+        answerWhenShown(text);
+        return boxes.choose(text, answers, title);
+    }
     void showBusy() override { boxes.showBusy(); }
     void hideBusy() override { boxes.hideBusy(); }
 

@@ -20,7 +20,7 @@ namespace {
 QModelIndex rowOf(QTreeView &list, const QString &name)
 {
     QModelIndex found;
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] { // the caller checks what was found
         const QAbstractItemModel *model = list.model();
         for (int row = 0; row < model->rowCount(list.rootIndex()); ++row) {
             const QModelIndex index = model->index(row, 0, list.rootIndex());
@@ -61,8 +61,9 @@ TEST(FileDialogsTest, TheFileListIsWrittenAsInChina)
     EXPECT_EQ(row.siblingAtColumn(1).data().toString(), ProgramLocale::locale().formattedDataSize(2048));
     const QString type = row.siblingAtColumn(2).data().toString(); // "CSV 文档", from the program's locale
     EXPECT_TRUE(std::any_of(type.begin(), type.end(), [](QChar c) { return c.unicode() >= 0x4E00; })) << type.toStdString();
-    if (ProgramLocale::InstallQtTranslations()) // Qt's Chinese texts (qt6-translations-l10n)
+    if (ProgramLocale::InstallQtTranslations()) { // Qt's Chinese texts (qt6-translations-l10n)
         EXPECT_EQ(list->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("修改日期"));
+    }
 }
 
 } // namespace
