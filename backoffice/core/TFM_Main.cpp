@@ -12,6 +12,7 @@
 #include "common/ui/Prompt.h"
 
 #include <QAction>
+#include <QLoggingCategory>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -28,6 +29,8 @@
 #include <QUrl>
 
 namespace {
+
+Q_LOGGING_CATEGORY(shellLog, "vantory.shell")
 
 constexpr int PanelWidth = 800;
 constexpr int PanelHeight = 560;
@@ -69,10 +72,13 @@ TFM_Main::TFM_Main(Environment environment, QWidget *parent)
     m_reminder->setInterval(1000);
     connect(m_reminder, &QTimer::timeout, this, [this] {
         m_reminder->stop();
-        if (settingText && settingText(QStringLiteral("CG_KuCunTiXing")) == QStringLiteral("开启"))
-            runAction(QStringLiteral("BS_BaoJing"));
-        if (settingText && settingText(QStringLiteral("HYK_SRTX")) == QStringLiteral("启用"))
-            runAction(QStringLiteral("A_ICShengRiTX"));
+        // A reminder whose window this program does not hold is skipped, not announced at start-up.
+        const auto remind = [this](const QString &setting, const QString &on, const QString &action) {
+            if (settingText && settingText(setting) == on && hasAction(action))
+                runAction(action);
+        };
+        remind(QStringLiteral("CG_KuCunTiXing"), QStringLiteral("开启"), QStringLiteral("BS_BaoJing"));
+        remind(QStringLiteral("HYK_SRTX"), QStringLiteral("启用"), QStringLiteral("A_ICShengRiTX"));
     });
     m_env.startProgram(QDir(m_env.programDir).filePath(QStringLiteral("Sql2k.exe")), {QStringLiteral("-s")});
 }
@@ -166,6 +172,10 @@ bool TFM_Main::runAction(const QString &name)
         }
         return !spec.run || guarded(spec.run);
     }
+    // A name no subsystem registered is a wiring fault: logged, and said to the user rather than
+    // a click that does nothing.
+    qCWarning(shellLog, "no window is registered for the action %s", qUtf8Printable(name));
+    Prompt::instance().inform(Prompt::notProvidedMessage(name));
     return false;
 }
 

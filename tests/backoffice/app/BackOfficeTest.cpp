@@ -178,6 +178,31 @@ TEST_P(BackOfficeTest, NoReminderOpensWhenTheSettingIsOff)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// The member birthday reminder's window is not part of the program yet: the setting turned on
+// opens nothing and says nothing at start-up.
+TEST_P(BackOfficeTest, AReminderWhoseWindowIsNotThereStaysSilent)
+{
+    Sql::exec(db(), "delete from DataDictionary where 名称='系统设置' and 编号='HYK_SRTX'");
+    Sql::exec(db(), "insert into DataDictionary(名称,编号,值) values('系统设置','HYK_SRTX','0')"); // 启用
+    ASSERT_TRUE(start("00", TestDatabase::AdminPassword));
+    QTest::qWait(1500);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(prompt.texts(), QStringList());
+}
+
+// Every action the program's own windows run by name is one a subsystem registered; a name none
+// registered is said plainly instead of doing nothing.
+TEST_P(BackOfficeTest, ActionsRunByNameAreRegisteredAndAnUnknownOneIsSaid)
+{
+    ASSERT_TRUE(start("00", TestDatabase::AdminPassword));
+    for (const char *name : {"BS_GoodsEdit", "A_SysSet", "A_PrintSet", "EditPass", "OpenAccounts", "About",
+                             "ShowReport", "BS_BaoJing"})
+        EXPECT_TRUE(backOffice->main().hasAction(name)) << name;
+
+    EXPECT_FALSE(backOffice->main().runAction("BS_NoSuchWindow"));
+    EXPECT_EQ(prompt.texts(), QStringList{"BS_NoSuchWindow尚未提供。"});
+}
+
 TEST_P(BackOfficeTest, ADatabaseWithoutTheSchemaEndsTheStartUpWithAMessage)
 {
     Sql::run(db(), "drop table CorvaneSoft"); // the first table the start-up reads
