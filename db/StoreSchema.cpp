@@ -1,6 +1,7 @@
 #include "StoreSchema.h"
 
 #include "BaseSeeds.h"
+#include "CardKeys.h"
 #include "CaseBlindKeys.h"
 #include "KeywordIndexes.h"
 #include "NumericChecks.h"
@@ -114,6 +115,8 @@ const QList<Step> &steps()
              ReportCatalogueSeeds::markWarehouseColumns(db);
              NumericChecks::add(db);
          }},
+        // A typed or swiped value finds one member card at most.
+        {14, QString(), [](QSqlDatabase db, const SeedOptions &) { CardKeys::create(db); }},
     };
     return all;
 }

@@ -24,6 +24,7 @@ void MemberCardRules::attach(DataSet &cards, bool marksTypeInUse)
             refuseCardPost(QStringLiteral("卡内码不能为空！"));
         if (card.text(QStringLiteral("CardTypeNo")).isEmpty())
             refuseCardPost(QStringLiteral("卡类型不能为空！"));
+        refuseTakenNumbers(card);
         checkAndStorePassword(card);
         m_newCard = false;
     };
@@ -33,6 +34,22 @@ void MemberCardRules::attach(DataSet &cards, bool marksTypeInUse)
                       card.text(QStringLiteral("CardTypeNo")));
         };
     }
+}
+
+// A card is found by its number or its inner code, so neither may be another card's number or
+// inner code. The store refuses such a save too; this says so in words.
+void MemberCardRules::refuseTakenNumbers(const DataSet &card)
+{
+    const QString number = card.text(QStringLiteral("CardNo"));
+    const QString innerCode = card.text(QStringLiteral("CardNNo"));
+    const QVariant id = card.value(QStringLiteral("id"));
+    const int taken = Sql::scalar(m_db,
+                                  QStringLiteral("select count(*) from ICCardMsg "
+                                                 "where (CardNo in (?, ?) or CardNNo in (?, ?)) and id <> ?"),
+                                  {number, innerCode, number, innerCode, id.isNull() ? QVariant(-1) : id})
+                          .toInt();
+    if (taken > 0)
+        refuseCardPost(NumberTakenMessage);
 }
 
 void MemberCardRules::checkAndStorePassword(DataSet &card)

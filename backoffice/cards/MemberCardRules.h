@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QString>
 
 class DataSet;
 
@@ -14,6 +15,8 @@ class DataSet;
 class MemberCardRules
 {
 public:
+    static inline const QString NumberTakenMessage = QStringLiteral("会员编号或卡内码已被其他卡使用！");
+
     explicit MemberCardRules(QSqlDatabase db) : m_db(db) {}
 
     // The table's posts also mark the card's type as in use.
@@ -24,6 +27,7 @@ public:
 
 private:
     void checkAndStorePassword(DataSet &card);
+    void refuseTakenNumbers(const DataSet &card);
 
     QSqlDatabase m_db;
     QString m_lastStored; // the hash the last passing post stored

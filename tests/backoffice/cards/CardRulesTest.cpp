@@ -91,6 +91,41 @@ TEST_P(MemberCards, ChecksComeInOrderAndLeaveTheCardBeingEdited)
     expectNothingSaidInsideTransaction();
 }
 
+// Card 8001 has the inner code A1: a value may find one card only, whichever column holds it.
+TEST_P(MemberCards, AnotherCardsNumberOrInnerCodeIsRefusedEitherWay)
+{
+    const struct
+    {
+        const char *number, *innerCode;
+        bool refused;
+    } cases[] = {
+        {"8001", "B9", true}, {"A1", "B9", true}, {"9101", "8001", true}, {"9102", "A1", true},
+        {"9103", "9103", false}, // a card's own number may be its inner code
+        {"9104", "B4", false},
+    };
+    DataSet &cards = data->ICCardMsg();
+    for (const auto &c : cases) {
+        openEmpty(cards, "ICCardMsg");
+        cards.append();
+        fill(cards, c.number);
+        cards.setValue("CardNNo", c.innerCode);
+        prompt.messages.clear();
+        EXPECT_EQ(post(cards), !c.refused) << c.number << "/" << c.innerCode;
+        EXPECT_EQ(prompt.texts(), c.refused ? QStringList{MemberCardRules::NumberTakenMessage} : QStringList())
+            << c.number << "/" << c.innerCode;
+    }
+    EXPECT_EQ(text("select count(*) from ICCardMsg"), "3");
+    expectNothingSaidInsideTransaction();
+
+    // Saving a card again with its own values passes.
+    cards.close();
+    cards.setSql("select * from ICCardMsg where CardNo='8001'");
+    cards.open();
+    cards.edit();
+    cards.setValue("HY_Name", "王五五");
+    EXPECT_TRUE(post(cards));
+}
+
 TEST_P(MemberCards, PasswordsAreStoredOnlyAsHashesAndKeptAcrossOtherChanges)
 {
     DataSet &cards = data->ICCardMsg();

@@ -5,6 +5,7 @@
 // same document and spends the same cards meanwhile.
 
 #include "CardWalkFixture.h"
+#include "tests/common/posting/MemberCardLookupCases.h"
 
 #include "backoffice/cards/CardContext.h"
 #include "backoffice/cards/CardDocumentVoid.h"
@@ -38,9 +39,10 @@ protected:
         CardWalkTest::seedStore();
         Sql::exec(db(), "insert into Goods(FIncode,FName,FjName,FLeiBie,FUnit,FLSJ,FJQJ) values"
                         "('G2','按摩','AM','02','次',80,30),('G3','赠品','ZP','02','个',0,2)");
-        Sql::exec(db(), "insert into ICCardMsg(CardNo,CardNNo,CardTypeNo,HY_Name,CardStat,isJC,YX_Date) values"
-                        "('8003','A3','VIP','钱七','禁用','启用',null),('8004','A4','VIP','孙八','启用','启用','2001-01-31'),"
-                        "('2002','1001','VIP','乙','启用','禁用',null),('1001','C1','VIP','甲','启用','启用',null)");
+        MemberCardLookupCases::insertAsAnOlderStoreHeldThem(
+            db(), QStringLiteral("insert into ICCardMsg(CardNo,CardNNo,CardTypeNo,HY_Name,CardStat,isJC,YX_Date) values"
+                                 "('8003','A3','VIP','钱七','禁用','启用',null),('8004','A4','VIP','孙八','启用','启用','2001-01-31'),"
+                                 "('2002','1001','VIP','乙','启用','禁用',null),('1001','C1','VIP','甲','启用','启用',null)"));
         Sql::exec(db(), "update ICCardMsg set isCZ='启用', isJF='启用', CZ_JinE=300");
         Sql::exec(db(), "insert into ICJiCi_N(FCardNo,Fincode,FSL,FDJ,FJJ,FJE,FCBJE) values('8001','G1',10,25,10,250,100)");
         setting("ZK_ZKGuZe", "2");

@@ -130,7 +130,7 @@ TEST_P(ReportCatalogueTest, AStoreOfThePreviousVersionGetsTheWarehouseColumns)
     ASSERT_TRUE(older) << reason.toStdString();
     StoreSchema::SeedOptions seed;
     seed.adminPasswordHash = text::hashPassword(TestDatabase::AdminPassword);
-    StoreSchema::upgrade(older->db(), seed, StoreSchema::CurrentVersion - 1);
+    StoreSchema::upgrade(older->db(), seed, 12); // before the warehouse columns
     Sql::exec(older->db(), "update OutTable set TValue='我的销售明细' where TName='V_XS_OutDepot_D'");
 
     StoreSchema::upgrade(older->db(), seed);

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The last version whose numeric columns took any text on SQLite.
+constexpr int VersionWithoutChecks = 12;
+
 struct ColumnInfo
 {
     QString name;
@@ -134,7 +137,7 @@ TEST_P(NumericColumnsTest, ANewStoreRefusesTextInEveryNumericColumn)
 
 TEST_P(NumericColumnsTest, AStoreUpgradedFromThePreviousVersionRefusesTextInEveryNumericColumn)
 {
-    install(StoreSchema::CurrentVersion - 1);
+    install(VersionWithoutChecks);
     install(StoreSchema::CurrentVersion);
     expectEveryNumericColumnRefusesText();
 }
@@ -155,7 +158,7 @@ TEST_P(NumericColumnsTest, AnUpgradeKeepsRowsIndexesTriggersViewsAndIdsOnSqlite)
 {
     if (!sqlite())
         GTEST_SKIP() << "PostgreSQL's tables stay as they are";
-    install(StoreSchema::CurrentVersion - 1);
+    install(VersionWithoutChecks);
     const auto objects = [&](const char *type) {
         return strings(db(), "select name || ':' || coalesce(sql, '') from sqlite_schema where type=? order by name", {type});
     };
@@ -168,7 +171,7 @@ TEST_P(NumericColumnsTest, AnUpgradeKeepsRowsIndexesTriggersViewsAndIdsOnSqlite)
     const int lastBrand = Sql::scalar(db(), "select max(id) from PinPaiMsg").toInt();
     Sql::exec(db(), "delete from PinPaiMsg where FName='gone'");
 
-    install(StoreSchema::CurrentVersion);
+    install(VersionWithoutChecks + 1);
 
     EXPECT_EQ(objects("index"), indexes);
     EXPECT_EQ(objects("trigger"), triggers);
@@ -193,7 +196,7 @@ TEST_P(NumericColumnsTest, AnUpgradeStopsAtATextThatIsNoNumber)
 {
     if (!sqlite())
         GTEST_SKIP() << "PostgreSQL never held one";
-    install(StoreSchema::CurrentVersion - 1);
+    install(VersionWithoutChecks);
     Sql::exec(db(), "insert into FuKuan(FDH, FJE) values('YF1', '1,000')");
     try {
         StoreSchema::upgrade(db(), {});
@@ -201,7 +204,7 @@ TEST_P(NumericColumnsTest, AnUpgradeStopsAtATextThatIsNoNumber)
     } catch (const DbError &e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains("FuKuan.FJE holds \"1,000\"")) << e.what();
     }
-    EXPECT_EQ(StoreSchema::installedVersion(db()), StoreSchema::CurrentVersion - 1);
+    EXPECT_EQ(StoreSchema::installedVersion(db()), VersionWithoutChecks);
     EXPECT_EQ(Sql::scalar(db(), "select FJE from FuKuan where FDH='YF1'").toString(), "1,000");
 
     Sql::exec(db(), "update FuKuan set FJE=1000 where FDH='YF1'");

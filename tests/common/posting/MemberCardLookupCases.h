@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/db/Sql.h"
+#include "common/db/SqlDialect.h"
+#include "db/CardKeys.h"
 
 #include <QSqlDatabase>
 
@@ -9,11 +11,22 @@
 // that takes the lowest id of either match reaches it for "1001".
 namespace MemberCardLookupCases {
 
+// Crossed cards are refused by the store today; a store kept from before may still hold them. They
+// are written with the store's guard lifted, which is then made again as an upgrade makes it.
+inline void insertAsAnOlderStoreHeldThem(QSqlDatabase db, const QString &insert)
+{
+    const QString on = SqlDialect::of(db).isPostgres() ? QStringLiteral(" on ICCardMsg") : QString();
+    for (const char *trigger : CardKeys::Triggers)
+        Sql::run(db, QStringLiteral("drop trigger if exists %1").arg(QLatin1String(trigger)) + on);
+    Sql::exec(db, insert);
+    CardKeys::create(db);
+}
+
 inline void addCrossedCards(QSqlDatabase db)
 {
-    Sql::exec(db, "insert into ICCardMsg(CardNo,CardNNo,CardTypeNo,CardStat,HY_Name) values "
-                  "('2002','1001','VIP','启用','乙'),('1001','C1','VIP','启用','甲'),"
-                  "('4004','5005','VIP','启用','丁'),('5005','B5','VIP','禁用','丙')");
+    insertAsAnOlderStoreHeldThem(db, QStringLiteral("insert into ICCardMsg(CardNo,CardNNo,CardTypeNo,CardStat,HY_Name) values "
+                                                    "('2002','1001','VIP','启用','乙'),('1001','C1','VIP','启用','甲'),"
+                                                    "('4004','5005','VIP','启用','丁'),('5005','B5','VIP','禁用','丙')"));
 }
 
 enum class Reached { Member, DisabledCard, NoCard };
