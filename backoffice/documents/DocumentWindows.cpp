@@ -1,5 +1,6 @@
 #include "DocumentWindows.h"
 
+#include "TFM_Group.h"
 #include "TFM_JXC.h"
 #include "TFM_NowDepot.h"
 #include "backoffice/core/TFM_Data.h"
@@ -13,6 +14,8 @@ DocumentWindows::DocumentWindows(ShellContext shell, TFM_BasicSet &goodsPicker, 
     m_nowDepot = new TFM_NowDepot(
         *main.data(), m_shell.settings, [&main](const QString &action) { return main.runAction(action); }, &main);
     m_nowDepot->setActionCheck([&main](const QString &action) { return main.hasAction(action); });
+    m_group = new TFM_Group(*main.data(), &main);
+    m_nowDepot->setGroupPreset([this](const GroupPreset &p) { m_group->preset(p.goodsCode, p.caption); });
     m_jxc = new TFM_JXC(*main.data(), m_shell.settings, goodsPicker, *m_nowDepot, &main);
     m_jxc->setSettingsOpener(std::move(openSettings));
     m_jxc->setPrinting(m_shell.programDir, std::move(openPrintSettings));
@@ -49,4 +52,7 @@ void DocumentWindows::registerActions()
                                      }});
     m_shell.main.registerAction({QStringLiteral("A_Depot_NowDepot"), QStringLiteral("当前库存"), {}, true,
                                  [this] { m_nowDepot->showQuery(QStringLiteral("当前库存查询")); }});
+    // No caption of its own: only the current-stock window runs it, after naming the combination.
+    m_shell.main.registerAction({QStringLiteral("BS_BrowGroup"), {}, QStringLiteral("添加组合"), true,
+                                 [this] { m_group->showCombination(); }});
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 class TFM_BasicSet;
+class TFM_Group;
 class TFM_JXC;
 class TFM_NowDepot;
 
@@ -27,4 +28,5 @@ private:
     ShellContext m_shell;
     TFM_JXC *m_jxc = nullptr;
     TFM_NowDepot *m_nowDepot = nullptr;
+    TFM_Group *m_group = nullptr;
 };

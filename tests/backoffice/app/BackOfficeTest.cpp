@@ -196,7 +196,7 @@ TEST_P(BackOfficeTest, ActionsRunByNameAreRegisteredAndAnUnknownOneIsSaid)
 {
     ASSERT_TRUE(start("00", TestDatabase::AdminPassword));
     for (const char *name : {"BS_GoodsEdit", "A_SysSet", "A_PrintSet", "EditPass", "OpenAccounts", "About",
-                             "ShowReport", "BS_BaoJing"})
+                             "ShowReport", "BS_BaoJing", "BS_BrowGroup"})
         EXPECT_TRUE(backOffice->main().hasAction(name)) << name;
 
     EXPECT_FALSE(backOffice->main().runAction("BS_NoSuchWindow"));
