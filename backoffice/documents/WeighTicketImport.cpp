@@ -118,8 +118,11 @@ void WeighTicketImport::importAndAudit(const QString &kind, const WeighTicket &t
     DocumentEntry &entry = page.entry();
     // Always a new document of its own: "新 单" settles the one shown first, as the clerk's would.
     pageButton(page, "NewButton")->click();
-    if (!entry.isEditable() || !entry.number().isEmpty())
-        return; // the clerk kept the document shown
+    if (!entry.isEditable() || !entry.number().isEmpty()) {
+        // The document shown stays (the clerk kept it, or the page shows documents read-only).
+        Prompt::instance().inform(NoNewDocument);
+        return;
+    }
     if (!importTicket(kind, ticket))
         return;
     pageButton(page, "AuditButton")->click();

@@ -314,6 +314,62 @@ TEST_P(WeighTicketWindowTest, ConfirmingADiscountedSalesTicketAuditsItInANewDocu
     closeWindow({false});
 }
 
+// "确认审核" never takes a ticket into the document shown: a purchase keyed in and not yet audited
+// stays as it is, and a new document of its own takes the ticket.
+TEST_P(WeighTicketWindowTest, ConfirmingNeverTakesTheDocumentShown)
+{
+    settings.setText("CG_HuoKuanQueRen", "不需确认");
+    open(DocPage::Purchase, "采 购 入 库");
+    type("Edit1", "G2");
+    type("Edit5", "3");
+    type("Edit4", "4");
+    click("AppendButton");
+    DocumentEntry &entry = window->currentPage().entry();
+    const QString keyed = entry.number();
+    ASSERT_FALSE(keyed.isEmpty());
+    bool shown = false;
+    whileTicketsShow([&](TFM_OutFind &w) {
+        shown = true;
+        chooseTicket(w, "GB001");
+        w.findChild<QPushButton *>("ConfirmAuditButton")->click();
+        EXPECT_EQ(listed(w), QStringList({"GB002"}));
+    });
+    weighButton()->click();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(prompt.texts().contains("审核成功！")) << prompt.texts().join(' ').toStdString();
+    EXPECT_EQ(text("select FOld_DH from CG_GoDepot_M where DH=?", {keyed}), "");
+    EXPECT_EQ(count("select isFlag from CG_GoDepot_M where DH=?", {keyed}), 0);
+    EXPECT_EQ(count("select count(*) from CG_GoDepot_D where DH=?", {keyed}), 1);
+    EXPECT_NE(entry.number(), keyed);
+    EXPECT_EQ(entry.header().text("FOld_DH"), "GB001");
+    EXPECT_TRUE(entry.isAudited());
+    EXPECT_EQ(settled("GB001"), 1);
+    closeWindow({false});
+}
+
+// A clerk's walk: the sales issue, 新 单, 调地磅单, a double click on the ticket, then F1 and a
+// smaller cash payment (the rest on account), Enter, and 审 核.
+TEST_P(WeighTicketWindowTest, AClerkTakesASalesTicketAndPaysPartOnAccount)
+{
+    open(DocPage::Sales, "销 售 出 库");
+    click("NewButton");
+    importByDoubleClick("GB101");
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    QLineEdit *cash = find<QLineEdit>("Field_XJ_JE");
+    ASSERT_TRUE(cash);
+    EXPECT_EQ(Decimal::parse(cash->text())->toString(), "65");
+    cash->selectAll();
+    QTest::keyClicks(cash, "60");
+    QTest::keyClick(cash, Qt::Key_Return);
+    EXPECT_EQ(window->currentPage().entry().header().decimal("GZ_JE").toString(), "5");
+    click("AuditButton");
+    EXPECT_TRUE(prompt.texts().contains("审核成功！")) << prompt.texts().join(' ').toStdString();
+    EXPECT_EQ(settled("GB101"), 1);
+    EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select sum(FJE) from ShouKuan where FClientNO='C1'")).toString(), "5");
+    EXPECT_EQ(count("select count(*) from ShouKuan where FGroup='优惠'"), 1);
+    closeWindow({false});
+}
+
 // A sales page without a new document takes no ticket; a ticket whose goods have no stock row in
 // its warehouse gives a line without a code, which is refused.
 TEST_P(WeighTicketWindowTest, RefusedSalesImports)
