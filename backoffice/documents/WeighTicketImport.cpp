@@ -105,6 +105,11 @@ bool WeighTicketImport::importTicket(const QString &kind, const WeighTicket &tic
         Prompt::instance().inform(NoNewDocument);
         return false;
     }
+    // A ticket weighs goods received or issued: a return would post it with the wrong sign.
+    if (entry.isReturn()) {
+        Prompt::instance().inform(ReturnRefused);
+        return false;
+    }
     if (WeighTickets::isImported(m_data.ADOConn(), kind, ticket.ticketNumber())) {
         Prompt::instance().inform(AlreadyImported);
         return false;

@@ -44,6 +44,7 @@ public:
 
     static inline const QString NoNewDocument = QStringLiteral("请首先添加新单！");
     static inline const QString AlreadyImported = QStringLiteral("此过磅单已经导入单据！");
+    static inline const QString ReturnRefused = QStringLiteral("退货单不能导入过磅单！");
 
 private:
     JXCPage &pageOf(const QString &kind) const;

@@ -443,6 +443,34 @@ TEST_P(WeighTicketWindowTest, TheButtonShowsOnlyWithAWeighbridge)
     EXPECT_FALSE(window->page(DocPage::Transfer).findChild<QPushButton *>("WeighTicketButton"));
 }
 
+// A ticket weighs goods received or issued: a return document takes none, neither by a double
+// click nor by "确认审核".
+TEST_P(WeighTicketWindowTest, AReturnTakesNoTicket)
+{
+    struct Case
+    {
+        DocPage page;
+        const char *caption;
+        const char *ticket;
+    };
+    for (const Case &c : {Case{DocPage::Purchase, "采 购 退 货", "GB001"}, Case{DocPage::Sales, "销 售 退 货", "GB101"}}) {
+        prompt.messages.clear();
+        open(c.page, c.caption);
+        click("NewButton");
+        importByDoubleClick(c.ticket);
+        whileTicketsShow([&](TFM_OutFind &w) {
+            chooseTicket(w, c.ticket);
+            w.findChild<QPushButton *>("ConfirmAuditButton")->click();
+        });
+        weighButton()->click();
+        EXPECT_EQ(prompt.texts().count(WeighTicketImport::ReturnRefused), 2) << prompt.texts().join(' ').toStdString();
+        EXPECT_EQ(window->currentPage().entry().lines().rowCount(), 0);
+        EXPECT_EQ(settled(c.ticket), 0);
+        closeWindow({false});
+    }
+    EXPECT_EQ(count("select count(*) from CG_GoDepot_M where isFlag=1") + count("select count(*) from XS_OutDepot_M where isFlag=1"), 0);
+}
+
 INSTANTIATE_DB_TEST_SUITE(WeighTicketWindowTest);
 
 } // namespace
