@@ -68,7 +68,10 @@ Connection::Connection(const QString &enciphered, const QString &programDir)
 Connection::~Connection()
 {
     PreparedStatement::connectionLost(ConnectionName);
-    QSqlDatabase::database(ConnectionName, false).close();
+    QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
+    db.close();
+    // Closed on purpose: without a database name it is no lost server connection to open again.
+    db.setDatabaseName(QString());
 }
 
 QSqlDatabase Connection::database() const
