@@ -12,6 +12,7 @@
 #include "SalesPage.h"
 #include "TFM_JXCFind.h"
 #include "TFM_NowDepot.h"
+#include "WeighTicketImport.h"
 #include "common/posting/StockPosting.h"
 #include "backoffice/core/TFM_Data.h"
 #include "backoffice/masterdata/TFM_BasicSet.h"
@@ -127,13 +128,19 @@ TFM_JXC::TFM_JXC(TFM_Data &data, const Settings &settings, TFM_BasicSet &goodsPi
     // Every page audits its document the same way; the kind decides what is posted.
     for (JXCPage *each : m_pages) {
         DocumentEntry &entry = each->entry();
-        connect(each, &JXCPage::auditRequested, this, [&entry, auditSettings, context] {
-            guarded([&] { DocumentAudit(entry, context(), auditSettings()).run(); });
+        connect(each, &JXCPage::auditRequested, this, [this, &entry, auditSettings, context] {
+            guarded([&] {
+                // A weighbridge ticket is settled only once the store has committed the audit.
+                if (DocumentAudit(entry, context(), auditSettings()).run() == DocumentAudit::Result::Audited)
+                    m_weighTickets->documentAudited(entry);
+            });
         });
     }
     m_purchase = new PurchasePage(page(DocPage::Purchase));
     new DirectShipPage(page(DocPage::DirectShip), settings);
     m_sales = new SalesPage(page(DocPage::Sales), settings);
+    m_weighTickets = new WeighTicketImport(data, page(DocPage::Purchase), *m_purchase, page(DocPage::Sales), *m_sales,
+                                           [this] { return m_programDir; }, this);
 }
 
 TFM_JXC::~TFM_JXC()
@@ -193,6 +200,7 @@ void TFM_JXC::BookChange()
     if (drillDown && !m_drillDownNumber.isEmpty())
         page.entry().load(m_drillDownNumber);
     page.setUp(drillDown);
+    m_weighTickets->showButtons();
     // The sales discounts, per line and for the whole order, are typed only when the settings ask.
     const bool discountsTyped = m_settings.text(QStringLiteral("XS_ZheKou")) == QStringLiteral("手动输入");
     page.setLineDiscountTyped(discountsTyped);

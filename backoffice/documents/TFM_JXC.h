@@ -23,6 +23,7 @@ class TFM_BasicSet;
 class TFM_NowDepot;
 class TFM_Data;
 class TFM_JXCFind;
+class WeighTicketImport;
 
 // The document entry window: one page per document kind in the notebook `Book`. The main
 // window's actions choose the page and its captions; a report shows a document read-only.
@@ -56,6 +57,8 @@ public:
     void showPrevious();
     void showNext();
     TFM_JXCFind &finder() const { return *m_finder; }
+    // "调地磅单" of the purchase and sales pages.
+    WeighTicketImport &weighTickets() const { return *m_weighTickets; }
     const FoundDocuments &found(DocPage page) const { return m_found[int(page)]; }
 
     QMenu *menu() const { return m_menu; }
@@ -107,6 +110,7 @@ private:
     std::array<FoundDocuments, DocPageCount> m_found;
     PurchasePage *m_purchase = nullptr;
     SalesPage *m_sales = nullptr;
+    WeighTicketImport *m_weighTickets = nullptr;
     QString m_drillDownNumber;
     std::function<void(int tab)> m_openSettings;
     QString m_programDir;

@@ -161,6 +161,20 @@ void reopenLost()
     }
 }
 
+bool openEnciphered(const QString &connectionName, const QString &enciphered, const QString &programDir, QString *error)
+{
+    SystemIni ini(programDir);
+    if (!ini.load())
+        return fail(error, ini.errorString());
+    const auto deciphered = text::DecryptStr(enciphered, ini.cipherKey());
+    if (!deciphered)
+        return fail(error, SettingsWrongMessage);
+    const auto parts = ConnectionParts::fromText(*deciphered);
+    if (!parts)
+        return fail(error, SettingsWrongMessage);
+    return open(connectionName, *parts, programDir, error);
+}
+
 Result connectDatabase(const QString &connectionName, const QString &programDir, const QString &databaseName)
 {
     Result result;

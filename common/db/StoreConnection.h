@@ -34,6 +34,12 @@ inline const QStringList EmbeddedFileSuffixes{QString(), QStringLiteral("-wal"),
 Result connectDatabase(const QString &connectionName, const QString &programDir,
                        const QString &databaseName = {});
 
+// Opens `connectionName` from an enciphered connection text of the same form as ConStr (the
+// weighbridge's OutConStr), deciphered with the key of System.ini in `programDir`. Sets the error
+// text and returns false on failure.
+bool openEnciphered(const QString &connectionName, const QString &enciphered, const QString &programDir,
+                    QString *error = nullptr);
+
 // Opens a connection from known parts; sets the error text and returns false on failure.
 // `createIfMissing` lets the set-up tool create a new embedded file; start-up never does.
 bool open(const QString &connectionName, const ConnectionParts &parts, const QString &programDir,

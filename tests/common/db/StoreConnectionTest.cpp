@@ -62,6 +62,22 @@ TEST_P(StoreConnectionTest, ConnectsThroughTheEncipheredConnectionText)
     EXPECT_EQ(Sql::scalar(store, "select FName from PerMsg where FNo='00'").toString(), "管理员");
 }
 
+// A second database named by an enciphered text of the same form (the weighbridge's) opens on a
+// connection of its own; a text that is no enciphered connection is refused in words of its own.
+TEST_P(StoreConnectionTest, OpensAConnectionOfItsOwnFromAnEncipheredText)
+{
+    writeIni(database().parts().toText(), {}, "k2");
+    QString error;
+    ASSERT_TRUE(StoreConnection::openEnciphered(Connection, text::EncryptStr(database().parts().toText(), "k2"),
+                                                database().programDir(), &error))
+        << error.toStdString();
+    EXPECT_EQ(Sql::scalar(QSqlDatabase::database(Connection, false), "select FName from PerMsg where FNo='00'").toString(), "管理员");
+    for (const QString &wrong : {QStringLiteral("Provider=SQLOLEDB.1;Data Source=gb"), text::EncryptStr("a;b;c", "k2")}) {
+        EXPECT_FALSE(StoreConnection::openEnciphered(Connection, wrong, database().programDir(), &error));
+        EXPECT_EQ(error, StoreConnection::SettingsWrongMessage);
+    }
+}
+
 // Connecting again closes the connection first; a statement kept on it prepares itself anew.
 TEST_P(StoreConnectionTest, AKeptStatementWorksAfterConnectingAgain)
 {
