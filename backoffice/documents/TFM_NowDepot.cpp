@@ -372,7 +372,7 @@ void TFM_NowDepot::movementDetail(const QString &list, const QString &action)
     if (!guarded([&] { today = SqlDates::toDate(m_data.ServerDate()); }))
         return;
     if (m_detailPreset)
-        m_detailPreset({action, today.addDays(-365), today, m_rows->text(QStringLiteral("FIncode"))});
+        m_detailPreset({action, today.addDays(-365), today, m_rows->text(QStringLiteral("FIncode")), {}});
     m_runAction(action);
 }
 
