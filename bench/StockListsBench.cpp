@@ -55,7 +55,8 @@ void fillGoods(QSqlDatabase db)
                                       "(i % 40) + 0.5, '12' from n"));
 }
 
-// Every kind of movement over 2026, each goods item's rows spread over the year and the warehouses.
+// Every kind of movement over 2026, each goods item's rows spread over the year and the warehouses;
+// one opening row per goods item, as the opening-stock screen keeps it.
 void fillJournal(QSqlDatabase db)
 {
     fillGoods(db);
@@ -66,9 +67,9 @@ void fillJournal(QSqlDatabase db)
                      + QStringLiteral("select ") + date
                      + QStringLiteral(", 'G' || (i * 7 % %1), "
                                       "case when i % 10 in (1, 3, 5, 7) then -1 - (i % 3) else 1 + (i % 5) end, 0, "
-                                      "case i % 10 when 0 then '采购' when 1 then '销售' when 2 then '调入' when 3 then '调出' "
-                                      "when 4 then '盘盈' when 5 then '盘亏' when 6 then '其它入库' when 7 then '其它出库' "
-                                      "when 8 then '采购' else '期初' end, "
+                                      "case when i < %1 then '期初' when i % 10 in (0, 8, 9) then '采购' when i % 10 = 1 then '销售' "
+                                      "when i % 10 = 2 then '调入' when i % 10 = 3 then '调出' when i % 10 = 4 then '盘盈' "
+                                      "when i % 10 = 5 then '盘亏' when i % 10 = 6 then '其它入库' else '其它出库' end, "
                                       "'0' || (i / 10 % %2), '张三' from n")
                            .arg(Goods)
                            .arg(Warehouses));
