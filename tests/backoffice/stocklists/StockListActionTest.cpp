@@ -3,6 +3,7 @@
 
 #include "backoffice/app/BackOffice.h"
 #include "backoffice/core/TFM_Data.h"
+#include "backoffice/documents/JXCPage.h"
 #include "backoffice/documents/TFM_JXC.h"
 #include "backoffice/stocklists/TFM_JXCHZ.h"
 #include "common/db/DataSet.h"
@@ -12,6 +13,7 @@
 #include "common/ui/GridExportDialog.h"
 #include "tests/backoffice/app/VantoryStart.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -198,6 +200,15 @@ TEST_P(StockListActionTest, TheSalesDocumentsDetailButtonListsItsClientsLinesOfT
     ASSERT_TRUE(start("00", TestDatabase::AdminPassword));
     prompt.messages.clear();
     TFM_JXC &documents = *backOffice->main().findChild<TFM_JXC *>("FM_JXC");
+    // Only the purchase and sales pages have the button, and the same item in a second drop-down.
+    for (DocPage kind : {DocPage::Purchase, DocPage::Sales, DocPage::Transfer, DocPage::OtherIssue}) {
+        QWidget &page = documents.page(kind);
+        auto *button = page.findChild<QPushButton *>("DetailButton");
+        auto *item = page.findChild<QAction *>("DetailAction");
+        const QString caption = kind == DocPage::Purchase ? "入库调阅" : kind == DocPage::Sales ? "出库调阅" : QString();
+        EXPECT_EQ(button ? button->text() : QString(), caption);
+        EXPECT_EQ(item ? item->text() : QString(), caption);
+    }
     documents.prepareDrillDown(DocPage::Sales, "销售管理-[销售出库]", "XS1");
     QTimer::singleShot(0, &backOffice->main(), [this, &documents] {
         readListWindowWhenShown();
