@@ -113,9 +113,11 @@ struct ListWindow
 EngineWindows<ListWindow> summaryWindows(QStringLiteral("movement_summary"), fillJournal);
 EngineWindows<ListWindow> detailWindows(QStringLiteral("detail_list"), fillPurchases);
 
-// The footers, computed meanwhile on their own connection; milliseconds waited for them.
+// The footers, asked for as the grid's footer row asks when it paints (which starts their query
+// on a connection of their own) and then waited for; milliseconds waited.
 double waitForFooters(benchmark::State &state, const ListGridModel &model)
 {
+    benchmark::DoNotOptimize(model.footerText(0, 1));
     state.PauseTiming();
     QElapsedTimer timer;
     timer.start();

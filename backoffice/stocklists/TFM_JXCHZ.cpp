@@ -412,13 +412,7 @@ void TFM_JXCHZ::printPage()
     const auto [from, to] = pageDates(page);
     const QStringList lines{windowTitle(), GridPrint::dateAndOperatorLine(QDate::currentDate(), m_data.session().CurOperName),
                             QStringLiteral("统计日期：从") + SqlDates::dateText(from) + QStringLiteral("到") + SqlDates::dateText(to)};
-    std::unique_ptr<QTextDocument> document;
-    if (!guarded([&] { document = GridPrint::document(*m_models[page], lines); }))
-        return;
-    if (m_preview)
-        m_preview(*document);
-    else
-        GridPrint::showPreview(*document);
+    GridPrint::previewList(*m_models[page], lines, m_preview);
 }
 
 void TFM_JXCHZ::exportPage()
