@@ -191,6 +191,8 @@ void detailList(benchmark::State &state, BenchEngine engine)
     TFM_JXCHZ &window = *list->window;
     window.applyPreset({QStringLiteral("A_CGGoDepotMX"), QDate(2026, 1, 1), QDate(2026, 12, 31), {}, {}});
     window.prepare(TFM_JXCHZ::PurchasePage, QStringLiteral("采购明细表"));
+    double footers = 0;
+    int runs = 0;
     for (auto _ : state) {
         if (!window.runPurchaseDetail()) {
             state.SkipWithError("the list failed");
@@ -198,24 +200,30 @@ void detailList(benchmark::State &state, BenchEngine engine)
         }
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(window.ADO_CGGoDepotMX()->rowCount());
-        waitForFooters(state, window.model(TFM_JXCHZ::PurchasePage));
+        footers += waitForFooters(state, window.model(TFM_JXCHZ::PurchasePage));
+        ++runs;
     }
     state.counters["rows_held"] = window.ADO_CGGoDepotMX()->rowsHeld();
+    state.counters["footers_after_ms"] = runs ? footers / runs : 0;
 }
 
+// A fixed count of runs: each waits for its footers, which the benchmark's own timing leaves out.
 void registerAll()
 {
     for (BenchEngine engine : {BenchEngine::Sqlite, BenchEngine::Postgres}) {
         const std::string name = engineName(engine);
         benchmark::RegisterBenchmark(("BM_MovementSummary/" + name + "/all_warehouses").c_str(),
                                      [engine](benchmark::State &state) { movementSummary(state, engine, false); })
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
         benchmark::RegisterBenchmark(("BM_MovementSummary/" + name + "/one_warehouse").c_str(),
                                      [engine](benchmark::State &state) { movementSummary(state, engine, true); })
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
         benchmark::RegisterBenchmark(("BM_DetailList/" + name).c_str(),
                                      [engine](benchmark::State &state) { detailList(state, engine); })
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(10);
     }
 }
 

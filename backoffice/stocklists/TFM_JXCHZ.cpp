@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStackedWidget>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
