@@ -236,6 +236,33 @@ TEST_P(StockListActionTest, TheSalesDocumentsDetailButtonListsItsClientsLinesOfT
     EXPECT_EQ(shown.from, serverDate());
 }
 
+// "入库调阅" on a saved purchase receipt of 供应商甲: that provider's lines of the goods.
+TEST_P(StockListActionTest, ThePurchaseDocumentsDetailButtonListsItsProvidersLines)
+{
+    purchase("CG1", QDate::currentDate(), "01");
+    purchase("CG2", QDate::currentDate().addDays(-3), "02");
+    Sql::exec(db(), "update CG_GoDepot_M set FProvider='P2' where DH='CG2'");
+    Sql::exec(db(), "insert into ClientMsg(FNo,FName,JName,dwType) values('P2','供应商甲乙','GYSJY','供应商')");
+    ASSERT_TRUE(start("00", TestDatabase::AdminPassword));
+    prompt.messages.clear();
+    TFM_JXC &documents = *backOffice->main().findChild<TFM_JXC *>("FM_JXC");
+    documents.prepareDrillDown(DocPage::Purchase, "进货管理-[采购入库]", "CG1");
+    QTimer::singleShot(0, &backOffice->main(), [this, &documents] {
+        readListWindowWhenShown();
+        if (auto *item = documents.page(DocPage::Purchase).findChild<QAction *>("DetailAction"))
+            item->trigger();
+        documents.reject();
+    });
+    documents.exec();
+    EXPECT_EQ(shown.title, "采购明细表");
+    EXPECT_EQ(shown.keywordLabel, "供应商");
+    EXPECT_EQ(shown.keyword, "供应商甲");
+    EXPECT_EQ(shown.code, "A1");
+    EXPECT_EQ(shown.to, serverDate());
+    EXPECT_EQ(shown.numbers, QStringList{"CG1"});
+    EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join('|').toStdString();
+}
+
 // A clerk of warehouse 02 with the purchase list: the summary and the list from the menu, with
 // only 02's movements, typed filters, and the export.
 TEST_P(StockListActionTest, AClerkWalksTheSummaryAndThePurchaseList)
