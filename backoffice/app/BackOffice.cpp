@@ -11,6 +11,7 @@
 #include "backoffice/reports/ReportWindows.h"
 #include "backoffice/reports/ReportRunWindows.h"
 #include "backoffice/reports/TFM_Report.h"
+#include "backoffice/stocklists/StockListWindows.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -47,6 +48,7 @@ void BackOffice::createWindows()
                                             [this](const QString &name, bool withPortGroup) {
                                                 m_core->openPrintSettings(name, withPortGroup);
                                             });
+    m_stockLists = std::make_unique<StockListWindows>(shell, *m_documents);
     m_promotions = std::make_unique<PromotionWindows>(shell, m_masterData->picker());
     m_finance = std::make_unique<FinanceWindows>(shell, m_masterData->picker(), [this](int tab) { m_core->openSettings(tab); },
                                                  [this](const QString &name) { m_core->openPrintSettings(name, false); });

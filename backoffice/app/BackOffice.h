@@ -15,6 +15,7 @@ class MasterDataWindows;
 class PromotionWindows;
 class ReportWindows;
 class ReportRunWindows;
+class StockListWindows;
 
 // Vantory assembled: the main window and each subsystem's windows and actions.
 class BackOffice
@@ -43,6 +44,7 @@ private:
     std::unique_ptr<CoreWindows> m_core;
     std::unique_ptr<MasterDataWindows> m_masterData;
     std::unique_ptr<DocumentWindows> m_documents;
+    std::unique_ptr<StockListWindows> m_stockLists;
     std::unique_ptr<CardWindows> m_cards;
     std::unique_ptr<PromotionWindows> m_promotions;
     std::unique_ptr<FinanceWindows> m_finance;

@@ -67,6 +67,13 @@ const QList<Section> &sections()
     return all;
 }
 
+QString pageButtonCaption(const QString &entry, const QString &actionCaption)
+{
+    if (entry == QLatin1String("A_Depot_JXCHZ"))
+        return QStringLiteral("进销存变动表");
+    return actionCaption;
+}
+
 const QStringList &menusNeedingOpenAccounts()
 {
     static const QStringList titles = {QStringLiteral("销售管理"), QStringLiteral("进货管理"), QStringLiteral("仓库管理"),

@@ -42,6 +42,9 @@ const QList<Menu> &menus();
 // A menu entry that opens a submenu of actions.
 QStringList submenu(const QString &entry);
 const QList<Section> &sections();
+// What a section page's button of an action reads: the action's caption, unless the page shows a
+// shorter one (仓库管理's "进销存变动表" for 商品进销存变动表).
+QString pageButtonCaption(const QString &entry, const QString &actionCaption);
 
 // Menus and menu entries usable only once the accounts are opened, or only before.
 const QStringList &menusNeedingOpenAccounts();

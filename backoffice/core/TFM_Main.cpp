@@ -200,7 +200,7 @@ void TFM_Main::buildMenus()
                 continue;
             auto *button = new QToolButton(panel);
             button->setObjectName(QStringLiteral("Btn_") + (action ? entry : QStringLiteral("EditPass")));
-            button->setText(action ? action->text() : entry);
+            button->setText(action ? MainLayout::pageButtonCaption(entry, action->text()) : entry);
             button->setFixedSize(100, 90);
             button->setProperty("pageButton", true);
             // The window is already on screen when the buttons are made after the login, and a

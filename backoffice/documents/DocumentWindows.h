@@ -21,6 +21,7 @@ public:
                     std::function<void(const QString &documentName)> openPrintSettings);
 
     TFM_JXC &documentWindow() { return *m_jxc; }
+    TFM_NowDepot &stockWindow() { return *m_nowDepot; }
 
 private:
     void registerActions();

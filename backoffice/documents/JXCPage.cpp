@@ -475,6 +475,8 @@ QWidget *JXCPage::buildButtons()
     m_auditButton->setVisible(m_layout.auditable);
     button(QStringLiteral("查 询"), QStringLiteral("FindButton"), &JXCPage::findRequested);
     button(QStringLiteral("系统设置"), QStringLiteral("SettingsButton"), &JXCPage::settingsRequested);
+    if (!m_layout.detailCaption.isEmpty())
+        button(m_layout.detailCaption, QStringLiteral("DetailButton"), &JXCPage::detailRequested);
 
     auto *more = new QToolButton(bar);
     more->setObjectName(QStringLiteral("MoreButton"));
@@ -489,6 +491,18 @@ QWidget *JXCPage::buildButtons()
     connect(printSettings, &QAction::triggered, this, &JXCPage::printSettingsRequested);
     more->setMenu(menu);
     row->addWidget(more);
+    if (!m_layout.detailCaption.isEmpty()) {
+        auto *second = new QToolButton(bar);
+        second->setObjectName(QStringLiteral("MoreButton2"));
+        second->setText(QStringLiteral(">"));
+        second->setPopupMode(QToolButton::InstantPopup);
+        auto *secondMenu = new QMenu(second);
+        QAction *detail = secondMenu->addAction(m_layout.detailCaption);
+        detail->setObjectName(QStringLiteral("DetailAction"));
+        connect(detail, &QAction::triggered, this, &JXCPage::detailRequested);
+        second->setMenu(secondMenu);
+        row->addWidget(second);
+    }
     row->addStretch();
     return bar;
 }

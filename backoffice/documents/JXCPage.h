@@ -86,6 +86,7 @@ signals:
     void findRequested();
     void printRequested();
     void printSettingsRequested();
+    void detailRequested();
     void pickerRequested(const QString &context, const QString &goodsText);
     void partnerPickerRequested(PickKind kind);
     void newRequested();

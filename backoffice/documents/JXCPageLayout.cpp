@@ -68,6 +68,7 @@ QList<JXCPageLayout> makeLayouts()
     p.page = DocPage::Purchase;
     p.titleLabels = {QStringLiteral("Label56"), QStringLiteral("Label44")};
     p.title = QStringLiteral("采 购 入 库");
+    p.detailCaption = QStringLiteral("入库调阅");
     p.flagEdit = QStringLiteral("DBEdit_isFlag0");
     p.grid = QStringLiteral("DBGridEh1");
     p.header = commonStart();
@@ -105,6 +106,7 @@ QList<JXCPageLayout> makeLayouts()
     p.page = DocPage::Sales;
     p.titleLabels = {QStringLiteral("Label8"), QStringLiteral("Label7")};
     p.title = QStringLiteral("销 售 出 库");
+    p.detailCaption = QStringLiteral("出库调阅");
     p.flagEdit = QStringLiteral("DBEdit_isFlag1");
     p.grid = QStringLiteral("DBGridEh2");
     p.header = commonStart();

@@ -64,6 +64,9 @@ struct JXCPageLayout
     QList<QStringList> headerEnterChains;
     // Header combos chosen from their list only: a typed character is refused.
     QStringList listOnly;
+    // The toolbar button (and second drop-down item) that opens the goods' detail list of the
+    // year: "入库调阅" on purchases, "出库调阅" on sales; empty on other pages.
+    QString detailCaption;
 };
 
 const JXCPageLayout &pageLayout(DocPage page);

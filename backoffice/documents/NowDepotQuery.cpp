@@ -19,13 +19,9 @@ QString suffixPattern(const QString &text)
 
 QString rightsCondition(ListQuery &query, const WarehouseRights &rights)
 {
-    QStringList marks;
-    for (int i = 0; i < rights.codes.size(); ++i) {
-        const QString name = QStringLiteral("right") + QString::number(i);
-        marks << u':' + name;
-        query.bind(name, rights.codes[i]);
-    }
-    marks << EveryWarehouse;
+    QStringList marks{EveryWarehouse};
+    if (!rights.codes.isEmpty())
+        marks.prepend(query.bindEach(QStringLiteral("right"), rights.codes));
     return QStringLiteral("FDepotNo in (") + marks.join(u',') + u')';
 }
 

@@ -16,6 +16,7 @@
 #include "common/posting/StockPosting.h"
 #include "backoffice/core/TFM_Data.h"
 #include "backoffice/masterdata/TFM_BasicSet.h"
+#include "common/db/SqlDates.h"
 #include "common/settings/Settings.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/print/SystemReportOutput.h"
@@ -120,6 +121,9 @@ TFM_JXC::TFM_JXC(TFM_Data &data, const Settings &settings, TFM_BasicSet &goodsPi
         connect(page, &JXCPage::previousRequested, this, [this] { guarded([this] { showPrevious(); }); });
         connect(page, &JXCPage::nextRequested, this, [this] { guarded([this] { showNext(); }); });
         connect(page, &JXCPage::contextMenuRequested, this, [this](const QPoint &at) { m_menu->popup(at); });
+        connect(page, &JXCPage::detailRequested, this, [this, pageKind = kind.page] {
+            guarded([&] { openMovementDetail(pageKind); });
+        });
     }
     const auto auditSettings = [this] {
         return AuditSettings{refusesNegativeStock(m_settings.text(QStringLiteral("CG_FuKuCun"))),
@@ -458,4 +462,29 @@ void TFM_JXC::showPrevious()
 void TFM_JXC::showNext()
 {
     step(m_found[int(currentPage().entry().kind().page)].next());
+}
+
+// "入库调阅" / "出库调阅": the current line's goods over the year up to the server's date, and only
+// the chosen provider's or client's lines when the document names one.
+void TFM_JXC::openMovementDetail(DocPage kind)
+{
+    const bool purchase = kind == DocPage::Purchase;
+    const QString action = purchase ? QStringLiteral("A_CGGoDepotMX") : QStringLiteral("A_XS_OutDepotMX");
+    DocumentEntry &document = entry(kind);
+    if (!document.lines().isOpen() || document.lines().isEmpty())
+        return;
+    if (!m_openDetail) {
+        Prompt::instance().inform(Prompt::notProvidedMessage(purchase ? QStringLiteral("采购明细表") : QStringLiteral("销售明细表")));
+        return;
+    }
+    const QDate today = SqlDates::toDate(m_data.ServerDate());
+    MovementDetailPreset preset{action, today.addDays(-365), today, document.lines().text(QStringLiteral("Fincode")), {}};
+    const QString partnerNo =
+        document.hasDocument() ? document.header().text(purchase ? QStringLiteral("FProvider") : QStringLiteral("FClientNO")).trimmed()
+                               : QString();
+    if (!partnerNo.isEmpty())
+        preset.partner = m_data.ReadFieldValue(QStringLiteral("ClientMsg"), QStringLiteral("FName"),
+                                               {QStringLiteral("FNo=?"), {partnerNo}})
+                             .trimmed();
+    m_openDetail(preset);
 }

@@ -4,6 +4,7 @@
 #include "DocumentPrint.h"
 #include "DocumentReplacement.h"
 #include "FoundDocuments.h"
+#include "TFM_NowDepot.h"
 #include "backoffice/masterdata/PickCaller.h"
 
 #include <QDialog>
@@ -71,6 +72,13 @@ public:
         m_programDir = programDir;
         m_openPrintSettings = std::move(openPrintSettings);
     }
+    // "入库调阅" / "出库调阅": what the detail list is to show, handed to the opener of that list.
+    void setMovementDetailOpener(std::function<void(const MovementDetailPreset &)> opener)
+    {
+        m_openDetail = std::move(opener);
+    }
+    void openMovementDetail(DocPage page);
+
     // Where prints go instead of the system's printers (tests); not owned.
     void setReportOutput(ReportOutput *output) { m_output = output; }
     // "打 印", "单据打印" and Ctrl+S (the template designer) on the page shown.
@@ -116,4 +124,5 @@ private:
     QString m_programDir;
     std::function<void(const QString &documentName)> m_openPrintSettings;
     ReportOutput *m_output = nullptr;
+    std::function<void(const MovementDetailPreset &)> m_openDetail;
 };

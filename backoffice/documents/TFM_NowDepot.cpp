@@ -372,7 +372,7 @@ void TFM_NowDepot::movementDetail(const QString &list, const QString &action)
     if (!guarded([&] { today = SqlDates::toDate(m_data.ServerDate()); }))
         return;
     if (m_detailPreset)
-        m_detailPreset({action, today.addDays(-365), today, m_rows->text(QStringLiteral("FIncode"))});
+        m_detailPreset({action, today.addDays(-365), today, m_rows->text(QStringLiteral("FIncode")), {}});
     m_runAction(action);
 }
 
@@ -397,13 +397,7 @@ void TFM_NowDepot::printList()
 {
     const QStringList lines{ExportName, QStringLiteral("打印日期：") + SqlDates::dateTimeText(QDateTime::currentDateTime())
                                             + QStringLiteral("  制单：") + m_data.session().CurOperName};
-    std::unique_ptr<QTextDocument> document;
-    if (!guarded([&] { document = GridPrint::document(*m_model, lines); }))
-        return;
-    if (m_preview)
-        m_preview(*document);
-    else
-        GridPrint::showPreview(*document);
+    GridPrint::previewList(*m_model, lines, m_preview);
 }
 
 void TFM_NowDepot::toggleTree()

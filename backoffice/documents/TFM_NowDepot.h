@@ -28,6 +28,7 @@ struct MovementDetailPreset
     QDate from;
     QDate to;
     QString goodsCode;
+    QString partner; // the document's provider or client: the list then shows that partner's lines only
 };
 
 // What "查看组合" hands to the goods-combination list before it runs BS_BrowGroup.

@@ -41,6 +41,17 @@ QString ListQuery::sql() const
     return text;
 }
 
+QString ListQuery::bindEach(const QString &stem, const QStringList &values)
+{
+    QStringList marks;
+    for (int i = 0; i < values.size(); ++i) {
+        const QString name = stem + QString::number(i);
+        marks << u':' + name;
+        bind(name, values[i]);
+    }
+    return marks.join(u',');
+}
+
 ListQuery ListQuery::orderedBy(const QString &field, bool ascending) const
 {
     Sql::requireIdentifier(field);

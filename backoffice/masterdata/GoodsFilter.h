@@ -20,6 +20,8 @@ struct ListQuery
 
     QString sql() const;
     void bind(const QString &name, const QVariant &value) { params.append({name, value}); }
+    // Binds each value as stem0, stem1, ...; the placeholders joined by commas, for "in (...)".
+    QString bindEach(const QString &stem, const QStringList &values);
     // The same rows in the order of one column; the field must be a plain identifier.
     ListQuery orderedBy(const QString &field, bool ascending) const;
     // Sets the DataSet's query and its values; the caller opens it.

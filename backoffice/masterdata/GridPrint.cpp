@@ -2,6 +2,7 @@
 
 #include "common/db/SqlDates.h"
 #include "common/print/ReportDocument.h"
+#include "common/ui/ErrorGuard.h"
 #include "common/ui/ExportTable.h"
 
 #include <QPrintPreviewDialog>
@@ -63,6 +64,17 @@ void showPreview(QTextDocument &document)
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&document](QPrinter *target) { document.print(target); });
     preview.exec();
+}
+
+void previewList(const GridModel &model, const QStringList &titleLines, const PreviewRunner &runner)
+{
+    std::unique_ptr<QTextDocument> printed;
+    if (!guarded([&] { printed = document(model, titleLines); }))
+        return;
+    if (runner)
+        runner(*printed);
+    else
+        showPreview(*printed);
 }
 
 } // namespace GridPrint

@@ -22,5 +22,8 @@ std::unique_ptr<QTextDocument> document(const GridModel &model, const QStringLis
 // Shows the print preview of a document; tests replace it to read what would be printed.
 using PreviewRunner = std::function<void(QTextDocument &document)>;
 void showPreview(QTextDocument &document);
+// A list's print: its document under the title lines, shown by the runner (the print preview when
+// it is empty). A failure to read the list is told by the error guard and nothing is shown.
+void previewList(const GridModel &model, const QStringList &titleLines, const PreviewRunner &runner);
 
 } // namespace GridPrint

@@ -337,13 +337,7 @@ void TFM_BasicSet::printList(Page page)
     QStringList lines = list.printTitle;
     if (list.dateLine)
         lines << GridPrint::dateAndOperatorLine(QDate::currentDate(), m_data.session().CurOperName);
-    std::unique_ptr<QTextDocument> document;
-    if (!guarded([&] { document = GridPrint::document(*list.model, lines); }))
-        return;
-    if (m_preview)
-        m_preview(*document);
-    else
-        GridPrint::showPreview(*document);
+    GridPrint::previewList(*list.model, lines, m_preview);
 }
 
 void TFM_BasicSet::exportList(Page page)

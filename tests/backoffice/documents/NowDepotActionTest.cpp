@@ -66,8 +66,7 @@ protected:
     bool ran = false;
 };
 
-// The detail lists are not part of Vantory yet: with the right, their button says so; without it
-// the button refuses.
+// With the right and an empty list the detail buttons do nothing; without the right they refuse.
 TEST_P(NowDepotActionTest, TheActionShowsTheStockQueryModallyAndItsButtonsTestTheirRights)
 {
     ASSERT_TRUE(start("00", TestDatabase::AdminPassword));
@@ -83,7 +82,7 @@ TEST_P(NowDepotActionTest, TheActionShowsTheStockQueryModallyAndItsButtonsTestTh
     EXPECT_EQ(admin.warehouse, "全部仓库");
     EXPECT_EQ(admin.warehouses, 3);
     EXPECT_TRUE(admin.stayedOpen);
-    EXPECT_EQ(prompt.texts(), (QStringList{"采购明细表尚未提供。", "销售明细表尚未提供。", "组合主数据为空！"}));
+    EXPECT_EQ(prompt.texts(), QStringList{"组合主数据为空！"}); // the detail lists have no row to show
 
     restart("05", "clerk");
     const Shown clerk = runAction([](QDialog &window) { window.findChild<QPushButton *>("PurchaseDetailButton")->click(); });
