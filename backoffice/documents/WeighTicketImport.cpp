@@ -11,33 +11,30 @@
 #include "common/ui/KeyedComboBox.h"
 #include "common/ui/Prompt.h"
 
+#include <QAction>
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
 
 namespace {
 
-const QString ButtonName = QStringLiteral("WeighTicketButton");
+const QString ActionName = QStringLiteral("WeighTicketAction");
 
 QPushButton *pageButton(JXCPage &page, const char *name)
 {
     return page.findChild<QPushButton *>(QLatin1String(name));
 }
 
-// "调地磅单" stands in the page's button row after the ">" menu.
-void addButton(JXCPage &page, const std::function<void()> &pressed)
+// "调地磅单" is an item of the page's second ">" menu, after the movement detail.
+void addMenuItem(JXCPage &page, const std::function<void()> &pressed)
 {
-    auto *more = page.findChild<QToolButton *>(QStringLiteral("MoreButton"));
-    QWidget *bar = more->parentWidget();
-    auto *row = qobject_cast<QHBoxLayout *>(bar->layout());
-    auto *button = new QPushButton(QStringLiteral("调地磅单"), bar);
-    button->setObjectName(ButtonName);
-    button->setAutoDefault(false);
-    row->insertWidget(row->indexOf(more) + 1, button);
-    QObject::connect(button, &QPushButton::clicked, &page, [pressed] { guarded(pressed); });
+    auto *more = page.findChild<QToolButton *>(QStringLiteral("MoreButton2"));
+    QAction *item = more->menu()->addAction(QStringLiteral("调地磅单"));
+    item->setObjectName(ActionName);
+    QObject::connect(item, &QAction::triggered, &page, [pressed] { guarded(pressed); });
 }
 
 } // namespace
@@ -53,8 +50,8 @@ WeighTicketImport::WeighTicketImport(TFM_Data &data, JXCPage &purchase, Purchase
     , m_programDir(std::move(programDir))
     , m_window(new TFM_OutFind(*this, window))
 {
-    addButton(purchase, [this] { openTickets(WeighTickets::PurchaseKind); });
-    addButton(sales, [this] { openTickets(WeighTickets::SalesKind); });
+    addMenuItem(purchase, [this] { openTickets(WeighTickets::PurchaseKind); });
+    addMenuItem(sales, [this] { openTickets(WeighTickets::SalesKind); });
     showButtons();
 }
 
@@ -66,7 +63,7 @@ bool WeighTicketImport::configured() const
 void WeighTicketImport::showButtons()
 {
     for (JXCPage *page : {&m_purchase, &m_sales})
-        page->findChild<QPushButton *>(ButtonName)->setVisible(configured());
+        page->findChild<QAction *>(ActionName)->setVisible(configured());
 }
 
 QSqlDatabase WeighTicketImport::storeDatabase() const

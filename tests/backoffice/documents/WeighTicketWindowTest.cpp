@@ -11,6 +11,7 @@
 #include "common/text/StringCipher.h"
 #include "common/ui/DataGrid.h"
 
+#include <QAction>
 #include <QDir>
 #include <QSqlError>
 #include <QStackedWidget>
@@ -104,7 +105,7 @@ protected:
     int settled(const QString &dh) const { return Sql::scalar(weighbridge(), "select JS_F from GuoBang where DH=?", {dh}).toInt(); }
 
     TFM_OutFind &tickets() const { return window->weighTickets().ticketWindow(); }
-    QPushButton *weighButton() const { return find<QPushButton>("WeighTicketButton"); }
+    QAction *weighItem() const { return find<QAction>("WeighTicketAction"); }
 
     // The ticket window is modal: what the test does there runs inside its loop; it is closed
     // afterwards when still open.
@@ -146,7 +147,7 @@ protected:
     void importByDoubleClick(const QString &dh)
     {
         whileTicketsShow([dh](TFM_OutFind &w) { doubleClickTicket(w, dh); });
-        weighButton()->click();
+        weighItem()->trigger();
     }
     QString header(const QString &table, const QString &column, const QString &dh) const
     {
@@ -204,7 +205,7 @@ TEST_P(WeighTicketWindowTest, ListsTheCompleteUnsettledTicketsOfThePagesKind)
             w.findChild<QPushButton *>("PrintButton")->click();
             EXPECT_EQ(prompt.texts().value(prompt.texts().size() - 1), "过磅单打印尚未提供。");
         });
-        weighButton()->click();
+        weighItem()->trigger();
         EXPECT_TRUE(shown);
         EXPECT_EQ(tickets().PickCaller, c.page == DocPage::Purchase ? "采购单" : "销售单");
         closeWindow({false});
@@ -252,7 +253,7 @@ TEST_P(WeighTicketWindowTest, APurchaseTicketFillsTheDocumentAndIsSettledByItsAu
         shown = true;
         EXPECT_EQ(listed(w), QStringList({"GB002"}));
     });
-    weighButton()->click();
+    weighItem()->trigger();
     EXPECT_TRUE(shown);
     Sql::exec(weighbridge(), "update GuoBang set JS_F=0 where DH='GB001'"); // as if the settle had been lost
     WeighTicket again;
@@ -293,7 +294,7 @@ TEST_P(WeighTicketWindowTest, ConfirmingADiscountedSalesTicketAuditsItInANewDocu
         EXPECT_TRUE(prompt.texts().contains("审核成功！")) << prompt.texts().join(' ').toStdString();
         EXPECT_EQ(listed(w), QStringList({"GB102", "GB103"})); // read again
     });
-    weighButton()->click();
+    weighItem()->trigger();
     ASSERT_TRUE(shown);
     EXPECT_EQ(settled("GB101"), 1);
     EXPECT_EQ(headerText("XS_OutDepot_M", "FClientNO", "GB101"), "C1");
@@ -334,7 +335,7 @@ TEST_P(WeighTicketWindowTest, ConfirmingNeverTakesTheDocumentShown)
         w.findChild<QPushButton *>("ConfirmAuditButton")->click();
         EXPECT_EQ(listed(w), QStringList({"GB002"}));
     });
-    weighButton()->click();
+    weighItem()->trigger();
     ASSERT_TRUE(shown);
     EXPECT_TRUE(prompt.texts().contains("审核成功！")) << prompt.texts().join(' ').toStdString();
     EXPECT_EQ(text("select FOld_DH from CG_GoDepot_M where DH=?", {keyed}), "");
@@ -403,7 +404,7 @@ TEST_P(WeighTicketWindowTest, AFailedStoreAuditLeavesTheTicketUnsettled)
         shown = true;
         EXPECT_FALSE(listed(w).contains("GB103"));
     });
-    weighButton()->click();
+    weighItem()->trigger();
     EXPECT_TRUE(shown);
     EXPECT_FALSE(saidInsideTransaction());
     closeWindow({false});
@@ -417,7 +418,7 @@ TEST_P(WeighTicketWindowTest, AnUnreachableWeighbridgeIsSaidOnceAndTheWindowWork
     importByDoubleClick("GB001");
     configure("sqlite;-;-;missing.db");
     prompt.messages.clear();
-    weighButton()->click();
+    weighItem()->trigger();
     EXPECT_EQ(prompt.texts(), QStringList({"地磅数据库连接失败！"}));
     EXPECT_FALSE(tickets().isVisible());
 
@@ -436,11 +437,11 @@ TEST_P(WeighTicketWindowTest, TheButtonShowsOnlyWithAWeighbridge)
         configure(configured ? QStringLiteral("sqlite;-;-;gb.db") : QString());
         for (const DocPage page : {DocPage::Purchase, DocPage::Sales}) {
             open(page);
-            EXPECT_EQ(weighButton()->isVisible(), configured);
+            EXPECT_EQ(weighItem()->isVisible(), configured);
             closeWindow({false});
         }
     }
-    EXPECT_FALSE(window->page(DocPage::Transfer).findChild<QPushButton *>("WeighTicketButton"));
+    EXPECT_FALSE(window->page(DocPage::Transfer).findChild<QAction *>("WeighTicketAction"));
 }
 
 // A ticket weighs goods received or issued: a return document takes none, neither by a double
@@ -462,7 +463,7 @@ TEST_P(WeighTicketWindowTest, AReturnTakesNoTicket)
             chooseTicket(w, c.ticket);
             w.findChild<QPushButton *>("ConfirmAuditButton")->click();
         });
-        weighButton()->click();
+        weighItem()->trigger();
         EXPECT_EQ(prompt.texts().count(WeighTicketImport::ReturnRefused), 2) << prompt.texts().join(' ').toStdString();
         EXPECT_EQ(window->currentPage().entry().lines().rowCount(), 0);
         EXPECT_EQ(settled(c.ticket), 0);

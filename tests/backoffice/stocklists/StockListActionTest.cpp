@@ -140,8 +140,9 @@ TEST_P(StockListActionTest, EachActionOpensItsPageUnderItsRight)
         EXPECT_TRUE(runList(c.action)) << c.action.toStdString();
         EXPECT_EQ(shown.title, c.title);
         EXPECT_EQ(shown.page, c.page);
-        if (c.page == 2)
+        if (c.page == 2) {
             EXPECT_EQ(shown.noteShown, c.note) << c.action.toStdString();
+        }
     }
     EXPECT_TRUE(prompt.messages.isEmpty());
     const QList<QToolButton *> buttons = backOffice->main().pageButtons("A_Depot_JXCHZ");
