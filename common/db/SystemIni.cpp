@@ -20,6 +20,11 @@ void SystemIni::setConStr(const QString &enciphered)
     m_ini.setValue(QStringLiteral("ServerName"), QStringLiteral("ConStr"), enciphered);
 }
 
+void SystemIni::setOutConStr(const QString &enciphered)
+{
+    m_ini.setValue(QStringLiteral("ServerName"), QStringLiteral("OutConStr"), enciphered);
+}
+
 QString SystemIni::outConStr() const
 {
     return m_ini.value(QStringLiteral("ServerName"), QStringLiteral("OutConStr"));

@@ -26,6 +26,7 @@ public:
     QString conStr() const;
     void setConStr(const QString &enciphered);
     QString outConStr() const;
+    void setOutConStr(const QString &enciphered);
     QString posId() const;
     void setPosId(const QString &posId);
     // The key of the string cipher; installations that never set it use the product's key.

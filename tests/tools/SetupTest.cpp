@@ -113,6 +113,24 @@ TEST_P(SetupTest, LaterRunsUpgradeInPlaceAndKeepTheIni)
     EXPECT_EQ(Sql::scalar(connectAsVantory(), "select count(*) from PerMsg").toInt(), 1);
 }
 
+// The weighbridge's connection is written enciphered as the store's is; a later run keeps it.
+TEST_P(SetupTest, AWeighbridgeGivenIsWrittenEncipheredAndKept)
+{
+    Setup::Request r = request();
+    r.weighbridge = ConnectionParts{"db.example:5433", "weigher", "w3igh", "guobang"};
+    ASSERT_TRUE(Setup::run(r).ok);
+    Setup::Request again = request();
+    again.parts.reset();
+    ASSERT_TRUE(Setup::run(again).ok);
+
+    SystemIni ini(m_dir.path());
+    ASSERT_TRUE(ini.load());
+    EXPECT_FALSE(ini.outConStr().contains("w3igh"));
+    const auto plain = text::DecryptStr(ini.outConStr(), text::DefaultCipherKey);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(*plain, "db.example:5433;weigher;w3igh;guobang");
+}
+
 // A new store starts with its settings made and its till receipts in a file of the ports folder;
 // a later run keeps what the shop changed since and adds only what is missing.
 TEST_P(SetupTest, ANewStoreStartsWithItsSettingsAndItsReceiptsInAFile)

@@ -142,6 +142,8 @@ Outcome run(const Request &request)
 
     if (request.parts || !hadConnection)
         ini.setConStr(text::EncryptStr(parts->toText(), ini.cipherKey()));
+    if (request.weighbridge)
+        ini.setOutConStr(text::EncryptStr(request.weighbridge->toText(), ini.cipherKey()));
     if (!request.posId.isEmpty())
         ini.setPosId(request.posId);
     else if (ini.posId().isEmpty())

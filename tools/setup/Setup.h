@@ -19,6 +19,8 @@ struct Request
     std::optional<ConnectionParts> parts;
     QString posId;        // written when given, or when System.ini has none yet
     QString companyName;  // stored with a new database
+    // The weighbridge database, written enciphered as OutConStr when given.
+    std::optional<ConnectionParts> weighbridge;
     // Asked only when a new database is created; returns an empty text to give up.
     std::function<QString()> adminPassword;
 };
