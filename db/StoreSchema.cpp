@@ -117,6 +117,15 @@ const QList<Step> &steps()
          }},
         // A typed or swiped value finds one member card at most.
         {14, QString(), [](QSqlDatabase db, const SeedOptions &) { CardKeys::create(db); }},
+        // The stock movement summary sums the journal by goods: on the embedded database one index
+        // holds every column it reads, in the goods' order, so the first goods come without reading
+        // the whole table. It replaces the index it begins with.
+        {15, QString(), [](QSqlDatabase db, const SeedOptions &) {
+             if (!SqlDialect::of(db).isSqlite())
+                 return;
+             Sql::run(db, QStringLiteral("create index if not exists JXCMX_Summary on JXCMX(Fincode, FDate, FLB, FSL, FDepotNo)"));
+             Sql::run(db, QStringLiteral("drop index if exists JXCMX_Fincode_FDate"));
+         }},
     };
     return all;
 }

@@ -49,14 +49,15 @@ void bindRange(ListQuery &query, const QString &column, QDate from, QDate to)
 
 ListQuery movementSummaryQuery(const SqlDialect &dialect, const MovementSummaryFilter &filter)
 {
-    // One pass over the journal up to the end of the range, grouped by goods. Only the journal's
-    // own columns are read inside, so the view's join to the goods costs nothing there unless a
-    // keyword asks for the goods' texts; names and the current cost join the grouped rows.
+    // One pass over the journal up to the end of the range, grouped by goods. It reads the journal
+    // table itself, whose rows the goods view only extends by the goods' texts and cost: on the
+    // embedded database an index holds every column read, in the goods' order. A keyword chooses
+    // the goods by their texts; names and the current cost join the grouped rows.
     QStringList sums{QStringLiteral("sum(case when FDate<:sDate then FSL else 0 end) as qcsl")};
     for (const KindColumn &c : kindColumns())
         sums << QStringLiteral("sum(case when FDate>=:sDate and FLB='%1' then FSL else 0 end) as %2")
                     .arg(c.kind, QLatin1String(c.quantity));
-    ListQuery inner{QStringLiteral("select Fincode, ") + sums.join(QStringLiteral(", ")) + QStringLiteral(" from jxcmx_v"),
+    ListQuery inner{QStringLiteral("select Fincode, ") + sums.join(QStringLiteral(", ")) + QStringLiteral(" from JXCMX"),
                     {QStringLiteral("FDate<:eDate")},
                     {},
                     {}};
@@ -69,10 +70,12 @@ ListQuery movementSummaryQuery(const SqlDialect &dialect, const MovementSummaryF
     limitToRights(inner, QStringLiteral("FDepotNo"), filter.rights);
     const QString keyword = filter.keyword.trimmed();
     if (!keyword.isEmpty())
-        inner.conditions << containsAny(dialect, inner,
-                                        {QStringLiteral("Fjname"), QStringLiteral("FName"), QStringLiteral("FGuGe"),
-                                         QStringLiteral("FChanDi")},
-                                        keyword, QStringLiteral("kw"));
+        inner.conditions << QStringLiteral("Fincode in (select FIncode from Goods where ")
+                                + containsAny(dialect, inner,
+                                              {QStringLiteral("Fjname"), QStringLiteral("FName"), QStringLiteral("FGuGe"),
+                                               QStringLiteral("FChanDi")},
+                                              keyword, QStringLiteral("kw"))
+                                + u')';
 
     QStringList columns{QStringLiteral("cc.Fincode as Fincode"), QStringLiteral("g.FName as FName"),
                         QStringLiteral("g.FGuGe as FGuGe"),      QStringLiteral("g.FUnit as FUnit"),

@@ -5,6 +5,7 @@
 
 #include "backoffice/stocklists/ListGridModel.h"
 #include "common/posting/StockPosting.h"
+#include "common/db/SqlDialect.h"
 #include "common/db/TransactionGuard.h"
 #include "common/ui/DataGrid.h"
 
@@ -258,7 +259,7 @@ TEST_P(MovementSummaryTest, ARowWhoseWarrantyEndedBeforeTodayIsRed)
 
 TEST_P(MovementSummaryTest, AFailingQueryIsToldAndTheWindowStaysUsable)
 {
-    Sql::run(db(), "drop view jxcmx_v");
+    Sql::run(db(), SqlDialect::of(db()).isPostgres() ? "drop table JXCMX cascade" : "drop table JXCMX");
     EXPECT_FALSE(summarize(March1, March31));
     ASSERT_EQ(prompt.messages.size(), 1);
     EXPECT_EQ(prompt.messages.first().kind, "error");
