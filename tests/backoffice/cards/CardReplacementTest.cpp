@@ -1,32 +1,27 @@
-#include "tests/backoffice/cards/CardFixture.h"
+#include "tests/backoffice/cards/CardWithPasswordFixture.h"
 
 #include "backoffice/cards/CardReplacement.h"
 #include "backoffice/cards/MemberCardRules.h"
 #include "common/posting/MemberCardLookup.h"
-#include "common/text/CardPassword.h"
 
 namespace {
 
 using CardReplacement::Outcome;
 
-const QString Password = QStringLiteral("k7#pw");
-
-// Card 8001 (inner code A1, password above, 50 of stored value, 30 points) with its history, some
+// Card 8001 (inner code A1, with its password, 50 of stored value, 30 points) with its history, some
 // of it entered by the inner code; card 9001 (B1) with history of its own; a client whose number
 // happens to be 8001 with a sale on account.
-class CardReplacementTest : public CardTest
+class CardReplacementTest : public CardWithPasswordTest
 {
 protected:
     void SetUp() override
     {
-        CardTest::SetUp();
+        CardWithPasswordTest::SetUp();
         if (IsSkipped())
             return;
-        Sql::exec(db(), "update ICCardMsg set dPass=?, JF_FenShu=30, FMemo='老会员' where CardNo='8001'",
-                  {CardPassword::storedForm(Password)});
+        Sql::exec(db(), "update ICCardMsg set JF_FenShu=30, FMemo='老会员' where CardNo='8001'");
         Sql::exec(db(), "insert into ICCardMsg(CardNo,CardNNo,CardTypeNo,CardStat,HY_Name,CZ_JinE) "
                         "values('9001','B1','VIP','启用','赵六',20)");
-        cardId = Sql::scalar(db(), "select id from ICCardMsg where CardNo='8001'");
         for (const char *card : {"8001", "A1", "9001"}) {
             const QString c = QString::fromLatin1(card);
             Sql::exec(db(), "insert into ICChuZhi(DH,FCardNo,FCZ_JinE,FSS_JinE,FType,isFlag) values(?,?,50,50,'后台储值',1)",
@@ -87,7 +82,6 @@ protected:
     }
 
 
-    QVariant cardId;
 };
 
 // The member keeps the card row with every balance; all its history, entered by number or by

@@ -1,35 +1,18 @@
-#include "tests/backoffice/cards/CardFixture.h"
+#include "tests/backoffice/cards/CardWithPasswordFixture.h"
 
 #include "backoffice/cards/CardStatus.h"
-#include "common/text/CardPassword.h"
 
 namespace {
 
 using CardStatus::Action;
 using CardStatus::Outcome;
 
-const QString Password = QStringLiteral("k7#pw");
-
-// Card 8001 with the member password above; log lines go to the operation log as the main window
-// writes them.
-class CardStatusTest : public CardTest
+class CardStatusTest : public CardWithPasswordTest
 {
 protected:
-    void SetUp() override
-    {
-        CardTest::SetUp();
-        if (IsSkipped())
-            return;
-        Sql::exec(db(), "update ICCardMsg set dPass=? where CardNo='8001'", {CardPassword::storedForm(Password)});
-        cardId = Sql::scalar(db(), "select id from ICCardMsg where CardNo='8001'");
-    }
-
     Outcome change(Action action, const QString &typed)
     {
-        return CardStatus::change(db(), cardId, action, typed, [this](const QString &line) {
-            Sql::exec(db(), "insert into logmsg(FNo,FCZY,FMemo,IP) values(?,?,?,?)",
-                      {QStringLiteral("01"), QStringLiteral("张三"), line, QStringLiteral("127.0.0.1")});
-        });
+        return CardStatus::change(db(), cardId, action, typed, [this](const QString &line) { writeLog(line); });
     }
 
     void setStatus(const QString &status) { Sql::exec(db(), "update ICCardMsg set CardStat=? where id=?", {status, cardId}); }
@@ -42,8 +25,6 @@ protected:
             lines << q.value(0).toString();
         return lines.join(QLatin1Char('|'));
     }
-
-    QVariant cardId;
 };
 
 struct StatusCase
