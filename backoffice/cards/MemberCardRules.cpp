@@ -40,16 +40,19 @@ void MemberCardRules::attach(DataSet &cards, bool marksTypeInUse)
 // inner code. The store refuses such a save too; this says so in words.
 void MemberCardRules::refuseTakenNumbers(const DataSet &card)
 {
-    const QString number = card.text(QStringLiteral("CardNo"));
-    const QString innerCode = card.text(QStringLiteral("CardNNo"));
-    const QVariant id = card.value(QStringLiteral("id"));
-    const int taken = Sql::scalar(m_db,
-                                  QStringLiteral("select count(*) from ICCardMsg "
-                                                 "where (CardNo in (?, ?) or CardNNo in (?, ?)) and id <> ?"),
-                                  {number, innerCode, number, innerCode, id.isNull() ? QVariant(-1) : id})
-                          .toInt();
-    if (taken > 0)
+    if (numbersTaken(m_db, card.text(QStringLiteral("CardNo")), card.text(QStringLiteral("CardNNo")),
+                     card.value(QStringLiteral("id"))))
         refuseCardPost(NumberTakenMessage);
+}
+
+bool MemberCardRules::numbersTaken(QSqlDatabase db, const QString &number, const QString &innerCode, const QVariant &cardId)
+{
+    return Sql::scalar(db,
+                       QStringLiteral("select count(*) from ICCardMsg "
+                                      "where (CardNo in (?, ?) or CardNNo in (?, ?)) and id <> ?"),
+                       {number, innerCode, number, innerCode, cardId.isNull() ? QVariant(-1) : cardId})
+               .toInt()
+           > 0;
 }
 
 void MemberCardRules::checkAndStorePassword(DataSet &card)

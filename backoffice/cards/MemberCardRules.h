@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 class DataSet;
 
@@ -21,6 +22,10 @@ public:
 
     // The table's posts also mark the card's type as in use.
     void attach(DataSet &cards, bool marksTypeInUse);
+
+    // Whether the number or the inner code is another card's number or inner code (any card but
+    // `cardId`, which is null for a new card).
+    static bool numbersTaken(QSqlDatabase db, const QString &number, const QString &innerCode, const QVariant &cardId);
 
     // The card editor's new-card flag: set by an insert, cleared by the first post that passes.
     bool isNewCard() const { return m_newCard; }
