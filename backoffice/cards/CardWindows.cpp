@@ -5,6 +5,7 @@
 #include "CountTopUpPage.h"
 #include "CountTopUpPrint.h"
 #include "RechargePage.h"
+#include "RechargePrint.h"
 #include "TFM_ICData.h"
 #include "TFM_ICOper.h"
 #include "TFM_ICPass.h"
@@ -97,12 +98,9 @@ void CardWindows::wireRecharge(RechargePage &page, const std::function<void(int 
     page.print = [this, &page] {
         SystemReportOutput output(m_oper);
         CardDocumentPrint::Context context = printContext(output);
-        const bool recharge = page.kind() == RechargePage::Kind::Recharge;
-        const CardDocumentPrint::Document document{page.documentName(),
-                                                   recharge ? QStringLiteral("储值单") : QStringLiteral("积分单"),
-                                                   recharge ? m_data->ICChuZhi_M() : m_data->ICJiFen_M(),
-                                                   recharge ? m_data->ICChuZhi_D() : m_data->ICJiFen_D(),
-                                                   {}};
+        const CardDocumentPrint::Document document = page.kind() == RechargePage::Kind::Recharge
+                                                         ? RechargePrint::recharge(*m_data)
+                                                         : RechargePrint::points(*m_data);
         CardDocumentPrint::print(*m_data, document, page.shownAmount(), context);
     };
 }

@@ -7,6 +7,7 @@
 #include "CardPageParts.h"
 #include "CardValues.h"
 #include "RechargeAudit.h"
+#include "RechargePrint.h"
 #include "RechargeRules.h"
 #include "TFM_ICData.h"
 
@@ -67,7 +68,7 @@ RechargePage::RechargePage(TFM_ICData &data, Settings &settings, std::function<C
 
 QString RechargePage::documentName() const
 {
-    return m_kind == Kind::Recharge ? QStringLiteral("会员卡储值单") : QStringLiteral("积分增减单");
+    return m_kind == Kind::Recharge ? RechargePrint::RechargeName : RechargePrint::PointsName;
 }
 
 QString RechargePage::table() const
