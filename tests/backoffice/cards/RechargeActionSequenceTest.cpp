@@ -34,14 +34,15 @@ protected:
         });
     }
 
-    // The audit, and on its success the amounts stored are those the page showed.
+    // The audit, and on its success the amounts stored are those the page showed. A new document
+    // takes its number as the audit saves it.
     QString auditShown(const QList<const char *> &boxes)
     {
-        const QString number = shownNumber();
         QMap<const char *, QString> shown;
         for (const char *box : boxes)
             shown.insert(box, asNumber(control<QLineEdit>(box)->text()));
         click("AuditButton");
+        const QString number = shownNumber();
         if (!prompt.texts().contains(QStringLiteral("审核成功！")))
             return number;
         for (auto it = shown.cbegin(); it != shown.cend(); ++it) {

@@ -309,6 +309,39 @@ TEST_P(RechargeAudits, VoidRemovesAnOpenDocumentsRowOnly)
     expectNothingSaidInsideTransaction();
 }
 
+// A saved document audited or voided on another workstation meanwhile is not written over.
+TEST_P(RechargeAudits, ADocumentClosedElsewhereIsNotSavedAgain)
+{
+    struct Case
+    {
+        const char *elsewhere, *said;
+    };
+    const Case cases[] = {
+        {"update %1 set isFlag=1", "此单据已经审核！"},
+        {"delete from %1", "此单据已被作废！"},
+    };
+    for (const Case &c : cases) {
+        for (const auto &[set, table] : {std::pair<DataSet *, const char *>{&data->ICChuZhi_M(), "ICChuZhi"},
+                                         std::pair<DataSet *, const char *>{&data->ICJiFen_M(), "ICJiFen"}}) {
+            Sql::exec(db(), "delete from ICChuZhi");
+            Sql::exec(db(), "delete from ICJiFen");
+            recharge("D1", "8001", "110", "100");
+            points("D1", "8001", "10");
+            set->close();
+            set->setSql(QStringLiteral("select * from %1 where DH='D1'").arg(QLatin1String(table)));
+            set->open();
+            set->edit();
+            set->setValue("FMemo", "改");
+            Sql::exec(db(), QString::fromUtf8(c.elsewhere).arg(QLatin1String(table)));
+            prompt.messages.clear();
+            EXPECT_FALSE(post(*set)) << table;
+            EXPECT_EQ(prompt.texts(), QStringList(QString::fromUtf8(c.said))) << table;
+            EXPECT_EQ(text(QStringLiteral("select count(*) from %1 where FMemo is not null").arg(QLatin1String(table))), "0");
+            set->cancel();
+        }
+    }
+}
+
 INSTANTIATE_DB_TEST_SUITE(RechargeAudits);
 
 } // namespace
