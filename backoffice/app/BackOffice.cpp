@@ -63,6 +63,12 @@ void BackOffice::createWindows()
     m_reportRun->drillDown().setPrepare(QStringLiteral("XF"), [this](const DrillDownKind &, const QString &number) {
         m_cards->loadConsumption(number);
     });
+    m_reportRun->drillDown().setPrepare(QStringLiteral("CZ"), [this](const DrillDownKind &, const QString &number) {
+        m_cards->loadRecharge(number);
+    });
+    m_reportRun->drillDown().setPrepare(QStringLiteral("JF"), [this](const DrillDownKind &, const QString &number) {
+        m_cards->loadPoints(number);
+    });
     applyScreenSettings();
 }
 

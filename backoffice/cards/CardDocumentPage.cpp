@@ -197,10 +197,7 @@ void CardDocumentPage::showPage(bool drillDown)
 {
     m_drillDown = drillDown;
     if (!drillDown) {
-        m_header.close();
-        m_header.setSql(QStringLiteral("select * from %1 where id=0").arg(m_kind.headerTable));
-        m_header.open();
-        m_header.last();
+        CardPageParts::openHeader(m_header, m_kind.headerTable);
         checkCard();
     }
     afterMove();
@@ -208,10 +205,7 @@ void CardDocumentPage::showPage(bool drillDown)
 
 void CardDocumentPage::loadDocument(const QString &number)
 {
-    m_header.close();
-    m_header.setSql(QStringLiteral("select * from %1 where DH=:DH").arg(m_kind.headerTable));
-    m_header.setParam(QStringLiteral("DH"), number);
-    m_header.open();
+    CardPageParts::openHeader(m_header, m_kind.headerTable, number);
 }
 
 void CardDocumentPage::newDocument()
@@ -317,11 +311,7 @@ void CardDocumentPage::linesRefused()
 // now stands, without the edits that can no longer be saved.
 void CardDocumentPage::showWhenClosedElsewhere()
 {
-    if (!hasHeader() || m_header.state() == DataSet::State::Insert)
-        return;
-    const QVariant flag = Sql::scalar(m_data.database(), QStringLiteral("select isFlag from %1 where DH=?").arg(m_kind.headerTable),
-                                      {m_header.text(QStringLiteral("DH"))});
-    if (!flag.isNull() && flag.toInt() == 0)
+    if (!CardPageParts::closedElsewhere(m_header, m_kind.headerTable))
         return;
     if (m_lines.isEditing())
         m_lines.cancel();
@@ -418,34 +408,14 @@ void CardDocumentPage::writeField(const QString &field, const QString &text)
 
 bool CardDocumentPage::writeNumber(QLineEdit &box, const QString &field, const CardNumberRule &rule)
 {
-    // What the box shows of the document is no typing: the program's own amounts (a cash share
-    // below zero after a large discount) are left to the audit's checks.
-    if (!hasHeader() || isReadOnly() || box.text() == m_header.text(field))
+    if (!hasHeader() || isReadOnly())
         return true;
-    const TypedCardNumber typed = readCardNumber(box.text(), rule);
-    if (!typed.refusal.isEmpty()) {
-        Prompt::instance().inform(typed.refusal);
-        box.setText(m_header.text(field));
-        box.setFocus();
-        return false;
-    }
-    const QString number = typed.value ? typed.value->toString() : QString();
-    if (m_header.text(field) != number)
-        m_header.setValue(field, typed.value ? QVariant(number) : QVariant());
-    return true;
+    return CardPageParts::writeNumber(m_header, box, field, rule);
 }
 
 bool CardDocumentPage::postHeader()
 {
-    if (!m_header.isEditing())
-        return true;
-    bool posted = false;
-    {
-        TransactionGuard tx(m_data.database());
-        posted = m_header.post();
-        if (posted)
-            tx.commit();
-    }
+    const bool posted = CardPageParts::postHeader(m_header);
     if (!posted)
         showWhenClosedElsewhere();
     return posted;

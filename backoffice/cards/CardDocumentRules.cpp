@@ -96,6 +96,7 @@ void attachRechargeRules(DataSet &recharges, QSqlDatabase db, CardContextSource 
         header.setValue(QStringLiteral("FType"), CardValues::RechargeType);
     };
     recharges.beforePost = [db, context](DataSet &header) {
+        requireOpenHeader(header, QStringLiteral("ICChuZhi"));
         numberWhenBlank(header, db, context(), QStringLiteral("ICChuZhi"), QStringLiteral("CZ"));
         requireCard(header);
         if (blankOrZero(header, QStringLiteral("FCZ_JinE")))
@@ -112,6 +113,7 @@ void attachPointsRules(DataSet &points, QSqlDatabase db, CardContextSource conte
         header.setValue(QStringLiteral("FType"), CardValues::PointsType);
     };
     points.beforePost = [db, context](DataSet &header) {
+        requireOpenHeader(header, QStringLiteral("ICJiFen"));
         numberWhenBlank(header, db, context(), QStringLiteral("ICJiFen"), QStringLiteral("JF"));
         requireCard(header);
         if (blankOrZero(header, QStringLiteral("FXF_JinE")))

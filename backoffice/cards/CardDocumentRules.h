@@ -14,9 +14,9 @@ using CardContextSource = std::function<CardContext()>;
 // The rules of the card documents' headers: the stamps of a new header (server date, operator,
 // period and kind where the table has them), the number given at the first post when the number
 // is blank, and the checks in the order the clerk is told of them. A header is posted inside a
-// transaction (its number is taken there). A saved count top-up or consumption and its lines are
-// written only inside a transaction and only while the header is open: once another workstation
-// audited or voided it, the write is refused with the reason.
+// transaction (its number is taken there). A saved document (and the lines of a count top-up or
+// consumption) is written only inside a transaction and only while the header is open: once
+// another workstation audited or voided it, the write is refused with the reason.
 void attachRechargeRules(DataSet &recharges, QSqlDatabase db, CardContextSource context);
 void attachPointsRules(DataSet &points, QSqlDatabase db, CardContextSource context);
 void attachCountTopUpRules(DataSet &header, QSqlDatabase db, CardContextSource context);

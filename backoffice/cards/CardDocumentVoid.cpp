@@ -19,9 +19,17 @@ struct Tables
 
 Tables tablesOf(CardLinesDocument kind)
 {
-    if (kind == CardLinesDocument::CountTopUp)
+    switch (kind) {
+    case CardLinesDocument::CountTopUp:
         return {QStringLiteral("ICJiCi_M"), QStringLiteral("ICJiCi_D")};
-    return {QStringLiteral("ICXiaoFei_M"), QStringLiteral("ICXiaoFei_D")};
+    case CardLinesDocument::Consumption:
+        return {QStringLiteral("ICXiaoFei_M"), QStringLiteral("ICXiaoFei_D")};
+    case CardLinesDocument::Recharge:
+        return {QStringLiteral("ICChuZhi"), {}};
+    case CardLinesDocument::Points:
+        return {QStringLiteral("ICJiFen"), {}};
+    }
+    return {};
 }
 
 struct AuditedMeanwhile
@@ -47,7 +55,8 @@ bool voidCardDocument(QSqlDatabase db, CardLinesDocument kind, const QString &nu
                                               {number});
         if (headers == 0 && CardAudit::isAudited(db, tables.header, number))
             throw AuditedMeanwhile{};
-        Sql::exec(db, QStringLiteral("delete from %1 where DH=?").arg(tables.lines), {number});
+        if (!tables.lines.isEmpty())
+            Sql::exec(db, QStringLiteral("delete from %1 where DH=?").arg(tables.lines), {number});
         tx.commit();
     } catch (const AuditedMeanwhile &) {
         prompt.inform(AuditedCannotVoid);

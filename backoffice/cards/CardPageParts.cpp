@@ -1,6 +1,8 @@
 #include "CardPageParts.h"
 
 #include "common/db/DataSet.h"
+#include "common/db/Sql.h"
+#include "common/db/TransactionGuard.h"
 #include "common/posting/MemberCardLookup.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/NamedButton.h"
@@ -72,6 +74,61 @@ bool openCardView(DataSet &cardView, const QString &text)
     cardView.setParam(QStringLiteral("id"), id);
     cardView.open();
     return cardView.currentRow() >= 0;
+}
+
+void openHeader(DataSet &header, const QString &table, const QString &number)
+{
+    Sql::requireIdentifier(table);
+    header.close();
+    if (number.isEmpty()) {
+        header.setSql(QStringLiteral("select * from %1 where id=0").arg(table));
+        header.open();
+        header.last();
+        return;
+    }
+    header.setSql(QStringLiteral("select * from %1 where DH=:DH").arg(table));
+    header.setParam(QStringLiteral("DH"), number);
+    header.open();
+}
+
+bool postHeader(DataSet &header)
+{
+    if (!header.isEditing())
+        return true;
+    TransactionGuard tx(header.database());
+    if (!header.post())
+        return false;
+    tx.commit();
+    return true;
+}
+
+bool closedElsewhere(const DataSet &header, const QString &table)
+{
+    if (!header.isOpen() || header.currentRow() < 0 || header.state() == DataSet::State::Insert)
+        return false;
+    Sql::requireIdentifier(table);
+    const QVariant flag = Sql::scalar(header.database(), QStringLiteral("select isFlag from %1 where DH=?").arg(table),
+                                      {header.text(QStringLiteral("DH"))});
+    return flag.isNull() || flag.toInt() != 0;
+}
+
+bool writeNumber(DataSet &header, QLineEdit &box, const QString &field, const CardNumberRule &rule)
+{
+    // What the box shows of the document is no typing: the program's own amounts (a cash share
+    // below zero after a large discount) are left to the audit's checks.
+    if (box.text() == header.text(field))
+        return true;
+    const TypedCardNumber typed = readCardNumber(box.text(), rule);
+    if (!typed.refusal.isEmpty()) {
+        Prompt::instance().inform(typed.refusal);
+        box.setText(header.text(field));
+        box.setFocus();
+        return false;
+    }
+    const QString number = typed.value ? typed.value->toString() : QString();
+    if (header.text(field) != number)
+        header.setValue(field, typed.value ? QVariant(number) : QVariant());
+    return true;
 }
 
 } // namespace CardPageParts

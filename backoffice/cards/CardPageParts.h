@@ -38,6 +38,18 @@ NumberRow numberRow();
 // Opens the card view on the card a text names (MemberCardLookup); false when none.
 bool openCardView(DataSet &cardView, const QString &text);
 
+// Opens a document's header on its table: the document numbered so, or (number empty) none, ready
+// for a new one.
+void openHeader(DataSet &header, const QString &table, const QString &number = {});
+// Saves the header's edits in a transaction of their own; false when refused (said).
+bool postHeader(DataSet &header);
+// The saved document shown was audited or voided on another workstation meanwhile.
+bool closedElsewhere(const DataSet &header, const QString &table);
+
+// Writes a number box changed by the clerk into the header's field; false (said, the box showing
+// the field again and taking the focus) when the text is no number of the rule's range.
+bool writeNumber(DataSet &header, QLineEdit &box, const QString &field, const CardNumberRule &rule);
+
 } // namespace CardPageParts
 
 // Lines of a card document whose listed columns are typed; each edited cell is saved at once (after

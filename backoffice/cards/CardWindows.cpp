@@ -4,6 +4,8 @@
 #include "ConsumptionPrint.h"
 #include "CountTopUpPage.h"
 #include "CountTopUpPrint.h"
+#include "RechargePage.h"
+#include "RechargePrint.h"
 #include "TFM_ICData.h"
 #include "TFM_ICOper.h"
 #include "TFM_ICPass.h"
@@ -40,6 +42,8 @@ CardWindows::CardWindows(ShellContext shell, TFM_BasicSet &goodsPicker, std::fun
     m_oper = new TFM_ICOper(*m_data, goodsPicker, m_shell.settings, contextOf(main), &main);
     wireCountTopUp(openSettings, openPrintSettings);
     wireConsumption(openSettings, openPrintSettings);
+    wireRecharge(m_oper->recharge(), openSettings, openPrintSettings);
+    wireRecharge(m_oper->points(), openSettings, openPrintSettings);
     registerActions();
     // Whatever the window showed, the next opening is an ordinary one.
     QObject::connect(m_oper, &QDialog::finished, m_oper, [&main] { main.session().DrillDownMode.clear(); });
@@ -85,6 +89,22 @@ void CardWindows::wireConsumption(const std::function<void(int tab)> &openSettin
     consumption.askMemberPassword = [this](const QString &stored) { return TFM_ICPass::confirm(stored, m_oper); };
 }
 
+void CardWindows::wireRecharge(RechargePage &page, const std::function<void(int tab)> &openSettings,
+                               const OpenPrintSettings &openPrintSettings)
+{
+    page.openSettings = [openSettings] { openSettings(GeneralSettingsTab); };
+    page.openPrintSettings = [openPrintSettings](const QString &name) { openPrintSettings(name, false); };
+    // Master the document, detail the card shown; the amount as the page shows it.
+    page.print = [this, &page] {
+        SystemReportOutput output(m_oper);
+        CardDocumentPrint::Context context = printContext(output);
+        const CardDocumentPrint::Document document = page.kind() == RechargePage::Kind::Recharge
+                                                         ? RechargePrint::recharge(*m_data)
+                                                         : RechargePrint::points(*m_data);
+        CardDocumentPrint::print(*m_data, document, page.shownAmount(), context);
+    };
+}
+
 // The drawer hangs on the port of the consumption's print settings; without a port nothing happens.
 void CardWindows::openCashDrawer()
 {
@@ -106,6 +126,16 @@ void CardWindows::loadConsumption(const QString &number)
     m_oper->consumption().loadDocument(number);
 }
 
+void CardWindows::loadRecharge(const QString &number)
+{
+    m_oper->recharge().loadDocument(number);
+}
+
+void CardWindows::loadPoints(const QString &number)
+{
+    m_oper->points().loadDocument(number);
+}
+
 bool CardWindows::isDrillDown() const
 {
     return m_shell.main.session().isDrillDown();
@@ -116,6 +146,14 @@ void CardWindows::registerActions()
     TFM_Main &main = m_shell.main;
     main.registerAction({QStringLiteral("A_ICJiCi"), QStringLiteral("会员卡充次"), {}, true, [this] {
                              m_oper->showCountTopUp(QStringLiteral("会员管理-【会员卡充次】"), isDrillDown());
+                             m_oper->exec();
+                         }});
+    main.registerAction({QStringLiteral("A_ICChuZhi"), QStringLiteral("会员卡储值"), {}, true, [this] {
+                             m_oper->showRecharge(QStringLiteral("会员管理-【会员卡储值】"), isDrillDown());
+                             m_oper->exec();
+                         }});
+    main.registerAction({QStringLiteral("A_ICJiFen"), QStringLiteral("积分增减单"), {}, true, [this] {
+                             m_oper->showPoints(QStringLiteral("会员管理-【积分增减单】"), isDrillDown());
                              m_oper->exec();
                          }});
     main.registerAction({QStringLiteral("A_ICXiaoFei"), QStringLiteral("会员卡消费"), {}, true, [this] {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class RechargePage;
 class TFM_BasicSet;
 class TFM_ICData;
 class TFM_ICOper;
@@ -30,10 +31,14 @@ public:
     // and the page's action then shows it while the drill-down mode is set.
     void loadCountTopUp(const QString &number);
     void loadConsumption(const QString &number);
+    void loadRecharge(const QString &number);
+    void loadPoints(const QString &number);
 
 private:
     void wireCountTopUp(const std::function<void(int tab)> &openSettings, const OpenPrintSettings &openPrintSettings);
     void wireConsumption(const std::function<void(int tab)> &openSettings, const OpenPrintSettings &openPrintSettings);
+    void wireRecharge(RechargePage &page, const std::function<void(int tab)> &openSettings,
+                      const OpenPrintSettings &openPrintSettings);
     CardDocumentPrint::Context printContext(ReportOutput &output);
     void openCashDrawer();
     void registerActions();

@@ -4,6 +4,7 @@
 #include "ConsumptionPrint.h"
 #include "CountTopUpPage.h"
 #include "CountTopUpPrint.h"
+#include "RechargePage.h"
 
 #include <QTabBar>
 #include <QTabWidget>
@@ -15,12 +16,19 @@ TFM_ICOper::TFM_ICOper(TFM_ICData &data, TFM_BasicSet &picker, Settings &setting
     , m_book(new QTabWidget(this))
     , m_countTopUp(new CountTopUpPage(data, picker, context))
     , m_consumption(new ConsumptionPage(data, picker, settings, context))
+    , m_recharge(new RechargePage(data, settings, context, RechargePage::Kind::Recharge))
+    , m_points(new RechargePage(data, settings, context, RechargePage::Kind::Points))
 {
     setObjectName(QStringLiteral("FM_ICOper"));
     m_book->setObjectName(QStringLiteral("PageControl1"));
     m_book->tabBar()->hide(); // each action opens one page; the pages are not browsed
     m_book->addTab(m_countTopUp, CountTopUpPrint::DocumentName);
     m_book->addTab(m_consumption, ConsumptionPrint::DocumentName);
+    // The recharge and points pages come first, as the window's pages 0 and 1.
+    m_book->insertTab(0, m_recharge, m_recharge->documentName());
+    m_book->insertTab(1, m_points, m_points->documentName());
+    m_recharge->closeWindow = [this] { reject(); };
+    m_points->closeWindow = [this] { reject(); };
     m_countTopUp->closeWindow = [this] { reject(); };
     m_consumption->closeWindow = [this] { reject(); };
     auto *layout = new QVBoxLayout(this);
@@ -40,4 +48,18 @@ void TFM_ICOper::showConsumption(const QString &caption, bool drillDown)
     setWindowTitle(caption);
     m_book->setCurrentWidget(m_consumption);
     m_consumption->showPage(drillDown);
+}
+
+void TFM_ICOper::showRecharge(const QString &caption, bool drillDown)
+{
+    setWindowTitle(caption);
+    m_book->setCurrentWidget(m_recharge);
+    m_recharge->showPage(drillDown);
+}
+
+void TFM_ICOper::showPoints(const QString &caption, bool drillDown)
+{
+    setWindowTitle(caption);
+    m_book->setCurrentWidget(m_points);
+    m_points->showPage(drillDown);
 }

@@ -8,6 +8,7 @@
 class ConsumptionPage;
 class CountTopUpPage;
 class QTabWidget;
+class RechargePage;
 class Settings;
 class TFM_BasicSet;
 class TFM_ICData;
@@ -22,14 +23,20 @@ public:
 
     CountTopUpPage &countTopUp() { return *m_countTopUp; }
     ConsumptionPage &consumption() { return *m_consumption; }
+    RechargePage &recharge() { return *m_recharge; }
+    RechargePage &points() { return *m_points; }
 
     // Brings up a page under the window caption; a read-only opening (a report's drill-down) keeps
     // the document it was given.
     void showCountTopUp(const QString &caption, bool drillDown = false);
     void showConsumption(const QString &caption, bool drillDown = false);
+    void showRecharge(const QString &caption, bool drillDown = false);
+    void showPoints(const QString &caption, bool drillDown = false);
 
 private:
     QTabWidget *m_book;
     CountTopUpPage *m_countTopUp;
     ConsumptionPage *m_consumption;
+    RechargePage *m_recharge;
+    RechargePage *m_points;
 };

@@ -49,15 +49,6 @@ protected:
         return Decimal::fromVariant(q.value(0)).toString() + " / " + Decimal::fromVariant(q.value(1)).toString() + " / "
             + Decimal::fromVariant(q.value(2)).toString();
     }
-    QStringList ledger(const QString &number) const
-    {
-        QSqlQuery q = Sql::exec(db(), "select FGroup, FJE, FClientNO, FMemo from ShouKuan where FDH=? order by id", {number});
-        QStringList rows;
-        while (q.next())
-            rows << q.value(0).toString() + ' ' + Decimal::fromVariant(q.value(1)).toString() + ' ' + q.value(2).toString() + ' '
-                    + q.value(3).toString();
-        return rows;
-    }
     QString card(const char *column) const
     {
         const QVariant v = Sql::scalar(db(), QStringLiteral("select %1 from ICCardMsg where CardNo='8001'").arg(QLatin1String(column)));

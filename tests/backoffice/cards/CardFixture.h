@@ -64,6 +64,16 @@ protected:
     {
         return Decimal::fromVariant(Sql::scalar(db(), sql, params)).toString();
     }
+    // The receivable rows of a document: group, amount, card and memo.
+    QStringList ledger(const QString &number) const
+    {
+        QSqlQuery q = Sql::exec(db(), "select FGroup, FJE, FClientNO, FMemo from ShouKuan where FDH=? order by id", {number});
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString() + ' ' + Decimal::fromVariant(q.value(1)).toString() + ' ' + q.value(2).toString() + ' '
+                    + q.value(3).toString();
+        return rows;
+    }
 
     RecordingPrompt prompt;
     std::unique_ptr<TFM_ICData> data;

@@ -51,9 +51,6 @@ protected:
             return editCell(window(), row, column, text) ? done : done + QStringLiteral(" (closed)");
         });
     }
-
-    // A number the second workstation makes its own documents with.
-    QString nextNumber(const char *prefix) { return QStringLiteral("%1-W2-%2").arg(QLatin1String(prefix)).arg(++m_spent); }
 };
 
 class ConsumptionActionSequence : public CardPagesActionSequence

@@ -124,6 +124,27 @@ protected:
         return true;
     }
     int lineCount() const { return control<QTableView>("DBGridEh1")->model()->rowCount(); }
+    // The document's tables; a single-row document has no line table.
+    QString headerTable() const
+    {
+        switch (m_kind) {
+        case CardLinesDocument::Consumption:
+            return QStringLiteral("ICXiaoFei_M");
+        case CardLinesDocument::CountTopUp:
+            return QStringLiteral("ICJiCi_M");
+        case CardLinesDocument::Recharge:
+            return QStringLiteral("ICChuZhi");
+        case CardLinesDocument::Points:
+            return QStringLiteral("ICJiFen");
+        }
+        return {};
+    }
+    QString lineTable() const
+    {
+        if (m_kind == CardLinesDocument::Consumption)
+            return QStringLiteral("ICXiaoFei_D");
+        return m_kind == CardLinesDocument::CountTopUp ? QStringLiteral("ICJiCi_D") : QString();
+    }
 
     // An entry of the grid's pop-up menu on the row given.
     void popupOnRow(int row, const QString &entry) const
@@ -163,6 +184,9 @@ protected:
         return text.trimmed().isEmpty() ? QStringLiteral("0") : Decimal::parse(text.trimmed()).value_or(Decimal(-1)).toString();
     }
 
+    // A number the second workstation makes its own documents with.
+    QString nextNumber(const char *prefix) { return QStringLiteral("%1-W2-%2").arg(QLatin1String(prefix)).arg(++m_spent); }
+
     CardContext otherContext() const { return {QStringLiteral("201008"), QStringLiteral("李四"), QStringLiteral("102")}; }
     QString today() const { return SqlDates::dateText(QDate::currentDate()); }
 
@@ -194,10 +218,8 @@ private:
 
     void addCommonActions(ActionSequence &sequence)
     {
-        const QString headerTable = m_kind == CardLinesDocument::Consumption ? QStringLiteral("ICXiaoFei_M")
-                                                                             : QStringLiteral("ICJiCi_M");
-        const QString lineTable = m_kind == CardLinesDocument::Consumption ? QStringLiteral("ICXiaoFei_D")
-                                                                           : QStringLiteral("ICJiCi_D");
+        const QString headerTable = this->headerTable();
+        const QString lineTable = this->lineTable();
         // A new document mostly goes on with its card.
         action(sequence, QStringLiteral("新单"), 10, [this](Rng &rng) {
             click("NewButton");
@@ -213,7 +235,7 @@ private:
             enterCard(*m_window, card);
             return card;
         });
-        action(sequence, QStringLiteral("delete line"), 4, [this](Rng &rng) {
+        action(sequence, QStringLiteral("delete line"), lineTable.isEmpty() ? 0 : 4, [this](Rng &rng) {
             if (lineCount() == 0)
                 return QStringLiteral("(no line)");
             const int row = ActionSequence::pick(rng, lineCount());
@@ -259,7 +281,8 @@ private:
         action(sequence, QStringLiteral("elsewhere: delete"), 1, [this, headerTable, lineTable](Rng &) {
             const QString number = shownNumber();
             if (!number.isEmpty()
-                && Sql::execAffected(m_other, QStringLiteral("delete from %1 where DH=? and isFlag=0").arg(headerTable), {number}) == 1)
+                && Sql::execAffected(m_other, QStringLiteral("delete from %1 where DH=? and isFlag=0").arg(headerTable), {number}) == 1
+                && !lineTable.isEmpty())
                 Sql::exec(m_other, QStringLiteral("delete from %1 where DH=?").arg(lineTable), {number});
             return number;
         });

@@ -55,6 +55,10 @@ void seedCardDocuments(const QSqlDatabase &db)
                   "values('XF0001','2010-08-05','8001','普通消费',90,0,90,90,0,0,'张三',0)");
     Sql::exec(db, "insert into ICXiaoFei_D(DH,Fincode,FYSDJ,FZK,FDJ,FSL,FJE,FJJ) "
                   "values('XF0001','G1',25,100,25,2,50,10),('XF0001','G2',40,100,40,1,40,15)");
+    Sql::exec(db, "insert into ICChuZhi(DH,FDate,FCardNo,FCZ_JinE,FSS_JinE,FType,FCZY,isFlag) "
+                  "values('CZ0001','2010-08-05','8001',110,100,'后台储值','张三',0)");
+    Sql::exec(db, "insert into ICJiFen(DH,FDate,FCardNo,FXF_JinE,FJiFen,FType,FCZY,isFlag) "
+                  "values('JF0001','2010-08-05','8001',99.9,9,'消费积分','张三',0)");
 }
 
 class ReportDrillDownTest : public VantoryTest
@@ -139,8 +143,8 @@ protected:
 // behind; the kinds whose windows are not part of the program, and other prefixes, open nothing.
 TEST_P(ReportDrillDownTest, EachKindOpensItsDocumentReadOnly)
 {
-    const QStringList existing{"XS", "XT", "CG", "CT", "PD", "TD", "TJ", "TX", "TT", "QG", "QO", "JC", "XF"};
-    const QStringList cardKinds{"JC", "XF"};
+    const QStringList existing{"XS", "XT", "CG", "CT", "PD", "TD", "TJ", "TX", "TT", "QG", "QO", "JC", "XF", "CZ", "JF"};
+    const QStringList cardKinds{"JC", "XF", "CZ", "JF"};
     for (const DrillDownKind &kind : ReportDrillDown::kinds()) {
         if (existing.contains(kind.prefix) && !cardKinds.contains(kind.prefix))
             Sql::exec(db(), QStringLiteral("insert into %1(DH) values(?)").arg(kind.headerTable), {kind.prefix + "0001"});
@@ -178,6 +182,34 @@ TEST_P(ReportDrillDownTest, ARefusedActionClearsTheDrillDownMode)
     EXPECT_TRUE(sale.shown);
     EXPECT_EQ(sale.number, "XS0001");
     EXPECT_TRUE(backOffice->main().session().DrillDownMode.isEmpty());
+}
+
+// A recharge or points document opened from a report shows its document and card, and nothing of
+// it can be changed, audited or voided, though it is still open.
+TEST_P(ReportDrillDownTest, ARechargeOrPointsDocumentOpensReadOnly)
+{
+    seedCardDocuments(db());
+    logIn("00", TestDatabase::AdminPassword);
+    const std::pair<const char *, const char *> kinds[] = {{"CZ0001", "ChuZhi"}, {"JF0001", "JiFen"}};
+    for (const auto &[number, pageName] : kinds) {
+        SCOPED_TRACE(number);
+        const Opened opened = drill(QString::fromLatin1(number), [](TFM_ICOper &window) {
+            QWidget *page = cardPage(window);
+            auto *card = page->findChild<QLineEdit *>(QStringLiteral("FCardNo"));
+            EXPECT_EQ(card->text(), "8001");
+            EXPECT_FALSE(card->isEnabled());
+            EXPECT_EQ(page->findChild<QLineEdit *>(QStringLiteral("HY_Name"))->text(), "王五");
+            for (const char *button : {"NewButton", "AuditButton", "VoidButton"})
+                EXPECT_FALSE(page->findChild<QPushButton *>(QString::fromLatin1(button))->isEnabled()) << button;
+            EXPECT_TRUE(page->findChild<QPushButton *>(QStringLiteral("PrintButton"))->isEnabled());
+        });
+        EXPECT_TRUE(opened.shown);
+        EXPECT_EQ(opened.page, QString::fromLatin1(pageName));
+        EXPECT_EQ(opened.number, QString::fromLatin1(number));
+        EXPECT_EQ(opened.mode, "调阅");
+    }
+    EXPECT_EQ(Sql::scalar(db(), "select isFlag from ICChuZhi").toInt() + Sql::scalar(db(), "select isFlag from ICJiFen").toInt(), 0);
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join(' ').toStdString();
 }
 
 struct CardKind
