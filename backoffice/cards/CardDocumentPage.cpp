@@ -130,12 +130,20 @@ void CardDocumentPage::connectActions()
     connectButton(QStringLiteral("PrintButton"), call(print));
     connectButton(QStringLiteral("CloseButton"), call(closeWindow));
     connectButton(QStringLiteral("SettingsButton"), call(openSettings));
-    // The card document finder and the card list are other windows, not part of the program yet.
     connectButton(QStringLiteral("FindButton"), [this] {
-        if (!m_drillDown)
+        if (m_drillDown)
+            return;
+        if (openFinder)
+            openFinder();
+        else
             Prompt::instance().inform(m_kind.findMessage);
     });
-    connectButton(QStringLiteral("CardListButton"), [] { Prompt::instance().inform(Prompt::notProvidedMessage(QStringLiteral("会员资料查看"))); });
+    connectButton(QStringLiteral("CardListButton"), [this] {
+        if (openCardList)
+            openCardList();
+        else
+            Prompt::instance().inform(Prompt::notProvidedMessage(QStringLiteral("会员资料查看")));
+    });
     connectButton(QStringLiteral("AddItemsButton"), [this] { addItems(); });
 
     auto *menu = new QMenu(this);

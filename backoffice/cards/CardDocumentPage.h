@@ -54,6 +54,12 @@ public:
     std::function<void()> print;
     std::function<void()> closeWindow;
 
+    // The card list, picking a card for the card box; unset, * says the list is not there.
+    std::function<void()> openCardList;
+
+    // The finder of this page's documents; unset, 查 询 says it is not there.
+    std::function<void()> openFinder;
+
 protected:
     // The subclass builds its page through these, in this order.
     QFormLayout *beginPage(const QList<std::pair<QString, QString>> &pageButtons = {});

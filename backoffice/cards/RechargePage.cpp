@@ -160,13 +160,21 @@ void RechargePage::connectActions()
     button("PrintButton", call(print));
     button("CloseButton", call(closeWindow));
     button("SettingsButton", call(openSettings));
-    // The card document finder and the card list are other windows, not part of the program yet.
     const QString finder = m_kind == Kind::Recharge ? QStringLiteral("会员卡储值查询") : QStringLiteral("积分增减单查询");
     button("FindButton", [this, finder] {
-        if (!m_drillDown)
+        if (m_drillDown)
+            return;
+        if (openFinder)
+            openFinder();
+        else
             Prompt::instance().inform(Prompt::notProvidedMessage(finder));
     });
-    button("CardListButton", [] { Prompt::instance().inform(Prompt::notProvidedMessage(QStringLiteral("会员资料查看"))); });
+    button("CardListButton", [this] {
+        if (openCardList)
+            openCardList();
+        else
+            Prompt::instance().inform(Prompt::notProvidedMessage(QStringLiteral("会员资料查看")));
+    });
 
     auto *menu = new QMenu(this);
     menu->addAction(QStringLiteral("单据打印"), this, [printNow = call(print)] { guarded(printNow); });

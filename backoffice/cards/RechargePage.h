@@ -39,6 +39,12 @@ public:
     std::function<void()> print;
     std::function<void()> closeWindow;
 
+    // The card list, picking a card for the card box; unset, * says the list is not there.
+    std::function<void()> openCardList;
+
+    // The finder of this page's documents; unset, 查 询 says it is not there.
+    std::function<void()> openFinder;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

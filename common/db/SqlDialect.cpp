@@ -142,3 +142,15 @@ SqlDialect::Failure SqlDialect::failureOf(const QSqlError &error)
         return Failure::SchemaMissing;
     return Failure::Other;
 }
+
+QString SqlDialect::monthOf(const QString &column) const
+{
+    return isSqlite() ? QStringLiteral("cast(strftime('%m', %1) as integer)").arg(column)
+                      : QStringLiteral("cast(extract(month from %1) as integer)").arg(column);
+}
+
+QString SqlDialect::dayOf(const QString &column) const
+{
+    return isSqlite() ? QStringLiteral("cast(strftime('%d', %1) as integer)").arg(column)
+                      : QStringLiteral("cast(extract(day from %1) as integer)").arg(column);
+}

@@ -28,6 +28,10 @@ public:
     // until the transaction ends; SQLite's write transaction already holds the whole file.
     QString rowLockSuffix() const;
 
+    // The month (1-12) and the day of the month of a date column, as integers.
+    QString monthOf(const QString &column) const;
+    QString dayOf(const QString &column) const;
+
     // The server's local time, without time zone.
     QString serverNowQuery() const;
 
