@@ -230,6 +230,21 @@ TEST_P(MemberLookupWalkTest, AMemberChangesThePasswordAndOnlyTheNewOneOpensTheCa
     }
 }
 
+TEST_P(MemberLookupWalkTest, AnEmptyNewPasswordTakesThePasswordOff)
+{
+    const bool ran = runAction("A_ICEditPass", [&](QDialog &window) {
+        lookUp(window, "8001", Password);
+        find<QPushButton>(window, "ChangePassButton")->click();
+        EXPECT_EQ(prompt.texts(), QStringList{"密码修改成功！"});
+        prompt.messages.clear();
+        lookUp(window, "8001", "");
+        EXPECT_EQ(prompt.texts(), QStringList());
+        EXPECT_TRUE(find<QGroupBox>(window, "PassGroup")->isEnabled()); // shown without a password
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(text("select dPass from ICCardMsg where CardNo='8001'").isEmpty());
+}
+
 TEST_P(MemberLookupWalkTest, TypingIsAllowedUnlessOnlySwipesAre)
 {
     const bool ran = runActionWithTimers("A_ICFind", [&](QDialog &window) {
