@@ -196,6 +196,17 @@ bool MemberLookupPage::hasCard() const
     return m_card.isOpen() && m_card.currentRow() >= 0;
 }
 
+// The card data module's card table, on the one card; other windows reopen it on their own rows.
+bool MemberLookupPage::openCard(const QVariant &id)
+{
+    m_shownId = id;
+    m_card.close();
+    m_card.setSql(QStringLiteral("select * from ICCardMsg where id=:id"));
+    m_card.setParam(QStringLiteral("id"), id);
+    m_card.open();
+    return hasCard();
+}
+
 // The card is shown only to whom gives its password; a card without one takes any typed text.
 void MemberLookupPage::lookUp()
 {
@@ -223,10 +234,13 @@ void MemberLookupPage::lookUp()
             return;
         }
     }
-    m_card.close();
-    m_card.setSql(QStringLiteral("select * from ICCardMsg where id=:id"));
-    m_card.setParam(QStringLiteral("id"), id);
-    m_card.open();
+    if (!openCard(id)) { // gone meanwhile
+        clearShownCard();
+        Prompt::instance().inform(QStringLiteral("没有此卡片信息！"));
+        m_cardBox->clear();
+        m_cardBox->setFocus();
+        return;
+    }
     showCard();
     m_cardBox->clear();
     m_password->clear();
@@ -275,19 +289,20 @@ void MemberLookupPage::clearShownCard()
     m_passType->setCurrentIndex(-1);
     m_countBalances->hide();
     m_passGroup->setEnabled(false);
+    m_shownId.clear();
 }
 
 // The new password goes through the card rules, which keep only its hash.
 void MemberLookupPage::changePassword()
 {
-    if (!m_passGroup->isEnabled() || !hasCard())
+    if (!m_passGroup->isEnabled() || m_shownId.isNull())
         return;
     if (m_newPassword->text() != m_confirmPassword->text()) {
         Prompt::instance().inform(QStringLiteral("新密码和确认密码不一致！"));
         m_newPassword->setFocus();
         return;
     }
-    if (!m_card.refresh() || !hasCard()) {
+    if (!openCard(m_shownId)) {
         m_card.close();
         clearShownCard();
         Prompt::instance().inform(QStringLiteral("没有此卡片信息！"));
@@ -326,13 +341,13 @@ void MemberLookupPage::changePassword()
 
 void MemberLookupPage::countBalances()
 {
-    if (!hasCard())
+    if (m_shownId.isNull())
         return;
     if (!openCountBalances) {
         Prompt::instance().inform(Prompt::notProvidedMessage(CountBalancesWindow));
         return;
     }
-    openCountBalances(m_card.text(QStringLiteral("CardNo")));
+    openCountBalances(m_cardNo->text());
 }
 
 bool MemberLookupPage::swipeFilterActive() const

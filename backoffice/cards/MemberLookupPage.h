@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QVariant>
 #include <QWidget>
 #include <functional>
 
@@ -58,11 +59,13 @@ private:
     void applySwipeRule();
     void eraseTypedCharacter();
     bool hasCard() const;
+    bool openCard(const QVariant &id);
 
     TFM_ICData &m_data;
     Settings &m_settings;
     DataSet &m_card;
     Mode m_mode = Mode::Find;
+    QVariant m_shownId; // ICCardMsg.id of the card shown
 
     QLabel *m_title = nullptr;
     QLineEdit *m_cardBox = nullptr;
