@@ -4,6 +4,7 @@
 #include "ConsumptionPrint.h"
 #include "CountTopUpPage.h"
 #include "CountTopUpPrint.h"
+#include "MemberLookupPage.h"
 #include "RechargePage.h"
 #include "RechargePrint.h"
 #include "TFM_ICData.h"
@@ -45,6 +46,7 @@ CardWindows::CardWindows(ShellContext shell, TFM_BasicSet &goodsPicker, std::fun
     wireRecharge(m_oper->recharge(), openSettings, openPrintSettings);
     wireRecharge(m_oper->points(), openSettings, openPrintSettings);
     registerActions();
+    wireMemberLookup();
     // Whatever the window showed, the next opening is an ordinary one.
     QObject::connect(m_oper, &QDialog::finished, m_oper, [&main] { main.session().DrillDownMode.clear(); });
 }
@@ -114,6 +116,22 @@ void CardWindows::openCashDrawer()
     if (port.isEmpty())
         return;
     CashDrawer::open(m_shell.settings, PortNames::fromIni(m_shell.ini.file()), port);
+}
+
+// The member page: its log lines under the operator, and its two actions.
+void CardWindows::wireMemberLookup()
+{
+    TFM_Main &main = m_shell.main;
+    MemberLookupPage &page = m_oper->memberLookup();
+    page.writeLog = [&main](const QString &line) { main.data()->WriteLog(line); };
+    main.registerAction({QStringLiteral("A_ICFind"), QStringLiteral("会员信息查询"), {}, true, [this] {
+                             m_oper->showMemberFind(QStringLiteral("会员管理-【会员信息查询】"));
+                             m_oper->exec();
+                         }});
+    main.registerAction({QStringLiteral("A_ICEditPass"), QStringLiteral("会员密码修改"), {}, true, [this] {
+                             m_oper->showMemberPassword(QStringLiteral("会员管理-【会员密码修改】"));
+                             m_oper->exec();
+                         }});
 }
 
 void CardWindows::loadCountTopUp(const QString &number)

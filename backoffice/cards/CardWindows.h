@@ -39,6 +39,7 @@ private:
     void wireConsumption(const std::function<void(int tab)> &openSettings, const OpenPrintSettings &openPrintSettings);
     void wireRecharge(RechargePage &page, const std::function<void(int tab)> &openSettings,
                       const OpenPrintSettings &openPrintSettings);
+    void wireMemberLookup();
     CardDocumentPrint::Context printContext(ReportOutput &output);
     void openCashDrawer();
     void registerActions();

@@ -4,6 +4,7 @@
 #include "ConsumptionPrint.h"
 #include "CountTopUpPage.h"
 #include "CountTopUpPrint.h"
+#include "MemberLookupPage.h"
 #include "RechargePage.h"
 
 #include <QTabBar>
@@ -18,6 +19,7 @@ TFM_ICOper::TFM_ICOper(TFM_ICData &data, TFM_BasicSet &picker, Settings &setting
     , m_consumption(new ConsumptionPage(data, picker, settings, context))
     , m_recharge(new RechargePage(data, settings, context, RechargePage::Kind::Recharge))
     , m_points(new RechargePage(data, settings, context, RechargePage::Kind::Points))
+    , m_memberLookup(new MemberLookupPage(data, settings))
 {
     setObjectName(QStringLiteral("FM_ICOper"));
     m_book->setObjectName(QStringLiteral("PageControl1"));
@@ -27,6 +29,7 @@ TFM_ICOper::TFM_ICOper(TFM_ICData &data, TFM_BasicSet &picker, Settings &setting
     // The recharge and points pages come first, as the window's pages 0 and 1.
     m_book->insertTab(0, m_recharge, m_recharge->documentName());
     m_book->insertTab(1, m_points, m_points->documentName());
+    m_book->insertTab(2, m_memberLookup, QStringLiteral("会员信息查询"));
     m_recharge->closeWindow = [this] { reject(); };
     m_points->closeWindow = [this] { reject(); };
     m_countTopUp->closeWindow = [this] { reject(); };
@@ -62,4 +65,18 @@ void TFM_ICOper::showPoints(const QString &caption, bool drillDown)
     setWindowTitle(caption);
     m_book->setCurrentWidget(m_points);
     m_points->showPage(drillDown);
+}
+
+void TFM_ICOper::showMemberFind(const QString &caption)
+{
+    setWindowTitle(caption);
+    m_book->setCurrentWidget(m_memberLookup);
+    m_memberLookup->showPage(MemberLookupPage::Mode::Find);
+}
+
+void TFM_ICOper::showMemberPassword(const QString &caption)
+{
+    setWindowTitle(caption);
+    m_book->setCurrentWidget(m_memberLookup);
+    m_memberLookup->showPage(MemberLookupPage::Mode::EditPass);
 }

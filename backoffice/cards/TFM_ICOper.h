@@ -7,6 +7,7 @@
 
 class ConsumptionPage;
 class CountTopUpPage;
+class MemberLookupPage;
 class QTabWidget;
 class RechargePage;
 class Settings;
@@ -25,6 +26,7 @@ public:
     ConsumptionPage &consumption() { return *m_consumption; }
     RechargePage &recharge() { return *m_recharge; }
     RechargePage &points() { return *m_points; }
+    MemberLookupPage &memberLookup() { return *m_memberLookup; }
 
     // Brings up a page under the window caption; a read-only opening (a report's drill-down) keeps
     // the document it was given.
@@ -32,6 +34,9 @@ public:
     void showConsumption(const QString &caption, bool drillDown = false);
     void showRecharge(const QString &caption, bool drillDown = false);
     void showPoints(const QString &caption, bool drillDown = false);
+    // The member page on its look-up or its password page.
+    void showMemberFind(const QString &caption);
+    void showMemberPassword(const QString &caption);
 
 private:
     QTabWidget *m_book;
@@ -39,4 +44,5 @@ private:
     ConsumptionPage *m_consumption;
     RechargePage *m_recharge;
     RechargePage *m_points;
+    MemberLookupPage *m_memberLookup;
 };
