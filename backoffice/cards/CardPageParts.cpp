@@ -128,6 +128,10 @@ bool writeNumber(DataSet &header, QLineEdit &box, const QString &field, const Ca
     const QString number = typed.value ? typed.value->toString() : QString();
     if (header.text(field) != number)
         header.setValue(field, typed.value ? QVariant(number) : QVariant());
+    // A number rounded to its column's places shows as it will be stored, before any audit says
+    // it succeeded.
+    if (box.text() != header.text(field))
+        box.setText(header.text(field));
     return true;
 }
 

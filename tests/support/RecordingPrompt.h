@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <functional>
 
 // A Prompt for tests: records every message and answers confirmations from a list (OK when the
 // list runs out). Installs itself for its lifetime.
@@ -25,7 +26,12 @@ public:
     RecordingPrompt(const RecordingPrompt &) = delete;
     RecordingPrompt &operator=(const RecordingPrompt &) = delete;
 
-    void inform(const QString &text, const QString &title = DefaultTitle) override { record("inform", text, title); }
+    void inform(const QString &text, const QString &title = DefaultTitle) override
+    {
+        record("inform", text, title);
+        if (onInform)
+            onInform(text);
+    }
     void warn(const QString &text, const QString &title = DefaultTitle) override { record("warn", text, title); }
     void error(const QString &text) override { record("error", text, {}); }
     bool confirm(const QString &text, const QString &title = DefaultTitle) override
@@ -56,6 +62,8 @@ public:
     // stands for 取消.
     QList<std::optional<int>> choices;
     QStringList lastAnswers; // the answers the latest choice offered
+    // Called with each message as it is said, while the window still shows what it spoke about.
+    std::function<void(const QString &text)> onInform;
     int busyShown = 0;
     int busyHidden = 0;
 

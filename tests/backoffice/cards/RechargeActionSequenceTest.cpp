@@ -1,6 +1,7 @@
 // Seeded clerk runs on the recharge and points pages (see CardSequenceFixture.h), while a second
 // workstation audits, voids or deletes the same document and moves the same cards meanwhile.
 
+#include <QScopeGuard>
 #include "CardSequenceFixture.h"
 
 #include "backoffice/cards/RechargeAudit.h"
@@ -38,12 +39,18 @@ protected:
     // takes its number as the audit saves it.
     QString auditShown(const QList<const char *> &boxes)
     {
+        // The boxes as they stood when the audit said it succeeded.
         QMap<const char *, QString> shown;
-        for (const char *box : boxes)
-            shown.insert(box, asNumber(control<QLineEdit>(box)->text()));
+        prompt.onInform = [&](const QString &text) {
+            if (text != QStringLiteral("审核成功！"))
+                return;
+            for (const char *box : boxes)
+                shown.insert(box, asNumber(control<QLineEdit>(box)->text()));
+        };
+        const auto forget = qScopeGuard([this] { prompt.onInform = nullptr; });
         click("AuditButton");
         const QString number = shownNumber();
-        if (!prompt.texts().contains(QStringLiteral("审核成功！")))
+        if (shown.isEmpty())
             return number;
         for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
             const QString kept = stored(headerTable(), it.key(), number);

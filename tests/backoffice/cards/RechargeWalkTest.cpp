@@ -109,6 +109,28 @@ TEST_P(TypedCreditWalkTest, TheClerkTypesTheCredit)
     EXPECT_EQ(number("select CZ_JinE from ICCardMsg where CardNo='8001'"), "120");
 }
 
+// A credit typed with more places than money holds, audited without leaving its box: when the
+// audit says it succeeded, the box shows the amount the card was credited.
+TEST_P(TypedCreditWalkTest, ACreditIsShownAsStoredWhenTheAuditSucceeds)
+{
+    QString shownAtSuccess;
+    runAction("A_ICChuZhi", [&](QDialog &window) {
+        find<QPushButton>(window, "NewButton")->click();
+        enterCard(window, "8001");
+        typeAndEnter(window, "FSS_JinE", "1");
+        find<QLineEdit>(window, "FCZ_JinE")->setText(QStringLiteral("0.123456789"));
+        prompt.onInform = [&](const QString &said) {
+            if (said == QStringLiteral("审核成功！"))
+                shownAtSuccess = find<QLineEdit>(window, "FCZ_JinE")->text();
+        };
+        find<QPushButton>(window, "AuditButton")->click();
+        prompt.onInform = nullptr;
+    });
+    EXPECT_EQ(prompt.texts(), QStringList{"审核成功！"});
+    EXPECT_EQ(number("select CZ_JinE from ICCardMsg where CardNo='8001'"), "0.1235");
+    EXPECT_EQ(Decimal::parse(shownAtSuccess), Decimal::parse(u"0.1235")) << shownAtSuccess.toStdString();
+}
+
 // A formula that is no number is said and nothing is computed.
 TEST_P(WrongFormulaWalkTest, AWrongFormulaIsSaid)
 {
