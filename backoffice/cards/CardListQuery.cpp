@@ -2,6 +2,7 @@
 
 #include "CardValues.h"
 
+#include "common/db/CodeKeys.h"
 #include "common/db/SqlDialect.h"
 
 namespace CardListQuery {
@@ -22,14 +23,18 @@ ListQuery cards(const SqlDialect &dialect, const CardFilter &filter)
     const QString k = filter.keyword.trimmed();
     if (!k.isEmpty()) {
         // A number is found whole, as a card reader or the printed card gives it; the member's
-        // particulars by any part of them.
+        // particulars by any part of them. The keyword's case-blind key is worked out here, once,
+        // not by the database for every row.
         query.bind(QStringLiteral("no"), k);
         query.bind(QStringLiteral("nno"), k);
-        query.conditions << QStringLiteral("CardNo=:no or CardNNo=:nno or ")
-                                + containsAny(dialect, query,
-                                              {QStringLiteral("HY_Tel"), QStringLiteral("HY_HTel"), QStringLiteral("HY_SFZ"),
-                                               QStringLiteral("HY_Name")},
-                                              k, QStringLiteral("k"));
+        query.bind(QStringLiteral("k"), containsPattern(CodeKeys::fold(k)));
+        // Written so that the database can answer each test from an index of its own.
+        QStringList tests{QStringLiteral("CardNo=:no"), QStringLiteral("(CardNNo=:nno and CardNNo<>'')")};
+        for (const char *column : {"HY_Tel", "HY_HTel", "HY_SFZ", "HY_Name"}) {
+            const QString name = QLatin1String(column);
+            tests << (dialect.isSqlite() ? name : CodeKeys::keyOf(dialect, name)) + QStringLiteral(" like :k escape '\\'");
+        }
+        query.conditions << tests.join(QStringLiteral(" or "));
     }
     if (!filter.typeNo.isEmpty()) {
         query.conditions << QStringLiteral("CardTypeNo=:type");
