@@ -5,6 +5,8 @@
 #include "common/db/CodeKeys.h"
 #include "common/db/SqlDialect.h"
 
+#include <QRegularExpression>
+
 namespace CardListQuery {
 
 ListQuery types(const SqlDialect &dialect, const QString &keyword)
@@ -27,14 +29,29 @@ ListQuery cards(const SqlDialect &dialect, const CardFilter &filter)
         // not by the database for every row.
         query.bind(QStringLiteral("no"), k);
         query.bind(QStringLiteral("nno"), k);
-        query.bind(QStringLiteral("k"), containsPattern(CodeKeys::fold(k)));
         // Written so that the database can answer each test from an index of its own.
         QStringList tests{QStringLiteral("CardNo=:no"), QStringLiteral("(CardNNo=:nno and CardNNo<>'')")};
+        // The embedded database reads every card. Its like ignores the case of ASCII letters and of
+        // nothing else, so for a keyword without such letters a plain search for the text finds
+        // the same cards, and faster.
+        const bool plainPart = dialect.isSqlite() && !k.contains(QRegularExpression(QStringLiteral("[A-Za-z]")));
+        query.bind(QStringLiteral("k"), plainPart ? k : containsPattern(CodeKeys::fold(k)));
         for (const char *column : {"HY_Tel", "HY_HTel", "HY_SFZ", "HY_Name"}) {
             const QString name = QLatin1String(column);
-            tests << (dialect.isSqlite() ? name : CodeKeys::keyOf(dialect, name)) + QStringLiteral(" like :k escape '\\'");
+            if (plainPart)
+                tests << QStringLiteral("instr(%1, :k)>0").arg(name);
+            else
+                tests << (dialect.isSqlite() ? name : CodeKeys::keyOf(dialect, name)) + QStringLiteral(" like :k escape '\\'");
         }
-        query.conditions << tests.join(QStringLiteral(" or "));
+        const QString found = tests.join(QStringLiteral(" or "));
+        if (dialect.isPostgres()) {
+            // A list's cursor is planned for its first rows, which would read every card in turn
+            // when few match; the matching cards are gathered through the indexes first.
+            query.select = QStringLiteral("with found as materialized (select id from ICCardMsg where ") + found
+                           + QStringLiteral(") select c.* from ICCardMsg c join found on found.id=c.id");
+        } else {
+            query.conditions << found;
+        }
     }
     if (!filter.typeNo.isEmpty()) {
         query.conditions << QStringLiteral("CardTypeNo=:type");

@@ -34,7 +34,7 @@ protected:
     {
         Sql::exec(db(), "insert into ICCardType(FTypeNo,FTypeName,isCZ,isJF,isZK,isJC,FZK) "
                         "values('T2','次卡','禁用','禁用','启用','启用',95),('01','普通卡','禁用','启用','禁用','禁用',100)");
-        Sql::exec(db(), "update ICCardMsg set isCZ='启用', isJF='启用', isZK='禁用', HY_Tel='0571-8800', HY_SFZ='330101198001011234' "
+        Sql::exec(db(), "update ICCardMsg set isCZ='启用', isJF='启用', isZK='禁用', HY_Tel='0571-8800', HY_SFZ='33010119800101123X' "
                         "where CardNo='8001'");
         Sql::exec(db(), "insert into ICCardMsg(CardNo,CardNNo,CardTypeNo,HY_Name,CardStat,HY_Tel) "
                         "values('8003','A3','01','张_三','禁用','0571%99'),('8004','A4','VIP','李四','挂失','0')");
@@ -180,6 +180,7 @@ TEST_P(CardListWalkTest, TheCardSearchFindsWholeNumbersAndPartsOfParticulars)
             {"_", true, {"8003"}},
             {"1111", false, {"8004"}},        // part of a mobile, the card lost
             {"19800101", false, {"8001"}},    // part of an identity number
+            {"123x", false, {"8001"}},        // in any case of its letters
             {"王", false, {"8001"}},           // part of a name
             {"' or 1=1 --", true, {}},
         };
@@ -199,6 +200,25 @@ TEST_P(CardListWalkTest, TheCardSearchFindsWholeNumbersAndPartsOfParticulars)
     EXPECT_TRUE(ran);
     EXPECT_EQ(shownTitle, "会员管理-【会员卡资料】");
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join('|').toStdString();
+}
+
+// A card found by a keyword is changed in place, also when the change takes it out of the search.
+TEST_P(CardListWalkTest, ACardFoundByAKeywordIsChangedInTheEditor)
+{
+    runAction("A_ICCardMsg", [&](QDialog &window) {
+        search(window, "赵");
+        ASSERT_EQ(listedCards(window), QStringList{"8002"});
+        inEditor(window, "EditButton", [&](TFM_ICAdd &editor) {
+            typeInto(editor, "HY_Tel", "777");
+            click(editor, "SaveButton");
+            typeInto(editor, "HY_Name", "孙八");
+            click(editor, "SaveButton");
+            EXPECT_EQ(field<QLineEdit>(editor, "HY_Name")->text(), "孙八");
+        });
+        EXPECT_EQ(listedCards(window), QStringList{"8002"});
+    });
+    EXPECT_EQ(prompt.texts(), (QStringList{"保存成功！", "保存成功！"}));
+    EXPECT_EQ(text("select HY_Tel || HY_Name from ICCardMsg where CardNo='8002'"), "777孙八");
 }
 
 TEST_P(CardListWalkTest, ANewCardTakesItsNumberAsInnerCodeAndItsTypesFunctions)
