@@ -181,8 +181,7 @@ QLayout *TFM_ICFind::buttonBar(int page)
     list.remove = add(QStringLiteral("DeleteButton"), QStringLiteral("删  除"), [this, page] { deleteRow(page); });
     add(QStringLiteral("ExportButton"), QStringLiteral("导  出"), [this, page] { exportList(page); });
     add(QStringLiteral("PrintButton"), QStringLiteral("打  印"), [this, page] { printList(page); });
-    add(QStringLiteral("RefreshButton"), QStringLiteral("刷  新"),
-        [this, page] { page == CardTypePage ? runTypeQuery() : runCardQuery(); });
+    add(QStringLiteral("RefreshButton"), QStringLiteral("刷  新"), [this, page] { runQuery(page); });
     if (page == CardMsgPage) {
         QPushButton *more = add(QStringLiteral("MoreButton"), QStringLiteral("更多功能"), {});
         auto *menu = new QMenu(more);
@@ -205,6 +204,35 @@ QLayout *TFM_ICFind::buttonBar(int page)
     return bar;
 }
 
+// "查询关键字：" and its edit, the page's further choices, and "查 询"; Enter in the edit searches too.
+QHBoxLayout *TFM_ICFind::searchBar(int page, const QList<QWidget *> &choices)
+{
+    ListPage &list = m_lists[page];
+    list.keyword = new QLineEdit;
+    list.keyword->setObjectName(QStringLiteral("KeywordEdit"));
+    list.keyword->setMaximumWidth(200);
+    QPushButton *find = namedButton(QStringLiteral("FindButton"), QStringLiteral("查 询"));
+    const auto search = [this, page] { guarded([this, page] { runQuery(page); }); };
+    connect(find, &QPushButton::clicked, this, search);
+    connect(list.keyword, &QLineEdit::returnPressed, this, search);
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("查询关键字：")));
+    bar->addWidget(list.keyword);
+    for (QWidget *choice : choices)
+        bar->addWidget(choice);
+    bar->addWidget(find);
+    bar->addStretch();
+    return bar;
+}
+
+void TFM_ICFind::runQuery(int page)
+{
+    if (page == CardTypePage)
+        runTypeQuery();
+    else
+        runCardQuery();
+}
+
 QWidget *TFM_ICFind::buildTypePage()
 {
     auto *page = new QWidget;
@@ -216,22 +244,10 @@ QWidget *TFM_ICFind::buildTypePage()
                                 {QStringLiteral("FTypeName"), GridFooter::Kind::Count, {}}}});
     connect(list.grid->view(), &QTableView::doubleClicked, this, [this] { guarded([this] { modifyRow(CardTypePage); }); });
 
-    list.keyword = new QLineEdit;
-    list.keyword->setObjectName(QStringLiteral("KeywordEdit"));
-    list.keyword->setMaximumWidth(200);
-    QPushButton *find = namedButton(QStringLiteral("FindButton"), QStringLiteral("查 询"));
-    connect(find, &QPushButton::clicked, this, [this] { guarded([this] { runTypeQuery(); }); });
-    connect(list.keyword, &QLineEdit::returnPressed, this, [this] { guarded([this] { runTypeQuery(); }); });
-    auto *search = new QHBoxLayout;
-    search->addWidget(new QLabel(QStringLiteral("查询关键字：")));
-    search->addWidget(list.keyword);
-    search->addWidget(find);
-    search->addStretch();
-
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(buttonBar(CardTypePage));
-    layout->addLayout(search);
+    layout->addLayout(searchBar(CardTypePage, {}));
     layout->addWidget(list.grid, 1);
     return page;
 }
@@ -250,26 +266,13 @@ QWidget *TFM_ICFind::buildCardPage()
     HighlightCurrentRow::apply(list.grid->view());
     connect(list.grid->view(), &QTableView::doubleClicked, this, [this] { guarded([this] { cardGridActivated(); }); });
 
-    list.keyword = new QLineEdit;
-    list.keyword->setObjectName(QStringLiteral("KeywordEdit"));
-    list.keyword->setMaximumWidth(200);
     m_typeChoice = new QComboBox;
     m_typeChoice->setObjectName(QStringLiteral("CardTypeCombo"));
     m_typeChoice->setMinimumWidth(140);
     m_showDisabled = new QCheckBox(QStringLiteral("显示禁用卡片"));
     m_showDisabled->setObjectName(QStringLiteral("ShowDisabledCheck"));
-    QPushButton *find = namedButton(QStringLiteral("FindButton"), QStringLiteral("查 询"));
-    connect(find, &QPushButton::clicked, this, [this] { guarded([this] { runCardQuery(); }); });
-    connect(list.keyword, &QLineEdit::returnPressed, this, [this] { guarded([this] { runCardQuery(); }); });
     connect(m_showDisabled, &QCheckBox::clicked, this, [this] { guarded([this] { runCardQuery(); }); });
-    auto *search = new QHBoxLayout;
-    search->addWidget(new QLabel(QStringLiteral("查询关键字：")));
-    search->addWidget(list.keyword);
-    search->addWidget(new QLabel(QStringLiteral("卡类型：")));
-    search->addWidget(m_typeChoice);
-    search->addWidget(m_showDisabled);
-    search->addWidget(find);
-    search->addStretch();
+    QHBoxLayout *search = searchBar(CardMsgPage, {new QLabel(QStringLiteral("卡类型：")), m_typeChoice, m_showDisabled});
 
     const auto writeLog = [this](const QString &line) { m_data.WriteLog(line); };
     m_statusPanel = new CardStatusPanel(m_data.ADOConn(), writeLog);

@@ -17,6 +17,7 @@ class DataGrid;
 class DataSet;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -95,9 +96,11 @@ private:
     QWidget *buildTypePage();
     QWidget *buildCardPage();
     QLayout *buttonBar(int page);
+    QHBoxLayout *searchBar(int page, const QList<QWidget *> &choices);
     void buildGrid(int page, const QString &name, DataSet &rows);
 
     void BookChange(int page);
+    void runQuery(int page);
     void runTypeQuery();
     void runCardQuery();
     bool runList(int page, const ListQuery &query);
