@@ -15,6 +15,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTextDocument>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+
+#include "common/ui/GridExport.h"
+#include "common/ui/GridExportDialog.h"
 
 namespace {
 
@@ -556,14 +562,33 @@ TEST_P(CardListWalkTest, ThePickerNamesEachCallerAsItsPageDoes)
     }
 }
 
-// The list's printout carries its title and the date and operator line.
-TEST_P(CardListWalkTest, TheCardListPrintsUnderItsTitleWithDateAndOperator)
+// The list's printout carries its title and the date and operator line; its export is named
+// after it and holds no password.
+TEST_P(CardListWalkTest, TheCardListPrintsUnderItsTitleWithDateAndOperatorAndExports)
 {
+    Sql::exec(db(), "update ICCardMsg set dPass=? where CardNo='8001'", {CardPassword::storedForm(QStringLiteral("pw-1"))});
     QString printed;
+    QString suggested;
+    QTemporaryDir dir;
+    const QString file = dir.filePath("cards.csv");
+    setSaveDialogRunner([&](QFileDialog &dialog) {
+        suggested = dialog.selectedFiles().value(0);
+        dialog.selectFile(file);
+        dialog.selectNameFilter(exportFilters().at(int(ExportFormat::Csv)));
+        return true;
+    });
     runAction("A_ICCardMsg", [&](QDialog &window) {
         list(window).setPreviewRunner([&](QTextDocument &document) { printed = document.toPlainText(); });
         find<QPushButton>(window, "PrintButton")->click();
+        find<QPushButton>(window, "ExportButton")->click();
     });
+    setSaveDialogRunner({});
+    EXPECT_TRUE(suggested.contains("会员信息表")) << suggested.toStdString();
+    QFile exported(file);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QString content = QString::fromUtf8(exported.readAll());
+    EXPECT_TRUE(content.contains("王五"));
+    EXPECT_FALSE(content.contains(text("select dPass from ICCardMsg where CardNo='8001'")));
     EXPECT_TRUE(printed.contains("会员信息表"));
     EXPECT_TRUE(printed.contains("打印日期：" + QDate::currentDate().toString("yyyy-MM-dd") + "  制单：收银员甲"))
         << printed.left(200).toStdString();
