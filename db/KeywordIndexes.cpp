@@ -27,13 +27,19 @@ bool trigramsAvailable(QSqlDatabase db)
 
 void create(QSqlDatabase db, const QStringList &columns)
 {
+    create(db, QStringLiteral("Goods"), columns);
+}
+
+void create(QSqlDatabase db, const QString &table, const QStringList &columns)
+{
     const SqlDialect dialect = SqlDialect::of(db);
     if (!dialect.isPostgres() || !trigramsAvailable(db))
         return;
+    Sql::requireIdentifier(table);
     for (const QString &name : columns) {
         Sql::requireIdentifier(name);
-        Sql::run(db, QStringLiteral("create index if not exists Goods_%1_Trigrams on Goods using gin (%2 gin_trgm_ops)")
-                         .arg(name, CodeKeys::keyOf(dialect, name)));
+        Sql::run(db, QStringLiteral("create index if not exists %1_%2_Trigrams on %1 using gin (%3 gin_trgm_ops)")
+                         .arg(table, name, CodeKeys::keyOf(dialect, name)));
     }
 }
 

@@ -13,5 +13,7 @@ namespace KeywordIndexes {
 
 // Indexes of the given Goods columns. The caller owns the transaction.
 void create(QSqlDatabase db, const QStringList &columns);
+// The same for another table's columns.
+void create(QSqlDatabase db, const QString &table, const QStringList &columns);
 
 } // namespace KeywordIndexes

@@ -126,6 +126,12 @@ const QList<Step> &steps()
              Sql::run(db, QStringLiteral("create index if not exists JXCMX_Summary on JXCMX(Fincode, FDate, FLB, FSL, FDepotNo)"));
              Sql::run(db, QStringLiteral("drop index if exists JXCMX_Fincode_FDate"));
          }},
+        // The card list finds a member by part of a phone, mobile, identity number or name.
+        {16, QString(), [](QSqlDatabase db, const SeedOptions &) {
+             KeywordIndexes::create(db, QStringLiteral("ICCardMsg"),
+                                    {QStringLiteral("HY_Tel"), QStringLiteral("HY_HTel"), QStringLiteral("HY_SFZ"),
+                                     QStringLiteral("HY_Name")});
+         }},
     };
     return all;
 }

@@ -1,6 +1,7 @@
 #include "BirthdayPage.h"
 
 #include "Birthdays.h"
+#include "CardListQuery.h"
 #include "LunarCalendar.h"
 #include "TFM_ICData.h"
 
@@ -29,7 +30,7 @@ constexpr int Today = 1;
 QString selectedColumns()
 {
     QStringList fields{QStringLiteral("id")};
-    for (const GridColumn &column : BirthdayPage::cardColumns())
+    for (const GridColumn &column : CardListQuery::cardColumns(QStringLiteral("FTypeName")))
         fields << column.field;
     return fields.join(u',');
 }
@@ -46,33 +47,6 @@ BirthdayPage::BirthdayPage(TFM_ICData &data, std::function<CardContext()> contex
     setObjectName(QStringLiteral("TiXing"));
     m_cards->setReadOnly(true);
     build();
-}
-
-QList<GridColumn> BirthdayPage::cardColumns()
-{
-    return {
-        {QStringLiteral("CardNo"), QStringLiteral("会员卡号"), 90},
-        {QStringLiteral("FTypeName"), QStringLiteral("会员卡类型"), 90},
-        {QStringLiteral("HY_Name"), QStringLiteral("会员姓名"), 80},
-        {QStringLiteral("HY_Sex"), QStringLiteral("会员性别"), 60},
-        {QStringLiteral("CardStat"), QStringLiteral("状态"), 50},
-        {QStringLiteral("isCZ"), QStringLiteral("储值"), 50},
-        {QStringLiteral("isJF"), QStringLiteral("积分"), 50},
-        {QStringLiteral("isZK"), QStringLiteral("折扣"), 50},
-        {QStringLiteral("isJC"), QStringLiteral("计次"), 50},
-        {QStringLiteral("HY_SRType"), QStringLiteral("生日类型"), 70},
-        {QStringLiteral("HY_ShengRi"), QStringLiteral("生日"), 90},
-        {QStringLiteral("HY_Tel"), QStringLiteral("电话"), 100},
-        {QStringLiteral("HY_HTel"), QStringLiteral("手机"), 100},
-        {QStringLiteral("CZ_JinE"), QStringLiteral("储值余额"), 80},
-        {QStringLiteral("JF_FenShu"), QStringLiteral("积分数"), 70},
-        {QStringLiteral("KS_Date"), QStringLiteral("开卡日期"), 90},
-        {QStringLiteral("YX_Date"), QStringLiteral("有效日期"), 90},
-        {QStringLiteral("CardNNo"), QStringLiteral("卡内码"), 90},
-        {QStringLiteral("HY_Address"), QStringLiteral("地址"), 150},
-        {QStringLiteral("HY_SFZ"), QStringLiteral("身份证号"), 140},
-        {QStringLiteral("FMemo"), QStringLiteral("备注"), 120},
-    };
 }
 
 void BirthdayPage::build()
@@ -105,7 +79,7 @@ void BirthdayPage::build()
     conditions->addStretch();
     layout->addLayout(conditions);
 
-    m_model->setColumns(cardColumns());
+    m_model->setColumns(CardListQuery::cardColumns(QStringLiteral("FTypeName")));
     m_model->setFooterRows({{{QStringLiteral("CardNo"), GridFooter::Kind::Text, QStringLiteral("卡数量：")},
                              {QStringLiteral("FTypeName"), GridFooter::Kind::Count, {}}}});
     m_grid = new DataGrid(QStringLiteral("BirthdayGrid"), m_model);

@@ -24,8 +24,6 @@ class BirthdayPage : public QWidget
 public:
     BirthdayPage(TFM_ICData &data, std::function<CardContext()> context, QWidget *parent = nullptr);
 
-    // The card list's columns, also shown here.
-    static QList<GridColumn> cardColumns();
 
     // Today's date with its lunar name, and the members whose birthday is today.
     void showPage();

@@ -393,6 +393,17 @@ void CardDocumentPage::checkCard()
     showDocument();
 }
 
+void CardDocumentPage::pickCard(const QString &cardNo)
+{
+    if (!hasHeader() || isReadOnly())
+        return;
+    m_cardNo->setText(cardNo);
+    guarded([this] { checkCard(); });
+    // A refused card stays in the card box to be corrected.
+    if (!m_header.text(QStringLiteral("FCardNo")).isEmpty() && cardView().isOpen())
+        enterIn(m_cardNo);
+}
+
 void CardDocumentPage::refuseCard(const QString &message)
 {
     Prompt::instance().inform(message);

@@ -56,6 +56,9 @@ public:
 
     // The card list, picking a card for the card box; unset, * says the list is not there.
     std::function<void()> openCardList;
+    // The card chosen in the card list: into the card box, checked as if typed, and the clerk goes
+    // on where the page's card picking leads.
+    void pickCard(const QString &cardNo);
 
     // The finder of this page's documents; unset, 查 询 says it is not there.
     std::function<void()> openFinder;

@@ -1,5 +1,6 @@
 #include "CardWindows.h"
 
+#include "BirthdayPage.h"
 #include "ConsumptionPage.h"
 #include "ConsumptionPrint.h"
 #include "CountTopUpPage.h"
@@ -8,6 +9,7 @@
 #include "RechargePage.h"
 #include "RechargePrint.h"
 #include "TFM_ICData.h"
+#include "TFM_ICFind.h"
 #include "TFM_ICOper.h"
 #include "TFM_ICPass.h"
 
@@ -47,6 +49,8 @@ CardWindows::CardWindows(ShellContext shell, TFM_BasicSet &goodsPicker, std::fun
     wireRecharge(m_oper->points(), openSettings, openPrintSettings);
     registerActions();
     wireMemberLookup();
+    wireCardList();
+    registerCardListActions();
     // Whatever the window showed, the next opening is an ordinary one.
     QObject::connect(m_oper, &QDialog::finished, m_oper, [&main] { main.session().DrillDownMode.clear(); });
 }
@@ -54,6 +58,7 @@ CardWindows::CardWindows(ShellContext shell, TFM_BasicSet &goodsPicker, std::fun
 // The window goes before its datasets and the picker it registered with, not with the main window.
 CardWindows::~CardWindows()
 {
+    delete m_cardList;
     delete m_oper;
 }
 
@@ -178,4 +183,53 @@ void CardWindows::registerActions()
                              m_oper->showConsumption(QStringLiteral("会员管理-【会员卡消费】"), isDrillDown());
                              m_oper->exec();
                          }});
+}
+
+void CardWindows::wireCardList()
+{
+    TFM_Main &main = m_shell.main;
+    m_cardList = new TFM_ICFind(*main.data(), *m_data, &main);
+    m_cardList->runAction = [&main](const QString &action) { return main.runAction(action); };
+    // Each card page picks through the list under its own name, and takes the card back itself.
+    const auto picker = [this](auto &page, const QString &caller) {
+        m_cardList->setPickTarget(caller, [&page](const QString &cardNo) { page.pickCard(cardNo); });
+        page.openCardList = [this, caller] { m_cardList->pick(caller); };
+    };
+    picker(m_oper->recharge(), QStringLiteral("会员卡充值单"));
+    picker(m_oper->points(), QStringLiteral("积分增减单"));
+    picker(m_oper->countTopUp(), QStringLiteral("会员卡充次单"));
+    picker(m_oper->consumption(), QStringLiteral("会员卡消费单"));
+    m_cardList->setBirthdayPage(new BirthdayPage(*m_data, contextOf(main)));
+}
+
+void CardWindows::registerCardListActions()
+{
+    TFM_Main &main = m_shell.main;
+    main.registerAction({QStringLiteral("A_ICCardType"), QStringLiteral("会员卡类型"), {}, true, [this] {
+                             m_cardList->showPage(TFM_ICFind::CardTypePage, QStringLiteral("会员管理-【会员卡类型】"));
+                         }});
+    main.registerAction({QStringLiteral("A_ICCardMsg"), QStringLiteral("会员卡资料"), {}, true, [this] {
+                             m_cardList->showPage(TFM_ICFind::CardMsgPage, QStringLiteral("会员管理-【会员卡资料】"));
+                         }});
+    // The birthday reminder tests no right: the start-up reminder runs it for whoever logged in.
+    main.registerAction({QStringLiteral("A_ICShengRiTX"), QStringLiteral("会员生日提醒"), {}, false, [this] {
+                             m_cardList->showPage(TFM_ICFind::TiXingPage, QStringLiteral("会员管理-【生日提醒】"));
+                         }});
+    // The card actions of the list's "更多功能" menu act on the card the list stands on.
+    const struct
+    {
+        const char *name;
+        CardStatus::Action action;
+    } cardActions[] = {
+        {"A_ICGuaShi", CardStatus::Action::ReportLost}, {"A_ICJieGua", CardStatus::Action::Found},
+        {"A_ICJinYong", CardStatus::Action::Disable},   {"A_ICQiYong", CardStatus::Action::Enable},
+        {"A_ICHuanKa", CardStatus::Action::Replace},
+    };
+    for (const auto &entry : cardActions) {
+        const CardStatus::Action action = entry.action;
+        const CardStatus::Transition &transition = CardStatus::transitionOf(action);
+        const QString caption = transition.title.isEmpty() ? transition.right : transition.title;
+        main.registerAction({QString::fromLatin1(entry.name), caption, transition.right, true,
+                             [this, action] { m_cardList->startCardAction(action); }});
+    }
 }

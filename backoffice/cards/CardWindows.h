@@ -11,6 +11,7 @@
 class RechargePage;
 class TFM_BasicSet;
 class TFM_ICData;
+class TFM_ICFind;
 class TFM_ICOper;
 
 // The membership card documents added to the main window: the card operations window and the
@@ -44,8 +45,12 @@ private:
     void openCashDrawer();
     void registerActions();
     bool isDrillDown() const;
+    // The card list window: the main window's card actions and the card pages' card picker.
+    void wireCardList();
+    void registerCardListActions();
 
     ShellContext m_shell;
     std::unique_ptr<TFM_ICData> m_data;
     TFM_ICOper *m_oper = nullptr;
+    TFM_ICFind *m_cardList = nullptr;
 };

@@ -300,6 +300,18 @@ void RechargePage::checkCard()
     showDocument();
 }
 
+void RechargePage::pickCard(const QString &cardNo)
+{
+    if (!hasHeader() || isReadOnly())
+        return;
+    m_cardNo->setText(cardNo);
+    guarded([this] { checkCard(); });
+    // The points are worked out from the amount consumed, which comes next; a refused card stays
+    // in the card box to be corrected.
+    if (m_kind == Kind::Points && !m_header.text(CardNo).isEmpty() && m_cardView.isOpen())
+        m_amount->setFocus();
+}
+
 void RechargePage::refuseCard(const QString &message)
 {
     Prompt::instance().inform(message);
