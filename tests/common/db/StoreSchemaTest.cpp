@@ -133,15 +133,16 @@ TEST_P(StoreSchemaTest, AStoreAtThePromotionsVersionGetsTheMnemonicLengthIndex)
 TEST_P(StoreSchemaTest, AStoreBeforeTheCardFinderGetsItsIndexes)
 {
     const QStringList indexes = {"ICChuZhi_FDate", "ICJiFen_FDate", "ICJiCi_M_FDate", "ICXiaoFei_M_FDate",
-                                 "ICJiCi_M_FCardNo", "ICXiaoFei_M_FCardNo"};
+                                 "ICJiCi_M_FCardNo", "ICXiaoFei_M_FCardNo", "ICCardMsg_CardNNo_Find"};
     for (const QString &index : indexes)
         Sql::run(db(), "drop index " + index);
     Sql::exec(db(), "update SchemaVersion set Version=15");
 
     EXPECT_EQ(StoreSchema::upgrade(db(), {}), StoreSchema::CurrentVersion);
     for (const QString &index : indexes) {
-        const QString table = index.left(index.lastIndexOf(u'_'));
-        const QString column = index.mid(index.lastIndexOf(u'_') + 1);
+        const QString name = index.endsWith("_Find") ? index.chopped(5) : index;
+        const QString table = name.left(name.lastIndexOf(u'_'));
+        const QString column = name.mid(name.lastIndexOf(u'_') + 1);
         EXPECT_THROW(Sql::run(db(), QStringLiteral("create index %1 on %2(%3)").arg(index, table, column)), DbError)
             << index.toStdString();
     }
