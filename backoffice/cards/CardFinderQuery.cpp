@@ -45,9 +45,10 @@ ListQuery documents(const SqlDialect &dialect, Page page, const DocumentConditio
     } else if (!card.isEmpty()) {
         // Movements carry the number as it was entered, the member number or the inner code: either
         // typed finds the card's movements under both.
-        query.conditions << QStringLiteral("FCardNo=:card"
-                                           " or FCardNo in (select CardNo from ICCardMsg where CardNNo=:byInnerCode)"
-                                           " or FCardNo in (select CardNNo from ICCardMsg where CardNo=:byNumber and CardNNo<>'')");
+        // One list of values, so that the movements' card index serves it.
+        query.conditions << QStringLiteral("FCardNo in (select cast(:card as text)"
+                                           " union select CardNo from ICCardMsg where CardNNo=:byInnerCode"
+                                           " union select CardNNo from ICCardMsg where CardNo=:byNumber and CardNNo<>'')");
         query.bind(QStringLiteral("card"), card);
         query.bind(QStringLiteral("byInnerCode"), card);
         query.bind(QStringLiteral("byNumber"), card);

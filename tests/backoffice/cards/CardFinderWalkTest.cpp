@@ -20,9 +20,9 @@ namespace {
 class CardFinderWalkTest : public CardWalkTest
 {
 protected:
-    CardFinderWalkTest()
-        : CardWalkTest(QStringLiteral("'会员卡储值','积分增减单','会员卡充次','会员卡消费','会员卡储值查询','会员卡充次查询',"
-                                      "'会员卡消费查询','会员卡计次余额查询'"))
+    explicit CardFinderWalkTest(QString rights = QStringLiteral("'会员卡储值','积分增减单','会员卡充次','会员卡消费','会员卡储值查询',"
+                                                                "'会员卡充次查询','会员卡消费查询','会员卡计次余额查询'"))
+        : CardWalkTest(std::move(rights))
     {
     }
 
@@ -288,6 +288,33 @@ TEST_P(CardFinderWalkTest, TheCountBalancesListEnabledCountCardsAndOneCardOnRequ
     EXPECT_TRUE(find<QLineEdit>(*finder, "CardNo")->text().isEmpty());
 }
 
+class CardFinderWithoutRightTest : public CardFinderWalkTest
+{
+protected:
+    CardFinderWithoutRightTest()
+        : CardFinderWalkTest(QStringLiteral("'会员卡消费'"))
+    {
+    }
+};
+
+// The member look-up's way in goes through the action's right; refused, nothing is left preset.
+TEST_P(CardFinderWithoutRightTest, TheCountBalancesOfACardNeedTheirRight)
+{
+    bool shown = false;
+    walk(
+        [&] {
+            backOffice->cards().openCountBalances("8001");
+            return true;
+        },
+        [&](QDialog &) { shown = true; });
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(prompt.texts(), QStringList{"您无此模块操作权限！"});
+    TFM_ICOperFind &finder = backOffice->cards().finder();
+    EXPECT_TRUE(finder.findChild<QGroupBox *>("ConditionsGroup")->isEnabled());
+    EXPECT_TRUE(finder.Book()->widget(int(TFM_ICOperFind::Page::CountBalances))->findChild<QLineEdit *>("CardNo")->text().isEmpty());
+}
+
 INSTANTIATE_DB_TEST_SUITE(CardFinderWalkTest);
+INSTANTIATE_DB_TEST_SUITE(CardFinderWithoutRightTest);
 
 } // namespace
