@@ -1,8 +1,9 @@
 // The card document finder over 100,000 member cards and 1,000,000 card movements of two years
 // (400,000 stored-value and 300,000 points movements, 100,000 count top-ups and 200,000
 // consumptions, each document with a line), a third of the cards counting with two balances each:
-// the first screen of a page (its list, the footer figures and, for documents, the first one's
-// lines) for what the page shows when it opens, today's rows of everybody, and for one card.
+// the first screen of a page (its list, the footer figures, and the first row's lines or
+// balances) for what the page shows when it opens, today's rows of everybody, and for one card
+// over a year.
 
 #include "BenchDatabase.h"
 #include "backoffice/cards/CardFinderQuery.h"
