@@ -132,6 +132,17 @@ const QList<Step> &steps()
                                     {QStringLiteral("HY_Tel"), QStringLiteral("HY_HTel"), QStringLiteral("HY_SFZ"),
                                      QStringLiteral("HY_Name")});
          }},
+        // The card document finder lists a range of days of each kind of card document, also of one
+        // card; recharges and points movements have their card index already. Movements name their
+        // member through the card's inner code too, which the unique key (it leaves out empty codes)
+        // cannot serve as a join.
+        {17, QString(), [](QSqlDatabase db, const SeedOptions &) {
+             for (const char *table : {"ICChuZhi", "ICJiFen", "ICJiCi_M", "ICXiaoFei_M"})
+                 Sql::run(db, QStringLiteral("create index if not exists %1_FDate on %1(FDate)").arg(QLatin1String(table)));
+             for (const char *table : {"ICJiCi_M", "ICXiaoFei_M"})
+                 Sql::run(db, QStringLiteral("create index if not exists %1_FCardNo on %1(FCardNo)").arg(QLatin1String(table)));
+             Sql::run(db, QStringLiteral("create index if not exists ICCardMsg_CardNNo_Find on ICCardMsg(CardNNo)"));
+         }},
     };
     return all;
 }

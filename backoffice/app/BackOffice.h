@@ -29,6 +29,7 @@ public:
     // The finance vouchers, also opened read-only by a report's drill-down.
     FinanceWindows &finance() { return *m_finance; }
     ReportWindows &reports() { return *m_reports; }
+    CardWindows &cards() { return *m_cards; }
 
 private:
     void createWindows();

@@ -216,6 +216,16 @@ void CardDocumentPage::loadDocument(const QString &number)
     CardPageParts::openHeader(m_header, m_kind.headerTable, number);
 }
 
+bool CardDocumentPage::showChosen(const QString &number)
+{
+    if (!writeEdits() || !postHeader())
+        return false;
+    m_drillDown = false;
+    loadDocument(number);
+    afterMove();
+    return true;
+}
+
 void CardDocumentPage::newDocument()
 {
     if (m_drillDown || !writeEdits() || !postHeader())

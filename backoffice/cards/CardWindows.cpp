@@ -11,6 +11,7 @@
 #include "TFM_ICData.h"
 #include "TFM_ICFind.h"
 #include "TFM_ICOper.h"
+#include "TFM_ICOperFind.h"
 #include "TFM_ICPass.h"
 
 #include "backoffice/core/TFM_Data.h"
@@ -51,6 +52,7 @@ CardWindows::CardWindows(ShellContext shell, TFM_BasicSet &goodsPicker, std::fun
     wireMemberLookup();
     wireCardList();
     registerCardListActions();
+    wireFinder();
     // Whatever the window showed, the next opening is an ordinary one.
     QObject::connect(m_oper, &QDialog::finished, m_oper, [&main] { main.session().DrillDownMode.clear(); });
 }
@@ -59,6 +61,7 @@ CardWindows::CardWindows(ShellContext shell, TFM_BasicSet &goodsPicker, std::fun
 CardWindows::~CardWindows()
 {
     delete m_cardList;
+    delete m_finder;
     delete m_oper;
 }
 
@@ -129,6 +132,7 @@ void CardWindows::wireMemberLookup()
     TFM_Main &main = m_shell.main;
     MemberLookupPage &page = m_oper->memberLookup();
     page.writeLog = [&main](const QString &line) { main.data()->WriteLog(line); };
+    page.openCountBalances = [this](const QString &cardNo) { openCountBalances(cardNo); };
     main.registerAction({QStringLiteral("A_ICFind"), QStringLiteral("会员信息查询"), {}, true, [this] {
                              m_oper->showMemberFind(QStringLiteral("会员管理-【会员信息查询】"));
                              m_oper->exec();
@@ -232,4 +236,47 @@ void CardWindows::registerCardListActions()
         main.registerAction({QString::fromLatin1(entry.name), caption, transition.right, true,
                              [this, action] { m_cardList->startCardAction(action); }});
     }
+}
+
+// The finder serves each card page's 查 询 with the page's context: the document chosen is shown
+// on the page to be worked on. It also serves the consumption's count balances and the main
+// window's plain queries.
+void CardWindows::wireFinder()
+{
+    using Page = TFM_ICOperFind::Page;
+    m_finder = new TFM_ICOperFind(*m_data, &m_shell.main);
+    const auto pick = [this](Page page, const QString &caption, const QString &caller, auto &cardPage) {
+        cardPage.openFinder = [this, page, caption, caller, &cardPage] {
+            if (const auto choice = m_finder->find(page, caption, caller); choice && !choice->number.isEmpty())
+                cardPage.showChosen(choice->number);
+        };
+    };
+    pick(Page::Recharges, QStringLiteral("会员管理-【会员卡储值查询】"), FinderCallers::Recharge, m_oper->recharge());
+    pick(Page::Points, QStringLiteral("会员管理-【积分增减单查询】"), FinderCallers::Points, m_oper->points());
+    pick(Page::TopUps, QStringLiteral("会员管理-【会员卡计次查询】"), FinderCallers::CountTopUp, m_oper->countTopUp());
+    pick(Page::Consumptions, QStringLiteral("会员管理-【会员卡消费查询】"), FinderCallers::Consumption, m_oper->consumption());
+    ConsumptionPage &consumption = m_oper->consumption();
+    consumption.openCountBalances = [this, &consumption](const QString &cardNo) {
+        const auto choice = m_finder->find(Page::CountBalances, QStringLiteral("会员卡计次余额调阅"), FinderCallers::Consumption, cardNo);
+        if (choice && choice->balance)
+            consumption.appendCountedItem(*choice->balance);
+    };
+
+    TFM_Main &main = m_shell.main;
+    const auto query = [this, &main](const char *name, const QString &caption, Page page) {
+        main.registerAction({QString::fromLatin1(name), caption, {}, true, [this, caption, page] {
+                                 m_finder->find(page, QStringLiteral("会员管理-【") + caption + QStringLiteral("】"));
+                             }});
+    };
+    query("A_ICChuZhi_Find", QStringLiteral("会员卡储值查询"), Page::Recharges);
+    query("A_ICJiCi_Find", QStringLiteral("会员卡充次查询"), Page::TopUps);
+    query("A_ICXiaoFei_Find", QStringLiteral("会员卡消费查询"), Page::Consumptions);
+    query("A_ICJiCi_NFind", QStringLiteral("会员卡计次余额查询"), Page::CountBalances);
+}
+
+void CardWindows::openCountBalances(const QString &cardNo)
+{
+    m_finder->presetCountCard(cardNo);
+    m_shell.main.runAction(QStringLiteral("A_ICJiCi_NFind"));
+    m_finder->releaseCountCard();
 }

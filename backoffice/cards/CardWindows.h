@@ -13,6 +13,7 @@ class TFM_BasicSet;
 class TFM_ICData;
 class TFM_ICFind;
 class TFM_ICOper;
+class TFM_ICOperFind;
 
 // The membership card documents added to the main window: the card operations window and the
 // actions that open it on each page.
@@ -35,6 +36,11 @@ public:
     void loadRecharge(const QString &number);
     void loadPoints(const QString &number);
 
+    TFM_ICOperFind &finder() { return *m_finder; }
+    // The count balances of one card, through the main window's action and its right: the card
+    // preset and the conditions locked while the finder shows.
+    void openCountBalances(const QString &cardNo);
+
 private:
     void wireCountTopUp(const std::function<void(int tab)> &openSettings, const OpenPrintSettings &openPrintSettings);
     void wireConsumption(const std::function<void(int tab)> &openSettings, const OpenPrintSettings &openPrintSettings);
@@ -44,6 +50,7 @@ private:
     CardDocumentPrint::Context printContext(ReportOutput &output);
     void openCashDrawer();
     void registerActions();
+    void wireFinder();
     bool isDrillDown() const;
     // The card list window: the main window's card actions and the card pages' card picker.
     void wireCardList();
@@ -53,4 +60,5 @@ private:
     std::unique_ptr<TFM_ICData> m_data;
     TFM_ICOper *m_oper = nullptr;
     TFM_ICFind *m_cardList = nullptr;
+    TFM_ICOperFind *m_finder = nullptr;
 };

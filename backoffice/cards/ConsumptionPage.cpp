@@ -196,12 +196,44 @@ bool ConsumptionPage::lastGridColumn(int column) const
 
 void ConsumptionPage::pickItems()
 {
-    if (isCountConsumption()) {
-        // A count consumption takes its items from the card's count balances, a window of its own.
+    if (!isCountConsumption()) {
+        CardDocumentPage::pickItems();
+        return;
+    }
+    // A count consumption takes its items from the card's count balances.
+    if (!openCountBalances) {
         Prompt::instance().inform(Prompt::notProvidedMessage(QStringLiteral("会员卡计次余额调阅")));
         return;
     }
-    CardDocumentPage::pickItems();
+    // Counts are taken from the document's own card only.
+    const QString card = header().text(QStringLiteral("FCardNo")).trimmed();
+    if (card.isEmpty()) {
+        Prompt::instance().inform(QStringLiteral("会员卡号不能为空！请选择！"));
+        cardBox().setFocus();
+        return;
+    }
+    openCountBalances(card);
+    const int quantity = grid().model()->columnOf(Quantity);
+    const QModelIndex current = grid().view()->currentIndex();
+    grid().view()->setFocus();
+    grid().view()->setCurrentIndex(grid().model()->index(current.isValid() ? current.row() : 0, quantity));
+}
+
+// The line rules work out the discount and the amount, and the header's totals follow.
+bool ConsumptionPage::appendCountedItem(const CardFinderQuery::CountBalance &balance)
+{
+    if (!hasHeader() || isReadOnly())
+        return false;
+    const bool appended = appendLine({{QStringLiteral("Fincode"), balance.code},
+                                      {QStringLiteral("FJJ"), balance.cost.toString()},
+                                      {Rate, 100},
+                                      {Quantity, 1},
+                                      {ListPrice, balance.price.toString()},
+                                      {Price, balance.price.toString()},
+                                      {QStringLiteral("FJCYE"), balance.left.toString()}});
+    if (appended)
+        showDocument();
+    return appended;
 }
 
 PickOutcome ConsumptionPage::pickGoods(const PickedGoods *goods)

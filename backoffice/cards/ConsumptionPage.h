@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CardDocumentPage.h"
+#include "CardFinderQuery.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,6 +22,12 @@ public:
     std::function<void()> openCashDrawer;
     // Asks the member for the password the card stores; true when confirmed.
     std::function<bool(const QString &storedPassword)> askMemberPassword;
+
+    // The count balances of the document's card, where a count consumption picks its items;
+    // unset, 添加项目 says they are not there.
+    std::function<void(const QString &cardNo)> openCountBalances;
+    // One count of the item picked, at the price its counts were bought at; false when refused.
+    bool appendCountedItem(const CardFinderQuery::CountBalance &balance);
 
     PickOutcome pickGoods(const PickedGoods *goods) override;
 

@@ -237,6 +237,18 @@ void RechargePage::loadDocument(const QString &number)
     CardPageParts::openHeader(m_header, table(), number);
 }
 
+bool RechargePage::showChosen(const QString &number)
+{
+    if (!writeEdits() || !postHeader())
+        return false;
+    m_drillDown = false;
+    loadDocument(number);
+    showDocument(); // the card box shows the chosen document's card before it is checked
+    checkCard();
+    showDocument();
+    return true;
+}
+
 void RechargePage::newDocument()
 {
     if (m_drillDown || !writeEdits() || !postHeader())

@@ -28,6 +28,9 @@ public:
     void showPage(bool drillDown);
     // A report's document, read into the header before the page shows it to be read.
     void loadDocument(const QString &number);
+    // A document chosen in the finder, shown to be worked on (read-only once audited) after the
+    // card check. False when the document shown could not be saved first (said); it then stays.
+    bool showChosen(const QString &number);
 
     Kind kind() const { return m_kind; }
     QString documentName() const;

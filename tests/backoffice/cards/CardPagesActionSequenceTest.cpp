@@ -35,8 +35,9 @@ protected:
     {
         action(sequence, QStringLiteral("添加项目"), 10, [this, caller](Rng &rng) {
             const QString goods = QStringList{"G1", "G2", "G3"}.at(ActionSequence::pick(rng, 3));
-            addItem(window(), caller, goods);
-            return goods;
+            // A count consumption takes its items from the card's balances instead.
+            const QString balance = chooseInFinder(rng, [&] { addItem(window(), caller, goods); });
+            return balance.isEmpty() ? goods : balance;
         });
     }
     void typeCellAction(ActionSequence &sequence, const QStringList &columns)

@@ -9,6 +9,7 @@
 
 #include "backoffice/cards/CardContext.h"
 #include "backoffice/cards/CardDocumentVoid.h"
+#include "backoffice/cards/TFM_ICOperFind.h"
 #include "common/db/SqlDates.h"
 #include "tests/support/ActionSequence.h"
 #include "tests/support/StoreInvariants.h"
@@ -170,6 +171,40 @@ protected:
         choose.stop();
     }
 
+    // Runs `open`, which may show the card document finder; in it the clerk mostly double-clicks a
+    // row (a document, or on the count-balance page a balance), else closes it. Says what was done.
+    static QString chooseInFinder(Rng &rng, const std::function<void()> &open)
+    {
+        QString done;
+        const bool choose = ActionSequence::chance(rng, 70);
+        const int pick = ActionSequence::pick(rng, 1000);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *finder = qobject_cast<TFM_ICOperFind *>(QApplication::activeModalWidget());
+            if (!finder)
+                return;
+            poll.stop();
+            const bool balances = finder->Book()->currentIndex() == int(TFM_ICOperFind::Page::CountBalances);
+            QWidget *page = finder->Book()->currentWidget();
+            auto *view = page->findChild<QTableView *>(balances ? QStringLiteral("DBGridEh2") : QStringLiteral("DBGridEh1"));
+            const int rows = view ? view->model()->rowCount() : 0;
+            done = QStringLiteral("(finder, %1 rows)").arg(rows);
+            if (choose && rows > 0) {
+                const QModelIndex index = view->model()->index(pick % rows, 0);
+                done += QStringLiteral(" chose ") + index.data().toString();
+                const QPoint at = view->visualRect(index).center();
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+            }
+            if (finder->isVisible())
+                finder->reject();
+        });
+        poll.start(2);
+        open();
+        poll.stop();
+        return done;
+    }
+
     // The store's row of the document shown, as the audit left it.
     QString stored(const QString &table, const char *column, const QString &number) const
     {
@@ -251,9 +286,8 @@ private:
             click(next ? "NextButton" : "PriorButton");
             return next ? QStringLiteral("下一张") : QStringLiteral("上一张");
         });
-        action(sequence, QStringLiteral("查询"), 1, [this](Rng &) {
-            click("FindButton");
-            return QString();
+        action(sequence, QStringLiteral("查询"), 3, [this](Rng &rng) {
+            return chooseInFinder(rng, [this] { click("FindButton"); });
         });
         action(sequence, QStringLiteral("作废"), 3, [this](Rng &rng) {
             const bool yes = ActionSequence::chance(rng, 70);

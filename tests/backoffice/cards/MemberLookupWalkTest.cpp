@@ -155,13 +155,15 @@ TEST_P(MemberLookupWalkTest, AMemberIsShownOnlyWithThePasswordTheCardAsks)
     EXPECT_EQ(logLines(), (QStringList{"会员信息查询，卡号为:8002", "会员信息查询，卡号为:A1"}));
 }
 
-TEST_P(MemberLookupWalkTest, CountBalancesOpenForTheShownCardOrSayTheirWindowIsNotThere)
+// The count balances open through their action, so its right is tested (this clerk lacks it),
+// and for the card shown, found by its inner code.
+TEST_P(MemberLookupWalkTest, CountBalancesOpenForTheShownCardThroughTheirRight)
 {
     QStringList opened;
     const bool ran = runAction("A_ICFind", [&](QDialog &window) {
         lookUp(window, "A1", Password);
         find<QPushButton>(window, "CountBalanceButton")->click();
-        EXPECT_EQ(prompt.texts(), QStringList{"会员卡计次余额查询尚未提供。"});
+        EXPECT_EQ(prompt.texts(), QStringList{"您无此模块操作权限！"});
         auto *page = window.findChild<MemberLookupPage *>();
         page->openCountBalances = [&opened](const QString &card) { opened << card; };
         find<QPushButton>(window, "CountBalanceButton")->click();

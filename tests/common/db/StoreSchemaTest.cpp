@@ -129,6 +129,25 @@ TEST_P(StoreSchemaTest, AStoreAtThePromotionsVersionGetsTheMnemonicLengthIndex)
     EXPECT_THROW(Sql::run(db(), "create index Goods_FjName_Length on Goods((length(FjName)))"), DbError);
 }
 
+// A store from before the card document finder gets the indexes it lists by days and by card.
+TEST_P(StoreSchemaTest, AStoreBeforeTheCardFinderGetsItsIndexes)
+{
+    const QStringList indexes = {"ICChuZhi_FDate", "ICJiFen_FDate", "ICJiCi_M_FDate", "ICXiaoFei_M_FDate",
+                                 "ICJiCi_M_FCardNo", "ICXiaoFei_M_FCardNo", "ICCardMsg_CardNNo_Find"};
+    for (const QString &index : indexes)
+        Sql::run(db(), "drop index " + index);
+    Sql::exec(db(), "update SchemaVersion set Version=16");
+
+    EXPECT_EQ(StoreSchema::upgrade(db(), {}), StoreSchema::CurrentVersion);
+    for (const QString &index : indexes) {
+        const QString name = index.endsWith("_Find") ? index.chopped(5) : index;
+        const QString table = name.left(name.lastIndexOf(u'_'));
+        const QString column = name.mid(name.lastIndexOf(u'_') + 1);
+        EXPECT_THROW(Sql::run(db(), QStringLiteral("create index %1 on %2(%3)").arg(index, table, column)), DbError)
+            << index.toStdString();
+    }
+}
+
 TEST_P(StoreSchemaTest, SeedsTheProductRowFirstOperatorAndTreeRoots)
 {
     QSqlQuery product = Sql::exec(db(), "select SoftName, SoftMsg, isKaiZhang from CorvaneSoft");
