@@ -178,15 +178,26 @@ TEST_P(BackOfficeTest, NoReminderOpensWhenTheSettingIsOff)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-// The member birthday reminder's window is not part of the program yet: the setting turned on
-// opens nothing and says nothing at start-up.
-TEST_P(BackOfficeTest, AReminderWhoseWindowIsNotThereStaysSilent)
+// With the member birthday reminder turned on, its window opens by itself a moment after the
+// login, on its page, for an operator of any rights.
+TEST_P(BackOfficeTest, TheBirthdayReminderOpensAfterTheLoginWhenTurnedOn)
 {
     Sql::exec(db(), "delete from DataDictionary where 名称='系统设置' and 编号='HYK_SRTX'");
     Sql::exec(db(), "insert into DataDictionary(名称,编号,值) values('系统设置','HYK_SRTX','0')"); // 启用
+    QString shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (window && window->objectName() == QStringLiteral("FM_ICFind")) {
+            shown = window->windowTitle();
+            window->reject();
+        }
+    });
+    watch.start(20);
     ASSERT_TRUE(start("00", TestDatabase::AdminPassword));
-    QTest::qWait(1500);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    for (int waited = 0; shown.isEmpty() && waited < 10000; waited += 20)
+        QTest::qWait(20);
+    EXPECT_EQ(shown, "会员管理-【生日提醒】");
     EXPECT_EQ(prompt.texts(), QStringList());
 }
 
