@@ -216,37 +216,28 @@ void CardDocumentPage::loadDocument(const QString &number)
     CardPageParts::openHeader(m_header, m_kind.headerTable, number);
 }
 
+CardPageParts::HeaderBrowsing CardDocumentPage::browsing()
+{
+    return {m_header, [this] { return writeEdits() && postHeader(); }, [this] { afterMove(); }};
+}
+
 bool CardDocumentPage::showChosen(const QString &number)
 {
-    if (!writeEdits() || !postHeader())
-        return false;
-    m_drillDown = false;
-    loadDocument(number);
-    afterMove();
-    return true;
+    return browsing().showChosen([this, &number] {
+        m_drillDown = false;
+        loadDocument(number);
+    });
 }
 
 void CardDocumentPage::newDocument()
 {
-    if (m_drillDown || !writeEdits() || !postHeader())
-        return;
-    if (!m_header.isOpen())
-        m_header.open();
-    if (!m_header.append())
-        return;
-    afterMove();
-    m_cardNo->setFocus();
+    if (!m_drillDown && browsing().newDocument())
+        m_cardNo->setFocus();
 }
 
 void CardDocumentPage::moveTo(bool next)
 {
-    if (!m_header.isOpen() || !writeEdits() || !postHeader())
-        return;
-    if (next)
-        m_header.next();
-    else
-        m_header.prior();
-    afterMove();
+    browsing().moveTo(next);
 }
 
 void CardDocumentPage::afterMove()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CardContext.h"
+#include "CardPageHooks.h"
 #include "CardDocumentVoid.h"
 #include "backoffice/masterdata/PickCaller.h"
 
@@ -11,6 +12,9 @@ class CardLinesModel;
 struct CardNumberRule;
 class DataGrid;
 class DataSet;
+namespace CardPageParts {
+struct HeaderBrowsing;
+}
 class QFormLayout;
 class QGroupBox;
 class QLabel;
@@ -23,7 +27,7 @@ class TFM_ICData;
 // A page of the card operations window holding one kind of card document with lines: its toolbar,
 // the card box and the card's details, browsing, new documents, lines from the goods picker, void
 // and the audited state. Each kind adds its own boxes, card checks, amounts and audit.
-class CardDocumentPage : public QWidget, public PickTarget
+class CardDocumentPage : public QWidget, public PickTarget, public CardPageHooks
 {
     Q_OBJECT
 public:
@@ -51,20 +55,9 @@ public:
     // the document shown could not be saved first (said); it then stays.
     bool showChosen(const QString &number);
 
-    // What the menu and the toolbar hand to the window around the page.
-    std::function<void()> openSettings;
-    std::function<void(const QString &documentName)> openPrintSettings;
-    std::function<void()> print;
-    std::function<void()> closeWindow;
-
-    // The card list, picking a card for the card box; unset, * says the list is not there.
-    std::function<void()> openCardList;
     // The card chosen in the card list: into the card box, checked as if typed, and the clerk goes
     // on where the page's card picking leads.
     void pickCard(const QString &cardNo);
-
-    // The finder of this page's documents; unset, 查 询 says it is not there.
-    std::function<void()> openFinder;
 
 protected:
     // The subclass builds its page through these, in this order.
@@ -124,6 +117,7 @@ protected:
 private:
     void connectActions();
     void connectButton(const QString &name, std::function<void()> work);
+    CardPageParts::HeaderBrowsing browsing();
     void newDocument();
     void moveTo(bool next);
     void addItems();

@@ -135,6 +135,38 @@ bool writeNumber(DataSet &header, QLineEdit &box, const QString &field, const Ca
     return true;
 }
 
+bool HeaderBrowsing::newDocument() const
+{
+    if (!keepShown())
+        return false;
+    if (!header.isOpen())
+        header.open();
+    if (!header.append())
+        return false;
+    arrived();
+    return true;
+}
+
+void HeaderBrowsing::moveTo(bool next) const
+{
+    if (!header.isOpen() || !keepShown())
+        return;
+    if (next)
+        header.next();
+    else
+        header.prior();
+    arrived();
+}
+
+bool HeaderBrowsing::showChosen(const std::function<void()> &load) const
+{
+    if (!keepShown())
+        return false;
+    load();
+    arrived();
+    return true;
+}
+
 } // namespace CardPageParts
 
 Qt::ItemFlags CardLinesModel::flags(const QModelIndex &index) const

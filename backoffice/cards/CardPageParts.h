@@ -50,6 +50,21 @@ bool closedElsewhere(const DataSet &header, const QString &table);
 // the field again and taking the focus) when the text is no number of the rule's range.
 bool writeNumber(DataSet &header, QLineEdit &box, const QString &field, const CardNumberRule &rule);
 
+// How a card page moves between its documents. Every step first keeps what the page shows
+// (`keepShown`: false when refused, said, and nothing moves), then `arrived` shows where the header
+// stands.
+struct HeaderBrowsing
+{
+    DataSet &header;
+    std::function<bool()> keepShown;
+    std::function<void()> arrived;
+
+    bool newDocument() const; // 新 单; false when no new document could be begun
+    void moveTo(bool next) const; // 上一张, 下一张
+    // A document chosen in the finder, read by `load`; false when the one shown could not be kept.
+    bool showChosen(const std::function<void()> &load) const;
+};
+
 } // namespace CardPageParts
 
 // Lines of a card document whose listed columns are typed; each edited cell is saved at once (after

@@ -237,41 +237,33 @@ void RechargePage::loadDocument(const QString &number)
     CardPageParts::openHeader(m_header, table(), number);
 }
 
+CardPageParts::HeaderBrowsing RechargePage::browsing()
+{
+    return {m_header, [this] { return writeEdits() && postHeader(); },
+            [this] {
+                checkCard();
+                showDocument();
+            }};
+}
+
 bool RechargePage::showChosen(const QString &number)
 {
-    if (!writeEdits() || !postHeader())
-        return false;
-    m_drillDown = false;
-    loadDocument(number);
-    showDocument(); // the card box shows the chosen document's card before it is checked
-    checkCard();
-    showDocument();
-    return true;
+    return browsing().showChosen([this, &number] {
+        m_drillDown = false;
+        loadDocument(number);
+        showDocument(); // the card box shows the chosen document's card before it is checked
+    });
 }
 
 void RechargePage::newDocument()
 {
-    if (m_drillDown || !writeEdits() || !postHeader())
-        return;
-    if (!m_header.isOpen())
-        m_header.open();
-    if (!m_header.append())
-        return;
-    checkCard();
-    showDocument();
-    m_cardNo->setFocus();
+    if (!m_drillDown && browsing().newDocument())
+        m_cardNo->setFocus();
 }
 
 void RechargePage::moveTo(bool next)
 {
-    if (!m_header.isOpen() || !writeEdits() || !postHeader())
-        return;
-    if (next)
-        m_header.next();
-    else
-        m_header.prior();
-    checkCard();
-    showDocument();
+    browsing().moveTo(next);
 }
 
 void RechargePage::leaveCardBox()

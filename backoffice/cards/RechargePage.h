@@ -1,11 +1,15 @@
 #pragma once
 
 #include "CardContext.h"
+#include "CardPageHooks.h"
 
 #include <QWidget>
 #include <functional>
 
 class DataSet;
+namespace CardPageParts {
+struct HeaderBrowsing;
+}
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -15,7 +19,7 @@ class TFM_ICData;
 // The recharge page (money paid in, value credited to the card) and the points page (points for a
 // consumption amount) of the card operations window: single-row documents with the card's
 // details, browsing, new documents, the amount rules of the settings, and audit, void and print.
-class RechargePage : public QWidget
+class RechargePage : public QWidget, public CardPageHooks
 {
     Q_OBJECT
 public:
@@ -37,19 +41,9 @@ public:
     // The amount printed as the page shows it: received on a recharge, consumed on points.
     QString shownAmount() const;
 
-    std::function<void()> openSettings;
-    std::function<void(const QString &documentName)> openPrintSettings;
-    std::function<void()> print;
-    std::function<void()> closeWindow;
-
-    // The card list, picking a card for the card box; unset, * says the list is not there.
-    std::function<void()> openCardList;
     // The card chosen in the card list: into the card box, checked as if typed, and the clerk goes
     // on where the page's card picking leads.
     void pickCard(const QString &cardNo);
-
-    // The finder of this page's documents; unset, 查 询 says it is not there.
-    std::function<void()> openFinder;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -57,6 +51,7 @@ protected:
 private:
     void build();
     void connectActions();
+    CardPageParts::HeaderBrowsing browsing();
     void newDocument();
     void moveTo(bool next);
     void audit();
