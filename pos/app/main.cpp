@@ -29,7 +29,7 @@ int main(int argc, char **argv)
     registerSettingsWindow(window);
     registerScale(window);
     TillDevices &devices = registerTillDevices(window);
-    registerCheckoutWindow(window, {[&window, &devices](TFM_SF &checkout) {
+    registerCheckoutWindow(window, {[&window, &devices](TillCheckout &checkout) {
                                         plugInPayment(window, checkout);
                                         plugInScale(window, checkout);
                                         devices.plugIn(checkout);

@@ -3,7 +3,7 @@
 #include "ScreenPaint.h"
 
 #include "TFM_Main.h"
-#include "TFM_SF.h"
+#include "TillCheckout.h"
 #include "TFM_SK.h"
 #include "pos/core/PaymentDialogLayout.h"
 #include "common/ui/DataGrid.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-void colourCheckout(TFM_SF &checkout, const PaymentDialogLayout &layout)
+void colourCheckout(TillCheckout &checkout, const PaymentDialogLayout &layout)
 {
     paintBackground(&checkout, layout.panelColour);
     paintBackground(checkout.control(QStringLiteral("Panel2")), layout.panelColour);
@@ -28,7 +28,7 @@ void colourCheckout(TFM_SF &checkout, const PaymentDialogLayout &layout)
 
 } // namespace
 
-void plugInPayment(TFM_Main &main, TFM_SF &checkout)
+void plugInPayment(TFM_Main &main, TillCheckout &checkout)
 {
     auto layout = std::make_shared<PaymentDialogLayout>(LayoutPaymentDialog(main.settings(), false));
     colourCheckout(checkout, *layout);

@@ -1,7 +1,7 @@
 #include "ScaleWindows.h"
 
 #include "TFM_Main.h"
-#include "TFM_SF.h"
+#include "TillCheckout.h"
 #include "TFM_ShowZL.h"
 #include "pos/core/WeighedGoodsBarcode.h"
 #include "common/db/SystemIni.h"
@@ -39,7 +39,7 @@ void plugInScale(TFM_Main &main, CheckoutBill &bill, QWidget &window)
     };
 }
 
-void plugInScale(TFM_Main &main, TFM_SF &checkout)
+void plugInScale(TFM_Main &main, TillCheckout &checkout)
 {
     plugInScale(main, checkout.bill(), checkout);
 }

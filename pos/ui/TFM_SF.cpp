@@ -35,7 +35,6 @@
 
 namespace {
 
-TFM_SF *openCheckout = nullptr;
 const QString On = QStringLiteral("启用");
 const QString QuantityColumn = QStringLiteral("FSL");
 
@@ -51,39 +50,15 @@ void setTextColour(QWidget *widget, const QColor &colour)
 } // namespace
 
 TFM_SF::TFM_SF(TFM_Data &data, Settings &settings, QWidget *parent)
-    : QDialog(parent, Qt::FramelessWindowHint)
-    , m_data(data)
-    , m_settings(settings)
-    , m_bill(std::make_unique<CheckoutBill>(data, settings))
+    : TillCheckout(data, settings, QStringLiteral("FM_SF"), parent)
 {
-    setObjectName(QStringLiteral("FM_SF"));
-    setWindowState(Qt::WindowMaximized);
-    m_bill->poleDisplay = [this](int type, const QString &text) { showOnPoleDisplay(type, text); };
-    plugInPromotions(*m_bill, std::make_shared<Promotions>(data.ADOConn()));
     buildScreen();
     previewKeys(this);
     connect(m_bill.get(), &CheckoutBill::billChanged, this, &TFM_SF::showBill);
     connect(m_bill.get(), &CheckoutBill::cardChanged, this, &TFM_SF::showCard);
 }
 
-TFM_SF::~TFM_SF()
-{
-    if (openCheckout == this)
-        openCheckout = nullptr;
-}
-
-TFM_SF *TFM_SF::shown()
-{
-    return openCheckout;
-}
-
-template <typename T>
-T *TFM_SF::add(T *widget, const QString &objectName)
-{
-    widget->setObjectName(objectName);
-    m_controls.insert(objectName, widget);
-    return widget;
-}
+TFM_SF::~TFM_SF() = default;
 
 void TFM_SF::buildScreen()
 {
@@ -374,9 +349,7 @@ bool TFM_SF::prepare()
         return false;
     }
     SetXSD();
-    const QString port = Lookups::readFieldValue(m_data.ADOConn(), QStringLiteral("PrinterSet"), QStringLiteral("PosPort"),
-                                                 {QStringLiteral("MName=?"), {QStringLiteral("POS销售单")}});
-    m_receiptPort = port.trimmed().isEmpty() ? QStringLiteral("LPT1") : port.trimmed();
+    readReceiptPort();
 
     const TillSession &session = m_data.session();
     auto *warehouse = control<QComboBox>(QStringLiteral("DBComboBoxEh1"));
@@ -396,18 +369,13 @@ bool TFM_SF::prepare()
         warehouse->setCurrentIndex(0);
     showBill();
 
-    if (m_settings.text(QStringLiteral("WS_KeXianGZ")) == On && openPoleDisplay) {
-        openPoleDisplay();
-        showOnPoleDisplay(0, QStringLiteral("0.00"));
-    }
+    openPoleDisplayIfOn();
     control<QCheckBox>(QStringLiteral("CheckBox1"))->setChecked(m_settings.text(QStringLiteral("XS_SaveDaYin")) == QStringLiteral("保存后打印"));
     const int screenWidth = screen() ? screen()->geometry().width() : width();
     m_panel->move(std::max(0, (screenWidth - m_panel->width()) / 2), m_panel->y());
     control<QLineEdit>(QStringLiteral("Edit8"))->clear();
     control(QStringLiteral("Edit1"))->setFocus();
-    m_receiptFailureTold = false;
-    m_prepared = true;
-    openCheckout = this;
+    becomeShown();
     return true;
 }
 
@@ -428,7 +396,7 @@ void TFM_SF::closeEvent(QCloseEvent *event)
 // with F9. False: the cashier stays with the bill.
 bool TFM_SF::leaveBill()
 {
-    if (!m_prepared || !m_bill->hasLines())
+    if (!isPrepared() || !m_bill->hasLines())
         return true;
     const std::optional<int> choice = Prompt::instance().choose(LeaveQuestion, {SuspendAnswer, VoidAnswer});
     if (!choice)
@@ -444,36 +412,8 @@ bool TFM_SF::leaveBill()
 
 void TFM_SF::done(int result)
 {
-    if (m_prepared) {
-        m_prepared = false;
-        if (openCheckout == this)
-            openCheckout = nullptr;
-        guarded([this] { m_bill->discardIfEmpty(); });
-        if (m_settings.text(QStringLiteral("WS_KeXianGZ")) == On && closePoleDisplay)
-            closePoleDisplay();
-    }
+    leaveShown();
     QDialog::done(result);
-}
-
-void TFM_SF::callAction(const QString &name, const QString &caller)
-{
-    // The other windows read the bill from the database.
-    m_bill->writeTotal();
-    TillSession &session = m_data.session();
-    session.PickCaller = caller;
-    if (runAction)
-        runAction(name);
-    else
-        Prompt::instance().inform(NotYetMessage);
-    session.PickCaller.clear();
-}
-
-bool TFM_SF::allowed(const QString &right)
-{
-    if (FrontDeskRights::allows(m_data.session().CurModRights, right))
-        return true;
-    Prompt::instance().inform(QStringLiteral("您无此模块操作权限！"));
-    return false;
 }
 
 void TFM_SF::showBill()
@@ -539,21 +479,6 @@ void TFM_SF::SetXSD()
 void TFM_SF::SetTHD()
 {
     m_bill->SetTHD();
-}
-
-void TFM_SF::DeleteXSD()
-{
-    m_bill->DeleteXSD();
-}
-
-bool TFM_SF::resumeBill(const QString &billNo)
-{
-    return m_bill->resume(billNo);
-}
-
-void TFM_SF::OpenCashDrawer()
-{
-    CashDrawer::open(m_settings, portNames, m_receiptPort);
 }
 
 void TFM_SF::promotion()
@@ -807,19 +732,9 @@ void TFM_SF::discountEntered()
     hidePanel();
 }
 
-bool TFM_SF::isReturnBill() const
-{
-    return !m_bill->isSale();
-}
-
 bool TFM_SF::holdsCountItems() const
 {
     return control<QLineEdit>(QStringLiteral("Edit8"))->text() == CheckoutBill::CountItems;
-}
-
-std::optional<AttachedCard> TFM_SF::attachedCard() const
-{
-    return m_bill->attachedCard();
 }
 
 bool TFM_SF::printAfterSettlement() const
@@ -827,27 +742,20 @@ bool TFM_SF::printAfterSettlement() const
     return control<QCheckBox>(QStringLiteral("CheckBox1"))->isChecked();
 }
 
-void TFM_SF::showOnPoleDisplay(int type, const QString &text)
+void TFM_SF::takePickedGoods(const QString &code)
 {
-    if (poleDisplay)
-        poleDisplay(type, text);
+    auto *entry = control<QLineEdit>(QStringLiteral("Edit1"));
+    entry->setText(code);
+    if (m_bill->addGoods(code) == CheckoutBill::Entry::Added)
+        entry->clear();
 }
 
-// The sale stands whatever becomes of its receipt. A receipt that cannot reach its printer is
-// told once while the checkout is open, not at every sale after it.
-void TFM_SF::printReceipt()
+QLineEdit *TFM_SF::memberCardBox() const
 {
-    if (!receiptPrinter)
-        return;
-    std::optional<QString> failure;
-    guarded([&] { failure = receiptPrinter(); });
-    if (!failure || m_receiptFailureTold)
-        return;
-    m_receiptFailureTold = true;
-    Prompt::instance().warn(ReceiptFailedPrefix + *failure);
+    return control<QLineEdit>(QStringLiteral("MaskEdit1"));
 }
 
-void TFM_SF::openNextSale()
+void TFM_SF::markCountItems()
 {
-    SetXSD();
+    control<QLineEdit>(QStringLiteral("Edit8"))->setText(CheckoutBill::CountItems);
 }

@@ -1,7 +1,7 @@
 #include "TillDevices.h"
 
 #include "TFM_Main.h"
-#include "TFM_SF.h"
+#include "TillCheckout.h"
 #include "pos/core/ReceiptPrinter.h"
 #include "common/print/SystemReportOutput.h"
 
@@ -13,7 +13,7 @@ TillDevices::TillDevices(TFM_Main &main)
     setObjectName(QStringLiteral("TillDevices"));
 }
 
-void TillDevices::plugIn(TFM_SF &checkout)
+void TillDevices::plugIn(TillCheckout &checkout)
 {
     checkout.openPoleDisplay = [this, &checkout] { m_poleDisplay.open(checkout.portNames); };
     checkout.closePoleDisplay = [this] { m_poleDisplay.close(); };
@@ -21,7 +21,7 @@ void TillDevices::plugIn(TFM_SF &checkout)
     checkout.receiptPrinter = [this, &checkout] { return printReceipt(checkout); };
 }
 
-std::optional<QString> TillDevices::printReceipt(TFM_SF &checkout)
+std::optional<QString> TillDevices::printReceipt(TillCheckout &checkout)
 {
     ReceiptPrinter printer(*m_main.data(), m_main.settings(), checkout.portNames, m_main.programDir());
     SystemReportOutput system(&checkout);

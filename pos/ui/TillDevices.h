@@ -7,7 +7,7 @@
 
 class ReportOutput;
 class TFM_Main;
-class TFM_SF;
+class TillCheckout;
 
 // The devices at the counter for the whole run of the till: the customer pole display, the
 // receipt printer and the cash drawer, plugged into each checkout that opens.
@@ -19,14 +19,14 @@ public:
 
     // The checkout's pole-display steps and its receipt (the drawer is the checkout's own, on the
     // receipt port it read).
-    void plugIn(TFM_SF &checkout);
+    void plugIn(TillCheckout &checkout);
 
     TillPoleDisplay &poleDisplay() { return m_poleDisplay; }
     // Where template receipts go; unset, the system's printers and preview.
     void setReportOutput(ReportOutput *output) { m_output = output; }
 
 private:
-    std::optional<QString> printReceipt(TFM_SF &checkout);
+    std::optional<QString> printReceipt(TillCheckout &checkout);
 
     TFM_Main &m_main;
     TillPoleDisplay m_poleDisplay;

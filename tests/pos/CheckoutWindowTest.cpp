@@ -434,7 +434,7 @@ TEST_P(CheckoutWindowTest, TheCheckoutReadsTheDefaultClientAsStoredWhenItOpens)
     TFM_Main main({database().programDir(), logInAs("07", "pw7")});
     ASSERT_TRUE(main.startUp()); // no row yet: the till starts without a default client
     QStringList clients;
-    registerCheckoutWindow(main, {[&](TFM_SF &checkout) {
+    registerCheckoutWindow(main, {[&](TillCheckout &checkout) {
                                       QTimer::singleShot(0, &checkout, [&] {
                                           clients << checkout.bill().defaultClientNo();
                                           checkout.close();
@@ -468,7 +468,7 @@ TEST_P(CheckoutWindowTest, TheMainWindowsActionShowsTheCheckoutModally)
     TFM_Main main({database().programDir(), logInAs("07", "pw7")});
     ASSERT_TRUE(main.startUp());
     QStringList shown;
-    registerCheckoutWindow(main, {[&](TFM_SF &checkout) {
+    registerCheckoutWindow(main, {[&](TillCheckout &checkout) {
                                       QTimer::singleShot(0, &checkout, [&] {
                                           shown << checkout.bill().billNo();
                                           checkout.close();
@@ -576,7 +576,7 @@ TEST_P(CheckoutWindowTest, TheCreditLinesNameTheServiceProviderWhenThereIsOne)
         main.settings().loadItemLists(db());
         main.settings().setText(SettingDefinitions::DefaultClient, "零售客户");
         QStringList credits;
-        registerCheckoutWindow(main, {[&](TFM_SF &checkout) {
+        registerCheckoutWindow(main, {[&](TillCheckout &checkout) {
                                           QTimer::singleShot(0, &checkout, [&] {
                                               credits << checkout.control<QLabel>("Label2")->text()
                                                       << checkout.control<QLabel>("Label3")->text();

@@ -171,7 +171,7 @@ protected:
     QStringList ringUp(const QStringList &texts, QStringList *entryAfter = nullptr)
     {
         QStringList lines;
-        registerCheckoutWindow(*main, {[&](TFM_SF &checkout) {
+        registerCheckoutWindow(*main, {[&](TillCheckout &checkout) {
                                            plugInScale(*main, checkout);
                                            QTimer::singleShot(0, &checkout, [&] {
                                                auto *entry = checkout.control<QLineEdit>("Edit1");

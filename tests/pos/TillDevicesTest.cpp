@@ -49,7 +49,7 @@ protected:
     }
 
     // F1, then the cash typed into the payment dialog and F8; what went wrong is added to `paying`.
-    void pay(TFM_SF &checkout, const QString &cashText, QStringList &paying)
+    void pay(TillCheckout &checkout, const QString &cashText, QStringList &paying)
     {
         QTimer::singleShot(0, &checkout, [&, cashText] {
             auto *payment = qobject_cast<QDialog *>(QApplication::activeModalWidget());
@@ -137,7 +137,7 @@ TEST_P(TillDevicesTest, ASaleShowsOnThePoleKicksTheDrawerAndPrintsItsReceipt)
     QStringList openPole, salePole, paidPole, paying;
     QByteArray kicked, printed;
     QString billNo;
-    const auto walk = [&](TFM_SF &checkout) {
+    const auto walk = [&](TillCheckout &checkout) {
         openPole = pole();
         auto *entry = checkout.control<QLineEdit>("Edit1");
         QTest::keyClicks(entry, "P2");
@@ -151,7 +151,7 @@ TEST_P(TillDevicesTest, ASaleShowsOnThePoleKicksTheDrawerAndPrintsItsReceipt)
         paidPole = pole();
         checkout.close();
     };
-    registerCheckoutWindow(main, {[&](TFM_SF &checkout) {
+    registerCheckoutWindow(main, {[&](TillCheckout &checkout) {
                                       plugInPayment(main, checkout);
                                       devices.plugIn(checkout);
                                       QTimer::singleShot(0, &checkout, [&] { walk(checkout); });
@@ -184,7 +184,7 @@ TEST_P(TillDevicesTest, WithTheDisplayAndDrawerOffNothingReachesTheirPorts)
     ASSERT_TRUE(till);
     TFM_Main &main = *till;
     TillDevices &devices = registerTillDevices(main);
-    registerCheckoutWindow(main, {[&](TFM_SF &checkout) {
+    registerCheckoutWindow(main, {[&](TillCheckout &checkout) {
                                       devices.plugIn(checkout);
                                       QTimer::singleShot(0, &checkout, [&] {
                                           auto *entry = checkout.control<QLineEdit>("Edit1");
@@ -220,7 +220,7 @@ TEST_P(TillDevicesTest, AReceiptThatCannotBePrintedIsToldOncePerCheckoutAndTheSa
 
     QStringList bills, paying;
     int sales = 0;
-    registerCheckoutWindow(main, {[&](TFM_SF &checkout) {
+    registerCheckoutWindow(main, {[&](TillCheckout &checkout) {
                                       plugInPayment(main, checkout);
                                       devices.plugIn(checkout);
                                       QTimer::singleShot(0, &checkout, [&] {

@@ -226,7 +226,7 @@ TEST_P(TillScreenWalkTest, ANewStoreSellsInTwoTendersPrintsItsReceiptAndKeepsThe
     int linesOnNextBill = -1;
     bool entryHasTheKeyboard = false;
     registerCheckoutWindow(
-        main, {[&](TFM_SF &checkout) {
+        main, {[&](TillCheckout &checkout) {
                    plugInPayment(main, checkout);
                    plugInScale(main, checkout);
                    devices.plugIn(checkout);

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "pos/core/CheckoutBill.h"
+#include "pos/core/CheckoutScreen.h"
+#include "common/devices/PortNames.h"
+
+#include <QDialog>
+#include <QHash>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLineEdit;
+class Settings;
+class TFM_Data;
+
+// What the till's two checkouts, the keyboard one and the touch one, have in common: the bill they
+// ring up, the devices and windows plugged into them, and what the look-ups, the suspended-bill list
+// and the payment dialog do to the checkout that is open.
+class TillCheckout : public QDialog, public CheckoutScreen
+{
+    Q_OBJECT
+public:
+    static inline const QString NotYetMessage = QStringLiteral("此功能尚未开放！");
+    static inline const QString RefusedMessage = QStringLiteral("您无此模块操作权限！");
+    static inline const QString ReceiptFailedPrefix = QStringLiteral("小票打印失败：");
+
+    ~TillCheckout() override;
+
+    TFM_Data &data() const { return m_data; }
+    Settings &settings() const { return m_settings; }
+    CheckoutBill &bill() { return *m_bill; }
+    // The checkout open now, for the windows that act on its bill (look-ups, suspended bills,
+    // payment); nullptr while none is open.
+    static TillCheckout *shown();
+
+    // The steps of showing: false, after saying so, when the default client is wrong; then no
+    // bill has been touched and the checkout must not open.
+    virtual bool prepare() = 0;
+
+    virtual void SetXSD() = 0;
+    virtual void SetTHD() = 0;
+    void DeleteXSD();
+    void OpenCashDrawer();
+    QString receiptPort() const { return m_receiptPort; }
+
+    // The suspended-bill list's choice.
+    bool resumeBill(const QString &billNo);
+
+    // What the look-ups hand back to the checkout that asked.
+    // The goods picked from the goods list ("POS销售-查商品", "销售收款").
+    virtual void takePickedGoods(const QString &code) = 0;
+    // The box the member list puts the picked card number into; the checkout then checks it.
+    virtual QLineEdit *memberCardBox() const = 0;
+    // A count-card item was appended to the bill: its payment offers the count row.
+    virtual void markCountItems() = 0;
+
+    // CheckoutScreen
+    bool isReturnBill() const override;
+    std::optional<AttachedCard> attachedCard() const override;
+    void showOnPoleDisplay(int type, const QString &text) override;
+    void printReceipt() override;
+    void openNextSale() override;
+
+    // Seams for the parts of the till that plug in here; unset, the key says it is not open yet
+    // (the pole display and the receipt stay silent, having no device).
+    std::function<bool(const QString &action)> runAction;  // the main window's actions
+    std::function<void(bool withCountRow)> layoutPaymentDialog;
+    std::function<void(CheckoutScreen &)> openPayment;
+    std::function<void(const QString &text)> openGoodsLookup;      // several goods for a typed text
+    std::function<void(const QString &cardNo)> openCountBalances; // the card's count items
+    std::function<void(int type, const QString &text)> poleDisplay;
+    std::function<void()> openPoleDisplay;
+    std::function<void()> closePoleDisplay;
+    // Prints the current bill's receipt; what kept it from the printer, when it was not told yet.
+    std::function<std::optional<QString>()> receiptPrinter;
+    PortNames portNames;
+
+    // Controls by objectName, for the windows that act on this checkout and for tests.
+    template <typename T = QWidget>
+    T *control(const QString &objectName) const { return qobject_cast<T *>(m_controls.value(objectName)); }
+
+protected:
+    TillCheckout(TFM_Data &data, Settings &settings, const QString &objectName, QWidget *parent);
+
+    template <typename T>
+    T *add(T *widget, const QString &objectName)
+    {
+        widget->setObjectName(objectName);
+        m_controls.insert(objectName, widget);
+        return widget;
+    }
+
+    // Runs a main-window action with PickCaller set for it; the bill is written first, as the
+    // other windows read it from the database.
+    void callAction(const QString &name, const QString &caller = {});
+    // The cashier's right; a refusal is told.
+    bool allowed(const QString &right);
+    // The receipt port of the "POS销售单" print settings.
+    void readReceiptPort();
+    // Showing and leaving: the checkout becomes the open one, the pole display opens and closes
+    // with it, an empty bill is not left behind.
+    void becomeShown();
+    void leaveShown();
+    bool isPrepared() const { return m_prepared; }
+    void openPoleDisplayIfOn();
+
+    TFM_Data &m_data;
+    Settings &m_settings;
+    std::unique_ptr<CheckoutBill> m_bill;
+    QHash<QString, QWidget *> m_controls;
+
+private:
+    QString m_receiptPort;
+    bool m_prepared = false;
+    bool m_receiptFailureTold = false; // once per opening of the checkout
+};
