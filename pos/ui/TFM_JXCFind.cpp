@@ -319,21 +319,27 @@ void TFM_JXCFind::reprint()
         checkout->bill().discardIfEmpty(); // the checkout's empty bill is not left behind
     else
         m_data.openBill(); // the bill datasets, with no bill in them
-    DataSet &bill = m_data.ADO_XSOutDepot_M();
-    bill.setSql(QStringLiteral("select * from XS_OutDepot_M where DH=:DH and BCID=:bcid and isFlag=1"));
-    bill.setParam(QStringLiteral("DH"), billNo);
-    bill.setParam(QStringLiteral("bcid"), m_data.session().CurBCID);
-    bill.open();
+    // The checkout goes on with a new sale; without one no bill stays current. So it is also
+    // when the reading or the printing failed on the way.
+    const auto leaveBill = [&] {
+        if (checkout)
+            checkout->SetXSD();
+        else
+            m_data.openBill();
+    };
     std::optional<QString> failure;
-    if (printReceipt)
-        failure = printReceipt(portNames());
-    else
-        failure = ReceiptPrinter::NoPrinterReason;
-    // The checkout goes on with a new sale; without one no bill stays current.
-    if (checkout)
-        checkout->SetXSD();
-    else
-        m_data.openBill();
+    try {
+        DataSet &bill = m_data.ADO_XSOutDepot_M();
+        bill.setSql(QStringLiteral("select * from XS_OutDepot_M where DH=:DH and BCID=:bcid and isFlag=1"));
+        bill.setParam(QStringLiteral("DH"), billNo);
+        bill.setParam(QStringLiteral("bcid"), m_data.session().CurBCID);
+        bill.open();
+        failure = printReceipt ? printReceipt(portNames()) : std::optional(ReceiptPrinter::NoPrinterReason);
+    } catch (...) {
+        leaveBill();
+        throw;
+    }
+    leaveBill();
     accept();
     if (failure)
         Prompt::instance().warn(TillCheckout::ReceiptFailedPrefix + *failure);

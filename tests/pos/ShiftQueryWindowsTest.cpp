@@ -211,6 +211,23 @@ TEST_P(ShiftQueryWindowsTest, EachRoleListsThisShiftsBillsWithItsPreset)
     EXPECT_EQ(prompt.texts(), QStringList());
 }
 
+// The tenders' columns follow the payment dialog's tenders, as the settings say at the showing.
+TEST_P(ShiftQueryWindowsTest, OnlyEnabledTendersHaveTheirColumn)
+{
+    for (const char *tender : {"SK_XJ", "SK_CZ", "SK_YH", "SK_PJ", "SK_QT"})
+        main->settings().setText(tender, "启用");
+    main->settings().setText("SK_CZ", "禁用");
+    main->settings().setText("SK_QT", "禁用");
+    QStringList captions;
+    whenFinderShows([&](TFM_JXCFind &f) {
+        auto *grid = f.findChild<QTableView *>("DBGridEh1");
+        for (int i = 0; i < grid->model()->columnCount(); ++i)
+            captions << grid->model()->headerData(i, Qt::Horizontal).toString();
+    });
+    ASSERT_TRUE(main->runAction("A_XSFind"));
+    EXPECT_EQ(captions, (QStringList{"单号", "日期", "应收金额", "实收金额", "现金", "银行卡", "票券", "计次", "负责人", "审核"}));
+}
+
 TEST_P(ShiftQueryWindowsTest, FromTheMainWindowNoBillIsResumedAndAReprintLeavesNoBillBehind)
 {
     const int headers = count("select count(*) from XS_OutDepot_M");
@@ -237,6 +254,24 @@ TEST_P(ShiftQueryWindowsTest, FromTheMainWindowNoBillIsResumedAndAReprintLeavesN
     EXPECT_EQ(count("select count(*) from XS_OutDepot_M"), headers);
     EXPECT_EQ(failures, QStringList());
     EXPECT_EQ(prompt.texts(), QStringList());
+}
+
+// The sale stands whatever becomes of its receipt: the cashier is told, and no bill is left.
+TEST_P(ShiftQueryWindowsTest, AReprintThatCannotReachItsPrinterIsToldAndLeavesNoBill)
+{
+    const QString missing = QDir(out.path()).filePath("no-printer");
+    IniFile ini(SystemIni(database().programDir()).path());
+    ASSERT_TRUE(ini.load());
+    ini.setValue(PortNames::Section, "LPT1", missing);
+    ASSERT_TRUE(ini.save());
+    Sql::exec(db(), "update PrinterSet set PosPort='LPT1' where MName=?", {ReceiptPrinter::PrintSetName});
+    const int headers = count("select count(*) from XS_OutDepot_M");
+    whenFinderShows([&](TFM_JXCFind &f) { press(f, Qt::Key_F2); });
+    ASSERT_TRUE(main->runAction("A_PrintXSD"));
+    EXPECT_EQ(prompt.texts(), QStringList{"小票打印失败：“LPT1”（" + missing + "）不存在或未连接"});
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_M"), headers);
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_EQ(failures, QStringList());
 }
 
 // PageUp suspends the bill and, on an empty bill, opens the list whose pick the checkout goes on
