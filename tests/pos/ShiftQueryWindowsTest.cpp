@@ -163,6 +163,7 @@ TEST_P(ShiftQueryWindowsTest, EachRoleListsThisShiftsBillsWithItsPreset)
         QStringList bills;
         QString cashier;
     };
+    int summaryRows = -1;
     const auto look = [&](const QString &action) {
         Seen seen;
         whenFinderShows([&](TFM_JXCFind &f) {
@@ -170,6 +171,11 @@ TEST_P(ShiftQueryWindowsTest, EachRoleListsThisShiftsBillsWithItsPreset)
             seen = {f.windowTitle(), tabs->isTabVisible(0), tabs->isTabVisible(1), tabs->currentIndex(),
                     f.findChild<QComboBox *>("ComboBox1")->currentText(), bills(f),
                     f.findChild<QLineEdit *>("Edit2")->text()};
+            if (summaryRows < 0 && tabs->isTabVisible(1) && tabs->currentIndex() == 0) {
+                tabs->setCurrentIndex(1); // changing the tab reads that tab's list
+                summaryRows = f.summary().isOpen() ? f.summary().rowCount() : 0;
+                tabs->setCurrentIndex(0);
+            }
         });
         EXPECT_TRUE(main->runAction(action)) << action.toStdString();
         return seen;
@@ -207,6 +213,7 @@ TEST_P(ShiftQueryWindowsTest, EachRoleListsThisShiftsBillsWithItsPreset)
             EXPECT_EQ(seen.cashier, "张三") << c.action;
         }
     }
+    EXPECT_EQ(summaryRows, 2);
     EXPECT_EQ(failures, QStringList());
     EXPECT_EQ(prompt.texts(), QStringList());
 }
@@ -320,11 +327,13 @@ TEST_P(ShiftQueryWindowsTest, ASuspendedBillIsResumedInTheOpenCheckout)
 TEST_P(ShiftQueryWindowsTest, CtrlPReprintsTheChosenSettledBillAndTheCheckoutGoesOnWithASale)
 {
     QStringList listed;
-    QString title, billAfter;
+    QString f10, title, billAfter;
     int emptyBills = -1;
     bool sale = false;
     inCheckout = [&](TFM_SF &checkout) {
         auto *entry = checkout.control<QLineEdit>("Edit1");
+        whenFinderShows([&](TFM_JXCFind &f) { f10 = f.windowTitle() + u'/' + bills(f).join(u','); });
+        QTest::keyClick(entry, Qt::Key_F10);
         QTest::keyClick(entry, Qt::Key_T, Qt::ControlModifier); // a return bill is open
         whenFinderShows([&](TFM_JXCFind &f) {
             listed = bills(f);
@@ -338,6 +347,7 @@ TEST_P(ShiftQueryWindowsTest, CtrlPReprintsTheChosenSettledBillAndTheCheckoutGoe
         emptyBills = emptyOpenBills();
     };
     ASSERT_TRUE(main->runAction("A_ShouKuan"));
+    EXPECT_EQ(f10, "本班次销售明细表/S1,S2");
     EXPECT_EQ(listed, (QStringList{"S1", "S2"}));
     const QString printed = text::fromGbk(port("till.bin"));
     EXPECT_TRUE(printed.contains("单号:S2")) << printed.toStdString();
