@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QHash>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DataGrid;
