@@ -4,6 +4,7 @@
 #include "pos/ui/PaymentWindow.h"
 #include "pos/ui/ScaleWindows.h"
 #include "pos/ui/SettingsAction.h"
+#include "pos/ui/ShiftQueryWindows.h"
 #include "pos/ui/TFM_Main.h"
 #include "pos/ui/TillDevices.h"
 #include "common/text/ProgramLocale.h"
@@ -35,6 +36,7 @@ int main(int argc, char **argv)
                                         devices.plugIn(checkout);
                                     },
                                     {}});
+    registerShiftQueryWindows(window, devices);
     window.showMaximized();
     QTimer::singleShot(0, &window, [&window] {
         if (!window.startUp())

@@ -28,6 +28,13 @@ std::optional<QString> TillDevices::printReceipt(TillCheckout &checkout)
     return printer.PrintReceipt(checkout.bill().card(), m_output ? *m_output : system);
 }
 
+std::optional<QString> TillDevices::reprintReceipt(const PortNames &ports, QWidget *previewParent)
+{
+    ReceiptPrinter printer(*m_main.data(), m_main.settings(), ports, m_main.programDir());
+    SystemReportOutput system(previewParent);
+    return printer.PrintReceipt(nullptr, m_output ? *m_output : system);
+}
+
 TillDevices &registerTillDevices(TFM_Main &main)
 {
     return *new TillDevices(main);

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <optional>
 
+class PortNames;
+class QWidget;
 class ReportOutput;
 class TFM_Main;
 class TillCheckout;
@@ -24,6 +26,12 @@ public:
     TillPoleDisplay &poleDisplay() { return m_poleDisplay; }
     // Where template receipts go; unset, the system's printers and preview.
     void setReportOutput(ReportOutput *output) { m_output = output; }
+    ReportOutput *reportOutput() const { return m_output; }
+
+    // The receipt of the bill current in the data module, printed again. No member card is
+    // printed on it: a card attached to the checkout's own bill is not that bill's. What kept it
+    // from its printer comes back.
+    std::optional<QString> reprintReceipt(const PortNames &ports, QWidget *previewParent);
 
 private:
     std::optional<QString> printReceipt(TillCheckout &checkout);
