@@ -165,8 +165,7 @@ void TFM_JiaoBan::print()
     if (!m_shift)
         return;
     // The slip prints the totals as they stand now, not as they stood when the window opened.
-    if (m_totals)
-        m_totals = HandOver::totals(m_data.ADOConn(), m_shift->id);
+    m_totals = HandOver::totals(m_data.ADOConn(), m_shift->id);
     showTotals();
     if (!m_totals) {
         Prompt::instance().inform(HandOver::EmptyMessage);

@@ -210,7 +210,7 @@ TEST_P(HandOverWindowTest, AFailedWriteIsToldAndTheShiftAndProgramStay)
 
 // 打印设置 opens the slip's print settings with the receipt printer's group; the shift's sales
 // lists open through their actions, under their rights (their windows are not built yet, so they
-// say so); without the right 收款交班 the window does not open.
+// say so); without the right 收款交班, or for a shift handed over already, the window does not open.
 TEST_P(HandOverWindowTest, TheButtonsOpenThePrintSettingsAndTheShiftLists)
 {
     main->session().CurModRights = "'前台:前台登陆','前台:收款交班','前台:销售明细','前台:销售汇总'";
@@ -238,6 +238,16 @@ TEST_P(HandOverWindowTest, TheButtonsOpenThePrintSettingsAndTheShiftLists)
     main->session().CurModRights = "'前台:前台登陆'";
     EXPECT_FALSE(main->runAction("A_JiaoBan"));
     EXPECT_EQ(prompt.texts(), QStringList{TFM_Main::RefusedMessage});
+
+    // A shift handed over meanwhile is not handed over again: the window does not open.
+    main->session().CurModRights = "完全权限";
+    ASSERT_TRUE(HandOver::handOver(db(), {shift, QDateTime::currentDateTime(), "first"}).handedOver);
+    prompt.messages.clear();
+    bool opened = false;
+    EXPECT_TRUE(runHandOver([&](TFM_JiaoBan &) { opened = true; }));
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(prompt.texts(), QStringList{HandOver::AlreadyHandedOverMessage});
+    EXPECT_TRUE(main->isVisible());
 }
 
 INSTANTIATE_DB_TEST_SUITE(HandOverWindowTest);
