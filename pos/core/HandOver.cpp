@@ -34,9 +34,11 @@ QVariant boundOrNull(const std::optional<Totals> &totals, Decimal Totals::*field
 
 std::optional<Shift> readShift(QSqlDatabase db, const QString &shiftId)
 {
+    if (shiftId.isEmpty())
+        return std::nullopt;
     QSqlQuery row = Sql::exec(db, QStringLiteral("select BCID, FCZY, SDate, FMemo, isFlag from SK_RiJie where BCID=? order by id"),
                               {shiftId});
-    if (shiftId.isEmpty() || !row.next())
+    if (!row.next())
         return std::nullopt;
     Shift shift;
     shift.id = row.value(0).toString().trimmed();

@@ -73,7 +73,6 @@ TFM_JiaoBan::TFM_JiaoBan(TFM_Data &data, Settings &settings, QString programDir,
     int place = 0;
     for (const AmountBox &box : AmountBoxes) {
         QLineEdit *edit = addBox(QString::fromLatin1(box.objectName));
-        edit->setParent(amountBox);
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         addRow(amountGrid, place / 2, place % 2, QString::fromUtf16(box.caption), edit);
         ++place;
