@@ -194,8 +194,13 @@ QStringList body(const ReceiptContent &content)
 
 QString bodyText(const ReceiptContent &content)
 {
+    return templateText(body(content));
+}
+
+QString templateText(const QStringList &lines)
+{
     QString text;
-    for (const QString &line : body(content))
+    for (const QString &line : lines)
         text += u'\r' + line;
     return text;
 }

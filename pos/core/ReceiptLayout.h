@@ -31,13 +31,15 @@ inline constexpr int PieceWidth = 16;
 inline const QString RawColumnHeader = QStringLiteral("商品名称     数量    单价 金额  ");
 inline const QString TemplateColumnHeader = QStringLiteral("商品名称    数量   单价 金额  ");
 
-// The ESC/POS commands of the receipt, each sent as an item of its own.
+// The ESC/POS commands of the receipt and the shift printouts, each sent as an item of its own.
 namespace Command {
 inline const QByteArray DoubleHeight("\x1d\x21\x01", 3);
 inline const QByteArray NormalSize("\x1d\x21\x00", 3);
 inline const QByteArray FeedOne("\x1b\x64\x01", 3);
 inline const QByteArray FeedTwo("\x1b\x64\x02", 3);
+inline const QByteArray FeedThree("\x1b\x64\x03", 3);
 inline const QByteArray FeedFive("\x1b\x64\x05", 3);
+inline const QByteArray FeedSix("\x1b\x64\x06", 3);
 inline const QByteArray FormFeed("\x0c", 1);
 } // namespace Command
 
@@ -47,5 +49,7 @@ QList<QByteArray> raw(const ReceiptContent &content);
 QStringList body(const ReceiptContent &content);
 // The template's variable "内容": each line of the body preceded by a carriage return.
 QString bodyText(const ReceiptContent &content);
+// Lines in the form of that variable, for the shift printouts too.
+QString templateText(const QStringList &lines);
 
 } // namespace ReceiptLayout
