@@ -24,6 +24,7 @@
 #include "tests/support/RecordingPrompt.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -35,7 +36,10 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -182,12 +186,111 @@ struct WaitSamples
     }
 };
 
+// Where the machine's processors went while the tills ran: the whole machine, the soak's own
+// processes (this one, the tills and the back office) and the PostgreSQL server (its postmaster
+// with every backend, those ended meanwhile too). What is left is other work on the machine.
+class CpuClock
+{
+public:
+    explicit CpuClock(QSqlDatabase db)
+    {
+        // The postmaster is the parent of the checkpointer, on this machine when the server is.
+        const QVariant checkpointer = Sql::scalar(db, "select pid from pg_stat_activity where backend_type='checkpointer'");
+        if (const auto stat = statOf(checkpointer.toLongLong()))
+            m_postmaster = stat->parent;
+    }
+
+    struct Reading
+    {
+        double machineBusy = 0, machineAll = 0; // ticks of all processors
+        double soak = 0;   // seconds
+        double server = 0; // seconds
+        std::chrono::steady_clock::time_point at;
+    };
+
+    Reading read() const
+    {
+        Reading r;
+        r.at = std::chrono::steady_clock::now();
+        QFile stat(QStringLiteral("/proc/stat"));
+        if (stat.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> f = stat.readLine().simplified().split(' ');
+            for (int i = 1; i < f.size(); ++i) {
+                r.machineAll += f[i].toDouble();
+                if (i != 4 && i != 5) // idle and iowait
+                    r.machineBusy += f[i].toDouble();
+            }
+        }
+        r.soak = treeSeconds(getpid());
+        r.server = treeSeconds(m_postmaster);
+        return r;
+    }
+
+    // "machine busy 7.9 of 8 processors: the soak's processes 3.1, the server 3.5, other work 1.3"
+    QString between(const Reading &a, const Reading &b) const
+    {
+        const double seconds = std::chrono::duration<double>(b.at - a.at).count();
+        const int processors = std::max(1, int(sysconf(_SC_NPROCESSORS_ONLN)));
+        if (seconds <= 0 || b.machineAll <= a.machineAll)
+            return QStringLiteral("no reading");
+        const double busy = processors * (b.machineBusy - a.machineBusy) / (b.machineAll - a.machineAll);
+        const double soak = (b.soak - a.soak) / seconds;
+        QString text = QStringLiteral("machine busy %1 of %2 processors: the soak's processes %3")
+                           .arg(busy, 0, 'f', 1)
+                           .arg(processors)
+                           .arg(soak, 0, 'f', 1);
+        if (m_postmaster > 0) {
+            const double server = (b.server - a.server) / seconds;
+            text += QStringLiteral(", the server %1, other work %2").arg(server, 0, 'f', 1).arg(std::max(0.0, busy - soak - server), 0, 'f', 1);
+        }
+        return text;
+    }
+
+private:
+    struct Stat
+    {
+        qint64 parent = 0;
+        double ticks = 0; // its own and its ended children's
+    };
+    static std::optional<Stat> statOf(qint64 pid)
+    {
+        QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (pid <= 0 || !file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QByteArray all = file.readAll();
+        // The fields after the command's closing parenthesis, from the state on (field 3).
+        const QList<QByteArray> f = all.mid(all.lastIndexOf(')') + 2).simplified().split(' ');
+        if (f.size() < 15)
+            return std::nullopt;
+        return Stat{f[1].toLongLong(), f[11].toDouble() + f[12].toDouble() + f[13].toDouble() + f[14].toDouble()};
+    }
+    // The processor time of a process, of its children ended so far and of those still running.
+    static double treeSeconds(qint64 root)
+    {
+        if (root <= 0)
+            return 0;
+        double ticks = statOf(root).value_or(Stat{}).ticks;
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool number = false;
+            const qint64 pid = entry.toLongLong(&number);
+            if (!number)
+                continue;
+            if (const auto stat = statOf(pid); stat && stat->parent == root)
+                ticks += stat->ticks;
+        }
+        return ticks / double(sysconf(_SC_CLK_TCK));
+    }
+
+    qint64 m_postmaster = 0;
+};
+
 struct Phase
 {
     QList<ProcessReport> tills;
     std::optional<ProcessReport> office;
     WaitSamples waits;
     qint64 deadlocks = 0;
+    QString cpu;
     QStringList faults;
 
     double seconds() const
@@ -261,6 +364,8 @@ public:
             }
         }
         const qint64 deadlocksBefore = deadlocksOf(db);
+        const CpuClock cpu(db);
+        const CpuClock::Reading started = cpu.read();
         for (auto &p : processes) {
             p->write(allReady ? "go\n" : "stop\n");
             p->waitForBytesWritten(5000);
@@ -275,8 +380,10 @@ public:
                 if (processes[i]->state() != QProcess::NotRunning && !processes[i]->waitForFinished(10))
                     running = true;
             }
-            if (!running)
+            if (!running) {
+                phase.cpu = cpu.between(started, cpu.read());
                 break;
+            }
             if (std::chrono::steady_clock::now() > deadline) {
                 phase.faults << QStringLiteral("the tills did not finish within %1 minutes").arg(RunMinutes);
                 break;
@@ -377,6 +484,7 @@ void describe(const QString &title, const Phase &phase)
                 .arg(ms(percentile(phase.office->audit, 0.5)), ms(percentile(phase.office->audit, 0.99)),
                      ms(largest(phase.office->audit))));
     say(QStringLiteral("  server: %1; deadlocks %2").arg(phase.waits.text()).arg(phase.deadlocks));
+    say(QStringLiteral("  processors: %1").arg(phase.cpu));
 }
 
 // What the processes of both runs say they did, for the checks of the store.
