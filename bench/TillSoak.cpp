@@ -3,7 +3,7 @@
 // settling 300 bills of 1 to 20 lines through the till's own bill and settlement (best sellers
 // at every till, a few member cards swiped at every till, some bills paid from the card's stored
 // value), while a ninth process enters and audits purchase and sales documents of the same goods
-// through the back office's audit. Before that, one till alone sells the same bills, for the
+// through the back office's audit and tops up the cards swiped at every till. Before that, one till alone sells the same bills, for the
 // throughput of a single till.
 //
 // It prints bills per second of the eight tills and of the one, their ratio, the settlement's
@@ -86,6 +86,7 @@ struct ProcessReport
     QMap<QString, int> billLines;
     QMap<QString, Decimal> moved, paid;
     QStringList offices, said, faults;
+    QMap<QString, int> audited; // by kind
     int retried = 0; // bills paid again after the card ran short
     int done = -1;
 };
@@ -115,6 +116,7 @@ ProcessReport readReport(const QString &name, const QString &path)
         } else if (kind == QLatin1String("audit") && f.size() == 4) {
             r.offices << f[2];
             r.audit << f[3].toDouble();
+            ++r.audited[f[1]];
         } else if (kind == QLatin1String("bill") && f.size() == 6) {
             if (r.billLines.contains(f[1]))
                 r.faults << QStringLiteral("bill %1 settled twice by the same till").arg(f[1]);
@@ -479,8 +481,10 @@ void describe(const QString &title, const Phase &phase)
             .arg(entry.size())
             .arg(ms(percentile(entry, 0.5)), ms(percentile(entry, 0.99)), ms(largest(entry))));
     if (phase.office)
-        say(QStringLiteral("  back office alongside: %1 documents audited, p50 %2, p99 %3, longest %4")
-                .arg(phase.office->audit.size())
+        say(QStringLiteral("  back office alongside: %1 purchases, %2 sales and %3 card top-ups audited, p50 %4, p99 %5, longest %6")
+                .arg(phase.office->audited.value(QStringLiteral("purchase")))
+                .arg(phase.office->audited.value(QStringLiteral("sale")))
+                .arg(phase.office->audited.value(QStringLiteral("recharge")))
                 .arg(ms(percentile(phase.office->audit, 0.5)), ms(percentile(phase.office->audit, 0.99)),
                      ms(largest(phase.office->audit))));
     say(QStringLiteral("  server: %1; deadlocks %2").arg(phase.waits.text()).arg(phase.deadlocks));

@@ -67,6 +67,8 @@ inline QString cardNo(int i)
 {
     return QStringLiteral("HY%1").arg(i, 4, 10, QLatin1Char('0'));
 }
+// What the back office tops a shared card up with, now and then during the run.
+inline const Decimal SharedTopUp = 150;
 inline Decimal rechargeOf(int card)
 {
     return card < SharedCards ? Decimal(400) : Decimal(5000);

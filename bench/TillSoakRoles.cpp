@@ -2,6 +2,7 @@
 
 #include "TillSoakPlan.h"
 
+#include "backoffice/cards/RechargeAudit.h"
 #include "backoffice/documents/DocumentAudit.h"
 #include "backoffice/documents/DocumentEntry.h"
 #include "backoffice/documents/PurchaseRules.h"
@@ -307,6 +308,33 @@ DocumentContext officeContext()
     return {SqlDates::period(QDate::currentDate()), TillSoakPlan::OfficeClerk, TillSoakPlan::OfficePosId};
 }
 
+// A member tops up one of the cards swiped at every till at the service desk, while the tills
+// take from it: a recharge document audited by the back office.
+bool rechargeSharedCard(QSqlDatabase db, int n, Report &report, RecordingPrompt &prompt)
+{
+    const DocumentContext context = officeContext();
+    const QString card = TillSoakPlan::cardNo(n % TillSoakPlan::SharedCards);
+    const QString number = QStringLiteral("CZ-%1-R%2").arg(TillSoakPlan::OfficePosId).arg(n, 5, 10, QLatin1Char('0'));
+    const QString amount = TillSoakPlan::SharedTopUp.toString();
+    Sql::exec(db, QStringLiteral("insert into ICChuZhi(QiJian,DH,FDate,FCardNo,FCZ_JinE,FSS_JinE,FType,FCZY,isFlag) "
+                                 "values(?,?,?,?,?,?,'后台储值',?,0)"),
+              {context.period, number, SqlDates::dateText(QDate::currentDate()), card, amount, amount, context.operatorName});
+    prompt.messages.clear();
+    const Clock::time_point started = Clock::now();
+    const CardAuditResult result = auditRecharge(db, {context.period, context.operatorName, context.posId}, number);
+    const double ms = msSince(started);
+    if (result != CardAuditResult::Audited) {
+        report.fault(QStringLiteral("recharge %1 of card %2 not audited").arg(number, card));
+        report.said(prompt);
+        return false;
+    }
+    if (prompt.texts() != QStringList{QStringLiteral("审核成功！")})
+        report.said(prompt);
+    prompt.messages.clear();
+    report.line(QStringLiteral("audit recharge %1 %2").arg(number).arg(ms, 0, 'f', 3));
+    return true;
+}
+
 } // namespace
 
 int runTill(const QStringList &arguments)
@@ -378,7 +406,13 @@ int runAudit(const QStringList &arguments)
             return 1;
         const std::int64_t start = nowNs();
         for (int n = 0; n < most && !QFile::exists(stopFile); ++n) {
-            const bool purchase = n % 2 == 0;
+            // A purchase, a sale, then a top-up of a card the tills are taking from.
+            if (n % 3 == 2) {
+                if (rechargeSharedCard(db, n / 3, report, prompt))
+                    ++audited;
+                continue;
+            }
+            const bool purchase = n % 3 == 0;
             const TillSoakPlan::OfficeDocument plan = TillSoakPlan::officeDocumentOf(random, purchase);
             DocumentEntry entry(db, documentKind(purchase ? DocPage::Purchase : DocPage::Sales), &officeContext);
             entry.reset();

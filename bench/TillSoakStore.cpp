@@ -323,7 +323,8 @@ QStringList check(QSqlDatabase db, const Store &store, const Expected &expected)
         faults << QStringLiteral("%1 till bills are settled but %2 have receivables").arg(settledLines.size()).arg(receivables);
     for (const QString &number : expected.officeDocuments) {
         const int audited = Sql::scalar(db, "select count(*) from XS_OutDepot_M where DH=? and isFlag=1", {number}).toInt()
-            + Sql::scalar(db, "select count(*) from CG_GoDepot_M where DH=? and isFlag=1", {number}).toInt();
+            + Sql::scalar(db, "select count(*) from CG_GoDepot_M where DH=? and isFlag=1", {number}).toInt()
+            + Sql::scalar(db, "select count(*) from ICChuZhi where DH=? and isFlag=1", {number}).toInt();
         if (audited != 1)
             faults << QStringLiteral("document %1 was audited but is not").arg(number);
     }
