@@ -3,8 +3,8 @@
 // settling 300 bills of 1 to 20 lines through the till's own bill and settlement (best sellers
 // at every till, a few member cards swiped at every till, some bills paid from the card's stored
 // value), while a ninth process enters and audits purchase and sales documents of the same goods
-// through the back office's audit and tops up the cards swiped at every till. Before that, one till alone sells the same bills, for the
-// throughput of a single till.
+// through the back office's audit and tops up the cards swiped at every till. Before that, one
+// till alone sells the same bills, for the throughput of a single till.
 //
 // It prints bills per second of the eight tills and of the one, their ratio, the settlement's
 // p50 and p99, what the server's sessions were waiting for while the tills ran, and the checks:
@@ -546,6 +546,10 @@ int coordinate(const QStringList &arguments)
     const int bills = std::max(1, option(arguments, QStringLiteral("--bills"), QString::number(TillSoakPlan::DefaultBills)).toInt());
     if (!TillSoakStore::serverOf(QStringLiteral("postgres"))) {
         say(QStringLiteral("bench_till_soak: skipped: no PostgreSQL server (run under scripts/with-test-postgres.sh, as make bench does)"));
+        return 0;
+    }
+    if (const std::optional<QString> silent = TillSoakStore::serverSilence()) {
+        say(QStringLiteral("bench_till_soak: skipped: the PostgreSQL server does not answer: ") + QString(*silent).simplified());
         return 0;
     }
     RecordingPrompt prompt; // the setting up speaks to nobody

@@ -451,7 +451,9 @@ int runAudit(const QStringList &arguments)
             if (prompt.texts() != QStringList{QStringLiteral("审核成功！")})
                 report.said(prompt);
             prompt.messages.clear();
-            report.line(QStringLiteral("audit %1 %2 %3").arg(purchase ? QStringLiteral("purchase") : QStringLiteral("sale"), entry.number()).arg(ms, 0, 'f', 3));
+            report.line(QStringLiteral("audit %1 %2 %3")
+                            .arg(purchase ? QStringLiteral("purchase") : QStringLiteral("sale"), entry.number())
+                            .arg(ms, 0, 'f', 3));
             for (const auto &[code, quantity] : plan.lines)
                 moved[code] += purchase ? Decimal(quantity) : -Decimal(quantity);
             ++audited;

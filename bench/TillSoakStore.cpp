@@ -80,11 +80,15 @@ void addMasterRows(QSqlDatabase db, const Store &store, int tills)
 {
     using namespace TillSoakPlan;
     TransactionGuard tx(db);
-    Sql::exec(db, "insert into ClientMsg(FNo,FName,JName,dwType,isQT) values(?,'供货商甲','GHS','供应商',0),(?,'客户乙','KH','客户',0)",
+    Sql::exec(db,
+              "insert into ClientMsg(FNo,FName,JName,dwType,isQT) "
+              "values(?,'供货商甲','GHS','供应商',0),(?,'客户乙','KH','客户',0)",
               {Provider, Client});
     Sql::exec(db, "insert into PerMsg(FNo,FName,JName) values(?,?,'LS')", {Manager, OfficeClerk});
     for (int t = 0; t < tills; ++t)
-        Sql::exec(db, "insert into PerMsg(FNo,FName,JName,GongZuo,PassWord,M_QuanXian,D_QuanXian) values(?,?,'SY','系统操作员',?,?,'完全权限')",
+        Sql::exec(db,
+                  "insert into PerMsg(FNo,FName,JName,GongZuo,PassWord,M_QuanXian,D_QuanXian) "
+                  "values(?,?,'SY','系统操作员',?,?,'完全权限')",
                   {cashierNo(t), cashierName(t), text::hashPassword(store.cashierPassword), QStringLiteral("'前台:前台登陆'")});
     const QString goods = QStringLiteral("insert into Goods(FIncode,FName,FjName,FLeiBie,FJQJ,FLSJ,FisZK,FZKValue,FEditPrc,isTY) "
                                          "values(?,?,'SP',?,2,?,'启用',100,'禁用',0)");
@@ -176,6 +180,14 @@ std::optional<ConnectionParts> serverOf(const QString &database)
     if (host.isEmpty() || port <= 0)
         return std::nullopt;
     return ConnectionParts{host + u':' + QString::number(port), QStringLiteral("postgres"), QStringLiteral("unused"), database};
+}
+
+std::optional<QString> serverSilence()
+{
+    QString error;
+    if (runOnServer(QStringLiteral("select 1"), &error))
+        return std::nullopt;
+    return error.isEmpty() ? QStringLiteral("no server named") : error;
 }
 
 std::optional<QString> create(Store &store, int tills)

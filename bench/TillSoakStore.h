@@ -30,6 +30,9 @@ struct Store
 // The server of the environment, or nothing when none is named.
 std::optional<ConnectionParts> serverOf(const QString &database);
 
+// Whether the server answers; why not when it does not.
+std::optional<QString> serverSilence();
+
 // Sets up the store for `tills` workstations. Returns why it could not.
 std::optional<QString> create(Store &store, int tills);
 // Drops the store's database.
