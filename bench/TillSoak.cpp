@@ -13,7 +13,8 @@
 // they sold and received), no wait of a till or of the back office over 10 s. Each fault is
 // printed, and any fault ends it with exit code 1. Without a server it says so and exits 0.
 //
-//   bench_till_soak [--tills N] [--bills N]
+//   bench_till_soak [--tills N] [--bills N] [--office-pause-ms N]
+// The back office pauses between its documents (200 ms unless told; 0 audits flat out).
 // The processes it starts are itself with "--role till" or "--role audit".
 
 #include "TillSoakPlan.h"
@@ -331,9 +332,10 @@ qint64 deadlocksOf(QSqlDatabase db)
 class Coordinator
 {
 public:
-    Coordinator(Store &store, int bills)
+    Coordinator(Store &store, int bills, int officePauseMs)
         : m_store(store)
         , m_bills(bills)
+        , m_officePauseMs(officePauseMs)
     {
     }
 
@@ -356,7 +358,8 @@ public:
             names << QStringLiteral("back office");
             reports << m_store.root.filePath(QStringLiteral("run%1-office.txt").arg(m_runs));
             processes.push_back(start({QStringLiteral("--role"), QStringLiteral("audit"), QStringLiteral("--program-dir"), m_store.officeDir,
-                                       QStringLiteral("--stop"), stopFile, QStringLiteral("--out"), reports.last()}));
+                                       QStringLiteral("--stop"), stopFile, QStringLiteral("--pause-ms"), QString::number(m_officePauseMs),
+                                       QStringLiteral("--out"), reports.last()}));
         }
         bool allReady = true;
         for (std::size_t i = 0; i < processes.size(); ++i) {
@@ -453,6 +456,7 @@ private:
 
     Store &m_store;
     int m_bills;
+    int m_officePauseMs;
     int m_runs = 0;
 };
 
@@ -544,6 +548,7 @@ int coordinate(const QStringList &arguments)
     const int tills = std::clamp(option(arguments, QStringLiteral("--tills"), QString::number(TillSoakPlan::DefaultTills)).toInt(), 1,
                                  TillSoakPlan::DefaultTills);
     const int bills = std::max(1, option(arguments, QStringLiteral("--bills"), QString::number(TillSoakPlan::DefaultBills)).toInt());
+    const int officePauseMs = std::max(0, option(arguments, QStringLiteral("--office-pause-ms"), QStringLiteral("200")).toInt());
     if (!TillSoakStore::serverOf(QStringLiteral("postgres"))) {
         say(QStringLiteral("bench_till_soak: skipped: no PostgreSQL server (run under scripts/with-test-postgres.sh, as make bench does)"));
         return 0;
@@ -554,18 +559,20 @@ int coordinate(const QStringList &arguments)
     }
     RecordingPrompt prompt; // the setting up speaks to nobody
     Store store;
-    say(QStringLiteral("bench_till_soak: %1 tills x %2 bills of 1-%3 lines on PostgreSQL %4, the back office auditing alongside")
+    say(QStringLiteral("bench_till_soak: %1 tills x %2 bills of 1-%3 lines on PostgreSQL %4, the back office auditing alongside "
+                       "(%5 ms between its documents)")
             .arg(tills)
             .arg(bills)
             .arg(TillSoakPlan::MaxLines)
-            .arg(TillSoakStore::serverOf(QStringLiteral("postgres"))->server));
+            .arg(TillSoakStore::serverOf(QStringLiteral("postgres"))->server)
+            .arg(officePauseMs));
     if (const std::optional<QString> failed = TillSoakStore::create(store, tills)) {
         say(QStringLiteral("FAULT: the store could not be set up: ") + *failed);
         TillSoakStore::drop(store);
         return 1;
     }
 
-    Coordinator coordinator(store, bills);
+    Coordinator coordinator(store, bills, officePauseMs);
     const Phase alone = coordinator.run({0}, false);
     QList<int> all;
     for (int t = 0; t < tills; ++t)

@@ -33,6 +33,7 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <thread>
 
 namespace TillSoakRoles {
 
@@ -381,6 +382,7 @@ int runAudit(const QStringList &arguments)
     const QString programDir = option(arguments, QStringLiteral("--program-dir"));
     const QString stopFile = option(arguments, QStringLiteral("--stop"));
     const int most = option(arguments, QStringLiteral("--most"), QStringLiteral("100000")).toInt();
+    const int pauseMs = std::max(0, option(arguments, QStringLiteral("--pause-ms")).toInt());
     Report report(option(arguments, QStringLiteral("--out")));
     if (!report.ok())
         return 2;
@@ -406,6 +408,8 @@ int runAudit(const QStringList &arguments)
             return 1;
         const std::int64_t start = nowNs();
         for (int n = 0; n < most && !QFile::exists(stopFile); ++n) {
+            if (n > 0 && pauseMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
             // A purchase, a sale, then a top-up of a card the tills are taking from.
             if (n % 3 == 2) {
                 if (rechargeSharedCard(db, n / 3, report, prompt))

@@ -21,7 +21,9 @@
 
 namespace TillSoakRoles {
 
-// Both take the arguments after "--role till" or "--role audit".
+// Both take the arguments after "--role till" or "--role audit". The back office pauses
+// "--pause-ms" between two documents: a back office auditing flat out would hold the best sellers'
+// stock rows far more than any shop's does.
 int runTill(const QStringList &arguments);
 int runAudit(const QStringList &arguments);
 
