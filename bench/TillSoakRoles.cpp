@@ -136,9 +136,10 @@ public:
             m_report.fault(QStringLiteral("workstation %1 has no warehouse").arg(m_session.IniPosID));
             return false;
         }
+        // As the login window: the number finds the name, then the password logs in.
+        const QString number = TillSoakPlan::cashierNo(m_till);
         const CashierShift::LoginOutcome login =
-            CashierShift::logIn(db, {m_session.CurPosID, m_session.CurQiJian, TillSoakPlan::cashierNo(m_till),
-                                     TillSoakPlan::cashierName(m_till),
+            CashierShift::logIn(db, {m_session.CurPosID, m_session.CurQiJian, number, CashierShift::cashierName(db, number).value_or(QString()),
                                      qEnvironmentVariable(TillSoakPlan::CashierPasswordVariable), {}});
         if (login.refusal) {
             m_report.fault(QStringLiteral("the cashier of till %1 was refused: %2").arg(m_till).arg(*login.refusal));
