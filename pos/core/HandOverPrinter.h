@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 class ReportOutput;
 class Settings;
@@ -19,10 +20,9 @@ public:
     HandOverPrinter(QSqlDatabase db, TillSession &session, Settings &settings, PortNames ports, QString programDir);
 
     // slip: the shift's lines (operator, times, totals); the company, title, page header and
-    // footer are the printer's to fill. A port that cannot be opened prints nothing and says
-    // nothing, as a till without its printer must still hand over; failures of the template and
-    // of a printer's job are told where they happen. Throws DbError.
-    void print(HandOver::SlipContent slip, ReportOutput &output);
+    // footer are the printer's to fill. What kept the slip from its port, if anything; failures of
+    // the template and of a printer's job are told where they happen. Throws DbError.
+    std::optional<QString> print(HandOver::SlipContent slip, ReportOutput &output);
 
 private:
     QSqlDatabase m_db;

@@ -1,12 +1,10 @@
 #include "ReceiptPrinter.h"
 
 #include "TFM_Data.h"
+#include "TillPrintout.h"
 #include "TillSettings.h"
 #include "common/db/DataSet.h"
-#include "common/devices/RawPort.h"
-#include "common/print/ReportFiles.h"
 #include "common/print/ReportOutput.h"
-#include "common/print/ReportPages.h"
 #include "common/print/ReportRun.h"
 #include "common/settings/Settings.h"
 #include "common/ui/Prompt.h"
@@ -63,15 +61,7 @@ std::optional<QString> ReceiptPrinter::PrintReceipt(DataSet *card, ReportOutput 
 
 std::optional<QString> ReceiptPrinter::printRaw(DataSet *card, const PrinterSetRow &row)
 {
-    const QList<QByteArray> receipt = ReceiptLayout::raw(content(card, row, m_data.session().CompanyName));
-    // Every copy in one opening of the port: a port that is a file then holds them all.
-    QList<QByteArray> copies;
-    for (int i = 0; i < row.copies; ++i)
-        copies << receipt;
-    QString failure;
-    if (!writeToPort(m_ports, row.posPort, copies, &failure))
-        return failure;
-    return std::nullopt;
+    return TillPrintout::writeCopies(m_ports, row, ReceiptLayout::raw(content(card, row, m_data.session().CompanyName)));
 }
 
 std::optional<QString> ReceiptPrinter::printTemplate(DataSet *card, const PrinterSetRow &row, ReportOutput &output)
@@ -81,18 +71,10 @@ std::optional<QString> ReceiptPrinter::printTemplate(DataSet *card, const Printe
         return NoPrinterReason;
     TillSession &session = m_data.session();
     session.CompanyName = m_settings.text(TillSettings::CompanyName);
-    ReportData report;
+    const ReceiptContent receipt = content(card, row, session.CompanyName);
+    ReportData report = TillPrintout::slipReport(receipt.company, receipt.title, ReceiptLayout::bodyText(receipt));
     report.header = ReportRow::current(m_data.ADO_XSOutDepot_M());
     report.lines = ReportRow::all(m_data.ADO_XSOutDepot_D());
-    const ReceiptContent receipt = content(card, row, session.CompanyName);
-    report.variables[QStringLiteral("单位名称")] = receipt.company;
-    report.variables[QStringLiteral("单据名称")] = receipt.title;
-    report.variables[QStringLiteral("内容")] = ReceiptLayout::bodyText(receipt);
-    const std::optional<ReportTemplate> receiptTemplate =
-        ReportFiles::load(ReportFiles::folder(m_programDir), ReportFiles::fileName(TemplateBase));
-    if (!receiptTemplate)
-        return std::nullopt;
-    const ReportPages pages(*receiptTemplate, std::move(report));
-    ReportRun::run(pages, row, ReportRun::Printers::FirstThenSecond, output);
+    TillPrintout::printTemplate(m_programDir, TemplateBase, std::move(report), row, ReportRun::Printers::FirstThenSecond, output);
     return std::nullopt;
 }

@@ -1,14 +1,12 @@
 #include "ShiftSummaryPrint.h"
 
+#include "TillPrintout.h"
 #include "TillSession.h"
 #include "common/db/DataSet.h"
 #include "common/db/ServerClock.h"
 #include "common/db/Sql.h"
 #include "common/db/SqlDates.h"
-#include "common/devices/RawPort.h"
 #include "common/print/ReportData.h"
-#include "common/print/ReportFiles.h"
-#include "common/print/ReportPages.h"
 #include "common/print/ReportRun.h"
 #include "common/text/Decimal.h"
 #include "common/text/Gbk.h"
@@ -146,26 +144,10 @@ std::optional<QString> ShiftSummaryPrinter::print(DataSet &summary, ReportOutput
     }
     const PrinterSetRow row = PrinterSetRows::read(m_db, PrintSetName);
     const ShiftSummaryContent summaryContent = content(summary, row);
-    if (row.rawToPort()) {
-        const QList<QByteArray> items = ShiftSummaryLayout::raw(summaryContent);
-        // Every copy in one opening of the port: a port that is a file then holds them all.
-        QList<QByteArray> copies;
-        for (int i = 0; i < row.copies; ++i)
-            copies << items;
-        QString failure;
-        if (!writeToPort(m_ports, row.posPort, copies, &failure))
-            return failure;
-        return std::nullopt;
-    }
-    ReportData report;
-    report.variables[QStringLiteral("单位名称")] = summaryContent.company;
-    report.variables[QStringLiteral("单据名称")] = summaryContent.title;
-    report.variables[QStringLiteral("内容")] = ShiftSummaryLayout::bodyText(summaryContent);
-    const std::optional<ReportTemplate> summaryTemplate =
-        ReportFiles::load(ReportFiles::folder(m_programDir), ReportFiles::fileName(TemplateBase));
-    if (!summaryTemplate)
-        return std::nullopt;
-    const ReportPages pages(*summaryTemplate, std::move(report));
-    ReportRun::run(pages, row, ReportRun::Printers::FirstOnly, output);
+    if (row.rawToPort())
+        return TillPrintout::writeCopies(m_ports, row, ShiftSummaryLayout::raw(summaryContent));
+    TillPrintout::printTemplate(m_programDir, TemplateBase,
+                                TillPrintout::slipReport(summaryContent.company, summaryContent.title, ShiftSummaryLayout::bodyText(summaryContent)),
+                                row, ReportRun::Printers::FirstOnly, output);
     return std::nullopt;
 }

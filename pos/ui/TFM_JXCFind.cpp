@@ -1,5 +1,7 @@
 #include "TFM_JXCFind.h"
 
+#include "pos/core/TillPrintout.h"
+
 #include "TillCheckout.h"
 #include "pos/core/PaymentDialogLayout.h"
 #include "pos/core/ReceiptPrinter.h"
@@ -351,7 +353,7 @@ void TFM_JXCFind::printSummary()
     SystemReportOutput system(this);
     ReportOutput *output = reportOutput ? reportOutput() : nullptr;
     if (const std::optional<QString> failure = printer.print(*m_summary, output ? *output : system))
-        Prompt::instance().warn(PrintFailedPrefix + *failure);
+        Prompt::instance().warn(TillPrintout::FailedPrefix + *failure);
 }
 
 void TFM_JXCFind::printSettings()

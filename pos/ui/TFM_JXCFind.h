@@ -29,7 +29,6 @@ public:
     enum class Role { SalesList, Payments, SuspendedBills, SalesSummary, Reprint };
 
     static inline const QString SuspendedCaller = QStringLiteral("挂单");
-    static inline const QString PrintFailedPrefix = QStringLiteral("打印失败：");
 
     TFM_JXCFind(TFM_Data &data, Settings &settings, QString programDir, QWidget *parent = nullptr);
     ~TFM_JXCFind() override;

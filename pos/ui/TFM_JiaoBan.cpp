@@ -1,6 +1,7 @@
 #include "TFM_JiaoBan.h"
 
 #include "pos/core/HandOverPrinter.h"
+#include "pos/core/TillPrintout.h"
 #include "pos/core/TFM_Data.h"
 #include "common/db/ServerClock.h"
 #include "common/print/SystemReportOutput.h"
@@ -182,7 +183,8 @@ void TFM_JiaoBan::printSlip()
     slip.totals = *m_totals;
     SystemReportOutput system(this);
     HandOverPrinter printer(m_data.ADOConn(), m_data.session(), m_settings, portNames, m_programDir);
-    printer.print(slip, reportOutput ? *reportOutput : system);
+    if (const std::optional<QString> failure = printer.print(slip, reportOutput ? *reportOutput : system))
+        Prompt::instance().warn(TillPrintout::FailedPrefix + *failure);
 }
 
 void TFM_JiaoBan::printSettings()

@@ -273,9 +273,9 @@ protected:
         return s;
     }
 
-    void print(ReportOutput &output)
+    std::optional<QString> print(ReportOutput &output)
     {
-        HandOverPrinter(db(), session, settings, ports, database().programDir()).print(slip(), output);
+        return HandOverPrinter(db(), session, settings, ports, database().programDir()).print(slip(), output);
     }
 
     QByteArray written(const QString &name) const
@@ -309,9 +309,11 @@ TEST_P(HandOverPrinterTest, TheRawSlipGoesToThePortAsOftenAsSetWithTheDefaultTit
     EXPECT_TRUE(output.jobs.isEmpty());
     EXPECT_TRUE(prompt.messages.isEmpty());
 
-    // A port that cannot be opened prints nothing and says nothing.
+    // A port that cannot be opened prints nothing and gives the reason to the window.
     printSet("启用", "../outside.bin", 1, "交班单");
-    print(output);
+    const std::optional<QString> failure = print(output);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_FALSE(failure->isEmpty());
     EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join('|').toStdString();
     EXPECT_FALSE(QFile::exists(QDir(out.path()).filePath("../outside.bin")));
 }

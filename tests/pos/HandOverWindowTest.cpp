@@ -3,6 +3,7 @@
 #include "TillLogin.h"
 
 #include "pos/core/HandOver.h"
+#include "pos/core/TillPrintout.h"
 #include "pos/ui/HandOverAction.h"
 #include "pos/ui/TFM_JiaoBan.h"
 #include "pos/ui/TFM_Main.h"
@@ -186,6 +187,25 @@ TEST_P(HandOverWindowTest, AShiftWithoutBillsIsHandedOverWithoutASlip)
     EXPECT_EQ(shiftFlag(), 1);
     EXPECT_EQ(stored("SSJE"), "<null>");
     EXPECT_EQ(port(), "<missing>");
+    EXPECT_FALSE(main->isVisible());
+}
+
+// The shift is closed whatever becomes of its slip; a slip that cannot reach its port is told,
+// at 打印 and at the hand-over alike, not passed over in silence.
+TEST_P(HandOverWindowTest, ASlipThatCannotReachItsPortIsToldAndTheHandOverFinishes)
+{
+    bill("XS-A", "30");
+    Sql::exec(db(), "update PrinterSet set PosPort='../outside.bin' where MName=?", {HandOver::PrintSetName});
+    ASSERT_TRUE(runHandOver([&](TFM_JiaoBan &window) {
+        key(window, Qt::Key_F1);
+        key(window, Qt::Key_F11);
+    }));
+    ASSERT_EQ(prompt.messages.size(), 3) << prompt.texts().join('|').toStdString();
+    EXPECT_TRUE(prompt.messages[0].text.startsWith(TillPrintout::FailedPrefix)) << prompt.messages[0].text.toStdString();
+    EXPECT_TRUE(prompt.messages[1].text.startsWith(TillPrintout::FailedPrefix));
+    EXPECT_EQ(prompt.messages[2].text, "交班成功！");
+    expectNothingSaidInATransaction();
+    EXPECT_EQ(shiftFlag(), 1);
     EXPECT_FALSE(main->isVisible());
 }
 
