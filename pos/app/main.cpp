@@ -1,6 +1,7 @@
 // Tillrex, the front-desk point-of-sale program.
 
 #include "pos/ui/CheckoutWindow.h"
+#include "pos/ui/LookUpWindows.h"
 #include "pos/ui/PaymentWindow.h"
 #include "pos/ui/ScaleWindows.h"
 #include "pos/ui/SettingsAction.h"
@@ -28,11 +29,13 @@ int main(int argc, char **argv)
     TFM_Main window({QCoreApplication::applicationDirPath(), {}});
     registerSettingsWindow(window);
     registerScale(window);
+    registerLookUpWindows(window);
     TillDevices &devices = registerTillDevices(window);
     registerCheckoutWindow(window, {[&window, &devices](TillCheckout &checkout) {
                                         plugInPayment(window, checkout);
                                         plugInScale(window, checkout);
                                         devices.plugIn(checkout);
+                                        plugInLookUps(window, checkout);
                                     },
                                     {}});
     window.showMaximized();
