@@ -317,4 +317,23 @@ TEST_P(TillLookUpTest, TheTouchKeypadTypesIntoTheMemberKeyword)
     });
 }
 
+// A query that fails is told in the system's words; the window stays and works on.
+TEST_P(TillLookUpTest, AFailedQueryIsToldAndTheWindowGoesOn)
+{
+    addCard({"8001"});
+    startAs();
+    open("A_HYFind", [&](TillLookUp &window) {
+        Sql::run(db(), "drop view ICCardMsg_V");
+        window.findChild<QLineEdit *>("Edit3")->setText("8001");
+        click(window, "MemberQuery");
+        ASSERT_EQ(prompt.messages.size(), 1);
+        EXPECT_EQ(prompt.messages[0].kind, "error");
+        EXPECT_FALSE(window.rows(TillLookUp::MemberPage)->isOpen());
+        EXPECT_TRUE(window.isVisible());
+    });
+    prompt.messages.clear();
+    open("A_PerMsg", [&](TillLookUp &window) { EXPECT_EQ(column(*window.rows(TillLookUp::StaffPage), "FName"), QStringList{"张三"}); });
+    EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join('|').toStdString();
+}
+
 INSTANTIATE_DB_TEST_SUITE(TillLookUpTest);
