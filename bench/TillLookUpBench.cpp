@@ -31,14 +31,13 @@ QString leaf(int i)
 
 void fill(QSqlDatabase db)
 {
-    QList<QVariantList> categories{{QStringLiteral("01"), QStringLiteral("商品"), QStringLiteral("库存")}};
+    QList<QVariantList> categories; // under the store's root 01
     for (int g = 1; g <= 20; ++g)
         categories.append({QStringLiteral("01%1").arg(g, 2, 10, QLatin1Char('0')), QStringLiteral("大类%1").arg(g), QVariant()});
     for (int i = 0; i < Categories; ++i)
         categories.append({leaf(i), QStringLiteral("小类%1").arg(i), QVariant()});
     insertRows(db, "ClsMsg", {"FNo", "ClsName", "ClsType"}, categories);
     insertRows(db, "DepotMsg", {"FNo", "FName"}, {{"01", "总仓"}});
-    insertRows(db, "ClientMsg", {"FNo", "FName", "JName"}, {{"K01", "零售客户", "LS"}});
 
     QList<QVariantList> goods;
     for (int i = 0; i < Goods; ++i)

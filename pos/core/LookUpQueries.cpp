@@ -43,6 +43,18 @@ ListQuery goods(const SqlDialect &dialect, const QString &keyword)
         query.bind(QStringLiteral("barcode"), k);
     }
     query.conditions << QStringLiteral("isTY=0");
+    if (dialect.isPostgres() && !trigramPhrase(k).isEmpty()) {
+        // A list's cursor is planned for its first rows: the server would walk the goods in code
+        // order and test each, through the whole catalogue when few match. Found first through
+        // the trigram and bar-code indexes, the matches are put in order by their codes alone, and
+        // only the rows of the screen are read whole.
+        query.orderBy.clear();
+        query.select = QStringLiteral("with ds_found as materialized (%1) select g.* from ds_found join Goods g on g.id=ds_found.ds_id")
+                           .arg(query.sql().replace(QStringLiteral("select * from Goods"),
+                                                    QStringLiteral("select id as ds_id, FIncode as ds_code from Goods")));
+        query.conditions.clear();
+        query.orderBy = QStringLiteral("ds_found.ds_code");
+    }
     return query;
 }
 

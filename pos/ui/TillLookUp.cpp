@@ -231,6 +231,12 @@ QWidget *TillLookUp::buildGoodsPage()
     list.model->setFooterRows({{{QStringLiteral("FIncode"), GridFooter::Kind::Text, QStringLiteral("数量：")},
                                 {QStringLiteral("FName"), GridFooter::Kind::Count, {}}}});
     HighlightCurrentRow::apply(list.grid->view());
+    // The count of a long list follows its first screen.
+    list.model->setFootersInBackground(true);
+    connect(list.model, &GridModel::footerChanged, this, [this] {
+        if (currentPage() == GoodsPage)
+            showCount(GoodsPage);
+    });
     list.exportName = QStringLiteral("商品信息表");
     list.printText = AlarmText;
     QTreeWidget *tree = buildTree(GoodsPage, QStringLiteral("TreeView1"));
@@ -262,6 +268,7 @@ QWidget *TillLookUp::buildStockPage()
                                 {QStringLiteral("FName"), GridFooter::Kind::Count, {}},
                                 {QStringLiteral("FGuge"), GridFooter::Kind::Text, QStringLiteral("库存合计：")},
                                 {QStringLiteral("FSL"), GridFooter::Kind::Sum, {}}}});
+    list.model->setFootersInBackground(true);
     list.printText = AlarmText;
     QTreeWidget *tree = buildTree(StockPage, QStringLiteral("TreeView2"));
     connect(tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { guarded([&] { stockCategoryClicked(node); }); });
@@ -575,7 +582,10 @@ void TillLookUp::showCount(Page page)
     QString count;
     guarded([&] {
         const int counted = list.model->columnOf(QStringLiteral("FName"));
-        count = page == GoodsPage && counted >= 0 ? list.model->footerText(0, counted) : QString::number(list.rows->count());
+        if (page != GoodsPage || counted < 0)
+            count = QString::number(list.rows->count());
+        else if (!list.model->footersPending())
+            count = list.model->footerText(0, counted);
     });
     m_status->setText(CountLabel + count);
 }
