@@ -4,36 +4,6 @@
 
 namespace {
 
-// The sales list's service rows stand under the warehouse '#' and pass every warehouse filter.
-// They are tested by the warehouse number, with the warehouse in one "in" list, so the stock
-// table's warehouse index serves the filter (a test on the joined warehouse name read every row).
-const QString EveryWarehouse = QStringLiteral("'#'");
-
-// "%text": the code ends with the text.
-QString suffixPattern(const QString &text)
-{
-    QString pattern = containsPattern(text);
-    pattern.chop(1);
-    return pattern;
-}
-
-QString rightsCondition(ListQuery &query, const WarehouseRights &rights)
-{
-    QStringList marks{EveryWarehouse};
-    if (!rights.codes.isEmpty())
-        marks.prepend(query.bindEach(QStringLiteral("right"), rights.codes));
-    return QStringLiteral("FDepotNo in (") + marks.join(u',') + u')';
-}
-
-// The keyword as a phrase of the goods' trigram table: it matches where the text occurs.
-// Trigrams need three characters; a shorter keyword has none.
-QString trigramPhrase(const QString &keyword)
-{
-    if (keyword.toUcs4().size() < 3)
-        return {};
-    return u'"' + QString(keyword).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
 // On SQLite the goods that contain the keyword come from the trigram table, and those whose bar
 // code it is from the bar-code index, so the list reads those few goods, not the catalogue. The
 // trigram match folds letter case at least as widely as LIKE, so the exact test that follows it
@@ -86,12 +56,7 @@ ListQuery nowDepotQuery(const SqlDialect &dialect, const NowDepotFilter &filter)
     ListQuery query{QStringLiteral("select * from ") + view, {}, QStringLiteral("FIncode"), {}};
     if (filter.hideZero)
         query.conditions << QStringLiteral("FSL<>0");
-    if (!filter.warehouseNo.isEmpty()) {
-        query.conditions << QStringLiteral("FDepotNo in (:warehouse,") + EveryWarehouse + u')';
-        query.bind(QStringLiteral("warehouse"), filter.warehouseNo);
-    }
-    if (!filter.rights.full)
-        query.conditions << rightsCondition(query, filter.rights);
+    limitToWarehouses(query, filter.warehouseNo, filter.rights);
     const QString keyword = filter.keyword.trimmed();
     if (!keyword.isEmpty())
         query.conditions << keywordCondition(dialect, query, keyword);

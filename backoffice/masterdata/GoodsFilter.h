@@ -1,45 +1,10 @@
 #pragma once
 
-#include <QList>
-#include <QPair>
+#include "common/db/ListQuery.h"
+
 #include <QString>
-#include <QStringList>
-#include <QVariant>
 
-class DataSet;
 class SqlDialect;
-
-// A list's query kept in parts, so a header click can change its order and a category click its
-// conditions without pasting anything a user typed into the text: every such value is bound.
-struct ListQuery
-{
-    QString select;         // "select * from Goods"
-    QStringList conditions; // joined by "and", each bracketed
-    QString orderBy;        // "FIncode", "DepotName,FIncode"; empty: as the server returns them
-    QList<QPair<QString, QVariant>> params;
-
-    QString sql() const;
-    void bind(const QString &name, const QVariant &value) { params.append({name, value}); }
-    // Binds each value as stem0, stem1, ...; the placeholders joined by commas, for "in (...)".
-    QString bindEach(const QString &stem, const QStringList &values);
-    // The same rows in the order of one column; the field must be a plain identifier.
-    ListQuery orderedBy(const QString &field, bool ascending) const;
-    // Sets the DataSet's query and its values; the caller opens it.
-    void applyTo(DataSet &dataSet) const;
-};
-
-// Patterns for "like ... escape '\'": the user's text matches literally, "%" and "_" included.
-QString containsPattern(const QString &text);
-QString prefixPattern(const QString &text);
-// The test every keyword filter makes: "column like :param escape '\'", without regard to the case
-// of ASCII letters, as SQLite's like compares on its own. PostgreSQL's like tells case apart, so
-// there both sides are compared by their case-blind keys (CodeKeys::keyOf), which change ASCII
-// letters alone: the same rows on both engines. On PostgreSQL the goods' keyword columns carry
-// trigram indexes on exactly those keys (schema step 5), so a filter need not read every row.
-QString likeTest(const SqlDialect &dialect, const QString &column, const QString &param);
-// One group of "contains" alternatives over the columns, bound to the keyword.
-QString containsAny(const SqlDialect &dialect, ListQuery &query, const QStringList &columns, const QString &keyword,
-                    const QString &paramPrefix);
 
 // The goods list of the catalogue and the goods picker.
 struct GoodsFilter

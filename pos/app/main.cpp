@@ -2,6 +2,7 @@
 
 #include "pos/ui/CheckoutWindow.h"
 #include "pos/ui/HandOverAction.h"
+#include "pos/ui/LookUpWindows.h"
 #include "pos/ui/PaymentWindow.h"
 #include "pos/ui/ScaleWindows.h"
 #include "pos/ui/SettingsAction.h"
@@ -31,11 +32,13 @@ int main(int argc, char **argv)
     registerSettingsWindow(window);
     registerScale(window);
     registerHandOverWindow(window);
+    registerLookUpWindows(window);
     TillDevices &devices = registerTillDevices(window);
     registerCheckoutWindow(window, {[&window, &devices](TillCheckout &checkout) {
                                         plugInPayment(window, checkout);
                                         plugInScale(window, checkout);
                                         devices.plugIn(checkout);
+                                        plugInLookUps(window, checkout);
                                     },
                                     {}});
     registerShiftQueryWindows(window, devices);

@@ -625,3 +625,37 @@ std::optional<AttachedCard> CheckoutBill::attachedCard() const
     card.countFlag = c.text(QStringLiteral("isJC")).trimmed();
     return card;
 }
+
+bool CheckoutBill::appendCountLine(const QSqlRecord &item)
+{
+    if (billNo().isEmpty())
+        return false;
+    DataSet &line = lines();
+    if (!line.append())
+        return false;
+    const QVariant price = item.value(QStringLiteral("FDJ"));
+    line.setValue(QStringLiteral("DH"), billNo());
+    line.setValue(QStringLiteral("Fincode"), item.value(QStringLiteral("FIncode")));
+    line.setValue(QStringLiteral("FJJ"), item.value(QStringLiteral("FJQJ")));
+    line.setValue(QStringLiteral("FZK"), QStringLiteral("100"));
+    line.setValue(QStringLiteral("FSL"), QStringLiteral("1"));
+    line.setValue(QStringLiteral("FYSDJ"), price);
+    line.setValue(QStringLiteral("FDJ"), price);
+    line.setValue(QStringLiteral("FJE"), price);
+    line.setValue(QStringLiteral("XFType"), CountItems);
+    if (!postLine())
+        return false;
+    reopenLines();
+    refreshTotal();
+    return true;
+}
+
+bool CheckoutBill::setSalesperson(const QString &staffNo)
+{
+    if (billNo().isEmpty())
+        return false;
+    header().setValue(QStringLiteral("FFZR"), staffNo);
+    const bool posted = header().post();
+    emit billChanged();
+    return posted;
+}

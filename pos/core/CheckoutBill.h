@@ -169,4 +169,12 @@ private:
     int m_entriesOpen = 0;
     bool m_totalDue = false;
     StatementCache m_statements; // the entry's look-ups on the store connection
+
+public:
+    // What the look-up window writes into the bill.
+    // A count-card item (a row of the card's count balances, ICJiCi_NV) enters a line of one unit
+    // at the item's price, consumed from the card at settlement; false when it was refused.
+    bool appendCountLine(const QSqlRecord &item);
+    // The bill's salesperson (FFZR) becomes the staff member of that number.
+    bool setSalesperson(const QString &staffNo);
 };

@@ -1,6 +1,5 @@
 #include "BrowTree.h"
 
-#include "BSetRules.h"
 #include "common/db/Sql.h"
 
 #include <QApplication>
@@ -42,7 +41,7 @@ QTreeWidgetItem *addCodeNode(QTreeWidget *tree, QTreeWidgetItem *parent, const Q
 
 QString codeOfTreeNode(const QTreeWidgetItem *node)
 {
-    return node ? BSetRules::codeOfNode(node->text(0)) : QString();
+    return node ? node->text(0).section(u' ', 0, 0) : QString();
 }
 
 // The nodes are made apart from the tree and join it at once, all with one icon: a tree that

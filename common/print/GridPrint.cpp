@@ -38,7 +38,9 @@ QString html(const GridModel &model, const QStringList &titleLines)
     QString text = QStringLiteral("<html><body>");
     for (int i = 0; i < titleLines.size(); ++i) {
         // The first line is the title; the ones under it are smaller.
-        text += i == 0 ? QStringLiteral("<h2 align=\"center\">%1</h2>").arg(titleLines[i].toHtmlEscaped())
+        // A run of blanks in the title stays as wide as typed.
+        text += i == 0 ? QStringLiteral("<h2 align=\"center\">%1</h2>")
+                             .arg(titleLines[i].toHtmlEscaped().replace(QStringLiteral("  "), QStringLiteral("&nbsp; ")))
                        : QStringLiteral("<p>%1</p>").arg(titleLines[i].toHtmlEscaped().replace(u' ', QStringLiteral("&nbsp;")));
     }
     text += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">");
