@@ -4,6 +4,7 @@
 #include "pos/ui/PaymentWindow.h"
 #include "pos/ui/ScaleWindows.h"
 #include "pos/ui/SettingsAction.h"
+#include "pos/ui/TFM_ChuanShu.h"
 #include "pos/ui/TFM_Main.h"
 #include "pos/ui/TillDevices.h"
 #include "common/text/ProgramLocale.h"
@@ -28,6 +29,7 @@ int main(int argc, char **argv)
     TFM_Main window({QCoreApplication::applicationDirPath(), {}});
     registerSettingsWindow(window);
     registerScale(window);
+    registerChainServerWindow(window);
     TillDevices &devices = registerTillDevices(window);
     registerCheckoutWindow(window, {[&window, &devices](TFM_SF &checkout) {
                                         plugInPayment(window, checkout);
