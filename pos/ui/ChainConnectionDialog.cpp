@@ -2,6 +2,7 @@
 
 #include "common/db/ConnectionParts.h"
 #include "common/ui/ErrorGuard.h"
+#include "common/ui/NamedButton.h"
 #include "common/ui/Prompt.h"
 
 #include <QFormLayout>
@@ -30,14 +31,10 @@ ChainConnectionDialog::ChainConnectionDialog(QWidget *parent)
     form->addRow(QStringLiteral("数据库："), m_database);
     form->addRow(QStringLiteral("连接选项："), m_options);
     auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("确  定"), this);
-    ok->setObjectName(QStringLiteral("BtnOK"));
-    auto *cancel = new QPushButton(QStringLiteral("取  消"), this);
-    cancel->setObjectName(QStringLiteral("BtnCancel"));
-    for (QPushButton *button : {ok, cancel}) {
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-    }
+    QPushButton *ok = namedButton(QStringLiteral("BtnOK"), QStringLiteral("确  定"), this);
+    QPushButton *cancel = namedButton(QStringLiteral("BtnCancel"), QStringLiteral("取  消"), this);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
     form->addRow(buttons);
     connect(ok, &QPushButton::clicked, this, [this] { guarded([this] { confirm(); }); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -8,6 +8,7 @@
 #include "common/settings/ChainAccessCode.h"
 #include "common/text/StringCipher.h"
 #include "common/ui/ErrorGuard.h"
+#include "common/ui/NamedButton.h"
 #include "common/ui/Prompt.h"
 
 #include <QHBoxLayout>
@@ -19,18 +20,6 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton *addButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
 
 TFM_ChuanShu::TFM_ChuanShu(Environment environment, QWidget *parent)
     : QDialog(parent)
@@ -63,9 +52,9 @@ TFM_ChuanShu::TFM_ChuanShu(Environment environment, QWidget *parent)
     m_book->addWidget(conn);
 
     auto *buttons = new QHBoxLayout;
-    QPushButton *open = addButton(this, "Button1", QStringLiteral("打开连接"));
-    QPushButton *ok = addButton(this, "Button2", QStringLiteral("确  定"));
-    QPushButton *close = addButton(this, "Button3", QStringLiteral("关  闭"));
+    QPushButton *open = namedButton(QStringLiteral("Button1"), QStringLiteral("打开连接"), this);
+    QPushButton *ok = namedButton(QStringLiteral("Button2"), QStringLiteral("确  定"), this);
+    QPushButton *close = namedButton(QStringLiteral("Button3"), QStringLiteral("关  闭"), this);
     buttons->addWidget(open);
     buttons->addStretch();
     buttons->addWidget(ok);
