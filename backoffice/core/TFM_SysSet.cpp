@@ -2,12 +2,19 @@
 
 #include "SettingsWindowLayout.h"
 
+#include "common/settings/ChainAccessCode.h"
 #include "common/settings/Settings.h"
 #include "common/settings/TypedKeys.h"
+#include "common/text/PasswordHash.h"
+#include "common/ui/Prompt.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <optional>
 
 namespace {
@@ -73,7 +80,45 @@ TFM_SysSet::TFM_SysSet(QSqlDatabase db, Settings &settings, SystemIni &ini, QWid
     onChange("CG_FuKuCun", &TFM_SysSet::stockReserveRule);
     onChange("JF_GuiZe", &TFM_SysSet::pointsRule);
     onChange("CZ_GuiZe", &TFM_SysSet::rechargeRule);
+    addAccessCode();
     fillControls();
+}
+
+// On the front-desk tab, above its print-settings button.
+void TFM_SysSet::addAccessCode()
+{
+    QWidget *page = Shel()->widget(int(SettingDefinitions::tabs().indexOf(QStringLiteral("前台"))));
+    auto *box = new QGroupBox(QStringLiteral("连锁服务器"), page);
+    auto *form = new QFormLayout(box);
+    m_accessCode = new QLineEdit(box);
+    m_accessCode->setObjectName(ChainAccessCode::SettingName);
+    m_accessCode->setEchoMode(QLineEdit::Password);
+    form->addRow(AccessCodeLabel, m_accessCode);
+    auto *column = static_cast<QBoxLayout *>(page->layout());
+    column->insertWidget(column->count() - 2, box);
+}
+
+void TFM_SysSet::confirm()
+{
+    // Hashed before the settings' transaction opens: the hash takes a noticeable moment.
+    const QString code = m_accessCode->text();
+    m_accessCodeHash = code.isEmpty() ? QString() : text::hashPassword(code);
+    if (!code.isEmpty() && m_accessCodeHash.isEmpty()) {
+        Prompt::instance().inform(QStringLiteral("保存失败！"));
+        return;
+    }
+    const bool saved = SaveSysSet();
+    m_accessCodeHash.clear();
+    if (saved && !code.isEmpty()) {
+        m_accessCode->clear();
+        m_accessCode->setPlaceholderText(AccessCodeSetHint);
+    }
+}
+
+void TFM_SysSet::writeOwnRows(QSqlDatabase db)
+{
+    if (!m_accessCodeHash.isEmpty())
+        ChainAccessCode::storeHash(db, m_accessCodeHash);
 }
 
 void TFM_SysSet::prepareControl(const SettingDefinition &definition, QWidget *control)
@@ -88,7 +133,10 @@ void TFM_SysSet::prepareControl(const SettingDefinition &definition, QWidget *co
 
 void TFM_SysSet::beforeShow()
 {
+    m_accessCode->clear();
+    m_accessCode->setPlaceholderText(QString());
     settings().loadItemLists(database());
+    m_accessCode->setPlaceholderText(ChainAccessCode::isSet(database()) ? AccessCodeSetHint : AccessCodeUnsetHint);
 }
 
 void TFM_SysSet::applyReactions()

@@ -2,6 +2,8 @@
 
 #include "common/ui/SettingsWindow.h"
 
+class QLineEdit;
+
 // The back office's settings window: the shared settings window with the back office's tabs,
 // the key filters of its edits, and the controls that other choices enable.
 class TFM_SysSet : public SettingsWindow
@@ -10,14 +12,25 @@ class TFM_SysSet : public SettingsWindow
 public:
     TFM_SysSet(QSqlDatabase db, Settings &settings, SystemIni &ini, QWidget *parent = nullptr);
 
+    // The code that opens the till's chain-server settings: typed here, kept only as its hash.
+    static inline const QString AccessCodeLabel = QStringLiteral("连锁服务器访问密码：");
+    static inline const QString AccessCodeSetHint = QStringLiteral("已设置，留空则不修改");
+    static inline const QString AccessCodeUnsetHint = QStringLiteral("未设置");
+
 protected:
+    void confirm() override;
+    void writeOwnRows(QSqlDatabase db) override;
     void prepareControl(const SettingDefinition &definition, QWidget *control) override;
     // The workstation numbers and client names are read afresh for each show.
     void beforeShow() override;
     void applyReactions() override;
 
 private:
+    void addAccessCode();
     void stockReserveRule();
     void pointsRule();
     void rechargeRule();
+
+    QLineEdit *m_accessCode = nullptr;
+    QString m_accessCodeHash; // of the code being saved
 };

@@ -2,6 +2,8 @@
 
 #include "common/text/SplitStr.h"
 
+#include <QRegularExpression>
+
 std::optional<ConnectionParts> ConnectionParts::fromText(const QString &deciphered)
 {
     const QStringList parts = text::SplitStr(deciphered, QStringLiteral(";"));
@@ -13,6 +15,47 @@ std::optional<ConnectionParts> ConnectionParts::fromText(const QString &decipher
 QString ConnectionParts::toText() const
 {
     return server + u';' + user + u';' + password + u';' + database;
+}
+
+std::optional<QStringList> ConnectionParts::parseOptions(const QString &text)
+{
+    static const QRegularExpression separators(QStringLiteral("[&\\s]+"));
+    static const QRegularExpression plain(QStringLiteral("^([a-z_]+)=([^\\s'\"\\\\;&]+)$"));
+    static const QStringList givenByParts{QStringLiteral("host"), QStringLiteral("hostaddr"), QStringLiteral("port"),
+                                          QStringLiteral("user"), QStringLiteral("password"), QStringLiteral("dbname")};
+    QStringList options;
+    for (const QString &option : text.split(separators, Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = plain.match(option);
+        if (!match.hasMatch() || givenByParts.contains(match.captured(1)))
+            return std::nullopt;
+        options << option;
+    }
+    return options;
+}
+
+std::optional<ConnectionParts> ConnectionParts::fromChainText(const QString &deciphered)
+{
+    // Split keeping empty parts: an empty password is a part of its own here.
+    const QStringList parts = deciphered.split(u';');
+    if (parts.size() != 4 || parts[0].isEmpty() || parts[1].isEmpty())
+        return std::nullopt;
+    const qsizetype question = parts[3].indexOf(u'?');
+    ConnectionParts result{parts[0], parts[1], parts[2], parts[3].left(question)};
+    if (result.database.isEmpty())
+        return std::nullopt;
+    if (question >= 0) {
+        const auto options = parseOptions(parts[3].mid(question + 1));
+        if (!options)
+            return std::nullopt;
+        result.options = *options;
+    }
+    return result;
+}
+
+QString ConnectionParts::toChainText() const
+{
+    return server + u';' + user + u';' + password + u';' + database
+        + (options.isEmpty() ? QString() : u'?' + options.join(u'&'));
 }
 
 bool ConnectionParts::isEmbedded() const

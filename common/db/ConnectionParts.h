@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The four parts of the deciphered connection text "server;user;password;database".
@@ -12,12 +13,26 @@ struct ConnectionParts
     QString user;
     QString password;
     QString database;
+    // Further driver options, each "key=value" (sslmode=require), handed to PostgreSQL as they are.
+    QStringList options = {};
 
     static constexpr const char *EmbeddedServer = "sqlite";
 
     // Nothing unless the text splits into exactly four non-empty parts.
     static std::optional<ConnectionParts> fromText(const QString &deciphered);
     QString toText() const;
+
+    // The chain server's connection text, of the same four parts with two freedoms: the password
+    // may be left empty, so that PostgreSQL's password file (~/.pgpass) supplies it and it need not
+    // be kept in the database, and the database part may end in driver options after "?",
+    // "chain?sslmode=require&sslrootcert=/etc/ssl/chain.crt". Nothing when the server, the user or
+    // the database is missing, or an option is not a plain key=value.
+    static std::optional<ConnectionParts> fromChainText(const QString &deciphered);
+    QString toChainText() const;
+    // Options written "key=value", separated by "&" or blanks; nothing when one of them is not a
+    // plain key=value, names a value the parts already give (host, port, user, password, dbname),
+    // or holds a blank, a quote, a backslash or ";" (which the driver reads as separators).
+    static std::optional<QStringList> parseOptions(const QString &text);
 
     bool isEmbedded() const;
     QString host() const;

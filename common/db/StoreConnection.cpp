@@ -85,6 +85,8 @@ void keepPrivate(const QString &file)
 bool openEmbedded(const QString &connectionName, const ConnectionParts &parts, const QString &programDir,
                   QString *error, bool createIfMissing)
 {
+    if (!parts.options.isEmpty())
+        return fail(error, QStringLiteral("内置数据库不接受连接选项：") + parts.options.join(u'&'));
     if (!isSafeFileName(parts.database))
         return fail(error, QStringLiteral("内置数据库必须是文件夹 data 中的一个文件名：") + parts.database);
     const QString file = QDir(dataDir(programDir)).filePath(parts.database);
@@ -128,7 +130,9 @@ bool openServer(const QString &connectionName, const ConnectionParts &parts, QSt
     db.setDatabaseName(parts.database);
     // A write that waits for another workstation's lock gives up after a while and is reported
     // ("数据库忙"), as SQLite's busy timeout does, instead of freezing the window.
-    db.setConnectOptions(QStringLiteral("connect_timeout=10;options='-c lock_timeout=10000'"));
+    // The text's own options (sslmode ...) come last, so that they also override these.
+    const QStringList options{QStringLiteral("connect_timeout=10"), QStringLiteral("options='-c lock_timeout=10000'")};
+    db.setConnectOptions((options + parts.options).join(u';'));
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open())
         return fail(error, db.lastError().text());

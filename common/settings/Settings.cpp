@@ -188,7 +188,7 @@ void Settings::saveRow(QSqlDatabase db, const QString &name, const QString &stor
                   {SettingDefinitions::RowKind, name, stored});
 }
 
-Settings::SaveResult Settings::save(QSqlDatabase db, SystemIni &ini) const
+Settings::SaveResult Settings::save(QSqlDatabase db, SystemIni &ini, const std::function<void(QSqlDatabase)> &alsoWrite) const
 {
     try {
         TransactionGuard transaction(db);
@@ -198,6 +198,8 @@ Settings::SaveResult Settings::save(QSqlDatabase db, SystemIni &ini) const
             else if (const int index = comboIndex(definition.name); index >= 0)
                 saveRow(db, definition.name, QString::number(index));
         }
+        if (alsoWrite)
+            alsoWrite(db);
         transaction.commit();
     } catch (const std::exception &e) {
         qWarning("The settings were not saved: %s", e.what());

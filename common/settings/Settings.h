@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 class SystemIni;
 
@@ -55,8 +56,9 @@ public:
     // then System.ini's PosID. A failed write of the rows leaves the database and System.ini
     // unchanged; System.ini is written only once the rows are committed, and a failure to write
     // it then does not undo them.
+    // `alsoWrite` writes a window's rows of its own in the same transaction.
     enum class SaveResult { Failed, Saved, SavedWithoutIni };
-    SaveResult save(QSqlDatabase db, SystemIni &ini) const;
+    SaveResult save(QSqlDatabase db, SystemIni &ini, const std::function<void(QSqlDatabase)> &alsoWrite = {}) const;
     // The workstation numbers (PosMsg) and client names (ClientMsg) in the order of their ids,
     // the order the till reads the same stored index against.
     void loadItemLists(QSqlDatabase db);

@@ -204,7 +204,7 @@ void SettingsWindow::CallSysSet()
 bool SettingsWindow::SaveSysSet()
 {
     writeControls();
-    const Settings::SaveResult result = m_settings.save(m_db, m_ini);
+    const Settings::SaveResult result = m_settings.save(m_db, m_ini, [this](QSqlDatabase db) { writeOwnRows(db); });
     if (result == Settings::SaveResult::Failed) {
         Prompt::instance().inform(QStringLiteral("保存失败！"));
         return false;

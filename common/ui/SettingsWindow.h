@@ -64,6 +64,8 @@ protected:
     virtual void beforeShow() {}
     // What "确  定" runs.
     virtual void confirm() { SaveSysSet(); }
+    // Rows of the program's own that "确  定" writes in the transaction of the settings.
+    virtual void writeOwnRows(QSqlDatabase) {}
     // The controls whose state follows other controls; by default the scale's panels.
     virtual void applyReactions() { scaleModelRule(); }
 

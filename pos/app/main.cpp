@@ -7,6 +7,7 @@
 #include "pos/ui/ScaleWindows.h"
 #include "pos/ui/SettingsAction.h"
 #include "pos/ui/ShiftQueryWindows.h"
+#include "pos/ui/TFM_ChuanShu.h"
 #include "pos/ui/TFM_Main.h"
 #include "pos/ui/TillDevices.h"
 #include "common/text/ProgramLocale.h"
@@ -33,6 +34,7 @@ int main(int argc, char **argv)
     registerScale(window);
     registerHandOverWindow(window);
     registerLookUpWindows(window);
+    registerChainServerWindow(window);
     TillDevices &devices = registerTillDevices(window);
     registerCheckoutWindow(window, {[&window, &devices](TillCheckout &checkout) {
                                         plugInPayment(window, checkout);

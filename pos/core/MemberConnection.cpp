@@ -35,7 +35,7 @@ Outcome connect(const Request &request)
     if (request.networkState != Connected)
         return outcome;
     const auto plain = text::DecryptStr(stored.trimmed(), request.cipherKey);
-    const auto parts = plain ? ConnectionParts::fromText(*plain) : std::nullopt;
+    const auto parts = plain ? ConnectionParts::fromChainText(*plain) : std::nullopt;
     QSqlDatabase::database(request.connectionName, false).close();
     QString error;
     if (parts && StoreConnection::open(request.connectionName, *parts, request.programDir, &error)) {

@@ -38,6 +38,7 @@ public:
     TillSession &session() const { return m_session; }
     QSqlDatabase ADOConn() const;
     QSqlDatabase ADOConn_PS() const;
+    QString memberConnectionName() const { return m_env.memberConnection; }
 
     // Opens the store connection from System.ini; the messages to tell come back in order.
     struct Connection

@@ -43,6 +43,27 @@ LabelStyle followingStyle(const LabelStyle &style, int left)
     return moved;
 }
 
+// A picture that tells its double click.
+class DoubleClickPicture : public QLabel
+{
+public:
+    DoubleClickPicture(std::function<void()> doubleClicked, QWidget *parent)
+        : QLabel(parent)
+        , m_doubleClicked(std::move(doubleClicked))
+    {
+    }
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        QLabel::mouseDoubleClickEvent(event);
+        m_doubleClicked();
+    }
+
+private:
+    std::function<void()> m_doubleClicked;
+};
+
 } // namespace
 
 const QList<TFM_Main::ActionSpec> &TFM_Main::actions()
@@ -113,6 +134,9 @@ void TFM_Main::buildScreen()
     m_picture = new QLabel(m_panel2);
     m_picture->setObjectName(QStringLiteral("Image1"));
     m_picture->setGeometry(0, 0, 702, 495);
+    auto *corner = new DoubleClickPicture([this] { Image2DblClick(); }, m_panel2);
+    corner->setObjectName(QStringLiteral("Image2"));
+    corner->setGeometry(0, 0, 16, 16);
 
     const QList<std::tuple<const char *, QString, QPoint>> labels = {
         {"Label10", QStringLiteral("-前台收款"), {20, 20}},     {"Label6", CompanyPrefix, {20, 60}},
@@ -203,6 +227,15 @@ int TFM_Main::currentPage() const
 void TFM_Main::ShowPrompt(const QString &text)
 {
     Prompt::instance().inform(text, Prompt::DefaultTitle);
+}
+
+void TFM_Main::Image2DblClick()
+{
+    if (!m_pictureWindow) {
+        ShowPrompt(NotYetMessage);
+        return;
+    }
+    guarded(m_pictureWindow);
 }
 
 bool TFM_Main::runAction(const QString &name)

@@ -67,6 +67,11 @@ public:
     // The windows that later parts of the till supply; an action without one says it is not open yet.
     void setActionWindow(const QString &name, std::function<void()> open) { m_windows.insert(name, std::move(open)); }
 
+    // The small picture at the top left (Image2): its double click opens the chain-server
+    // settings, asking for their access code first, which the window's registration supplies.
+    void setPictureWindow(std::function<void()> open) { m_pictureWindow = std::move(open); }
+    void Image2DblClick();
+
     void ShowPrompt(const QString &text);
     void showPage(int page);
     int currentPage() const;
@@ -98,6 +103,7 @@ private:
     TFM_EditPass *m_editPass = nullptr;
     QStringList m_steps;
     QHash<QString, std::function<void()>> m_windows;
+    std::function<void()> m_pictureWindow;
     QHash<QString, QLabel *> m_labels;
     QHash<QString, QPushButton *> m_buttons;
     QWidget *m_panel1 = nullptr;

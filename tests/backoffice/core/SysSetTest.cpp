@@ -2,6 +2,7 @@
 
 #include "common/db/Sql.h"
 #include "common/db/SystemIni.h"
+#include "common/settings/ChainAccessCode.h"
 #include "common/settings/Settings.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TestDatabase.h"
@@ -215,6 +216,52 @@ TEST_P(SysSetTest, OkSavesTheControlsAndStaysOpen)
     Sql::run(db(), "drop table DataDictionary");
     button("Button1")->click();
     EXPECT_EQ(prompt.texts().last(), "保存失败！");
+}
+
+// The chain-server access code is typed once and kept only as its hash; an empty field keeps it.
+TEST_P(SysSetTest, TheChainServerAccessCodeIsSavedAsAHashWithTheSettings)
+{
+    QLineEdit *code = edit("LS_MiMa");
+    ASSERT_TRUE(code);
+    EXPECT_TRUE(window->Shel()->widget(int(SettingDefinitions::tabs().indexOf("前台")))->isAncestorOf(code));
+    EXPECT_EQ(code->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(code->placeholderText(), TFM_SysSet::AccessCodeUnsetHint);
+
+    code->setText("2468");
+    edit("XS_GongSiName")->setText("东方超市");
+    button("Button1")->click();
+    EXPECT_EQ(prompt.texts(), QStringList({"保存成功！"}));
+    EXPECT_TRUE(code->text().isEmpty());
+    EXPECT_EQ(code->placeholderText(), TFM_SysSet::AccessCodeSetHint);
+    const QString hash = Sql::scalar(db(), "select 值 from DataDictionary where 编号='LS_MiMa'").toString();
+    EXPECT_NE(hash, "2468");
+    EXPECT_FALSE(hash.contains("2468"));
+    EXPECT_EQ(ChainAccessCode::check(db(), "2468"), ChainAccessCode::Check::Right);
+
+    // Saved again with the field left empty: the code stays.
+    button("Button1")->click();
+    EXPECT_EQ(ChainAccessCode::check(db(), "2468"), ChainAccessCode::Check::Right);
+}
+
+// The code is written in the settings' transaction: when it cannot be written, nothing is saved.
+TEST_P(SysSetTest, ACodeThatCannotBeWrittenSavesNoSettings)
+{
+    if (GetParam() == SqlDialect::Engine::Sqlite) {
+        Sql::run(db(), "create trigger refuse_code before insert on DataDictionary when new.编号='LS_MiMa' "
+                       "begin select raise(abort, 'refused'); end");
+    } else {
+        Sql::run(db(), "create function refuse_code() returns trigger language plpgsql as "
+                       "$$ begin raise exception 'refused'; end $$");
+        Sql::run(db(), "create trigger refuse_code before insert on DataDictionary for each row "
+                       "when (new.编号='LS_MiMa') execute function refuse_code()");
+    }
+    edit("LS_MiMa")->setText("1357");
+    edit("XS_GongSiName")->setText("东方超市");
+    button("Button1")->click();
+    EXPECT_EQ(prompt.texts(), QStringList({"保存失败！"}));
+    EXPECT_EQ(Sql::scalar(db(), "select count(*) from DataDictionary where 值='东方超市'").toInt(), 0);
+    EXPECT_EQ(ChainAccessCode::check(db(), "1357"), ChainAccessCode::Check::NotSet);
+    EXPECT_EQ(edit("LS_MiMa")->text(), "1357");
 }
 
 // The rows are committed before System.ini is written; a System.ini that cannot be written
