@@ -1,6 +1,7 @@
 #include "GoodsEntry.h"
 
 #include "common/db/CodeKeys.h"
+#include "common/db/ListQuery.h"
 #include "common/db/SqlDialect.h"
 
 #include <QSqlField>
@@ -9,12 +10,6 @@
 namespace GoodsEntry {
 
 namespace {
-
-QString containsPattern(QString text)
-{
-    text.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-    return u'%' + text + u'%';
-}
 
 // SQLite finds the goods whose mnemonic may contain the text in the goods' trigram table (three
 // characters at least), so a scan reads those few goods, not the catalogue; the like test that

@@ -1,31 +1,12 @@
 #include "ShiftQueries.h"
 
-#include "common/db/CodeKeys.h"
 #include "common/db/DataSet.h"
+#include "common/db/ListQuery.h"
 #include "common/db/SqlDialect.h"
 
 #include <QStringList>
 
 namespace ShiftQueries {
-
-namespace {
-
-// "column contains the typed text", bound as :param.
-QString containsTest(const SqlDialect &dialect, const QString &column, const QString &param)
-{
-    if (dialect.isSqlite())
-        return QStringLiteral("%1 like :%2 escape '\\'").arg(column, param);
-    // PostgreSQL's like tells letter case apart; the keys of both sides do not.
-    return QStringLiteral("%1 like %2 escape '\\'").arg(CodeKeys::keyOf(dialect, column), CodeKeys::keyOf(dialect, u':' + param));
-}
-
-QString containsPattern(QString text)
-{
-    text.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-    return u'%' + text + u'%';
-}
-
-} // namespace
 
 void openList(DataSet &headers, const QString &shift, const ListConditions &conditions)
 {
@@ -33,11 +14,11 @@ void openList(DataSet &headers, const QString &shift, const ListConditions &cond
     QString sql = QStringLiteral("select * from XS_OutDepot_M where BCID=:bcid");
     QList<std::pair<QString, QString>> params{{QStringLiteral("bcid"), shift}};
     if (!conditions.billNo.isEmpty()) {
-        sql += QStringLiteral(" and ") + containsTest(dialect, QStringLiteral("DH"), QStringLiteral("dh"));
+        sql += QStringLiteral(" and ") + likeTest(dialect, QStringLiteral("DH"), QStringLiteral("dh"));
         params.append({QStringLiteral("dh"), containsPattern(conditions.billNo)});
     }
     if (!conditions.operatorName.isEmpty()) {
-        sql += QStringLiteral(" and ") + containsTest(dialect, QStringLiteral("FCZY"), QStringLiteral("czy"));
+        sql += QStringLiteral(" and ") + likeTest(dialect, QStringLiteral("FCZY"), QStringLiteral("czy"));
         params.append({QStringLiteral("czy"), containsPattern(conditions.operatorName)});
     }
     if (conditions.status == Settled)
@@ -64,7 +45,7 @@ void openSummary(DataSet &summary, const QString &shift, const SummaryConditions
                                  "where DH in (select DH from XS_OutDepot_M where isFlag=1 and BCID=:bcid)");
     QList<std::pair<QString, QString>> params{{QStringLiteral("bcid"), shift}};
     if (!conditions.billNo.isEmpty()) {
-        sql += QStringLiteral(" and ") + containsTest(dialect, QStringLiteral("DH"), QStringLiteral("dh"));
+        sql += QStringLiteral(" and ") + likeTest(dialect, QStringLiteral("DH"), QStringLiteral("dh"));
         params.append({QStringLiteral("dh"), containsPattern(conditions.billNo)});
     }
     if (!conditions.goods.isEmpty()) {
@@ -72,7 +53,7 @@ void openSummary(DataSet &summary, const QString &shift, const SummaryConditions
         const QStringList columns{QStringLiteral("FName"), QStringLiteral("Fincode"), QStringLiteral("FGuGe")};
         for (int i = 0; i < columns.size(); ++i) {
             const QString param = QStringLiteral("goods") + QString::number(i);
-            tests << containsTest(dialect, columns[i], param);
+            tests << likeTest(dialect, columns[i], param);
             params.append({param, containsPattern(conditions.goods)});
         }
         sql += QStringLiteral(" and (") + tests.join(QStringLiteral(" or ")) + u')';
