@@ -6,6 +6,7 @@
 #include "pos/ui/SettingsAction.h"
 #include "pos/ui/TFM_Main.h"
 #include "pos/ui/TillDevices.h"
+#include "pos/ui/TouchCheckoutWindow.h"
 #include "common/text/ProgramLocale.h"
 #include "common/ui/GuardedApplication.h"
 #include "common/ui/InputBoundary.h"
@@ -34,7 +35,7 @@ int main(int argc, char **argv)
                                         plugInScale(window, checkout);
                                         devices.plugIn(checkout);
                                     },
-                                    {}});
+                                    makeTouchCheckout});
     window.showMaximized();
     QTimer::singleShot(0, &window, [&window] {
         if (!window.startUp())

@@ -236,15 +236,7 @@ void TFM_SF::buildEntryPanel()
     connect(quantityEdit, &QLineEdit::returnPressed, this, [this] { guarded([this] { quantityEntered(); }); });
     connect(discountEdit, &QLineEdit::returnPressed, this, [this] { guarded([this] { discountEntered(); }); });
 
-    // A card reader delivers the whole number within one interval; a hand typing loses its
-    // single character.
-    m_swipe = new QTimer(this);
-    m_swipe->setObjectName(QStringLiteral("Timer_ShuaKa"));
-    m_swipe->setInterval(10);
-    connect(m_swipe, &QTimer::timeout, this, [card] {
-        if (card->text().size() == 1)
-            card->clear();
-    });
+    makeSwipeTimer(card);
 }
 
 void TFM_SF::previewKeys(QWidget *root)
@@ -258,7 +250,7 @@ bool TFM_SF::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut
         && (watched == control(QStringLiteral("MaskEdit1")) || watched == control(QStringLiteral("MaskEdit2"))))
-        m_swipe->stop();
+        swipeTimer()->stop();
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (event->type() == QEvent::ShortcutOverride) {
@@ -379,43 +371,6 @@ bool TFM_SF::prepare()
     return true;
 }
 
-// Esc, the X button and every other close: a bill with lines is not left behind unasked.
-void TFM_SF::closeEvent(QCloseEvent *event)
-{
-    bool leave = true;
-    guarded([&] { leave = leaveBill(); });
-    if (!leave) {
-        event->ignore();
-        control(QStringLiteral("Edit1"))->setFocus();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-// Suspended, the bill stays open in this shift and comes back with 挂单解挂; voided, it goes as
-// with F9. False: the cashier stays with the bill.
-bool TFM_SF::leaveBill()
-{
-    if (!isPrepared() || !m_bill->hasLines())
-        return true;
-    const std::optional<int> choice = Prompt::instance().choose(LeaveQuestion, {SuspendAnswer, VoidAnswer});
-    if (!choice)
-        return false;
-    if (*choice == 0) {
-        m_bill->suspend();
-    } else {
-        DeleteXSD();
-        SetXSD();
-    }
-    return true;
-}
-
-void TFM_SF::done(int result)
-{
-    leaveShown();
-    QDialog::done(result);
-}
-
 void TFM_SF::showBill()
 {
     const DataSet &header = m_bill->header();
@@ -466,7 +421,7 @@ void TFM_SF::showPanel(const QString &page, QLineEdit *focus, int height)
 void TFM_SF::hidePanel()
 {
     m_panel->hide();
-    m_swipe->stop();
+    swipeTimer()->stop();
     control(QStringLiteral("Edit1"))->setFocus();
 }
 
@@ -479,21 +434,6 @@ void TFM_SF::SetXSD()
 void TFM_SF::SetTHD()
 {
     m_bill->SetTHD();
-}
-
-void TFM_SF::promotion()
-{
-    if (m_bill->applyPromotion)
-        m_bill->applyPromotion();
-}
-
-// A discount the line rule refused ends the step: no promotion prices the line after it.
-void TFM_SF::priceNewLine(int linesBefore)
-{
-    if (m_bill->lines().rowCount() <= linesBefore)
-        return;
-    if (m_bill->ApplyDiscount())
-        promotion();
 }
 
 // Enter in the entry box. Pricing runs on the line just entered only: a refused or unknown text
@@ -528,62 +468,11 @@ void TFM_SF::enterLineSteps()
     priceNewLine(before);
 }
 
-void TFM_SF::pay()
-{
-    showOnPoleDisplay(2, control<QLineEdit>(QStringLiteral("DBEditEh3"))->text());
-    OpenCashDrawer();
-    if (layoutPaymentDialog)
-        layoutPaymentDialog(holdsCountItems());
-    if (openPayment) {
-        openPayment(*this);
-        takeKeyboard();
-    } else {
-        Prompt::instance().inform(NotYetMessage);
-    }
-}
-
-// Asked for, not left to the window manager: once the payment dialog has closed, some desktops
-// give the keyboard to whatever window lies under the pointer (the back office beside the till).
-void TFM_SF::takeKeyboard()
-{
-    if (!isVisible())
-        return;
-    raise();
-    activateWindow();
-    control(QStringLiteral("Edit1"))->setFocus();
-}
-
-void TFM_SF::pickSalesperson()
-{
-    callAction(QStringLiteral("A_PerMsg"), QStringLiteral("POS销售-销售员"));
-    showBill();
-}
-
 void TFM_SF::pickGoods()
 {
     const int before = m_bill->lines().rowCount();
     callAction(QStringLiteral("A_Goods"), QStringLiteral("POS销售-查商品"));
     priceNewLine(before);
-}
-
-void TFM_SF::countItems()
-{
-    const std::optional<AttachedCard> card = m_bill->attachedCard();
-    if (!card) {
-        Prompt::instance().inform(QStringLiteral("请先刷会员卡！"));
-        return;
-    }
-    if (card->countFlag != On) {
-        Prompt::instance().inform(QStringLiteral("此会员卡无计次功能！"));
-        return;
-    }
-    TillSession &session = m_data.session();
-    session.PickCaller = QStringLiteral("会员卡消费");
-    if (openCountBalances)
-        openCountBalances(card->cardNo);
-    else
-        Prompt::instance().inform(NotYetMessage);
-    session.PickCaller.clear();
 }
 
 void TFM_SF::editPrice()
@@ -635,11 +524,7 @@ void TFM_SF::memberCard()
         return;
     }
     m_pages->setCurrentWidget(control(QStringLiteral("IC")));
-    if (m_settings.text(QStringLiteral("HYK_SRGZ")) == QStringLiteral("只能刷卡")) {
-        const QString interval = m_settings.text(QStringLiteral("HYK_PL"));
-        m_swipe->setInterval(interval.isEmpty() ? 10 : interval.toInt());
-        m_swipe->start();
-    }
+    startSwipeTimer();
     card->clear();
     control<QLineEdit>(QStringLiteral("MaskEdit2"))->clear();
     showPanel(QStringLiteral("IC"), card);
@@ -647,49 +532,20 @@ void TFM_SF::memberCard()
 
 void TFM_SF::ReadMemberCard()
 {
-    auto *card = control<QLineEdit>(QStringLiteral("MaskEdit1"));
     auto *password = control<QLineEdit>(QStringLiteral("MaskEdit2"));
-    const MemberCardCheck::Outcome outcome = m_bill->ReadMemberCard(card->text(), password->text());
+    const MemberCardCheck::Outcome outcome = checkMemberCard(control<QLineEdit>(QStringLiteral("MaskEdit1")), password);
     using Kind = MemberCardCheck::Outcome::Kind;
     switch (outcome.kind) {
     case Kind::Nothing:
+    case Kind::Refused:
         return;
     case Kind::NeedsPassword:
         showPanel(QStringLiteral("IC"), password, 91);
-        return;
-    case Kind::Refused:
-        if (outcome.clearCard) {
-            card->clear();
-            card->setFocus();
-        }
-        if (outcome.clearPassword) {
-            password->clear();
-            password->setFocus();
-        }
         return;
     case Kind::Accepted:
         hidePanel();
         return;
     }
-}
-
-void TFM_SF::voidBill()
-{
-    if (!Prompt::instance().confirm(QStringLiteral("确认作废此单据吗？")))
-        return;
-    DeleteXSD();
-    SetXSD();
-}
-
-void TFM_SF::suspendOrResume()
-{
-    if (m_bill->suspend())
-        return;
-    callAction(QStringLiteral("A_GuaDanJieGua"), QStringLiteral("挂单"));
-    if (m_bill->header().isOpen() && m_bill->header().currentRow() >= 0)
-        m_bill->followCurrentBill();
-    else
-        SetXSD();
 }
 
 void TFM_SF::deleteLine()
@@ -748,6 +604,11 @@ void TFM_SF::takePickedGoods(const QString &code)
     entry->setText(code);
     if (m_bill->addGoods(code) == CheckoutBill::Entry::Added)
         entry->clear();
+}
+
+QLineEdit *TFM_SF::entryBox() const
+{
+    return control<QLineEdit>(QStringLiteral("Edit1"));
 }
 
 QLineEdit *TFM_SF::memberCardBox() const

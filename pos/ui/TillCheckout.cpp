@@ -9,10 +9,15 @@
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
 
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QTimer>
+
 namespace {
 
 TillCheckout *openCheckout = nullptr;
 const QString PoleDisplayOn = QStringLiteral("启用");
+const QString On = QStringLiteral("启用");
 
 } // namespace
 
@@ -141,4 +146,162 @@ void TillCheckout::printReceipt()
 void TillCheckout::openNextSale()
 {
     SetXSD();
+}
+
+void TillCheckout::done(int result)
+{
+    leaveShown();
+    QDialog::done(result);
+}
+
+void TillCheckout::closeEvent(QCloseEvent *event)
+{
+    bool leave = true;
+    guarded([&] { leave = leaveBill(); });
+    if (!leave) {
+        event->ignore();
+        entryBox()->setFocus();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+bool TillCheckout::leaveBill()
+{
+    if (!isPrepared() || !m_bill->hasLines())
+        return true;
+    const std::optional<int> choice = Prompt::instance().choose(LeaveQuestion, {SuspendAnswer, VoidAnswer});
+    if (!choice)
+        return false;
+    if (*choice == 0) {
+        m_bill->suspend();
+    } else {
+        DeleteXSD();
+        SetXSD();
+    }
+    return true;
+}
+
+void TillCheckout::pay()
+{
+    showOnPoleDisplay(2, control<QLineEdit>(QStringLiteral("DBEditEh3"))->text());
+    OpenCashDrawer();
+    if (layoutPaymentDialog)
+        layoutPaymentDialog(holdsCountItems());
+    if (openPayment) {
+        openPayment(*this);
+        takeKeyboard();
+    } else {
+        Prompt::instance().inform(NotYetMessage);
+    }
+}
+
+// Asked for, not left to the window manager: once the payment dialog has closed, some desktops
+// give the keyboard to whatever window lies under the pointer (the back office beside the till).
+void TillCheckout::takeKeyboard()
+{
+    if (!isVisible())
+        return;
+    raise();
+    activateWindow();
+    entryBox()->setFocus();
+}
+
+void TillCheckout::pickSalesperson()
+{
+    callAction(QStringLiteral("A_PerMsg"), QStringLiteral("POS销售-销售员"));
+    showBill();
+}
+
+void TillCheckout::countItems()
+{
+    const std::optional<AttachedCard> card = m_bill->attachedCard();
+    if (!card) {
+        Prompt::instance().inform(QStringLiteral("请先刷会员卡！"));
+        return;
+    }
+    if (card->countFlag != On) {
+        Prompt::instance().inform(QStringLiteral("此会员卡无计次功能！"));
+        return;
+    }
+    TillSession &session = m_data.session();
+    session.PickCaller = QStringLiteral("会员卡消费");
+    if (openCountBalances)
+        openCountBalances(card->cardNo);
+    else
+        Prompt::instance().inform(NotYetMessage);
+    session.PickCaller.clear();
+}
+
+void TillCheckout::voidBill()
+{
+    if (!Prompt::instance().confirm(VoidQuestion))
+        return;
+    DeleteXSD();
+    SetXSD();
+}
+
+void TillCheckout::suspendOrResume()
+{
+    if (m_bill->suspend())
+        return;
+    callAction(QStringLiteral("A_GuaDanJieGua"), QStringLiteral("挂单"));
+    if (m_bill->header().isOpen() && m_bill->header().currentRow() >= 0)
+        m_bill->followCurrentBill();
+    else
+        SetXSD();
+}
+
+void TillCheckout::promotion()
+{
+    if (m_bill->applyPromotion)
+        m_bill->applyPromotion();
+}
+
+void TillCheckout::priceNewLine(int linesBefore)
+{
+    if (m_bill->lines().rowCount() <= linesBefore)
+        return;
+    if (m_bill->ApplyDiscount())
+        promotion();
+}
+
+// A card reader delivers the whole number within one interval; a hand typing loses its single
+// character.
+void TillCheckout::makeSwipeTimer(QLineEdit *card)
+{
+    m_swipe = new QTimer(this);
+    m_swipe->setObjectName(QStringLiteral("Timer_ShuaKa"));
+    m_swipe->setInterval(10);
+    connect(m_swipe, &QTimer::timeout, this, [card] {
+        if (card->text().size() == 1)
+            card->clear();
+    });
+}
+
+void TillCheckout::startSwipeTimer()
+{
+    if (m_settings.text(QStringLiteral("HYK_SRGZ")) != QStringLiteral("只能刷卡"))
+        return;
+    const QString interval = m_settings.text(QStringLiteral("HYK_PL"));
+    bool ok = false;
+    const int milliseconds = interval.trimmed().toInt(&ok);
+    m_swipe->setInterval(ok && milliseconds > 0 ? milliseconds : 10);
+    m_swipe->start();
+}
+
+MemberCardCheck::Outcome TillCheckout::checkMemberCard(QLineEdit *card, QLineEdit *password)
+{
+    const MemberCardCheck::Outcome outcome = m_bill->ReadMemberCard(card->text(), password->text());
+    if (outcome.kind == MemberCardCheck::Outcome::Kind::Refused) {
+        if (outcome.clearCard) {
+            card->clear();
+            card->setFocus();
+        }
+        if (outcome.clearPassword) {
+            password->clear();
+            password->setFocus();
+        }
+    }
+    return outcome;
 }
