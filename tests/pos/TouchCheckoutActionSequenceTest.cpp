@@ -132,8 +132,11 @@ protected:
             QTest::keyClick(&payment, Qt::Key_F1);
             cash->setText(payment.box(QStringLiteral("DBEditEh3"))->text());
             QTest::keyClick(cash, Qt::Key_Return);
+            const qsizetype saidBefore = prompt.messages.size();
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &payment, Qt::Key_F8);
-            taken << QStringLiteral("(settle)");
+            const bool settled = prompt.texts().mid(saidBefore).contains(TillSettlement::SettledMessage);
+            settledHere += settled ? 1 : 0;
+            taken << (settled ? QStringLiteral("(settled)") : QStringLiteral("(not settled)"));
         } else {
             taken << QStringLiteral("(payment closed)");
         }
@@ -340,6 +343,7 @@ protected:
             if (!clean)
                 return;
         }
+        EXPECT_GT(settledHere, 0) << "no run reached a settlement";
     }
 
     std::unique_ptr<TFM_SF_CP> window;
@@ -347,6 +351,7 @@ protected:
     QSqlDatabase other;
     Rng *rng = nullptr;
     QStringList taken;
+    int settledHere = 0;
 };
 
 TEST_P(TouchCheckoutActionSequenceTest, TouchButtonsAndKeypadKeepTheStoresRules)
