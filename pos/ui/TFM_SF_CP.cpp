@@ -258,7 +258,7 @@ void TFM_SF_CP::buildGrid()
     m_grid->view()->setItemDelegate(new LineCellDelegate(m_grid));
     // The 数量 column is written in the colour of the bill's kind.
     auto *quantity = new LineCellDelegate(m_grid);
-    quantity->setTextColour(QColor(Qt::black));
+    quantity->setTextColour(m_grid->view()->palette().color(QPalette::Text));
     m_grid->view()->setItemDelegateForColumn(model->columnOf(QuantityColumn), quantity);
 }
 
@@ -611,7 +611,9 @@ void TFM_SF_CP::showBill()
     control<QPushButton>(QStringLiteral("BtnSwitchKind"))->setText(sale ? ReturnSwitch : SaleSwitch);
     const int column = m_grid->model()->columnOf(QuantityColumn);
     auto *delegate = dynamic_cast<LineCellDelegate *>(m_grid->view()->itemDelegateForColumn(column));
-    const QColor kindColour = sale ? Qt::black : Qt::red;
+    // A sale's quantities are written as the grid's other texts (black on the light grid, light
+    // on the dark one the screen colours may give it), a return's in red.
+    const QColor kindColour = sale ? m_grid->view()->palette().color(QPalette::Text) : QColor(Qt::red);
     if (delegate && delegate->textColour() != kindColour) {
         delegate->setTextColour(kindColour);
         m_grid->view()->viewport()->update();

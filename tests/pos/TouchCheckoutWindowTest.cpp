@@ -3,6 +3,7 @@
 
 #include "pos/core/TouchPaging.h"
 #include "pos/ui/CheckoutWindow.h"
+#include "pos/ui/PaymentWindow.h"
 #include "pos/ui/TFM_Main.h"
 #include "pos/ui/TFM_SF_CP.h"
 #include "pos/ui/TouchCheckoutWindow.h"
@@ -60,6 +61,7 @@ protected:
         mainSession = &main.session();
         bool ran = false;
         registerCheckoutWindow(main, {[&](TillCheckout &checkout) {
+                                          plugInPayment(main, checkout);
                                           checkout.openGoodsLookup = lookUp;
                                           if (weight)
                                               checkout.bill().weigh = [this](const QString &, const QString &) { return weight; };
@@ -426,6 +428,42 @@ TEST_P(TouchCheckoutWindowTest, TheCardBoxLosesASingleTypedCharacterWhenOnlySwip
         EXPECT_EQ(w.bill().lines().text("FZK"), "90");
         EXPECT_EQ(amount(), "3.6");
         EXPECT_FALSE(w.findChild<QTimer *>("Timer_ShuaKa")->isActive());
+    });
+}
+
+// Goods from three buttons, a quantity, a member card: the bill side shows lines, total and member.
+// With TOUCH_CHECKOUT_SCREENSHOT=<file.png> set the window is saved there as it stands.
+TEST_P(TouchCheckoutWindowTest, ABillRungUpByButtonsShowsItsLinesTotalAndMember)
+{
+    addCard({"8001", "启用", "启用", "90"});
+    Sql::exec(db(), "update ICCardMsg set HY_Name='王芳' where CardNo='8001'");
+    const QStringList names = {"农夫山泉550ml", "康师傅红烧牛肉面", "旺旺雪饼", "蒙牛纯牛奶250ml", "青岛啤酒500ml听装",
+                               "乐事薯片原味", "金龙鱼大豆油5L", "五常大米10kg", "晨光中性笔", "维达抽纸三层"};
+    for (int i = 0; i < names.size(); ++i) {
+        const QString code = QStringLiteral("E%1").arg(i);
+        addGoods({code, QString::number(2 + i * 3.5), QStringLiteral("01%1").arg(3 + i % 4, 2, 10, QLatin1Char('0'))});
+        Sql::exec(db(), "update Goods set FName=? where FIncode=?", {names[i], code});
+    }
+    settingsToUse = {{"ZK_ZKGuZe", "会员折扣优先"}};
+    run([&](TFM_SF_CP &w) {
+        w.goodsButton("C1")->click();
+        w.goodsButton("C2")->click();
+        press("数  量");
+        edit("Edit9")->clear();
+        keypad("3");
+        w.goodsButton("D1")->click();
+        press("会员卡");
+        edit("MaskEdit1")->setText("8001");
+        QTest::keyClick(edit("MaskEdit1"), Qt::Key_Return);
+        EXPECT_EQ(edit("DBEditEh7")->text(), "王芳");
+        EXPECT_EQ(w.bill().lines().rowCount(), 3);
+        EXPECT_EQ(amount(), "24.75"); // (3.5 + 3 x 4 + 12) x 90%
+        EXPECT_EQ(amount(), Decimal::fromVariant(Sql::scalar(db(), "select sum(FJE) from XS_OutDepot_D where DH=?", {billNo()})).toString());
+        const QString shot = qEnvironmentVariable("TOUCH_CHECKOUT_SCREENSHOT");
+        if (!shot.isEmpty()) {
+            QApplication::processEvents();
+            EXPECT_TRUE(w.grab().save(shot));
+        }
     });
 }
 
