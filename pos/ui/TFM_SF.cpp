@@ -55,7 +55,7 @@ TFM_SF::TFM_SF(TFM_Data &data, Settings &settings, QWidget *parent)
     buildScreen();
     previewKeys(this);
     connect(m_bill.get(), &CheckoutBill::billChanged, this, &TFM_SF::showBill);
-    connect(m_bill.get(), &CheckoutBill::cardChanged, this, &TFM_SF::showCard);
+    connect(m_bill.get(), &CheckoutBill::cardChanged, this, [this] { showCard(); });
 }
 
 TFM_SF::~TFM_SF() = default;
@@ -336,33 +336,8 @@ bool TFM_SF::handleKey(QKeyEvent *event)
 
 bool TFM_SF::prepare()
 {
-    if (!m_bill->readDefaultClient()) {
-        Prompt::instance().warn(CheckoutBill::defaultClientMessage());
+    if (!openFirstBill())
         return false;
-    }
-    SetXSD();
-    readReceiptPort();
-
-    const TillSession &session = m_data.session();
-    auto *warehouse = control<QComboBox>(QStringLiteral("DBComboBoxEh1"));
-    auto *salesperson = control<QComboBox>(QStringLiteral("DBComboBoxEh2"));
-    const auto fill = [&](QComboBox *combo, const QString &table, const Lookups::Where &where) {
-        combo->clear();
-        const auto items = Lookups::comboItems(m_data.ADOConn(), table, where, QStringLiteral("FNo"), QStringLiteral("FName"),
-                                               WarehouseRights::fullRights(), false);
-        if (!items)
-            return;
-        for (int i = 0; i < items->items.size(); ++i)
-            combo->addItem(items->items[i], items->keys[i]);
-    };
-    fill(warehouse, QStringLiteral("DepotMsg"), {QStringLiteral("FNo=?"), {session.PosDepotNo}});
-    fill(salesperson, QStringLiteral("PerMsg"), {QStringLiteral("FName<>?"), {QStringLiteral("管理员")}});
-    if (warehouse->count() > 0)
-        warehouse->setCurrentIndex(0);
-    showBill();
-
-    openPoleDisplayIfOn();
-    control<QCheckBox>(QStringLiteral("CheckBox1"))->setChecked(m_settings.text(QStringLiteral("XS_SaveDaYin")) == QStringLiteral("保存后打印"));
     const int screenWidth = screen() ? screen()->geometry().width() : width();
     m_panel->move(std::max(0, (screenWidth - m_panel->width()) / 2), m_panel->y());
     control<QLineEdit>(QStringLiteral("Edit8"))->clear();
@@ -373,16 +348,7 @@ bool TFM_SF::prepare()
 
 void TFM_SF::showBill()
 {
-    const DataSet &header = m_bill->header();
-    const bool current = header.isOpen() && header.currentRow() >= 0;
-    const auto text = [&](const char *field) { return current ? header.text(QString::fromLatin1(field)) : QString(); };
-    control<QLineEdit>(QStringLiteral("DBEditEh1"))->setText(text("DH"));
-    control<QLineEdit>(QStringLiteral("DBDateTimeEditEh1"))->setText(text("FDate"));
-    control<QLineEdit>(QStringLiteral("DBEditEh3"))->setText(text("FJE"));
-    for (const auto &[name, field] : {std::pair{QStringLiteral("DBComboBoxEh1"), "FDepotNO"}, std::pair{QStringLiteral("DBComboBoxEh2"), "FFZR"}}) {
-        auto *combo = control<QComboBox>(name);
-        combo->setCurrentIndex(combo->findData(text(field)));
-    }
+    showHeader();
 
     const bool sale = m_bill->isSale();
     auto *title = control<QLabel>(QStringLiteral("Label21"));
@@ -395,17 +361,6 @@ void TFM_SF::showBill()
         delegate->setTextColour(kindColour);
         m_grid->view()->viewport()->update();
     }
-}
-
-void TFM_SF::showCard()
-{
-    const DataSet *card = m_bill->card();
-    const bool attached = card && card->isOpen() && !card->isEmpty();
-    const auto text = [&](const char *field) { return attached ? card->text(QString::fromLatin1(field)) : QString(); };
-    control<QLineEdit>(QStringLiteral("DBEditEh6"))->setText(text("CardNo"));
-    control<QLineEdit>(QStringLiteral("DBEditEh7"))->setText(text("HY_Name"));
-    control<QLineEdit>(QStringLiteral("DBEditEh4"))->setText(text("JF_FenShu"));
-    control<QLineEdit>(QStringLiteral("DBEditEh5"))->setText(text("CZ_JinE"));
 }
 
 void TFM_SF::showPanel(const QString &page, QLineEdit *focus, int height)

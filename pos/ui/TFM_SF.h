@@ -48,7 +48,6 @@ private:
     void previewKeys(QWidget *root);
 
     bool handleKey(QKeyEvent *event);
-    void showCard();
     void showPanel(const QString &page, QLineEdit *focus, int height = 54);
     void hidePanel();
 

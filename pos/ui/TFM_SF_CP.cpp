@@ -55,7 +55,7 @@ TFM_SF_CP::TFM_SF_CP(TFM_Data &data, Settings &settings, QWidget *parent)
     buildScreen();
     noDefaultButtons();
     connect(m_bill.get(), &CheckoutBill::billChanged, this, &TFM_SF_CP::showBill);
-    connect(m_bill.get(), &CheckoutBill::cardChanged, this, &TFM_SF_CP::showCard);
+    connect(m_bill.get(), &CheckoutBill::cardChanged, this, [this] { showCard(); });
 }
 
 TFM_SF_CP::~TFM_SF_CP() = default;
@@ -525,33 +525,8 @@ QPushButton *TFM_SF_CP::goodsButton(const QString &code) const
 
 bool TFM_SF_CP::prepare()
 {
-    if (!m_bill->readDefaultClient()) {
-        Prompt::instance().warn(CheckoutBill::defaultClientMessage());
+    if (!openFirstBill())
         return false;
-    }
-    SetXSD();
-    readReceiptPort();
-
-    const TillSession &session = m_data.session();
-    auto *warehouse = control<QComboBox>(QStringLiteral("DBComboBoxEh1"));
-    auto *salesperson = control<QComboBox>(QStringLiteral("DBComboBoxEh2"));
-    const auto fill = [&](QComboBox *combo, const QString &table, const Lookups::Where &where) {
-        combo->clear();
-        const auto items = Lookups::comboItems(m_data.ADOConn(), table, where, QStringLiteral("FNo"), QStringLiteral("FName"),
-                                               WarehouseRights::fullRights(), false);
-        if (!items)
-            return;
-        for (int i = 0; i < items->items.size(); ++i)
-            combo->addItem(items->items[i], items->keys[i]);
-    };
-    fill(warehouse, QStringLiteral("DepotMsg"), {QStringLiteral("FNo=?"), {session.PosDepotNo}});
-    fill(salesperson, QStringLiteral("PerMsg"), {QStringLiteral("FName<>?"), {QStringLiteral("管理员")}});
-    if (warehouse->count() > 0)
-        warehouse->setCurrentIndex(0);
-    showBill();
-
-    openPoleDisplayIfOn();
-    control<QCheckBox>(QStringLiteral("CheckBox1"))->setChecked(m_settings.text(QStringLiteral("XS_SaveDaYin")) == QStringLiteral("保存后打印"));
 
     if (screen())
         resize(screen()->availableGeometry().size());
@@ -592,16 +567,7 @@ void TFM_SF_CP::centreKeypad()
 
 void TFM_SF_CP::showBill()
 {
-    const DataSet &header = m_bill->header();
-    const bool current = header.isOpen() && header.currentRow() >= 0;
-    const auto text = [&](const char *field) { return current ? header.text(QString::fromLatin1(field)) : QString(); };
-    control<QLineEdit>(QStringLiteral("DBEditEh1"))->setText(text("DH"));
-    control<QLineEdit>(QStringLiteral("DBDateTimeEditEh1"))->setText(text("FDate"));
-    control<QLineEdit>(QStringLiteral("DBEditEh3"))->setText(text("FJE"));
-    for (const auto &[name, field] : {std::pair{QStringLiteral("DBComboBoxEh1"), "FDepotNO"}, std::pair{QStringLiteral("DBComboBoxEh2"), "FFZR"}}) {
-        auto *combo = control<QComboBox>(name);
-        combo->setCurrentIndex(combo->findData(text(field)));
-    }
+    showHeader();
 
     // The title, the switch and the quantity column always tell the bill's kind together.
     const bool sale = m_bill->isSale();
@@ -618,17 +584,6 @@ void TFM_SF_CP::showBill()
         delegate->setTextColour(kindColour);
         m_grid->view()->viewport()->update();
     }
-}
-
-void TFM_SF_CP::showCard()
-{
-    const DataSet *card = m_bill->card();
-    const bool attached = card && card->isOpen() && !card->isEmpty();
-    const auto text = [&](const char *field) { return attached ? card->text(QString::fromLatin1(field)) : QString(); };
-    control<QLineEdit>(QStringLiteral("DBEditEh6"))->setText(text("CardNo"));
-    control<QLineEdit>(QStringLiteral("DBEditEh7"))->setText(text("HY_Name"));
-    control<QLineEdit>(QStringLiteral("DBEditEh4"))->setText(text("JF_FenShu"));
-    control<QLineEdit>(QStringLiteral("DBEditEh5"))->setText(text("CZ_JinE"));
 }
 
 bool TFM_SF_CP::keypadShown() const

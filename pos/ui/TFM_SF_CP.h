@@ -73,7 +73,6 @@ private:
     void BuildGoodsButtons();
     void centreKeypad();
 
-    void showCard();
     void showKeypad(const QString &page, QLineEdit *focus);
     void hideKeypad();
     void pressKey(int key, const QString &text);

@@ -9,7 +9,9 @@
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -304,4 +306,61 @@ MemberCardCheck::Outcome TillCheckout::checkMemberCard(QLineEdit *card, QLineEdi
         }
     }
     return outcome;
+}
+
+bool TillCheckout::openFirstBill()
+{
+    if (!m_bill->readDefaultClient()) {
+        Prompt::instance().warn(CheckoutBill::defaultClientMessage());
+        return false;
+    }
+    SetXSD();
+    readReceiptPort();
+
+    const TillSession &session = m_data.session();
+    auto *warehouse = control<QComboBox>(QStringLiteral("DBComboBoxEh1"));
+    auto *salesperson = control<QComboBox>(QStringLiteral("DBComboBoxEh2"));
+    const auto fill = [&](QComboBox *combo, const QString &table, const Lookups::Where &where) {
+        combo->clear();
+        const auto items = Lookups::comboItems(m_data.ADOConn(), table, where, QStringLiteral("FNo"), QStringLiteral("FName"),
+                                               WarehouseRights::fullRights(), false);
+        if (!items)
+            return;
+        for (int i = 0; i < items->items.size(); ++i)
+            combo->addItem(items->items[i], items->keys[i]);
+    };
+    fill(warehouse, QStringLiteral("DepotMsg"), {QStringLiteral("FNo=?"), {session.PosDepotNo}});
+    fill(salesperson, QStringLiteral("PerMsg"), {QStringLiteral("FName<>?"), {QStringLiteral("管理员")}});
+    if (warehouse->count() > 0)
+        warehouse->setCurrentIndex(0);
+    showBill();
+
+    openPoleDisplayIfOn();
+    control<QCheckBox>(QStringLiteral("CheckBox1"))->setChecked(m_settings.text(QStringLiteral("XS_SaveDaYin")) == QStringLiteral("保存后打印"));
+    return true;
+}
+
+void TillCheckout::showHeader()
+{
+    const DataSet &header = m_bill->header();
+    const bool current = header.isOpen() && header.currentRow() >= 0;
+    const auto text = [&](const char *field) { return current ? header.text(QString::fromLatin1(field)) : QString(); };
+    control<QLineEdit>(QStringLiteral("DBEditEh1"))->setText(text("DH"));
+    control<QLineEdit>(QStringLiteral("DBDateTimeEditEh1"))->setText(text("FDate"));
+    control<QLineEdit>(QStringLiteral("DBEditEh3"))->setText(text("FJE"));
+    for (const auto &[name, field] : {std::pair{QStringLiteral("DBComboBoxEh1"), "FDepotNO"}, std::pair{QStringLiteral("DBComboBoxEh2"), "FFZR"}}) {
+        auto *combo = control<QComboBox>(name);
+        combo->setCurrentIndex(combo->findData(text(field)));
+    }
+}
+
+void TillCheckout::showCard()
+{
+    const DataSet *card = m_bill->card();
+    const bool attached = card && card->isOpen() && !card->isEmpty();
+    const auto text = [&](const char *field) { return attached ? card->text(QString::fromLatin1(field)) : QString(); };
+    control<QLineEdit>(QStringLiteral("DBEditEh6"))->setText(text("CardNo"));
+    control<QLineEdit>(QStringLiteral("DBEditEh7"))->setText(text("HY_Name"));
+    control<QLineEdit>(QStringLiteral("DBEditEh4"))->setText(text("JF_FenShu"));
+    control<QLineEdit>(QStringLiteral("DBEditEh5"))->setText(text("CZ_JinE"));
 }

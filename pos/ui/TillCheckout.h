@@ -105,6 +105,13 @@ protected:
     // Runs a main-window action with PickCaller set for it; the bill is written first, as the
     // other windows read it from the database.
     void callAction(const QString &name, const QString &caller = {});
+    // The first steps of showing: the default client (false, after saying so, when it is wrong), a
+    // new sale, the receipt port, the warehouse and salesperson lists, the pole display and the
+    // print choice.
+    bool openFirstBill();
+    // The header's boxes (单据号, 日期, 金额, 仓库, 销售员) and the member boxes as the bill holds them.
+    void showHeader();
+    void showCard();
     // The box goods codes are typed into; it has the keyboard whenever no other box asks for it.
     virtual QLineEdit *entryBox() const = 0;
     // The header, the card and the kind of the bill as they stand.
