@@ -1,5 +1,5 @@
 #include "CheckoutFixture.h"
-#include "CheckoutShowsTheBill.h"
+#include "CheckoutSequence.h"
 
 #include "common/db/ServerClock.h"
 #include "common/db/SqlDates.h"
@@ -424,25 +424,8 @@ protected:
     QString elsewhere(Rng &r)
     {
         const QString bill = currentOrOpenBill(r);
-        if (bill.isEmpty())
-            return QStringLiteral("another workstation finds no bill");
-        if (ActionSequence::chance(r, 50)) {
-            TransactionGuard tx(other);
-            if (Sql::execAffected(other, "delete from XS_OutDepot_M where DH=? and isFlag=0", {bill}) == 1)
-                Sql::exec(other, "delete from XS_OutDepot_D where DH=?", {bill});
-            tx.commit();
-            return QStringLiteral("another workstation voids ") + bill;
-        }
-        const Decimal total = Decimal::fromVariant(Sql::scalar(other, "select sum(FJE) from XS_OutDepot_D where DH=?", {bill}));
-        SettlementRequest request;
-        request.number = bill;
-        request.isReturn = total.isNegative();
-        request.amounts.receivable = request.amounts.due = request.amounts.cash = request.amounts.tendered = total;
-        SettlementContext context;
-        context.period = session.CurQiJian;
-        context.operatorName = QStringLiteral("李四");
-        const TillSettlement::Outcome outcome = TillSettlement(other, other, context).run(request);
-        return QStringLiteral("another workstation settles %1 for %2: %3").arg(bill, total.toString(), outcome.messages.join(u' '));
+        const bool voidIt = !bill.isEmpty() && ActionSequence::chance(r, 50);
+        return anotherWorkstationTakes(other, bill, voidIt, session.CurQiJian);
     }
 
     QString backOffice(Rng &r)

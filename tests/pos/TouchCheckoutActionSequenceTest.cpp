@@ -1,5 +1,5 @@
 #include "CheckoutFixture.h"
-#include "CheckoutShowsTheBill.h"
+#include "CheckoutSequence.h"
 
 #include "common/db/ServerClock.h"
 #include "common/db/SqlDates.h"
@@ -290,26 +290,9 @@ protected:
         QSqlQuery bills = Sql::exec(other, "select DH from XS_OutDepot_M where isFlag=0 and BCID=?", {Shift});
         while (bills.next())
             open << bills.value(0).toString();
-        if (open.isEmpty())
-            return QStringLiteral("another workstation finds no bill");
-        const QString bill = oneOf(r, open);
-        if (ActionSequence::chance(r, 50)) {
-            TransactionGuard tx(other);
-            if (Sql::execAffected(other, "delete from XS_OutDepot_M where DH=? and isFlag=0", {bill}) == 1)
-                Sql::exec(other, "delete from XS_OutDepot_D where DH=?", {bill});
-            tx.commit();
-            return QStringLiteral("another workstation voids ") + bill;
-        }
-        const Decimal total = Decimal::fromVariant(Sql::scalar(other, "select sum(FJE) from XS_OutDepot_D where DH=?", {bill}));
-        SettlementRequest request;
-        request.number = bill;
-        request.isReturn = total.isNegative();
-        request.amounts.receivable = request.amounts.due = request.amounts.cash = request.amounts.tendered = total;
-        SettlementContext context;
-        context.period = session.CurQiJian;
-        context.operatorName = QStringLiteral("李四");
-        const TillSettlement::Outcome outcome = TillSettlement(other, other, context).run(request);
-        return QStringLiteral("another workstation settles %1 for %2: %3").arg(bill, total.toString(), outcome.messages.join(u' '));
+        const QString bill = open.isEmpty() ? QString() : oneOf(r, open);
+        const bool voidIt = !bill.isEmpty() && ActionSequence::chance(r, 50);
+        return anotherWorkstationTakes(other, bill, voidIt, session.CurQiJian);
     }
 
     // Besides what every checkout keeps: the touch title is the bill's kind, and the keypad is
