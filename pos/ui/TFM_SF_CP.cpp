@@ -525,12 +525,12 @@ QPushButton *TFM_SF_CP::goodsButton(const QString &code) const
 
 bool TFM_SF_CP::prepare()
 {
+    // Read first: a store that cannot give them leaves no bill behind.
+    m_lists.load(m_data.ADOConn());
     if (!openFirstBill())
         return false;
-
     if (screen())
         resize(screen()->availableGeometry().size());
-    m_lists.load(m_data.ADOConn());
     hideKeypad();
     m_fillOnShow = true;
     becomeShown();
