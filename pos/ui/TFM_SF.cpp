@@ -232,9 +232,9 @@ void TFM_SF::buildEntryPanel()
 
     connect(card, &QLineEdit::returnPressed, this, [this] { guarded([this] { ReadMemberCard(); }); });
     connect(password, &QLineEdit::returnPressed, this, [this] { guarded([this] { ReadMemberCard(); }); });
-    connect(priceEdit, &QLineEdit::returnPressed, this, [this] { guarded([this] { priceEntered(); }); });
-    connect(quantityEdit, &QLineEdit::returnPressed, this, [this] { guarded([this] { quantityEntered(); }); });
-    connect(discountEdit, &QLineEdit::returnPressed, this, [this] { guarded([this] { discountEntered(); }); });
+    connect(priceEdit, &QLineEdit::returnPressed, this, [this, priceEdit] { guarded([&] { priceEntered(priceEdit); }); });
+    connect(quantityEdit, &QLineEdit::returnPressed, this, [this, quantityEdit] { guarded([&] { quantityEntered(quantityEdit); }); });
+    connect(discountEdit, &QLineEdit::returnPressed, this, [this, discountEdit] { guarded([&] { discountEntered(discountEdit, control<QLabel>(QStringLiteral("Label38"))->text() != SingleDiscount); }); });
 
     makeSwipeTimer(card);
 }
@@ -508,38 +508,8 @@ void TFM_SF::deleteLine()
     m_bill->deleteCurrentLine();
 }
 
-void TFM_SF::priceEntered()
+void TFM_SF::hideLineBoxes()
 {
-    auto *edit = control<QLineEdit>(QStringLiteral("Edit5"));
-    if (edit->text().isEmpty())
-        return;
-    m_bill->setPrice(edit->text());
-    hidePanel();
-}
-
-void TFM_SF::quantityEntered()
-{
-    auto *edit = control<QLineEdit>(QStringLiteral("Edit6"));
-    m_bill->asOneEntry([&] {
-        if (!edit->text().isEmpty()) {
-            const bool taken = m_bill->setQuantity(edit->text());
-            hidePanel();
-            if (!taken)
-                return; // a refused quantity ends the step
-        }
-        promotion();
-    });
-}
-
-void TFM_SF::discountEntered()
-{
-    auto *edit = control<QLineEdit>(QStringLiteral("Edit7"));
-    if (edit->text().isEmpty())
-        return;
-    if (control<QLabel>(QStringLiteral("Label38"))->text() == SingleDiscount)
-        m_bill->SetLineDiscount(edit->text());
-    else if (m_bill->hasLines())
-        m_bill->setBillDiscount(edit->text());
     hidePanel();
 }
 

@@ -38,6 +38,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     QLineEdit *entryBox() const override;
     void showBill() override;
+    void hideLineBoxes() override;
 
 private:
     void buildScreen();
@@ -59,9 +60,6 @@ private:
     void editDiscount();
     void memberCard();
     void deleteLine();
-    void priceEntered();
-    void quantityEntered();
-    void discountEntered();
     void ReadMemberCard();
 
     DataGrid *m_grid = nullptr;

@@ -315,9 +315,9 @@ void TFM_SF_CP::buildKeypad()
     connect(card, &QLineEdit::returnPressed, this, [this] { guarded([this] { ReadMemberCard(); }); });
     connect(password, &QLineEdit::returnPressed, this, [this] { guarded([this] { ReadMemberCard(); }); });
     connect(find, &QPushButton::clicked, this, [this] { guarded([this] { findMember(); }); });
-    connect(priceEdit, &QLineEdit::returnPressed, this, [this] { guarded([this] { priceEntered(); }); });
-    connect(quantityEdit, &QLineEdit::returnPressed, this, [this] { guarded([this] { quantityEntered(); }); });
-    connect(discountEdit, &QLineEdit::returnPressed, this, [this] { guarded([this] { discountEntered(); }); });
+    connect(priceEdit, &QLineEdit::returnPressed, this, [this, priceEdit] { guarded([&] { priceEntered(priceEdit); }); });
+    connect(quantityEdit, &QLineEdit::returnPressed, this, [this, quantityEdit] { guarded([&] { quantityEntered(quantityEdit); }); });
+    connect(discountEdit, &QLineEdit::returnPressed, this, [this, discountEdit] { guarded([&] { discountEntered(discountEdit, control<QLabel>(QStringLiteral("Label38"))->text() != SingleDiscount); }); });
     connect(switchMode, &QPushButton::clicked, this, [this] { guarded([this] { switchToWholeDiscount(); }); });
     makeSwipeTimer(card);
     card->installEventFilter(this);
@@ -734,39 +734,8 @@ void TFM_SF_CP::switchToWholeDiscount()
     control(QStringLiteral("Edit10"))->setFocus();
 }
 
-void TFM_SF_CP::priceEntered()
+void TFM_SF_CP::hideLineBoxes()
 {
-    auto *edit = control<QLineEdit>(QStringLiteral("Edit8"));
-    if (edit->text().isEmpty())
-        return;
-    m_bill->setPrice(edit->text());
-    hideKeypad();
-}
-
-void TFM_SF_CP::quantityEntered()
-{
-    auto *edit = control<QLineEdit>(QStringLiteral("Edit9"));
-    m_bill->asOneEntry([&] {
-        if (!edit->text().isEmpty()) {
-            const bool taken = m_bill->setQuantity(edit->text());
-            hideKeypad();
-            if (!taken)
-                return; // a refused quantity ends the step
-        }
-        promotion();
-    });
-    hideKeypad();
-}
-
-void TFM_SF_CP::discountEntered()
-{
-    auto *edit = control<QLineEdit>(QStringLiteral("Edit10"));
-    if (edit->text().isEmpty())
-        return;
-    if (control<QLabel>(QStringLiteral("Label38"))->text() == SingleDiscount)
-        m_bill->SetLineDiscount(edit->text());
-    else if (m_bill->hasLines())
-        m_bill->setBillDiscount(edit->text());
     hideKeypad();
 }
 

@@ -59,6 +59,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     QLineEdit *entryBox() const override;
     void showBill() override;
+    void hideLineBoxes() override;
 
 private:
     void buildScreen();
@@ -96,9 +97,6 @@ private:
     void ReadMemberCard();
     void switchBillKind();
     void deleteLine();
-    void priceEntered();
-    void quantityEntered();
-    void discountEntered();
 
     TouchPaging::Lists m_lists;          // ADO_GoodsCP and ADO_ClassCP
     QStringList m_categoryNames;         // the buttons' names in creation order

@@ -364,3 +364,35 @@ void TillCheckout::showCard()
     control<QLineEdit>(QStringLiteral("DBEditEh4"))->setText(text("JF_FenShu"));
     control<QLineEdit>(QStringLiteral("DBEditEh5"))->setText(text("CZ_JinE"));
 }
+
+void TillCheckout::priceEntered(QLineEdit *box)
+{
+    if (box->text().isEmpty())
+        return;
+    m_bill->setPrice(box->text());
+    hideLineBoxes();
+}
+
+void TillCheckout::quantityEntered(QLineEdit *box)
+{
+    m_bill->asOneEntry([&] {
+        if (!box->text().isEmpty()) {
+            const bool taken = m_bill->setQuantity(box->text());
+            hideLineBoxes();
+            if (!taken)
+                return; // a refused quantity ends the step
+        }
+        promotion();
+    });
+}
+
+void TillCheckout::discountEntered(QLineEdit *box, bool wholeBill)
+{
+    if (box->text().isEmpty())
+        return;
+    if (!wholeBill)
+        m_bill->SetLineDiscount(box->text());
+    else if (m_bill->hasLines())
+        m_bill->setBillDiscount(box->text());
+    hideLineBoxes();
+}

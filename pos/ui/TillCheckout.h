@@ -139,6 +139,13 @@ protected:
     QTimer *swipeTimer() const { return m_swipe; }
     // Checks the card in the boxes: a refusal empties the box it concerns and puts the cursor there.
     MemberCardCheck::Outcome checkMemberCard(QLineEdit *card, QLineEdit *password);
+    // Enter in the line edits' boxes: the price, the quantity (then the promotion) and the discount
+    // of the current line, or of every line; an empty price or discount box does nothing. The box's
+    // panel then closes (hideLineBoxes) and a refusal ends the step.
+    virtual void hideLineBoxes() = 0;
+    void priceEntered(QLineEdit *box);
+    void quantityEntered(QLineEdit *box);
+    void discountEntered(QLineEdit *box, bool wholeBill);
     // Esc, the close button and every other close: a bill with lines is not left behind unasked.
     void closeEvent(QCloseEvent *event) override;
     // Suspended, the bill stays open in this shift and comes back with 挂单解挂; voided, it goes.
