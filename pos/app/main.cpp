@@ -10,6 +10,7 @@
 #include "pos/ui/TFM_ChuanShu.h"
 #include "pos/ui/TFM_Main.h"
 #include "pos/ui/TillDevices.h"
+#include "pos/ui/TouchCheckoutWindow.h"
 #include "common/text/ProgramLocale.h"
 #include "common/ui/GuardedApplication.h"
 #include "common/ui/InputBoundary.h"
@@ -42,7 +43,7 @@ int main(int argc, char **argv)
                                         devices.plugIn(checkout);
                                         plugInLookUps(window, checkout);
                                     },
-                                    {}});
+                                    makeTouchCheckout});
     registerShiftQueryWindows(window, devices);
     window.showMaximized();
     QTimer::singleShot(0, &window, [&window] {

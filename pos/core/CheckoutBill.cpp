@@ -250,16 +250,37 @@ void CheckoutBill::reopenLines()
 
 CheckoutBill::Entry CheckoutBill::AddGoodsLine(const QString &typed)
 {
+    return addGoodsLine(typed, nullptr);
+}
+
+CheckoutBill::Entry CheckoutBill::AddGoodsLine(const QString &typed, const Listed &listed)
+{
+    return addGoodsLine(typed, &listed);
+}
+
+bool CheckoutBill::isListed(const Listed *listed, const QSqlRecord &goods)
+{
+    if (!listed || (*listed)(goods.value(QStringLiteral("FIncode")).toString()))
+        return true;
+    Prompt::instance().inform(NotListedMessage);
+    return false;
+}
+
+CheckoutBill::Entry CheckoutBill::addGoodsLine(const QString &typed, const Listed *listed)
+{
     const QString text = typed.trimmed();
     if (text.isEmpty())
         return Entry::Nothing;
     const std::optional<ReadAlong> alongside =
         readAlongGoods && m_entriesOpen > 0 ? std::optional(readAlongGoods()) : std::nullopt;
     const GoodsEntry::Found found =
-        GoodsEntry::find(m_statements, m_data.ADOConn(), text, m_data.billWarehouse(), alongside ? &*alongside : nullptr);
+        GoodsEntry::find(m_statements, m_data.ADOConn(), text, m_data.billWarehouse(), alongside ? &*alongside : nullptr,
+                         listed ? GoodsEntry::Mnemonics::All : GoodsEntry::Mnemonics::InUse);
     if (found.rows > 1)
         return Entry::LookUp;
     if (found.rows == 1) {
+        if (!isListed(listed, found.goods))
+            return Entry::NotListed;
         if (alongside)
             m_readAlong = found.alongside;
         return enterGoods(found.goods, {found.stock, found.category});
@@ -276,9 +297,16 @@ CheckoutBill::Entry CheckoutBill::AddGoodsLine(const QString &typed)
 
 CheckoutBill::Entry CheckoutBill::addGoods(const QString &code)
 {
+    return addGoods(code, Listed());
+}
+
+CheckoutBill::Entry CheckoutBill::addGoods(const QString &code, const Listed &listed)
+{
     QSqlQuery row = Sql::exec(m_data.ADOConn(), QStringLiteral("select * from Goods where FIncode=?"), {code});
     if (!row.next())
         return Entry::NotFound;
+    if (!isListed(listed ? &listed : nullptr, row.record()))
+        return Entry::NotListed;
     return enterGoods(row.record());
 }
 

@@ -30,6 +30,7 @@ public:
     static inline const QString CountItems = QStringLiteral("计次消费");
     static inline const QString BadBarcodeMessage = QStringLiteral("条码有误！");
     static inline const QString SuspendedMessage = QStringLiteral("挂单成功！");
+    static inline const QString NotListedMessage = QStringLiteral("输入有误！");
 
     CheckoutBill(TFM_Data &data, Settings &settings, QObject *parent = nullptr);
     ~CheckoutBill() override;
@@ -70,11 +71,17 @@ public:
     // The current row of the header became the bill (a pick of another window): take its kind.
     void followCurrentBill();
 
-    enum class Entry { Nothing, Added, LookUp, NotFound, Refused, Cancelled };
+    enum class Entry { Nothing, Added, LookUp, NotFound, Refused, Cancelled, NotListed };
     // Goods by code, bar code or mnemonic; one found enters a line priced at its list price.
     Entry AddGoodsLine(const QString &typed);
     // The goods of that code enter a line (the pick of a goods list).
     Entry addGoods(const QString &code);
+    // The touch checkout's entry: only goods its goods buttons list now (the category shown, or
+    // all goods in use) enter a line; others are told "输入有误！" (NotListed). Its mnemonic
+    // search finds disabled goods too, and the list turns them away.
+    using Listed = std::function<bool(const QString &code)>;
+    Entry AddGoodsLine(const QString &typed, const Listed &listed);
+    Entry addGoods(const QString &code, const Listed &listed);
     // The goods enter a line at a quantity, unit price and amount worked out by the caller (a
     // weighed-goods bar code); the pole display shows the line's amount.
     Entry enterWeighedLine(const QSqlRecord &goods, const Decimal &quantity, const Decimal &price, const Decimal &amount);
@@ -142,6 +149,9 @@ private:
         std::optional<Decimal> stock;
         std::optional<QVariant> category;
     };
+    Entry addGoodsLine(const QString &typed, const Listed *listed);
+    // Listed, or told that it is not.
+    static bool isListed(const Listed *listed, const QSqlRecord &goods);
     Entry enterGoods(const QSqlRecord &goods, ReadWithGoods with = {});
     // An empty pole text shows the posted line's amount.
     Entry appendLine(const QSqlRecord &goods, const Decimal &quantity, const Decimal &price, const Decimal &amount,

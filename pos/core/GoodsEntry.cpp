@@ -103,7 +103,7 @@ Found findExact(StatementCache &statements, QSqlDatabase db, const QString &text
 } // namespace
 
 Found find(StatementCache &statements, QSqlDatabase db, const QString &text, const QString &warehouse,
-           const ReadAlong *alongside)
+           const ReadAlong *alongside, Mnemonics mnemonics)
 {
     qsizetype longest = 0;
     const Found exact = findExact(statements, db, text, warehouse, alongside, &longest);
@@ -111,8 +111,9 @@ Found find(StatementCache &statements, QSqlDatabase db, const QString &text, con
         return exact;
     // The "isTY=0" belongs to the mnemonic alone: an exact code or bar code finds disabled goods too.
     QVariantList params{text, text};
-    const QString sql = withStock(QStringLiteral("select * from Goods where FIncode=? or FTM=? or (%1 and isTY=0) limit 2")
-                                      .arg(mnemonicTest(SqlDialect::of(db), text, params)));
+    const QString inUse = mnemonics == Mnemonics::InUse ? QStringLiteral(" and isTY=0") : QString();
+    const QString sql = withStock(QStringLiteral("select * from Goods where FIncode=? or FTM=? or (%1%2) limit 2")
+                                      .arg(mnemonicTest(SqlDialect::of(db), text, params), inUse));
     params << warehouse;
     PreparedStatement &statement = statements.statement(db, sql);
     Found found = read(statement.run(params), nullptr);

@@ -23,9 +23,13 @@ struct Found
     QSqlRecord alongside; // the row of the query read along; its values are null when it had none
 };
 
+// Which goods a mnemonic finds: those in use (the keyboard checkout), or also disabled ones,
+// which the touch checkout turns away afterwards as its goods list holds none.
+enum class Mnemonics { InUse, All };
+
 // The statements are prepared once in `statements`, which belongs to `db`. `alongside`, when
 // given, is read in the same round trip as the goods.
 Found find(StatementCache &statements, QSqlDatabase db, const QString &text, const QString &warehouse,
-           const ReadAlong *alongside = nullptr);
+           const ReadAlong *alongside = nullptr, Mnemonics mnemonics = Mnemonics::InUse);
 
 } // namespace GoodsEntry

@@ -55,7 +55,7 @@ TFM_SF::TFM_SF(TFM_Data &data, Settings &settings, QWidget *parent)
     buildScreen();
     previewKeys(this);
     connect(m_bill.get(), &CheckoutBill::billChanged, this, &TFM_SF::showBill);
-    connect(m_bill.get(), &CheckoutBill::cardChanged, this, &TFM_SF::showCard);
+    connect(m_bill.get(), &CheckoutBill::cardChanged, this, [this] { showCard(); });
 }
 
 TFM_SF::~TFM_SF() = default;
@@ -232,19 +232,11 @@ void TFM_SF::buildEntryPanel()
 
     connect(card, &QLineEdit::returnPressed, this, [this] { guarded([this] { ReadMemberCard(); }); });
     connect(password, &QLineEdit::returnPressed, this, [this] { guarded([this] { ReadMemberCard(); }); });
-    connect(priceEdit, &QLineEdit::returnPressed, this, [this] { guarded([this] { priceEntered(); }); });
-    connect(quantityEdit, &QLineEdit::returnPressed, this, [this] { guarded([this] { quantityEntered(); }); });
-    connect(discountEdit, &QLineEdit::returnPressed, this, [this] { guarded([this] { discountEntered(); }); });
+    connect(priceEdit, &QLineEdit::returnPressed, this, [this, priceEdit] { guarded([&] { priceEntered(priceEdit); }); });
+    connect(quantityEdit, &QLineEdit::returnPressed, this, [this, quantityEdit] { guarded([&] { quantityEntered(quantityEdit); }); });
+    connect(discountEdit, &QLineEdit::returnPressed, this, [this, discountEdit] { guarded([&] { discountEntered(discountEdit, control<QLabel>(QStringLiteral("Label38"))->text() != SingleDiscount); }); });
 
-    // A card reader delivers the whole number within one interval; a hand typing loses its
-    // single character.
-    m_swipe = new QTimer(this);
-    m_swipe->setObjectName(QStringLiteral("Timer_ShuaKa"));
-    m_swipe->setInterval(10);
-    connect(m_swipe, &QTimer::timeout, this, [card] {
-        if (card->text().size() == 1)
-            card->clear();
-    });
+    makeSwipeTimer(card);
 }
 
 void TFM_SF::previewKeys(QWidget *root)
@@ -258,7 +250,7 @@ bool TFM_SF::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut
         && (watched == control(QStringLiteral("MaskEdit1")) || watched == control(QStringLiteral("MaskEdit2"))))
-        m_swipe->stop();
+        swipeTimer()->stop();
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (event->type() == QEvent::ShortcutOverride) {
@@ -344,33 +336,8 @@ bool TFM_SF::handleKey(QKeyEvent *event)
 
 bool TFM_SF::prepare()
 {
-    if (!m_bill->readDefaultClient()) {
-        Prompt::instance().warn(CheckoutBill::defaultClientMessage());
+    if (!openFirstBill())
         return false;
-    }
-    SetXSD();
-    readReceiptPort();
-
-    const TillSession &session = m_data.session();
-    auto *warehouse = control<QComboBox>(QStringLiteral("DBComboBoxEh1"));
-    auto *salesperson = control<QComboBox>(QStringLiteral("DBComboBoxEh2"));
-    const auto fill = [&](QComboBox *combo, const QString &table, const Lookups::Where &where) {
-        combo->clear();
-        const auto items = Lookups::comboItems(m_data.ADOConn(), table, where, QStringLiteral("FNo"), QStringLiteral("FName"),
-                                               WarehouseRights::fullRights(), false);
-        if (!items)
-            return;
-        for (int i = 0; i < items->items.size(); ++i)
-            combo->addItem(items->items[i], items->keys[i]);
-    };
-    fill(warehouse, QStringLiteral("DepotMsg"), {QStringLiteral("FNo=?"), {session.PosDepotNo}});
-    fill(salesperson, QStringLiteral("PerMsg"), {QStringLiteral("FName<>?"), {QStringLiteral("管理员")}});
-    if (warehouse->count() > 0)
-        warehouse->setCurrentIndex(0);
-    showBill();
-
-    openPoleDisplayIfOn();
-    control<QCheckBox>(QStringLiteral("CheckBox1"))->setChecked(m_settings.text(QStringLiteral("XS_SaveDaYin")) == QStringLiteral("保存后打印"));
     const int screenWidth = screen() ? screen()->geometry().width() : width();
     m_panel->move(std::max(0, (screenWidth - m_panel->width()) / 2), m_panel->y());
     control<QLineEdit>(QStringLiteral("Edit8"))->clear();
@@ -379,55 +346,9 @@ bool TFM_SF::prepare()
     return true;
 }
 
-// Esc, the X button and every other close: a bill with lines is not left behind unasked.
-void TFM_SF::closeEvent(QCloseEvent *event)
-{
-    bool leave = true;
-    guarded([&] { leave = leaveBill(); });
-    if (!leave) {
-        event->ignore();
-        control(QStringLiteral("Edit1"))->setFocus();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-// Suspended, the bill stays open in this shift and comes back with 挂单解挂; voided, it goes as
-// with F9. False: the cashier stays with the bill.
-bool TFM_SF::leaveBill()
-{
-    if (!isPrepared() || !m_bill->hasLines())
-        return true;
-    const std::optional<int> choice = Prompt::instance().choose(LeaveQuestion, {SuspendAnswer, VoidAnswer});
-    if (!choice)
-        return false;
-    if (*choice == 0) {
-        m_bill->suspend();
-    } else {
-        DeleteXSD();
-        SetXSD();
-    }
-    return true;
-}
-
-void TFM_SF::done(int result)
-{
-    leaveShown();
-    QDialog::done(result);
-}
-
 void TFM_SF::showBill()
 {
-    const DataSet &header = m_bill->header();
-    const bool current = header.isOpen() && header.currentRow() >= 0;
-    const auto text = [&](const char *field) { return current ? header.text(QString::fromLatin1(field)) : QString(); };
-    control<QLineEdit>(QStringLiteral("DBEditEh1"))->setText(text("DH"));
-    control<QLineEdit>(QStringLiteral("DBDateTimeEditEh1"))->setText(text("FDate"));
-    control<QLineEdit>(QStringLiteral("DBEditEh3"))->setText(text("FJE"));
-    for (const auto &[name, field] : {std::pair{QStringLiteral("DBComboBoxEh1"), "FDepotNO"}, std::pair{QStringLiteral("DBComboBoxEh2"), "FFZR"}}) {
-        auto *combo = control<QComboBox>(name);
-        combo->setCurrentIndex(combo->findData(text(field)));
-    }
+    showHeader();
 
     const bool sale = m_bill->isSale();
     auto *title = control<QLabel>(QStringLiteral("Label21"));
@@ -440,17 +361,6 @@ void TFM_SF::showBill()
         delegate->setTextColour(kindColour);
         m_grid->view()->viewport()->update();
     }
-}
-
-void TFM_SF::showCard()
-{
-    const DataSet *card = m_bill->card();
-    const bool attached = card && card->isOpen() && !card->isEmpty();
-    const auto text = [&](const char *field) { return attached ? card->text(QString::fromLatin1(field)) : QString(); };
-    control<QLineEdit>(QStringLiteral("DBEditEh6"))->setText(text("CardNo"));
-    control<QLineEdit>(QStringLiteral("DBEditEh7"))->setText(text("HY_Name"));
-    control<QLineEdit>(QStringLiteral("DBEditEh4"))->setText(text("JF_FenShu"));
-    control<QLineEdit>(QStringLiteral("DBEditEh5"))->setText(text("CZ_JinE"));
 }
 
 void TFM_SF::showPanel(const QString &page, QLineEdit *focus, int height)
@@ -466,7 +376,7 @@ void TFM_SF::showPanel(const QString &page, QLineEdit *focus, int height)
 void TFM_SF::hidePanel()
 {
     m_panel->hide();
-    m_swipe->stop();
+    swipeTimer()->stop();
     control(QStringLiteral("Edit1"))->setFocus();
 }
 
@@ -479,21 +389,6 @@ void TFM_SF::SetXSD()
 void TFM_SF::SetTHD()
 {
     m_bill->SetTHD();
-}
-
-void TFM_SF::promotion()
-{
-    if (m_bill->applyPromotion)
-        m_bill->applyPromotion();
-}
-
-// A discount the line rule refused ends the step: no promotion prices the line after it.
-void TFM_SF::priceNewLine(int linesBefore)
-{
-    if (m_bill->lines().rowCount() <= linesBefore)
-        return;
-    if (m_bill->ApplyDiscount())
-        promotion();
 }
 
 // Enter in the entry box. Pricing runs on the line just entered only: a refused or unknown text
@@ -528,62 +423,11 @@ void TFM_SF::enterLineSteps()
     priceNewLine(before);
 }
 
-void TFM_SF::pay()
-{
-    showOnPoleDisplay(2, control<QLineEdit>(QStringLiteral("DBEditEh3"))->text());
-    OpenCashDrawer();
-    if (layoutPaymentDialog)
-        layoutPaymentDialog(holdsCountItems());
-    if (openPayment) {
-        openPayment(*this);
-        takeKeyboard();
-    } else {
-        Prompt::instance().inform(NotYetMessage);
-    }
-}
-
-// Asked for, not left to the window manager: once the payment dialog has closed, some desktops
-// give the keyboard to whatever window lies under the pointer (the back office beside the till).
-void TFM_SF::takeKeyboard()
-{
-    if (!isVisible())
-        return;
-    raise();
-    activateWindow();
-    control(QStringLiteral("Edit1"))->setFocus();
-}
-
-void TFM_SF::pickSalesperson()
-{
-    callAction(QStringLiteral("A_PerMsg"), QStringLiteral("POS销售-销售员"));
-    showBill();
-}
-
 void TFM_SF::pickGoods()
 {
     const int before = m_bill->lines().rowCount();
     callAction(QStringLiteral("A_Goods"), QStringLiteral("POS销售-查商品"));
     priceNewLine(before);
-}
-
-void TFM_SF::countItems()
-{
-    const std::optional<AttachedCard> card = m_bill->attachedCard();
-    if (!card) {
-        Prompt::instance().inform(QStringLiteral("请先刷会员卡！"));
-        return;
-    }
-    if (card->countFlag != On) {
-        Prompt::instance().inform(QStringLiteral("此会员卡无计次功能！"));
-        return;
-    }
-    TillSession &session = m_data.session();
-    session.PickCaller = QStringLiteral("会员卡消费");
-    if (openCountBalances)
-        openCountBalances(card->cardNo);
-    else
-        Prompt::instance().inform(NotYetMessage);
-    session.PickCaller.clear();
 }
 
 void TFM_SF::editPrice()
@@ -635,11 +479,7 @@ void TFM_SF::memberCard()
         return;
     }
     m_pages->setCurrentWidget(control(QStringLiteral("IC")));
-    if (m_settings.text(QStringLiteral("HYK_SRGZ")) == QStringLiteral("只能刷卡")) {
-        const QString interval = m_settings.text(QStringLiteral("HYK_PL"));
-        m_swipe->setInterval(interval.isEmpty() ? 10 : interval.toInt());
-        m_swipe->start();
-    }
+    startSwipeTimer();
     card->clear();
     control<QLineEdit>(QStringLiteral("MaskEdit2"))->clear();
     showPanel(QStringLiteral("IC"), card);
@@ -647,25 +487,15 @@ void TFM_SF::memberCard()
 
 void TFM_SF::ReadMemberCard()
 {
-    auto *card = control<QLineEdit>(QStringLiteral("MaskEdit1"));
     auto *password = control<QLineEdit>(QStringLiteral("MaskEdit2"));
-    const MemberCardCheck::Outcome outcome = m_bill->ReadMemberCard(card->text(), password->text());
+    const MemberCardCheck::Outcome outcome = checkMemberCard(control<QLineEdit>(QStringLiteral("MaskEdit1")), password);
     using Kind = MemberCardCheck::Outcome::Kind;
     switch (outcome.kind) {
     case Kind::Nothing:
+    case Kind::Refused:
         return;
     case Kind::NeedsPassword:
         showPanel(QStringLiteral("IC"), password, 91);
-        return;
-    case Kind::Refused:
-        if (outcome.clearCard) {
-            card->clear();
-            card->setFocus();
-        }
-        if (outcome.clearPassword) {
-            password->clear();
-            password->setFocus();
-        }
         return;
     case Kind::Accepted:
         hidePanel();
@@ -673,62 +503,13 @@ void TFM_SF::ReadMemberCard()
     }
 }
 
-void TFM_SF::voidBill()
-{
-    if (!Prompt::instance().confirm(QStringLiteral("确认作废此单据吗？")))
-        return;
-    DeleteXSD();
-    SetXSD();
-}
-
-void TFM_SF::suspendOrResume()
-{
-    if (m_bill->suspend())
-        return;
-    callAction(QStringLiteral("A_GuaDanJieGua"), QStringLiteral("挂单"));
-    if (m_bill->header().isOpen() && m_bill->header().currentRow() >= 0)
-        m_bill->followCurrentBill();
-    else
-        SetXSD();
-}
-
 void TFM_SF::deleteLine()
 {
     m_bill->deleteCurrentLine();
 }
 
-void TFM_SF::priceEntered()
+void TFM_SF::hideLineBoxes()
 {
-    auto *edit = control<QLineEdit>(QStringLiteral("Edit5"));
-    if (edit->text().isEmpty())
-        return;
-    m_bill->setPrice(edit->text());
-    hidePanel();
-}
-
-void TFM_SF::quantityEntered()
-{
-    auto *edit = control<QLineEdit>(QStringLiteral("Edit6"));
-    m_bill->asOneEntry([&] {
-        if (!edit->text().isEmpty()) {
-            const bool taken = m_bill->setQuantity(edit->text());
-            hidePanel();
-            if (!taken)
-                return; // a refused quantity ends the step
-        }
-        promotion();
-    });
-}
-
-void TFM_SF::discountEntered()
-{
-    auto *edit = control<QLineEdit>(QStringLiteral("Edit7"));
-    if (edit->text().isEmpty())
-        return;
-    if (control<QLabel>(QStringLiteral("Label38"))->text() == SingleDiscount)
-        m_bill->SetLineDiscount(edit->text());
-    else if (m_bill->hasLines())
-        m_bill->setBillDiscount(edit->text());
     hidePanel();
 }
 
@@ -748,6 +529,11 @@ void TFM_SF::takePickedGoods(const QString &code)
     entry->setText(code);
     if (m_bill->addGoods(code) == CheckoutBill::Entry::Added)
         entry->clear();
+}
+
+QLineEdit *TFM_SF::entryBox() const
+{
+    return control<QLineEdit>(QStringLiteral("Edit1"));
 }
 
 QLineEdit *TFM_SF::memberCardBox() const

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QLineEdit;
+class QTimer;
 class Settings;
 class TFM_Data;
 
@@ -24,6 +25,14 @@ public:
     static inline const QString NotYetMessage = QStringLiteral("此功能尚未开放！");
     static inline const QString RefusedMessage = QStringLiteral("您无此模块操作权限！");
     static inline const QString ReceiptFailedPrefix = QStringLiteral("小票打印失败：");
+    static inline const QString SingleDiscount = QStringLiteral("单品折扣(%)：");
+    static inline const QString WholeDiscount = QStringLiteral("整单折扣(%)：");
+    static inline const QString VoidQuestion = QStringLiteral("确认作废此单据吗？");
+    // Leaving with a bill that holds lines.
+    static inline const QString LeaveQuestion =
+        QStringLiteral("当前单据尚未收款，请选择：\n挂单：保留单据，可用“挂单解挂”取回；\n作废：删除此单据。");
+    static inline const QString SuspendAnswer = QStringLiteral("挂单");
+    static inline const QString VoidAnswer = QStringLiteral("作废");
 
     ~TillCheckout() override;
 
@@ -62,6 +71,8 @@ public:
     void printReceipt() override;
     void openNextSale() override;
 
+    void done(int result) override;
+
     // Seams for the parts of the till that plug in here; unset, the key says it is not open yet
     // (the pole display and the receipt stay silent, having no device).
     std::function<bool(const QString &action)> runAction;  // the main window's actions
@@ -94,6 +105,52 @@ protected:
     // Runs a main-window action with PickCaller set for it; the bill is written first, as the
     // other windows read it from the database.
     void callAction(const QString &name, const QString &caller = {});
+    // The first steps of showing: the default client (false, after saying so, when it is wrong), a
+    // new sale, the receipt port, the warehouse and salesperson lists, the pole display and the
+    // print choice.
+    bool openFirstBill();
+    // The header's boxes (单据号, 日期, 金额, 仓库, 销售员) and the member boxes as the bill holds them.
+    void showHeader();
+    void showCard();
+    // The box goods codes are typed into; it has the keyboard whenever no other box asks for it.
+    virtual QLineEdit *entryBox() const = 0;
+    // The header, the card and the kind of the bill as they stand.
+    virtual void showBill() = 0;
+
+    // The steps both checkouts take alike.
+    // The payment: the bill's amount on the pole display, the drawer, the payment dialog.
+    void pay();
+    // The checkout window and its entry box take the keyboard back.
+    void takeKeyboard();
+    void pickSalesperson();
+    // The count items of the attached card (a card that counts is needed).
+    void countItems();
+    // Asked first; OK discards the bill and opens a new sale.
+    void voidBill();
+    // A bill with lines is kept open and a new sale begins; else the list of suspended bills.
+    void suspendOrResume();
+    // The rule and the promotion price a line just entered; a discount the line rule refused
+    // ends the step there.
+    void priceNewLine(int linesBefore);
+    void promotion();
+    // The card box under "只能刷卡": a hand typing loses its single character at the next tick.
+    void makeSwipeTimer(QLineEdit *card);
+    void startSwipeTimer();
+    QTimer *swipeTimer() const { return m_swipe; }
+    // Checks the card in the boxes: a refusal empties the box it concerns and puts the cursor there.
+    MemberCardCheck::Outcome checkMemberCard(QLineEdit *card, QLineEdit *password);
+    // Enter in the line edits' boxes: the price, the quantity (then the promotion) and the discount
+    // of the current line, or of every line; an empty price or discount box does nothing. The box's
+    // panel then closes (hideLineBoxes) and a refusal ends the step.
+    virtual void hideLineBoxes() = 0;
+    void priceEntered(QLineEdit *box);
+    void quantityEntered(QLineEdit *box);
+    void discountEntered(QLineEdit *box, bool wholeBill);
+    // Esc, the close button and every other close: a bill with lines is not left behind unasked.
+    void closeEvent(QCloseEvent *event) override;
+    // Suspended, the bill stays open in this shift and comes back with 挂单解挂; voided, it goes.
+    // False: the cashier stays with the bill.
+    bool leaveBill();
     // The cashier's right; a refusal is told.
     bool allowed(const QString &right);
     // The receipt port of the "POS销售单" print settings.
@@ -112,6 +169,7 @@ protected:
 
 private:
     QString m_receiptPort;
+    QTimer *m_swipe = nullptr; // Timer_ShuaKa
     bool m_prepared = false;
     bool m_receiptFailureTold = false; // once per opening of the checkout
 };

@@ -1,4 +1,5 @@
 #include "CheckoutFixture.h"
+#include "CheckoutSequence.h"
 
 #include "common/db/ServerClock.h"
 #include "common/db/SqlDates.h"
@@ -423,25 +424,8 @@ protected:
     QString elsewhere(Rng &r)
     {
         const QString bill = currentOrOpenBill(r);
-        if (bill.isEmpty())
-            return QStringLiteral("another workstation finds no bill");
-        if (ActionSequence::chance(r, 50)) {
-            TransactionGuard tx(other);
-            if (Sql::execAffected(other, "delete from XS_OutDepot_M where DH=? and isFlag=0", {bill}) == 1)
-                Sql::exec(other, "delete from XS_OutDepot_D where DH=?", {bill});
-            tx.commit();
-            return QStringLiteral("another workstation voids ") + bill;
-        }
-        const Decimal total = Decimal::fromVariant(Sql::scalar(other, "select sum(FJE) from XS_OutDepot_D where DH=?", {bill}));
-        SettlementRequest request;
-        request.number = bill;
-        request.isReturn = total.isNegative();
-        request.amounts.receivable = request.amounts.due = request.amounts.cash = request.amounts.tendered = total;
-        SettlementContext context;
-        context.period = session.CurQiJian;
-        context.operatorName = QStringLiteral("李四");
-        const TillSettlement::Outcome outcome = TillSettlement(other, other, context).run(request);
-        return QStringLiteral("another workstation settles %1 for %2: %3").arg(bill, total.toString(), outcome.messages.join(u' '));
+        const bool voidIt = !bill.isEmpty() && ActionSequence::chance(r, 50);
+        return anotherWorkstationTakes(other, bill, voidIt, session.CurQiJian);
     }
 
     QString backOffice(Rng &r)
@@ -457,33 +441,8 @@ protected:
     // of the lines (0 for none), and, while the bill is still open, the lines the store holds.
     QString checkoutShowsTheBill()
     {
-        QStringList wrong = broken;
-        broken.clear();
-        for (const RecordingPrompt::Message &m : std::as_const(prompt.messages)) {
-            if (m.insideTransaction)
-                wrong << QStringLiteral("said inside a transaction: ") + m.text;
-        }
-        prompt.messages.clear();
-        CheckoutBill &bill = window->bill();
-        if (bill.lines().isEditing())
-            wrong << QStringLiteral("a line edit is left pending: ") + bill.lines().text(QStringLiteral("FSL"));
-        if (dialog || bill.billNo().isEmpty())
-            return wrong.join(u'\n');
-        const QString amount = edit("DBEditEh3")->text();
-        const bool open = Sql::scalar(db(), "select count(*) from XS_OutDepot_M where DH=? and isFlag=0", {bill.billNo()}).toInt() == 1;
-        if (open) {
-            const Decimal lines = bill.lines().sum(QStringLiteral("FJE"));
-            const Decimal stored = Decimal::fromVariant(Sql::scalar(db(), "select sum(FJE) from XS_OutDepot_D where DH=?", {bill.billNo()}));
-            const int storedLines = Sql::scalar(db(), "select count(*) from XS_OutDepot_D where DH=?", {bill.billNo()}).toInt();
-            if (amount != lines.toString() || lines != stored || storedLines != bill.lines().rowCount())
-                wrong << QStringLiteral("%1 shows %2 for %3 lines summing to %4; the store holds %5 lines summing to %6")
-                             .arg(bill.billNo(), quoted(amount))
-                             .arg(bill.lines().rowCount())
-                             .arg(lines.toString())
-                             .arg(storedLines)
-                             .arg(stored.toString());
-        }
-        return wrong.join(u'\n');
+        const QStringList wrong = std::exchange(broken, {});
+        return ::checkoutShowsTheBill(window->bill(), edit("DBEditEh3")->text(), prompt, db(), dialog != nullptr, wrong);
     }
 
     void runSequences(quint64 firstSeed, int seeds, int steps)

@@ -17,6 +17,8 @@
 #include "pos/ui/TFM_Main.h"
 #include "pos/ui/TFM_SF.h"
 #include "pos/ui/TillDevices.h"
+#include "pos/ui/TFM_SF_CP.h"
+#include "pos/ui/TouchCheckoutWindow.h"
 #include "common/db/Sql.h"
 #include "common/db/SystemIni.h"
 #include "common/devices/PortNames.h"
@@ -32,6 +34,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPixmap>
 #include <QProcess>
 #include <QScopeGuard>
@@ -285,6 +288,99 @@ TEST_P(TillScreenWalkTest, ANewStoreSellsInTwoTendersPrintsItsReceiptAndKeepsThe
     for (const QString &row : {QStringLiteral("单号:") + soldBill, QStringLiteral("收款:管理员"), QStringLiteral("可乐"),
                                QStringLiteral("矿泉水"), QStringLiteral("合计:         24")})
         EXPECT_TRUE(receipt.contains(row)) << row.toStdString() << "\n" << receipt.toStdString();
+}
+
+// The same store in touch mode: goods from their buttons, a line voided and entered again, a
+// quantity on the keypad, paid in cash; then a bill suspended and another voided. The keyboard
+// comes back to the quick-entry box after the payment.
+TEST_P(TillScreenWalkTest, ATouchTillSellsByItsButtonsAndKeypad)
+{
+    TFM_Main main({store().programDir(), logInAs("00", SetupToolsStore::AdminPassword)});
+    registerSettingsWindow(main);
+    registerScale(main);
+    TillDevices &devices = registerTillDevices(main);
+
+    QString soldBill, suspendedBill, keptBill;
+    bool entryHasTheKeyboard = false;
+    registerCheckoutWindow(
+        main, {[&](TillCheckout &checkout) {
+                   plugInPayment(main, checkout);
+                   plugInScale(main, checkout);
+                   devices.plugIn(checkout);
+                   QTimer::singleShot(0, &checkout, [&] {
+                       auto *touch = dynamic_cast<TFM_SF_CP *>(&checkout);
+                       ASSERT_TRUE(touch);
+                       activate(touch);
+                       const auto press = [&](const char *caption) {
+                           QPushButton *button = touch->commandButton(QString::fromUtf8(caption));
+                           ASSERT_TRUE(button) << caption;
+                           QTest::mouseClick(button, Qt::LeftButton);
+                       };
+                       const auto goods = [&](const char *code) {
+                           QPushButton *button = touch->goodsButton(QString::fromLatin1(code));
+                           ASSERT_TRUE(button) << code;
+                           QTest::mouseClick(button, Qt::LeftButton);
+                       };
+                       QTest::mouseClick(touch->categoryButton(QStringLiteral("00")), Qt::LeftButton);
+                       QTest::mouseClick(touch->findChild<QPushButton *>("BtnNextGoods"), Qt::LeftButton); // one page only
+                       for (const char *code : {"A1", "A2", "A3"})
+                           goods(code);
+                       press("单品作废");
+                       goods("A3");
+                       press("数  量");
+                       touch->control<QLineEdit>("Edit9")->clear();
+                       QTest::mouseClick(touch->findChild<QPushButton *>("Key_2"), Qt::LeftButton);
+                       QTest::mouseClick(touch->findChild<QPushButton *>("Key_Enter"), Qt::LeftButton);
+                       soldBill = checkout.bill().billNo();
+                       EXPECT_EQ(touch->control<QLineEdit>("DBEditEh3")->text(), "27.5");
+                       QTimer::singleShot(0, &checkout, [&] {
+                           QWidget *payment = modal("FM_SK");
+                           ASSERT_TRUE(payment);
+                           activate(payment);
+                           typeInto(payment->findChild<QLineEdit *>("DBEditEh1"), "30");
+                           QTest::keyClick(payment, Qt::Key_F8);
+                           if (modal("FM_SK")) {
+                               ADD_FAILURE() << prompt.texts.join(u' ').toStdString();
+                               payment->close();
+                           }
+                       });
+                       press("收  款");
+                       QLineEdit *entry = touch->control<QLineEdit>("Edit2");
+                       entryHasTheKeyboard = QTest::qWaitFor(
+                           [&] { return hasKeyboard(touch) && QApplication::focusWidget() == entry; }, EventWaitMs);
+
+                       goods("A1");
+                       suspendedBill = checkout.bill().billNo();
+                       press("挂单/解挂");
+                       goods("A2");
+                       keptBill = checkout.bill().billNo();
+                       press("整单作废");
+                       // Leaving without the hand-over question, which has no place in this walk.
+                       checkout.reject();
+                   });
+               },
+               makeTouchCheckout});
+    main.resize(1024, 700);
+    main.move(0, 0);
+    main.show();
+    ASSERT_TRUE(main.startUp());
+    main.settings().setText(QStringLiteral("QT_SKMS"), QStringLiteral("触屏模式"));
+    ASSERT_TRUE(main.runAction("A_ShouKuan")) << prompt.texts.join(u' ').toStdString();
+
+    EXPECT_EQ(prompt.texts, (QStringList{"收款成功！", "挂单成功！", "确认作废此单据吗？"}));
+    EXPECT_TRUE(entryHasTheKeyboard);
+    EXPECT_EQ(Sql::scalar(db(), "select isFlag from XS_OutDepot_M where DH=?", {soldBill}).toInt(), 1);
+    QSqlQuery rows = Sql::exec(db(), "select FGroup, FJE from ShouKuan where FDH=? order by id", {soldBill});
+    QStringList ledger;
+    while (rows.next())
+        ledger << rows.value(0).toString() + ' ' + Decimal::fromVariant(rows.value(1)).toString();
+    EXPECT_EQ(ledger, (QStringList{"应收 27.5", "现金 -27.5"}));
+    EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select FSL from NowDepot where Fincode='A3'")), Decimal(98));
+    EXPECT_EQ(Sql::scalar(db(), "select count(*) from XS_OutDepot_D where DH=?", {suspendedBill}).toInt(), 1);
+    EXPECT_EQ(Sql::scalar(db(), "select count(*) from XS_OutDepot_M where DH=? and isFlag=0", {suspendedBill}).toInt(), 1);
+    // Enter answers the void question with its default, 取消: the bill keeps its line.
+    EXPECT_EQ(Sql::scalar(db(), "select count(*) from XS_OutDepot_D where DH=?", {keptBill}).toInt(), 1);
+    EXPECT_TRUE(text::fromGbk(receiptFile()).contains(QStringLiteral("单号:") + soldBill));
 }
 
 } // namespace
