@@ -66,10 +66,12 @@ public:
     bool runAction(const QString &name);
     // The windows that later parts of the till supply; an action without one says it is not open yet.
     void setActionWindow(const QString &name, std::function<void()> open) { m_windows.insert(name, std::move(open)); }
+    bool hasActionWindow(const QString &name) const { return m_windows.contains(name); }
 
     // The small picture at the top left (Image2): its double click opens the chain-server
     // settings, asking for their access code first, which the window's registration supplies.
     void setPictureWindow(std::function<void()> open) { m_pictureWindow = std::move(open); }
+    bool hasPictureWindow() const { return bool(m_pictureWindow); }
     void Image2DblClick();
 
     void ShowPrompt(const QString &text);

@@ -2,10 +2,13 @@
 
 #include "pos/ui/CheckoutWindow.h"
 #include "pos/ui/TFM_SF.h"
+#include "pos/ui/TFM_SF_CP.h"
+#include "pos/ui/TouchCheckoutWindow.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -56,7 +59,8 @@ protected:
         edit(checkout, "Edit1")->setText(text);
         QTest::keyClick(edit(checkout, "Edit1"), Qt::Key_Return);
     }
-    static QStringList lineCodes(TFM_SF &checkout) { return column(checkout.bill().lines(), "Fincode"); }
+    static QStringList lineCodes(TFM_SF &checkout) { return lineCodesOf(checkout.bill()); }
+    static QStringList lineCodesOf(CheckoutBill &bill) { return column(bill.lines(), "Fincode"); }
 };
 
 // Several goods for a typed text: the goods page lists the entry's matches; Enter on a row enters
@@ -169,6 +173,62 @@ TEST_P(TillLookUpPickTest, TheCountItemPickAppendsACountLine)
         EXPECT_TRUE(lookUp().findChild<QGroupBox *>("GroupBox8")->isEnabled());
         EXPECT_EQ(lookUp().findChild<QLineEdit *>("Edit7")->text(), "");
     });
+    EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join('|').toStdString();
+}
+
+// The touch checkout asks the same lists: a several-goods match enters the goods picked, 查会员
+// attaches the card picked after its check, 计次品项 appends the count line and marks the bill.
+TEST_P(TillLookUpPickTest, TheTouchCheckoutTakesThePicksOfTheSameLists)
+{
+    startAs();
+    main->settings().loadItemLists(db());
+    main->settings().setText(SettingDefinitions::DefaultClient, "零售客户");
+    main->settings().setText("QT_SKMS", "触屏模式");
+    bool ran = false;
+    registerCheckoutWindow(*main, {[this, &ran](TillCheckout &checkout) {
+                                       plugInLookUps(*main, checkout);
+                                       QTimer::singleShot(0, &checkout, [&checkout, &ran, this] {
+                                           auto *touch = dynamic_cast<TFM_SF_CP *>(&checkout);
+                                           ASSERT_TRUE(touch);
+                                           ran = true;
+                                           auto *entry = touch->control<QLineEdit>("Edit2");
+                                           whileShown([](TillLookUp &window) {
+                                               DataSet &rows = *window.rows(TillLookUp::GoodsPage);
+                                               EXPECT_EQ(column(rows, "FIncode"), (QStringList{"P1", "P2", "P3"}));
+                                               rows.setCurrentRow(2);
+                                               QTest::keyClick(window.grid(TillLookUp::GoodsPage)->view(), Qt::Key_Return);
+                                           });
+                                           entry->setText("KL");
+                                           QTest::keyClick(entry, Qt::Key_Return);
+                                           EXPECT_EQ(lineCodesOf(touch->bill()), QStringList{"P3"});
+                                           whileShown([](TillLookUp &window) { window.reject(); });
+                                           entry->setText("KL");
+                                           QTest::keyClick(entry, Qt::Key_Return); // closed without a pick
+                                           EXPECT_EQ(lineCodesOf(touch->bill()), QStringList{"P3"});
+
+                                           touch->commandButton("会员卡")->click();
+                                           whileShown([](TillLookUp &window) {
+                                               window.findChild<QLineEdit *>("Edit3")->setText("8001");
+                                               click(window, "MemberQuery");
+                                               QTest::keyClick(window.grid(TillLookUp::MemberPage)->view(), Qt::Key_Return);
+                                           });
+                                           touch->findChild<QPushButton *>("BtnFindMember")->click();
+                                           ASSERT_TRUE(touch->attachedCard());
+                                           EXPECT_EQ(touch->attachedCard()->cardNo, "8001");
+
+                                           whileShown([](TillLookUp &window) {
+                                               QTest::keyClick(window.itemGrid()->view(), Qt::Key_Return);
+                                           });
+                                           touch->commandButton("计次品项")->click();
+                                           EXPECT_EQ(lineCodesOf(touch->bill()), (QStringList{"P3", "J1"}));
+                                           EXPECT_TRUE(touch->holdsCountItems());
+                                           EXPECT_EQ(main->session().PickCaller, "");
+                                           checkout.done(QDialog::Rejected);
+                                       });
+                                   },
+                                   makeTouchCheckout});
+    EXPECT_TRUE(main->runAction("A_ShouKuan"));
+    EXPECT_TRUE(ran);
     EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join('|').toStdString();
 }
 

@@ -10,15 +10,10 @@
 
 #include "TillLogin.h"
 
-#include "pos/ui/CheckoutWindow.h"
-#include "pos/ui/PaymentWindow.h"
-#include "pos/ui/ScaleWindows.h"
-#include "pos/ui/SettingsAction.h"
 #include "pos/ui/TFM_Main.h"
 #include "pos/ui/TFM_SF.h"
-#include "pos/ui/TillDevices.h"
 #include "pos/ui/TFM_SF_CP.h"
-#include "pos/ui/TouchCheckoutWindow.h"
+#include "pos/ui/TillAssembly.h"
 #include "common/db/Sql.h"
 #include "common/db/SystemIni.h"
 #include "common/devices/PortNames.h"
@@ -221,18 +216,12 @@ TEST_P(TillScreenWalkTest, ANewStoreSellsInTwoTendersPrintsItsReceiptAndKeepsThe
 {
     const auto stop = qScopeGuard([this] { stopVantory(); });
     TFM_Main main({store().programDir(), logInAs("00", SetupToolsStore::AdminPassword)});
-    registerSettingsWindow(main);
-    registerScale(main);
-    TillDevices &devices = registerTillDevices(main);
 
     QString soldBill, nextBill, keyboardAfterwards;
     int linesOnNextBill = -1;
     bool entryHasTheKeyboard = false;
-    registerCheckoutWindow(
-        main, {[&](TillCheckout &checkout) {
-                   plugInPayment(main, checkout);
-                   plugInScale(main, checkout);
-                   devices.plugIn(checkout);
+    assembleTill(
+        main, [&](TillCheckout &checkout) {
                    QTimer::singleShot(0, &checkout, [&] {
                        activate(&checkout);
                        auto *entry = checkout.control<QLineEdit>("Edit1");
@@ -262,8 +251,7 @@ TEST_P(TillScreenWalkTest, ANewStoreSellsInTwoTendersPrintsItsReceiptAndKeepsThe
                        linesOnNextBill = checkout.bill().lines().rowCount();
                        checkout.close();
                    });
-               },
-               {}});
+               });
     main.resize(1024, 700);
     main.move(0, 0);
     main.show();
@@ -296,17 +284,11 @@ TEST_P(TillScreenWalkTest, ANewStoreSellsInTwoTendersPrintsItsReceiptAndKeepsThe
 TEST_P(TillScreenWalkTest, ATouchTillSellsByItsButtonsAndKeypad)
 {
     TFM_Main main({store().programDir(), logInAs("00", SetupToolsStore::AdminPassword)});
-    registerSettingsWindow(main);
-    registerScale(main);
-    TillDevices &devices = registerTillDevices(main);
 
     QString soldBill, suspendedBill, keptBill;
     bool entryHasTheKeyboard = false;
-    registerCheckoutWindow(
-        main, {[&](TillCheckout &checkout) {
-                   plugInPayment(main, checkout);
-                   plugInScale(main, checkout);
-                   devices.plugIn(checkout);
+    assembleTill(
+        main, [&](TillCheckout &checkout) {
                    QTimer::singleShot(0, &checkout, [&] {
                        auto *touch = dynamic_cast<TFM_SF_CP *>(&checkout);
                        ASSERT_TRUE(touch);
@@ -358,8 +340,7 @@ TEST_P(TillScreenWalkTest, ATouchTillSellsByItsButtonsAndKeypad)
                        // Leaving without the hand-over question, which has no place in this walk.
                        checkout.reject();
                    });
-               },
-               makeTouchCheckout});
+               });
     main.resize(1024, 700);
     main.move(0, 0);
     main.show();

@@ -5,6 +5,7 @@
 #include "pos/ui/TFM_Login.h"
 #include "pos/ui/SettingsAction.h"
 #include "pos/ui/TFM_Main.h"
+#include "pos/ui/TillAssembly.h"
 #include "tests/common/ui/SSetFile.h"
 #include "tests/support/RecordingPrompt.h"
 
@@ -120,6 +121,13 @@ TEST_P(TillWindowsTest, ActionsWithoutTheirWindowSaySoPlainly)
     ASSERT_TRUE(main->startUp());
     EXPECT_FALSE(main->runAction("A_JiaoBan"));
     EXPECT_EQ(prompt.texts(), QStringList{TFM_Main::NotYetMessage});
+
+    // The till as the program assembles it leaves no action and no picture without its window.
+    auto assembled = makeMain("00", TestDatabase::AdminPassword);
+    assembleTill(*assembled);
+    for (const auto &action : TFM_Main::actions())
+        EXPECT_TRUE(assembled->hasActionWindow(action.name)) << action.name.toStdString();
+    EXPECT_TRUE(assembled->hasPictureWindow());
 
     // A name that is no action of the till is the caller's fault, not a refusal.
     prompt.messages.clear();
