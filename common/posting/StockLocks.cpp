@@ -1,5 +1,6 @@
 #include "StockLocks.h"
 
+#include "common/db/KeptStatements.h"
 #include "common/db/Sql.h"
 #include "common/db/SqlDialect.h"
 #include "common/db/TransactionGuard.h"
@@ -50,9 +51,9 @@ void lockGoods(QSqlDatabase db, const QStringList &goods)
 {
     for (qsizetype at = 0; at < goods.size(); at += CodesPerStatement) {
         const QStringList codes = goods.mid(at, CodesPerStatement);
-        Sql::exec(db, QStringLiteral("select FIncode from Goods where FIncode in (%1) order by FIncode collate \"C\" for update")
-                          .arg(repeated(QStringLiteral("?"), codes.size())),
-                  valuesOf(codes));
+        Sql::execKept(db, QStringLiteral("select FIncode from Goods where FIncode in (%1) order by FIncode collate \"C\" for update")
+                              .arg(repeated(QStringLiteral("?"), codes.size())),
+                      valuesOf(codes));
     }
 }
 
@@ -68,7 +69,8 @@ QSet<StockKey> lockStock(QSqlDatabase db, const QStringList &goods, const QStrin
         if (!warehouses.isEmpty())
             sql += QStringLiteral(" and DepotNo in (%1)").arg(repeated(QStringLiteral("?"), warehouses.size()));
         sql += QStringLiteral(" order by Fincode collate \"C\", DepotNo collate \"C\" for update");
-        QSqlQuery rows = Sql::exec(db, sql, valuesOf(codes) + valuesOf(warehouses));
+        KeptStatement lock(db, sql);
+        QSqlQuery &rows = lock.run(valuesOf(codes) + valuesOf(warehouses));
         while (rows.next())
             found.insert({rows.value(0).toString(), rows.value(1).toString()});
     }
@@ -100,11 +102,10 @@ QList<StockKey> createRows(QSqlDatabase db, const QList<StockKey> &missing)
         QVariantList values;
         for (const StockKey &key : keys)
             values << key.goodsCode << key.warehouse;
-        QSqlQuery rows = Sql::exec(db,
-                                   QStringLiteral("insert into NowDepot(Fincode,DepotNo) values %1 "
-                                                  "on conflict (Fincode,DepotNo) do nothing returning Fincode, DepotNo")
-                                       .arg(repeated(QStringLiteral("(?,?)"), keys.size())),
-                                   values);
+        KeptStatement insert(db, QStringLiteral("insert into NowDepot(Fincode,DepotNo) values %1 "
+                                                "on conflict (Fincode,DepotNo) do nothing returning Fincode, DepotNo")
+                                     .arg(repeated(QStringLiteral("(?,?)"), keys.size())));
+        QSqlQuery &rows = insert.run(values);
         while (rows.next())
             created.append({rows.value(0).toString(), rows.value(1).toString()});
     }

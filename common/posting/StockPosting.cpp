@@ -2,7 +2,7 @@
 
 #include "PostingRefused.h"
 #include "StockLocks.h"
-#include "common/db/PreparedStatement.h"
+#include "common/db/KeptStatements.h"
 #include "common/db/DbError.h"
 #include "common/db/ServerClock.h"
 #include "common/db/SqlDialect.h"
@@ -128,7 +128,8 @@ NewStock nextStock(const StockRow &row, const Movement &m)
 
 } // namespace
 
-// The statements of one posting object, prepared on first use and reused for every line.
+// The statements of one posting object, prepared on first use and reused for every line and,
+// on a server, for every posting on the connection.
 class StockStatements
 {
 public:
@@ -208,14 +209,14 @@ public:
     }
 
 private:
-    PreparedStatement m_readRow;
-    PreparedStatement m_goodsCount;
-    PreparedStatement m_createRow;
-    PreparedStatement m_receiveIntoRow;
-    PreparedStatement m_fillRow;
-    PreparedStatement m_issueFromRow;
-    PreparedStatement m_goodsCost;
-    PreparedStatement m_journal;
+    KeptStatement m_readRow;
+    KeptStatement m_goodsCount;
+    KeptStatement m_createRow;
+    KeptStatement m_receiveIntoRow;
+    KeptStatement m_fillRow;
+    KeptStatement m_issueFromRow;
+    KeptStatement m_goodsCost;
+    KeptStatement m_journal;
 };
 
 StockPosting::StockPosting(QSqlDatabase db, StockPostingOptions options)
