@@ -243,6 +243,29 @@ void StockPosting::lockInOrder(const QList<StockLine> &lines)
         m_createdEmpty.insert(key);
 }
 
+void StockPosting::writeJournalFirst(const QList<StockLine> &lines)
+{
+    if (!TransactionGuard::isActive(m_db))
+        throw std::logic_error("stock posting runs only inside the caller's transaction");
+    // PostgreSQL takes at most 65,535 values in one statement.
+    constexpr qsizetype RowsPerStatement = 250;
+    const QString row = QStringLiteral("(?,?,?,?,?,?,?)");
+    for (qsizetype at = 0; at < lines.size(); at += RowsPerStatement) {
+        const QList<StockLine> part = lines.mid(at, RowsPerStatement);
+        QVariantList values;
+        for (const StockLine &line : part) {
+            const Movement m = movementOf(line);
+            values << journalTime() << line.goodsCode << QVariant::fromValue(m.quantityChange())
+                   << QVariant::fromValue(m.journalAmount()) << journalKind(line.move) << line.warehouse
+                   << m_options.operatorName;
+        }
+        Sql::execKept(m_db, QStringLiteral("insert into JXCMX(FDate,Fincode,FSL,FJE,FLB,FDepotNo,UserName) values ")
+                                + QStringList(part.size(), row).join(u','),
+                      values);
+    }
+    m_journalWritten = true;
+}
+
 void StockPosting::post(const StockLine &line)
 {
     if (!TransactionGuard::isActive(m_db))
@@ -256,7 +279,8 @@ void StockPosting::post(const StockLine &line)
     const auto afterRow = [&](const NewStock &stock) {
         if (m.group == Group::Receipt)
             m_statements->writeGoodsCost(line, stock.unitCost);
-        m_statements->writeJournal(line, m, journalTime(), m_options.operatorName);
+        if (!m_journalWritten)
+            m_statements->writeJournal(line, m, journalTime(), m_options.operatorName);
     };
 
     std::optional<StockRow> row = m_statements->lockRow(line);

@@ -123,7 +123,9 @@ public:
         options.journalTime = m_context.journalTime.value_or(QDateTime::currentDateTime());
         options.saleCreatesRowAtPrice = false;
         StockPosting stock(m_db, options);
-        stock.lockInOrder(stockLines());
+        const QList<StockLine> posted = stockLines();
+        stock.writeJournalFirst(posted);
+        stock.lockInOrder(posted);
         QList<CountMove> counts;
         for (const Line &line : m_lines) {
             if (line.category.startsWith(StockCategoryRoot))
