@@ -239,7 +239,7 @@ void StockPosting::lockInOrder(const QList<StockLine> &lines)
         if (groupOf(line.move) == Group::Receipt)
             costed << line.goodsCode;
     }
-    for (const StockKey &key : StockLocks::lockRows(m_db, costed, keys))
+    for (const StockKey &key : StockLocks::lockRows(m_db, costed, keys, &m_lockedRows))
         m_createdEmpty.insert(key);
 }
 
@@ -283,7 +283,15 @@ void StockPosting::post(const StockLine &line)
             m_statements->writeJournal(line, m, journalTime(), m_options.operatorName);
     };
 
-    std::optional<StockRow> row = m_statements->lockRow(line);
+    // A row lockInOrder read is still as it was read: locked since, and written by no line yet.
+    std::optional<StockRow> row;
+    if (const auto locked = m_lockedRows.constFind({line.goodsCode, line.warehouse}); locked != m_lockedRows.cend()) {
+        row = StockRow{locked->id, Decimal::fromVariant(locked->quantity), Decimal::fromVariant(locked->value),
+                       Decimal::fromVariant(locked->unitCost), locked->goodsKnown};
+        m_lockedRows.erase(locked);
+    } else {
+        row = m_statements->lockRow(line);
+    }
     if (row && m_createdEmpty.remove({line.goodsCode, line.warehouse})) {
         // Created empty by lockInOrder: the line fills it as it would have created it.
         if (!row->goodsKnown)

@@ -104,4 +104,6 @@ private:
     std::unique_ptr<StockStatements> m_statements;
     QSet<StockKey> m_createdEmpty; // rows lockInOrder created that no line has posted into yet
     bool m_journalWritten = false;
+    // The stock rows as lockInOrder read them, each taken by the first line that posts into it.
+    QHash<StockKey, LockedStockRow> m_lockedRows;
 };
