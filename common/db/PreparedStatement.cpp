@@ -1,6 +1,7 @@
 #include "PreparedStatement.h"
 
 #include "DbError.h"
+#include "KeptStatements.h"
 #include "ListReader.h"
 #include "Sql.h"
 #include "SqlDialect.h"
@@ -32,9 +33,12 @@ PreparedStatement::~PreparedStatement()
 
 void PreparedStatement::connectionLost(const QString &connectionName)
 {
-    QMutexLocker locker(&livingLock);
-    for (auto it = living.constFind(connectionName); it != living.cend() && it.key() == connectionName; ++it)
-        it.value()->forget();
+    {
+        QMutexLocker locker(&livingLock);
+        for (auto it = living.constFind(connectionName); it != living.cend() && it.key() == connectionName; ++it)
+            it.value()->forget();
+    }
+    Sql::forgetKept(connectionName);
 }
 
 void PreparedStatement::forget()

@@ -1,12 +1,13 @@
 #include "ServerClock.h"
 
+#include "KeptStatements.h"
 #include "Sql.h"
 #include "SqlDates.h"
 #include "SqlDialect.h"
 
 QDateTime serverNow(QSqlDatabase db)
 {
-    return SqlDates::toDateTime(Sql::scalar(db, SqlDialect::of(db).serverNowQuery()));
+    return SqlDates::toDateTime(Sql::scalarKept(db, SqlDialect::of(db).serverNowQuery()));
 }
 
 SteadyServerClock::SteadyServerClock(QSqlDatabase db, std::chrono::milliseconds interval)

@@ -1,5 +1,6 @@
 #include "CardBalance.h"
 
+#include "common/db/KeptStatements.h"
 #include "common/db/Sql.h"
 
 namespace {
@@ -12,19 +13,19 @@ QVariant bound(const Decimal &value)
 // The comparison is written as arithmetic so that SQLite compares numbers, not a number with text.
 bool takeStoredValue(QSqlDatabase db, const QVariant &cardId, const Decimal &amount)
 {
-    return Sql::execAffected(db,
-                             QStringLiteral("update ICCardMsg set CZ_JinE=round(coalesce(CZ_JinE,0)-?,4) "
-                                            "where id=? and coalesce(CZ_JinE,0)-?>=0"),
-                             {bound(amount), cardId, bound(amount)})
+    return Sql::execAffectedKept(db,
+                                 QStringLiteral("update ICCardMsg set CZ_JinE=round(coalesce(CZ_JinE,0)-?,4) "
+                                                "where id=? and coalesce(CZ_JinE,0)-?>=0"),
+                                 {bound(amount), cardId, bound(amount)})
         == 1;
 }
 
 bool addPoints(QSqlDatabase db, const QVariant &cardId, const Decimal &points)
 {
-    return Sql::execAffected(db,
-                             QStringLiteral("update ICCardMsg set JF_FenShu=round(coalesce(JF_FenShu,0)+?,4) "
-                                            "where id=? and coalesce(JF_FenShu,0)+?>=0"),
-                             {bound(points), cardId, bound(points)})
+    return Sql::execAffectedKept(db,
+                                 QStringLiteral("update ICCardMsg set JF_FenShu=round(coalesce(JF_FenShu,0)+?,4) "
+                                                "where id=? and coalesce(JF_FenShu,0)+?>=0"),
+                                 {bound(points), cardId, bound(points)})
         == 1;
 }
 
@@ -49,18 +50,18 @@ void undoCardMove(QSqlDatabase db, const MemberCardMove &move)
 
 void writeStoredValueMovement(QSqlDatabase db, const CardMovement &movement, const Decimal &storedValue)
 {
-    Sql::exec(db,
-              QStringLiteral("insert into ICChuZhi(QiJian,DH,FDate,FCardNo,FCZ_JinE,FType,FCZY,isFlag) "
-                             "values(?,?,?,?,?,?,?,1)"),
-              {movement.period, movement.number, movement.time, movement.cardNo, bound(storedValue), movement.type,
-               movement.operatorName});
+    Sql::execKept(db,
+                  QStringLiteral("insert into ICChuZhi(QiJian,DH,FDate,FCardNo,FCZ_JinE,FType,FCZY,isFlag) "
+                                 "values(?,?,?,?,?,?,?,1)"),
+                  {movement.period, movement.number, movement.time, movement.cardNo, bound(storedValue), movement.type,
+                   movement.operatorName});
 }
 
 void writePointsMovement(QSqlDatabase db, const CardMovement &movement, const Decimal &points, const Decimal &paid)
 {
-    Sql::exec(db,
-              QStringLiteral("insert into ICJiFen(QiJian,DH,FDate,FCardNo,FJiFen,FXF_JinE,FType,FCZY,isFlag) "
-                             "values(?,?,?,?,?,?,?,?,1)"),
-              {movement.period, movement.number, movement.time, movement.cardNo, bound(points), bound(paid),
-               movement.type, movement.operatorName});
+    Sql::execKept(db,
+                  QStringLiteral("insert into ICJiFen(QiJian,DH,FDate,FCardNo,FJiFen,FXF_JinE,FType,FCZY,isFlag) "
+                                 "values(?,?,?,?,?,?,?,?,1)"),
+                  {movement.period, movement.number, movement.time, movement.cardNo, bound(points), bound(paid),
+                   movement.type, movement.operatorName});
 }

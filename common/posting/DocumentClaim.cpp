@@ -1,5 +1,6 @@
 #include "DocumentClaim.h"
 
+#include "common/db/KeptStatements.h"
 #include "common/db/Sql.h"
 
 bool claimDocument(QSqlDatabase db, const QString &headerTable, const QString &number)
@@ -11,7 +12,7 @@ bool claimRow(QSqlDatabase db, const QString &table, const QString &keyColumn, c
 {
     Sql::requireIdentifier(table);
     Sql::requireIdentifier(keyColumn);
-    return Sql::execAffected(db, QStringLiteral("update %1 set isFlag=1 where %2=? and isFlag=0").arg(table, keyColumn),
-                             {key})
+    return Sql::execAffectedKept(db, QStringLiteral("update %1 set isFlag=1 where %2=? and isFlag=0").arg(table, keyColumn),
+                                 {key})
         == 1;
 }

@@ -1,6 +1,6 @@
 #include "Ledger.h"
 
-#include "common/db/PreparedStatement.h"
+#include "common/db/KeptStatements.h"
 
 #include <algorithm>
 #include <span>
@@ -139,11 +139,11 @@ QList<LedgerRow> ledgerRows(LedgerKind kind, const LedgerDocument &document)
 void postLedger(QSqlDatabase db, LedgerKind kind, const LedgerDocument &document)
 {
     const KindRule &rule = ruleOf(kind);
-    PreparedStatement insert(db, rule.book == LedgerBook::Receivables
-                                     ? QStringLiteral("insert into ShouKuan(QiJian,FDate,FGroup,FDanZi,FDH,FClientNO,"
-                                                      "FJE,FCZY,FMemo,isFlag) values(?,?,?,?,?,?,?,?,?,1)")
-                                     : QStringLiteral("insert into FuKuan(QiJian,FDate,FGroup,FDanZi,FDH,FProviderNO,"
-                                                      "FJE,FCZY,FMemo,isFlag) values(?,?,?,?,?,?,?,?,?,1)"));
+    KeptStatement insert(db, rule.book == LedgerBook::Receivables
+                                 ? QStringLiteral("insert into ShouKuan(QiJian,FDate,FGroup,FDanZi,FDH,FClientNO,"
+                                                  "FJE,FCZY,FMemo,isFlag) values(?,?,?,?,?,?,?,?,?,1)")
+                                 : QStringLiteral("insert into FuKuan(QiJian,FDate,FGroup,FDanZi,FDH,FProviderNO,"
+                                                  "FJE,FCZY,FMemo,isFlag) values(?,?,?,?,?,?,?,?,?,1)"));
     const QString partner = rule.partnerWritten ? document.partner : QStringLiteral("");
     for (const LedgerRow &row : ledgerRows(kind, document))
         insert.run({document.period, document.date, row.group, row.source, document.number, partner,

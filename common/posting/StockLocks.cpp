@@ -1,5 +1,6 @@
 #include "StockLocks.h"
 
+#include "common/db/KeptStatements.h"
 #include "common/db/Sql.h"
 #include "common/db/SqlDialect.h"
 #include "common/db/TransactionGuard.h"
@@ -50,27 +51,36 @@ void lockGoods(QSqlDatabase db, const QStringList &goods)
 {
     for (qsizetype at = 0; at < goods.size(); at += CodesPerStatement) {
         const QStringList codes = goods.mid(at, CodesPerStatement);
-        Sql::exec(db, QStringLiteral("select FIncode from Goods where FIncode in (%1) order by FIncode collate \"C\" for update")
-                          .arg(repeated(QStringLiteral("?"), codes.size())),
-                  valuesOf(codes));
+        Sql::execKept(db, QStringLiteral("select FIncode from Goods where FIncode in (%1) order by FIncode collate \"C\" for update")
+                              .arg(repeated(QStringLiteral("?"), codes.size())),
+                      valuesOf(codes));
     }
 }
 
 // Locks the stock rows of the goods in the warehouses (in every warehouse when none is named) and
 // returns the rows found.
-QSet<StockKey> lockStock(QSqlDatabase db, const QStringList &goods, const QStringList &warehouses)
+QSet<StockKey> lockStock(QSqlDatabase db, const QStringList &goods, const QStringList &warehouses,
+                         QHash<StockKey, LockedStockRow> *read = nullptr)
 {
     QSet<StockKey> found;
     for (qsizetype at = 0; at < goods.size(); at += CodesPerStatement) {
         const QStringList codes = goods.mid(at, CodesPerStatement);
-        QString sql = QStringLiteral("select Fincode, DepotNo from NowDepot where Fincode in (%1)")
-                          .arg(repeated(QStringLiteral("?"), codes.size()));
+        QString sql = QStringLiteral("select Fincode, DepotNo")
+                    + (read ? QStringLiteral(", id, FSL, FJE, FDJ, case when exists (select 1 from Goods g where "
+                                             "g.FIncode=NowDepot.Fincode) then 1 else 0 end")
+                            : QString())
+                    + QStringLiteral(" from NowDepot where Fincode in (%1)").arg(repeated(QStringLiteral("?"), codes.size()));
         if (!warehouses.isEmpty())
             sql += QStringLiteral(" and DepotNo in (%1)").arg(repeated(QStringLiteral("?"), warehouses.size()));
         sql += QStringLiteral(" order by Fincode collate \"C\", DepotNo collate \"C\" for update");
-        QSqlQuery rows = Sql::exec(db, sql, valuesOf(codes) + valuesOf(warehouses));
-        while (rows.next())
-            found.insert({rows.value(0).toString(), rows.value(1).toString()});
+        KeptStatement lock(db, sql);
+        QSqlQuery &rows = lock.run(valuesOf(codes) + valuesOf(warehouses));
+        while (rows.next()) {
+            const StockKey key{rows.value(0).toString(), rows.value(1).toString()};
+            found.insert(key);
+            if (read)
+                read->insert(key, {rows.value(2), rows.value(3), rows.value(4), rows.value(5), rows.value(6).toInt() != 0});
+        }
     }
     return found;
 }
@@ -100,11 +110,10 @@ QList<StockKey> createRows(QSqlDatabase db, const QList<StockKey> &missing)
         QVariantList values;
         for (const StockKey &key : keys)
             values << key.goodsCode << key.warehouse;
-        QSqlQuery rows = Sql::exec(db,
-                                   QStringLiteral("insert into NowDepot(Fincode,DepotNo) values %1 "
-                                                  "on conflict (Fincode,DepotNo) do nothing returning Fincode, DepotNo")
-                                       .arg(repeated(QStringLiteral("(?,?)"), keys.size())),
-                                   values);
+        KeptStatement insert(db, QStringLiteral("insert into NowDepot(Fincode,DepotNo) values %1 "
+                                                "on conflict (Fincode,DepotNo) do nothing returning Fincode, DepotNo")
+                                     .arg(repeated(QStringLiteral("(?,?)"), keys.size())));
+        QSqlQuery &rows = insert.run(values);
         while (rows.next())
             created.append({rows.value(0).toString(), rows.value(1).toString()});
     }
@@ -122,14 +131,15 @@ void requireTransaction(const QSqlDatabase &db)
 
 namespace StockLocks {
 
-QList<StockKey> lockRows(QSqlDatabase db, const QStringList &goods, const QList<StockKey> &keys)
+QList<StockKey> lockRows(QSqlDatabase db, const QStringList &goods, const QList<StockKey> &keys,
+                         QHash<StockKey, LockedStockRow> *read)
 {
     requireTransaction(db);
     if (SqlDialect::of(db).isSqlite())
         return {};
     lockGoods(db, inLockOrder(goods));
     const QList<StockKey> wanted = inLockOrder(keys);
-    const QSet<StockKey> found = lockStock(db, goodsOf(wanted), warehousesOf(wanted));
+    const QSet<StockKey> found = lockStock(db, goodsOf(wanted), warehousesOf(wanted), read);
     QList<StockKey> missing;
     for (const StockKey &key : wanted) {
         if (!found.contains(key))

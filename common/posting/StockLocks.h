@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QHashFunctions>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // A stock row: a goods in a warehouse.
 struct StockKey
@@ -20,6 +22,13 @@ inline size_t qHash(const StockKey &key, size_t seed = 0)
     return qHashMulti(seed, key.goodsCode, key.warehouse);
 }
 
+// A stock row as it was locked: id, FSL, FJE, FDJ and whether its goods exist.
+struct LockedStockRow
+{
+    QVariant id, quantity, value, unitCost;
+    bool goodsKnown = false;
+};
+
 // The rows a posting writes are locked before it writes any of them, in one order for every
 // posting: the goods rows by goods code, then the stock rows by goods code and warehouse. Two
 // postings of the same goods, whatever the order of their lines, so wait for each other instead
@@ -30,7 +39,10 @@ namespace StockLocks {
 
 // Locks the rows of the goods in `goods` and then the stock rows of `keys`, creating those that do
 // not exist yet, empty as a new warehouse's rows are. Returns the keys of the rows it created.
-QList<StockKey> lockRows(QSqlDatabase db, const QStringList &goods, const QList<StockKey> &keys);
+// With `read`, the rows found are also read as they were locked (rows created here or by another
+// workstation meanwhile are not).
+QList<StockKey> lockRows(QSqlDatabase db, const QStringList &goods, const QList<StockKey> &keys,
+                         QHash<StockKey, LockedStockRow> *read = nullptr);
 
 // Locks the rows of these goods and then their stock rows in every warehouse.
 void lockEveryWarehouse(QSqlDatabase db, const QStringList &goods);

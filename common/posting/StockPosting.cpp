@@ -2,7 +2,7 @@
 
 #include "PostingRefused.h"
 #include "StockLocks.h"
-#include "common/db/PreparedStatement.h"
+#include "common/db/KeptStatements.h"
 #include "common/db/DbError.h"
 #include "common/db/ServerClock.h"
 #include "common/db/SqlDialect.h"
@@ -128,7 +128,8 @@ NewStock nextStock(const StockRow &row, const Movement &m)
 
 } // namespace
 
-// The statements of one posting object, prepared on first use and reused for every line.
+// The statements of one posting object, prepared on first use and reused for every line and,
+// on a server, for every posting on the connection.
 class StockStatements
 {
 public:
@@ -208,14 +209,14 @@ public:
     }
 
 private:
-    PreparedStatement m_readRow;
-    PreparedStatement m_goodsCount;
-    PreparedStatement m_createRow;
-    PreparedStatement m_receiveIntoRow;
-    PreparedStatement m_fillRow;
-    PreparedStatement m_issueFromRow;
-    PreparedStatement m_goodsCost;
-    PreparedStatement m_journal;
+    KeptStatement m_readRow;
+    KeptStatement m_goodsCount;
+    KeptStatement m_createRow;
+    KeptStatement m_receiveIntoRow;
+    KeptStatement m_fillRow;
+    KeptStatement m_issueFromRow;
+    KeptStatement m_goodsCost;
+    KeptStatement m_journal;
 };
 
 StockPosting::StockPosting(QSqlDatabase db, StockPostingOptions options)
@@ -238,8 +239,31 @@ void StockPosting::lockInOrder(const QList<StockLine> &lines)
         if (groupOf(line.move) == Group::Receipt)
             costed << line.goodsCode;
     }
-    for (const StockKey &key : StockLocks::lockRows(m_db, costed, keys))
+    for (const StockKey &key : StockLocks::lockRows(m_db, costed, keys, &m_lockedRows))
         m_createdEmpty.insert(key);
+}
+
+void StockPosting::writeJournalFirst(const QList<StockLine> &lines)
+{
+    if (!TransactionGuard::isActive(m_db))
+        throw std::logic_error("stock posting runs only inside the caller's transaction");
+    // PostgreSQL takes at most 65,535 values in one statement.
+    constexpr qsizetype RowsPerStatement = 250;
+    const QString row = QStringLiteral("(?,?,?,?,?,?,?)");
+    for (qsizetype at = 0; at < lines.size(); at += RowsPerStatement) {
+        const QList<StockLine> part = lines.mid(at, RowsPerStatement);
+        QVariantList values;
+        for (const StockLine &line : part) {
+            const Movement m = movementOf(line);
+            values << journalTime() << line.goodsCode << QVariant::fromValue(m.quantityChange())
+                   << QVariant::fromValue(m.journalAmount()) << journalKind(line.move) << line.warehouse
+                   << m_options.operatorName;
+        }
+        Sql::execKept(m_db, QStringLiteral("insert into JXCMX(FDate,Fincode,FSL,FJE,FLB,FDepotNo,UserName) values ")
+                                + QStringList(part.size(), row).join(u','),
+                      values);
+    }
+    m_journalWritten = true;
 }
 
 void StockPosting::post(const StockLine &line)
@@ -255,10 +279,19 @@ void StockPosting::post(const StockLine &line)
     const auto afterRow = [&](const NewStock &stock) {
         if (m.group == Group::Receipt)
             m_statements->writeGoodsCost(line, stock.unitCost);
-        m_statements->writeJournal(line, m, journalTime(), m_options.operatorName);
+        if (!m_journalWritten)
+            m_statements->writeJournal(line, m, journalTime(), m_options.operatorName);
     };
 
-    std::optional<StockRow> row = m_statements->lockRow(line);
+    // A row lockInOrder read is still as it was read: locked since, and written by no line yet.
+    std::optional<StockRow> row;
+    if (const auto locked = m_lockedRows.constFind({line.goodsCode, line.warehouse}); locked != m_lockedRows.cend()) {
+        row = StockRow{locked->id, Decimal::fromVariant(locked->quantity), Decimal::fromVariant(locked->value),
+                       Decimal::fromVariant(locked->unitCost), locked->goodsKnown};
+        m_lockedRows.erase(locked);
+    } else {
+        row = m_statements->lockRow(line);
+    }
     if (row && m_createdEmpty.remove({line.goodsCode, line.warehouse})) {
         // Created empty by lockInOrder: the line fills it as it would have created it.
         if (!row->goodsKnown)

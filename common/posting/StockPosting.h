@@ -90,6 +90,10 @@ public:
     // rows whose cost a receipt sets, then the stock rows. A stock row that does not exist yet is
     // created empty here and takes its first line as a new row would.
     void lockInOrder(const QList<StockLine> &lines);
+    // Writes the journal rows of exactly the lines that are then posted, in their order, before
+    // their stock rows are locked (a till's bill, whose rows the other tills wait on); post() then
+    // writes none of its own. A refused line leaves them to the caller's rollback like the rest.
+    void writeJournalFirst(const QList<StockLine> &lines);
     void post(const StockLine &line);
 
 private:
@@ -99,4 +103,7 @@ private:
     StockPostingOptions m_options;
     std::unique_ptr<StockStatements> m_statements;
     QSet<StockKey> m_createdEmpty; // rows lockInOrder created that no line has posted into yet
+    bool m_journalWritten = false;
+    // The stock rows as lockInOrder read them, each taken by the first line that posts into it.
+    QHash<StockKey, LockedStockRow> m_lockedRows;
 };

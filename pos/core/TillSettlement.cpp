@@ -2,6 +2,7 @@
 
 #include "common/posting/CardBalance.h"
 #include "common/db/ConflictRetry.h"
+#include "common/db/KeptStatements.h"
 #include "common/db/ServerClock.h"
 #include "common/db/Sql.h"
 #include "common/db/SqlDates.h"
@@ -54,11 +55,10 @@ struct Header
 
 QList<Line> readLines(QSqlDatabase db, const QString &number)
 {
-    QSqlQuery q = Sql::exec(db,
-                            QStringLiteral("select d.Fincode, d.FMemo, g.FName, d.XFType, d.FSL, d.FJE, d.FJJ, d.FDJ "
-                                           "from XS_OutDepot_D d left join Goods g on g.FIncode=d.Fincode "
-                                           "where d.DH=? order by d.id"),
-                            {number});
+    KeptStatement read(db, QStringLiteral("select d.Fincode, d.FMemo, g.FName, d.XFType, d.FSL, d.FJE, d.FJJ, d.FDJ "
+                                          "from XS_OutDepot_D d left join Goods g on g.FIncode=d.Fincode "
+                                          "where d.DH=? order by d.id"));
+    QSqlQuery &q = read.run({number});
     QList<Line> lines;
     while (q.next())
         lines.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
@@ -69,7 +69,8 @@ QList<Line> readLines(QSqlDatabase db, const QString &number)
 
 Header readHeader(QSqlDatabase db, const QString &number)
 {
-    QSqlQuery q = Sql::exec(db, QStringLiteral("select FDepotNO, FClientNO, FDate from XS_OutDepot_M where DH=?"), {number});
+    KeptStatement read(db, QStringLiteral("select FDepotNO, FClientNO, FDate from XS_OutDepot_M where DH=?"));
+    QSqlQuery &q = read.run({number});
     if (!q.next())
         throw Stop{};
     return {q.value(0).toString(), q.value(1).toString(), SqlDates::toDate(q.value(2))};
@@ -81,7 +82,7 @@ Decimal pointsWithinCard(QSqlDatabase cardDb, const QVariant &cardId, const Deci
 {
     if (!points.isNegative())
         return points;
-    const QVariant held = Sql::scalar(
+    const QVariant held = Sql::scalarKept(
         cardDb, QStringLiteral("select JF_FenShu from ICCardMsg where id=?") + SqlDialect::of(cardDb).rowLockSuffix(), {cardId});
     const Decimal balance = Decimal::fromVariant(held);
     return balance.isNegative() ? Decimal() : std::max(points, -balance);
@@ -106,8 +107,8 @@ public:
         // daily limits of promotions); its ledger rows take the same date, its card movements the
         // same moment.
         m_settledAt = serverNow(m_db);
-        Sql::exec(m_db, QStringLiteral("update XS_OutDepot_M set FDate=? where DH=?"),
-                  {SqlDates::dateText(m_settledAt.date()), m_request.number});
+        Sql::execKept(m_db, QStringLiteral("update XS_OutDepot_M set FDate=? where DH=?"),
+                      {SqlDates::dateText(m_settledAt.date()), m_request.number});
         m_header = readHeader(m_db, m_request.number);
         m_lines = readLines(m_db, m_request.number);
         if (m_lines.isEmpty())
@@ -122,7 +123,9 @@ public:
         options.journalTime = m_context.journalTime.value_or(QDateTime::currentDateTime());
         options.saleCreatesRowAtPrice = false;
         StockPosting stock(m_db, options);
-        stock.lockInOrder(stockLines());
+        const QList<StockLine> posted = stockLines();
+        stock.writeJournalFirst(posted);
+        stock.lockInOrder(posted);
         QList<CountMove> counts;
         for (const Line &line : m_lines) {
             if (line.category.startsWith(StockCategoryRoot))
@@ -143,15 +146,15 @@ public:
     void markBill()
     {
         const PaymentAmounts &a = m_request.amounts;
-        Sql::exec(m_db,
-                  QStringLiteral("update XS_OutDepot_M set YS_JE=?, YH_JE=?, FJE=?, SJXJ_JE=?, CZ_JE=?, XY_JE=?, PJ_JE=?, "
-                                 "QT_JE=?, JC_JE=?, SK_JE=?, ZhaoLing=?, XJ_JE=?, FMemo=? where DH=?"),
-                  {bound(a.receivable), bound(a.discount), bound(a.due), bound(a.cash), bound(a.storedValue),
-                   bound(a.bankCard), bound(a.voucher), bound(a.other), bound(a.countCard), bound(a.tendered),
-                   bound(a.change), bound(a.cashKept()), m_request.memo, m_request.number});
+        Sql::execKept(m_db,
+                      QStringLiteral("update XS_OutDepot_M set YS_JE=?, YH_JE=?, FJE=?, SJXJ_JE=?, CZ_JE=?, XY_JE=?, PJ_JE=?, "
+                                     "QT_JE=?, JC_JE=?, SK_JE=?, ZhaoLing=?, XJ_JE=?, FMemo=? where DH=?"),
+                      {bound(a.receivable), bound(a.discount), bound(a.due), bound(a.cash), bound(a.storedValue),
+                       bound(a.bankCard), bound(a.voucher), bound(a.other), bound(a.countCard), bound(a.tendered),
+                       bound(a.change), bound(a.cashKept()), m_request.memo, m_request.number});
         if (m_request.card)
-            Sql::exec(m_db, QStringLiteral("update XS_OutDepot_M set FCardNo=? where DH=?"),
-                      {m_request.card->cardNo, m_request.number});
+            Sql::execKept(m_db, QStringLiteral("update XS_OutDepot_M set FCardNo=? where DH=?"),
+                          {m_request.card->cardNo, m_request.number});
     }
 
     // The movement rows of the card, and what its balances are to change by. `cardDb` holds the
@@ -175,8 +178,8 @@ public:
         if (m_context.points.earnsPoints() && m_request.card->pointsFlag == CardFlagOn) {
             const Decimal due = m_request.amounts.due;
             move.pointsAdded = pointsWithinCard(cardDb, move.cardId, consumptionPoints(due, m_context.points));
-            Sql::exec(m_db, QStringLiteral("update XS_OutDepot_M set IC_JiFen=? where DH=?"),
-                      {bound(move.pointsAdded), m_request.number});
+            Sql::execKept(m_db, QStringLiteral("update XS_OutDepot_M set IC_JiFen=? where DH=?"),
+                          {bound(move.pointsAdded), m_request.number});
             writePointsMovement(m_db, movement, move.pointsAdded, due);
         }
         return move;
@@ -250,12 +253,15 @@ void settleInOneTransaction(QSqlDatabase store, QSqlDatabase member, const Settl
     TransactionGuard tx(store);
     BillPosting bill(store, context, request);
     bill.claim();
-    bill.postLines();
+    // The bill's own row (held since the claim) and the receivable rows (new rows no other till
+    // waits on) are written before the stock rows are locked: the best sellers' rows are then
+    // held only for the stock lines, the card and the commit.
     bill.markBill();
+    bill.postReceivables();
+    bill.postLines();
     const MemberCardMove move = bill.writeCardMovements(cardWithBill ? store : member);
     if (cardWithBill && !move.isEmpty())
         applyOrStop(store, move);
-    bill.postReceivables();
     if (!cardWithBill && !move.isEmpty()) {
         // Every store row is written: the card changes now and is given back should the
         // store's commit still fail.

@@ -1,3 +1,4 @@
+#include "common/db/KeptStatements.h"
 #include "common/db/PreparedStatement.h"
 #include "common/db/Sql.h"
 #include "common/db/StoreConnection.h"
@@ -93,6 +94,34 @@ TEST_P(StoreConnectionTest, AKeptStatementWorksAfterConnectingAgain)
     ASSERT_EQ(readName(), QStringLiteral("管理员"));
 
     ASSERT_TRUE(connect().ok);
+    EXPECT_EQ(readName(), QStringLiteral("管理员"));
+}
+
+// The statements kept on a connection for every posting are prepared anew on it once it has
+// connected again, and on a connection of the same name added after the first was removed.
+TEST_P(StoreConnectionTest, AStatementKeptOnTheConnectionWorksAfterConnectingAgain)
+{
+    writeIni(database().parts().toText());
+    const auto readName = [] {
+        return Sql::scalarKept(QSqlDatabase::database(Connection, false),
+                               QStringLiteral("select FName from PerMsg where FNo=?"), {QStringLiteral("00")})
+            .toString();
+    };
+    const int keptOnServer = database().engine() == SqlDialect::Engine::Postgres ? 1 : 0;
+
+    ASSERT_TRUE(connect().ok);
+    ASSERT_EQ(readName(), QStringLiteral("管理员"));
+    ASSERT_EQ(readName(), QStringLiteral("管理员"));
+    EXPECT_EQ(Sql::keptCount(QSqlDatabase::database(Connection, false)), keptOnServer);
+
+    ASSERT_TRUE(connect().ok);
+    EXPECT_EQ(readName(), QStringLiteral("管理员"));
+    EXPECT_EQ(Sql::keptCount(QSqlDatabase::database(Connection, false)), keptOnServer);
+
+    QSqlDatabase::database(Connection, false).close();
+    QSqlDatabase::removeDatabase(Connection);
+    ASSERT_TRUE(connect().ok);
+    EXPECT_EQ(Sql::keptCount(QSqlDatabase::database(Connection, false)), 0);
     EXPECT_EQ(readName(), QStringLiteral("管理员"));
 }
 
