@@ -127,8 +127,7 @@ QString readerName(const QSqlDatabase &store)
     return store.connectionName() + QStringLiteral("/list-reader");
 }
 
-// One reader connection per store connection. All database work runs on the user-interface
-// thread, so plain statics do.
+// One reader connection per store connection.
 struct Reader
 {
     int cursors = 0;        // open cursors; the read transaction is open while there are any
@@ -136,9 +135,11 @@ struct Reader
     const void *session = nullptr; // the driver's connection handle the transaction belongs to
 };
 
+// A connection serves only the thread that opened it, so each thread keeps its own readers: two
+// threads listing at once (a till and an audit of one process) never share the table.
 QHash<QString, Reader> &readers()
 {
-    static QHash<QString, Reader> map;
+    thread_local QHash<QString, Reader> map;
     return map;
 }
 
@@ -289,7 +290,7 @@ public:
         : m_name(readerName(store))
         , m_sql(sql)
     {
-        static int cursors = 0;
+        thread_local int cursors = 0;
         m_cursor = QStringLiteral("ds_list_%1").arg(++cursors);
         QSqlDatabase db = readerOf(store);
         Reader &reader = readers()[m_name];
