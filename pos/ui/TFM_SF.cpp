@@ -298,11 +298,11 @@ bool TFM_SF::handleKey(QKeyEvent *event)
         }
     }
     if (keypad && key == Qt::Key_Asterisk) {
-        editPrice();
+        editPrice(QStringLiteral("Edit5"));
         return true;
     }
     if (keypad && key == Qt::Key_Plus) {
-        editQuantity();
+        editQuantity(QStringLiteral("Edit6"));
         return true;
     }
     if (keypad && key == Qt::Key_Slash) {
@@ -320,8 +320,8 @@ bool TFM_SF::handleKey(QKeyEvent *event)
     case Qt::Key_F2: pickSalesperson(); return true;
     case Qt::Key_F3: pickGoods(); return true;
     case Qt::Key_F4: countItems(); return true;
-    case Qt::Key_F5: editPrice(); return true;
-    case Qt::Key_F6: editQuantity(); return true;
+    case Qt::Key_F5: editPrice(QStringLiteral("Edit5")); return true;
+    case Qt::Key_F6: editQuantity(QStringLiteral("Edit6")); return true;
     case Qt::Key_F7: editDiscount(); return true;
     case Qt::Key_F8: memberCard(); return true;
     case Qt::Key_F9: voidBill(); return true;
@@ -430,22 +430,9 @@ void TFM_SF::pickGoods()
     priceNewLine(before);
 }
 
-void TFM_SF::editPrice()
+void TFM_SF::showLineBox(const QString &page, QLineEdit *box)
 {
-    if (!allowed(FrontDeskRights::ChangePrice) || !m_bill->hasLines())
-        return;
-    auto *edit = control<QLineEdit>(QStringLiteral("Edit5"));
-    edit->setText(m_bill->lines().text(QStringLiteral("FYSDJ")));
-    showPanel(QStringLiteral("DJ"), edit);
-}
-
-void TFM_SF::editQuantity()
-{
-    if (!m_bill->hasLines())
-        return;
-    auto *edit = control<QLineEdit>(QStringLiteral("Edit6"));
-    edit->setText(m_bill->lines().text(QuantityColumn));
-    showPanel(QStringLiteral("SL"), edit);
+    showPanel(page, box);
 }
 
 // The first F7 opens the single-line mode; each further F7 while the panel is open switches it.

@@ -55,8 +55,7 @@ private:
     void enterLine();
     void enterLineSteps();
     void pickGoods();
-    void editPrice();
-    void editQuantity();
+    void showLineBox(const QString &page, QLineEdit *box) override;
     void editDiscount();
     void memberCard();
     void deleteLine();

@@ -108,8 +108,8 @@ QWidget *TFM_SF_CP::buildCommands()
     const QList<std::pair<QString, std::function<void()>>> commands = {
         {QStringLiteral("收  款"), [this] { pay(); }},
         {QStringLiteral("销售员"), [this] { pickSalesperson(); }},
-        {QStringLiteral("单  价"), [this] { editPrice(); }},
-        {QStringLiteral("数  量"), [this] { editQuantity(); }},
+        {QStringLiteral("单  价"), [this] { editPrice(QStringLiteral("Edit8")); }},
+        {QStringLiteral("数  量"), [this] { editQuantity(QStringLiteral("Edit9")); }},
         {QStringLiteral("折  扣"), [this] { editDiscount(); }},
         {QStringLiteral("会员卡"), [this] { memberCard(); }},
         {QStringLiteral("计次品项"), [this] { countItems(); }},
@@ -696,22 +696,9 @@ void TFM_SF_CP::deleteLine()
     m_bill->deleteCurrentLine();
 }
 
-void TFM_SF_CP::editPrice()
+void TFM_SF_CP::showLineBox(const QString &page, QLineEdit *box)
 {
-    if (!allowed(FrontDeskRights::ChangePrice) || !m_bill->hasLines())
-        return;
-    auto *edit = control<QLineEdit>(QStringLiteral("Edit8"));
-    edit->setText(m_bill->lines().text(QStringLiteral("FYSDJ")));
-    showKeypad(QStringLiteral("DJ"), edit);
-}
-
-void TFM_SF_CP::editQuantity()
-{
-    if (!m_bill->hasLines())
-        return;
-    auto *edit = control<QLineEdit>(QStringLiteral("Edit9"));
-    edit->setText(m_bill->lines().text(QuantityColumn));
-    showKeypad(QStringLiteral("SL"), edit);
+    showKeypad(page, box);
 }
 
 // 折  扣 always starts in single-line mode.

@@ -88,8 +88,7 @@ private:
     void enterLineSteps();
     bool listed(const QString &code) const;
 
-    void editPrice();
-    void editQuantity();
+    void showLineBox(const QString &page, QLineEdit *box) override;
     void editDiscount();
     void switchToWholeDiscount();
     void memberCard();

@@ -365,6 +365,24 @@ void TillCheckout::showCard()
     control<QLineEdit>(QStringLiteral("DBEditEh5"))->setText(text("CZ_JinE"));
 }
 
+void TillCheckout::editPrice(const QString &boxName)
+{
+    if (!allowed(FrontDeskRights::ChangePrice) || !m_bill->hasLines())
+        return;
+    auto *box = control<QLineEdit>(boxName);
+    box->setText(m_bill->lines().text(QStringLiteral("FYSDJ")));
+    showLineBox(QStringLiteral("DJ"), box);
+}
+
+void TillCheckout::editQuantity(const QString &boxName)
+{
+    if (!m_bill->hasLines())
+        return;
+    auto *box = control<QLineEdit>(boxName);
+    box->setText(m_bill->lines().text(QStringLiteral("FSL")));
+    showLineBox(QStringLiteral("SL"), box);
+}
+
 void TillCheckout::priceEntered(QLineEdit *box)
 {
     if (box->text().isEmpty())

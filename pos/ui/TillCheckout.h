@@ -143,6 +143,11 @@ protected:
     // of the current line, or of every line; an empty price or discount box does nothing. The box's
     // panel then closes (hideLineBoxes) and a refusal ends the step.
     virtual void hideLineBoxes() = 0;
+    // 单价 (after the right to change prices) and 数量: the page of the line edits with the box of
+    // that name holding the current line's value; nothing on a bill without lines.
+    virtual void showLineBox(const QString &page, QLineEdit *box) = 0;
+    void editPrice(const QString &boxName);
+    void editQuantity(const QString &boxName);
     void priceEntered(QLineEdit *box);
     void quantityEntered(QLineEdit *box);
     void discountEntered(QLineEdit *box, bool wholeBill);
