@@ -1,5 +1,6 @@
 #include "TFM_JXCFind.h"
 
+#include "pos/core/PickCallers.h"
 #include "pos/core/TillPrintout.h"
 
 #include "TillCheckout.h"
@@ -290,7 +291,7 @@ bool TFM_JXCFind::stillSuspended(const QString &billNo) const
 void TFM_JXCFind::pickBill()
 {
     TillCheckout *checkout = TillCheckout::shown();
-    if (m_data.session().PickCaller != SuspendedCaller || !checkout || !m_headers->isOpen() || m_headers->currentRow() < 0)
+    if (m_data.session().PickCaller != PickCallers::Suspended || !checkout || !m_headers->isOpen() || m_headers->currentRow() < 0)
         return;
     const QString billNo = m_headers->text(QStringLiteral("DH"));
     // Another till may have settled or voided it since the list was read.

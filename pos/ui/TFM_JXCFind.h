@@ -28,7 +28,6 @@ class TFM_JXCFind : public QDialog
 public:
     enum class Role { SalesList, Payments, SuspendedBills, SalesSummary, Reprint };
 
-    static inline const QString SuspendedCaller = QStringLiteral("挂单");
 
     TFM_JXCFind(TFM_Data &data, Settings &settings, QString programDir, QWidget *parent = nullptr);
     ~TFM_JXCFind() override;

@@ -1,5 +1,6 @@
 #include "TFM_SF.h"
 
+#include "pos/core/PickCallers.h"
 #include "FlatScrollBarStyle.h"
 #include "LineCellDelegate.h"
 #include "pos/core/FrontDeskRights.h"
@@ -120,22 +121,15 @@ QWidget *TFM_SF::buildHeader()
 {
     auto *box = add(new QWidget(this), QStringLiteral("Panel2"));
     auto *grid = new QGridLayout(box);
-    const auto field = [&](int row, int column, const QString &caption, QWidget *editor) {
-        grid->addWidget(new QLabel(caption, box), row, column * 2);
-        grid->addWidget(editor, row, column * 2 + 1);
-        editor->setFocusPolicy(Qt::NoFocus);
-        if (auto *edit = qobject_cast<QLineEdit *>(editor))
-            edit->setReadOnly(true);
-    };
-    field(0, 0, QStringLiteral("单 据 号"), add(new QLineEdit(box), QStringLiteral("DBEditEh1")));
-    field(0, 1, QStringLiteral("日    期"), add(new QLineEdit(box), QStringLiteral("DBDateTimeEditEh1")));
-    field(0, 2, QStringLiteral("金额"), add(new QLineEdit(box), QStringLiteral("DBEditEh3")));
-    field(1, 0, QStringLiteral("仓    库"), add(new QComboBox(box), QStringLiteral("DBComboBoxEh1")));
-    field(1, 1, QStringLiteral("销 售 员"), add(new QComboBox(box), QStringLiteral("DBComboBoxEh2")));
-    field(2, 0, QStringLiteral("会员卡号"), add(new QLineEdit(box), QStringLiteral("DBEditEh6")));
-    field(2, 1, QStringLiteral("会员姓名"), add(new QLineEdit(box), QStringLiteral("DBEditEh7")));
-    field(2, 2, QStringLiteral("会员积分"), add(new QLineEdit(box), QStringLiteral("DBEditEh4")));
-    field(2, 3, QStringLiteral("储值余额"), add(new QLineEdit(box), QStringLiteral("DBEditEh5")));
+    addShownField(grid, 0, 0, QStringLiteral("单 据 号"), add(new QLineEdit(box), QStringLiteral("DBEditEh1")));
+    addShownField(grid, 0, 1, QStringLiteral("日    期"), add(new QLineEdit(box), QStringLiteral("DBDateTimeEditEh1")));
+    addShownField(grid, 0, 2, QStringLiteral("金额"), add(new QLineEdit(box), QStringLiteral("DBEditEh3")));
+    addShownField(grid, 1, 0, QStringLiteral("仓    库"), add(new QComboBox(box), QStringLiteral("DBComboBoxEh1")));
+    addShownField(grid, 1, 1, QStringLiteral("销 售 员"), add(new QComboBox(box), QStringLiteral("DBComboBoxEh2")));
+    addShownField(grid, 2, 0, QStringLiteral("会员卡号"), add(new QLineEdit(box), QStringLiteral("DBEditEh6")));
+    addShownField(grid, 2, 1, QStringLiteral("会员姓名"), add(new QLineEdit(box), QStringLiteral("DBEditEh7")));
+    addShownField(grid, 2, 2, QStringLiteral("会员积分"), add(new QLineEdit(box), QStringLiteral("DBEditEh4")));
+    addShownField(grid, 2, 3, QStringLiteral("储值余额"), add(new QLineEdit(box), QStringLiteral("DBEditEh5")));
     control<QComboBox>(QStringLiteral("DBComboBoxEh1"))->setEnabled(false);
     control<QComboBox>(QStringLiteral("DBComboBoxEh2"))->setEnabled(false);
 
@@ -405,9 +399,9 @@ void TFM_SF::enterLineSteps()
     const int before = m_bill->lines().rowCount();
     TillSession &session = m_data.session();
     if (entry->text().isEmpty()) {
-        callAction(QStringLiteral("A_Goods"), QStringLiteral("POS销售-查商品"));
+        callAction(QStringLiteral("A_Goods"), PickCallers::CheckoutGoods);
     } else {
-        session.PickCaller = QStringLiteral("POS销售-查商品");
+        session.PickCaller = PickCallers::CheckoutGoods;
         const QString typed = entry->text().trimmed();
         const CheckoutBill::Entry result = m_bill->AddGoodsLine(entry->text());
         if (result == CheckoutBill::Entry::LookUp) {
@@ -426,7 +420,7 @@ void TFM_SF::enterLineSteps()
 void TFM_SF::pickGoods()
 {
     const int before = m_bill->lines().rowCount();
-    callAction(QStringLiteral("A_Goods"), QStringLiteral("POS销售-查商品"));
+    callAction(QStringLiteral("A_Goods"), PickCallers::CheckoutGoods);
     priceNewLine(before);
 }
 
@@ -461,7 +455,7 @@ void TFM_SF::memberCard()
     auto *card = control<QLineEdit>(QStringLiteral("MaskEdit1"));
     if (m_panel->isVisible()) {
         m_pages->setCurrentWidget(control(QStringLiteral("IC")));
-        callAction(QStringLiteral("A_HYFind"), QStringLiteral("POS销售"));
+        callAction(QStringLiteral("A_HYFind"), PickCallers::Member);
         ReadMemberCard();
         return;
     }

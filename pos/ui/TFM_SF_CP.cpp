@@ -1,5 +1,6 @@
 #include "TFM_SF_CP.h"
 
+#include "pos/core/PickCallers.h"
 #include "LineCellDelegate.h"
 #include "pos/core/FrontDeskRights.h"
 #include "pos/core/TFM_Data.h"
@@ -204,21 +205,14 @@ QWidget *TFM_SF_CP::buildBillSide()
     layout->addLayout(amountRow);
 
     auto *fields = new QGridLayout;
-    const auto field = [&](int row, int column, const QString &caption, QWidget *editor) {
-        fields->addWidget(new QLabel(caption, side), row, column * 2);
-        fields->addWidget(editor, row, column * 2 + 1);
-        editor->setFocusPolicy(Qt::NoFocus);
-        if (auto *edit = qobject_cast<QLineEdit *>(editor))
-            edit->setReadOnly(true);
-    };
-    field(0, 0, QStringLiteral("单 据 号"), add(new QLineEdit(side), QStringLiteral("DBEditEh1")));
-    field(0, 1, QStringLiteral("日    期"), add(new QLineEdit(side), QStringLiteral("DBDateTimeEditEh1")));
-    field(1, 0, QStringLiteral("仓    库"), add(new QComboBox(side), QStringLiteral("DBComboBoxEh1")));
-    field(1, 1, QStringLiteral("销 售 员"), add(new QComboBox(side), QStringLiteral("DBComboBoxEh2")));
-    field(2, 0, QStringLiteral("卡号"), add(new QLineEdit(side), QStringLiteral("DBEditEh6")));
-    field(2, 1, QStringLiteral("姓名"), add(new QLineEdit(side), QStringLiteral("DBEditEh7")));
-    field(3, 0, QStringLiteral("积分"), add(new QLineEdit(side), QStringLiteral("DBEditEh4")));
-    field(3, 1, QStringLiteral("储值"), add(new QLineEdit(side), QStringLiteral("DBEditEh5")));
+    addShownField(fields, 0, 0, QStringLiteral("单 据 号"), add(new QLineEdit(side), QStringLiteral("DBEditEh1")));
+    addShownField(fields, 0, 1, QStringLiteral("日    期"), add(new QLineEdit(side), QStringLiteral("DBDateTimeEditEh1")));
+    addShownField(fields, 1, 0, QStringLiteral("仓    库"), add(new QComboBox(side), QStringLiteral("DBComboBoxEh1")));
+    addShownField(fields, 1, 1, QStringLiteral("销 售 员"), add(new QComboBox(side), QStringLiteral("DBComboBoxEh2")));
+    addShownField(fields, 2, 0, QStringLiteral("卡号"), add(new QLineEdit(side), QStringLiteral("DBEditEh6")));
+    addShownField(fields, 2, 1, QStringLiteral("姓名"), add(new QLineEdit(side), QStringLiteral("DBEditEh7")));
+    addShownField(fields, 3, 0, QStringLiteral("积分"), add(new QLineEdit(side), QStringLiteral("DBEditEh4")));
+    addShownField(fields, 3, 1, QStringLiteral("储值"), add(new QLineEdit(side), QStringLiteral("DBEditEh5")));
     control<QComboBox>(QStringLiteral("DBComboBoxEh1"))->setEnabled(false);
     control<QComboBox>(QStringLiteral("DBComboBoxEh2"))->setEnabled(false);
     layout->addLayout(fields);
@@ -660,7 +654,7 @@ void TFM_SF_CP::enterLineSteps()
         m_picked.reset();
         m_picking = true;
         TillSession &session = m_data.session();
-        session.PickCaller = QStringLiteral("销售收款");
+        session.PickCaller = PickCallers::TouchGoods;
         const auto done = qScopeGuard([this, &session] {
             session.PickCaller.clear();
             m_picking = false;
@@ -737,7 +731,7 @@ void TFM_SF_CP::memberCard()
 
 void TFM_SF_CP::findMember()
 {
-    callAction(QStringLiteral("A_HYFind"), QStringLiteral("POS销售"));
+    callAction(QStringLiteral("A_HYFind"), PickCallers::Member);
     ReadMemberCard();
 }
 

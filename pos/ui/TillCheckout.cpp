@@ -1,5 +1,6 @@
 #include "TillCheckout.h"
 
+#include "pos/core/PickCallers.h"
 #include "pos/core/FrontDeskRights.h"
 #include "pos/core/Promotions.h"
 #include "pos/core/TFM_Data.h"
@@ -11,6 +12,8 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
@@ -78,6 +81,15 @@ void TillCheckout::readReceiptPort()
     const QString port = Lookups::readFieldValue(m_data.ADOConn(), QStringLiteral("PrinterSet"), QStringLiteral("PosPort"),
                                                  {QStringLiteral("MName=?"), {QStringLiteral("POS销售单")}});
     m_receiptPort = port.trimmed().isEmpty() ? QStringLiteral("LPT1") : port.trimmed();
+}
+
+void TillCheckout::addShownField(QGridLayout *grid, int row, int column, const QString &caption, QWidget *editor)
+{
+    grid->addWidget(new QLabel(caption, editor->parentWidget()), row, column * 2);
+    grid->addWidget(editor, row, column * 2 + 1);
+    editor->setFocusPolicy(Qt::NoFocus);
+    if (auto *edit = qobject_cast<QLineEdit *>(editor))
+        edit->setReadOnly(true);
 }
 
 void TillCheckout::DeleteXSD()
@@ -211,7 +223,7 @@ void TillCheckout::takeKeyboard()
 
 void TillCheckout::pickSalesperson()
 {
-    callAction(QStringLiteral("A_PerMsg"), QStringLiteral("POS销售-销售员"));
+    callAction(QStringLiteral("A_PerMsg"), PickCallers::Salesperson);
     showBill();
 }
 
@@ -227,7 +239,7 @@ void TillCheckout::countItems()
         return;
     }
     TillSession &session = m_data.session();
-    session.PickCaller = QStringLiteral("会员卡消费");
+    session.PickCaller = PickCallers::CountItems;
     if (openCountBalances)
         openCountBalances(card->cardNo);
     else
@@ -247,7 +259,7 @@ void TillCheckout::suspendOrResume()
 {
     if (m_bill->suspend())
         return;
-    callAction(QStringLiteral("A_GuaDanJieGua"), QStringLiteral("挂单"));
+    callAction(QStringLiteral("A_GuaDanJieGua"), PickCallers::Suspended);
     if (m_bill->header().isOpen() && m_bill->header().currentRow() >= 0)
         m_bill->followCurrentBill();
     else

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class QGridLayout;
 class QLineEdit;
 class QTimer;
 class Settings;
@@ -160,6 +161,9 @@ protected:
     bool allowed(const QString &right);
     // The receipt port of the "POS销售单" print settings.
     void readReceiptPort();
+    // A box of the bill's header the cashier reads but never types into: its caption, then the box,
+    // in the grid's row and column pair.
+    void addShownField(QGridLayout *grid, int row, int column, const QString &caption, QWidget *editor);
     // Showing and leaving: the checkout becomes the open one, the pole display opens and closes
     // with it, an empty bill is not left behind.
     void becomeShown();

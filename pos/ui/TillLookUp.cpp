@@ -1,4 +1,5 @@
 #include "TillLookUp.h"
+#include "pos/core/PickCallers.h"
 
 #include "TillCheckout.h"
 #include "pos/core/CheckoutBill.h"
@@ -39,11 +40,11 @@
 
 namespace {
 
-const QString GoodsPick = QStringLiteral("POS销售-查商品");
-const QString TouchGoodsPick = QStringLiteral("销售收款");
-const QString MemberPick = QStringLiteral("POS销售");
-const QString SalespersonPick = QStringLiteral("POS销售-销售员");
-const QString CountPick = QStringLiteral("会员卡消费");
+const QString &GoodsPick = PickCallers::CheckoutGoods;
+const QString &TouchGoodsPick = PickCallers::TouchGoods;
+const QString &MemberPick = PickCallers::Member;
+const QString &SalespersonPick = PickCallers::Salesperson;
+const QString &CountPick = PickCallers::CountItems;
 const QString AlarmText = QStringLiteral("库存报警表");
 
 QList<GridColumn> goodsColumns()
