@@ -96,7 +96,7 @@ void paymentList(benchmark::State &state, BenchEngine engine)
 void registerAll()
 {
     for (BenchEngine engine : {BenchEngine::Sqlite, BenchEngine::Postgres})
-        benchmark::RegisterBenchmark(("BM_PaymentList/" + engineName(engine)).c_str(),
+        benchmark::RegisterBenchmark((std::string("BM_PaymentList/") + engineName(engine)).c_str(),
                                      [engine](benchmark::State &state) { paymentList(state, engine); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(10);
