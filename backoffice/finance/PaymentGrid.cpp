@@ -3,7 +3,6 @@
 #include "PaymentList.h"
 #include "common/ui/Prompt.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 
 Qt::ItemFlags PaymentGridModel::flags(const QModelIndex &index) const
@@ -31,30 +30,6 @@ bool PaymentGridModel::setData(const QModelIndex &index, const QVariant &value, 
         return false;
     }
     return GridModel::setData(index, date ? QVariant(*date) : QVariant(), role);
-}
-
-PickListDelegate::PickListDelegate(QStringList items, QObject *parent)
-    : QStyledItemDelegate(parent)
-    , m_items(std::move(items))
-{
-}
-
-QWidget *PickListDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
-{
-    auto *box = new QComboBox(parent);
-    box->addItems(m_items);
-    return box;
-}
-
-void PickListDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
-{
-    auto *box = static_cast<QComboBox *>(editor);
-    box->setCurrentIndex(std::max<int>(0, box->findText(index.data(Qt::DisplayRole).toString())));
-}
-
-void PickListDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
-{
-    model->setData(index, static_cast<QComboBox *>(editor)->currentText(), Qt::EditRole);
 }
 
 QWidget *DateTextDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const

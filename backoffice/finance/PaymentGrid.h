@@ -18,20 +18,6 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 };
 
-// A cell chosen from a fixed list of words, never typed.
-class PickListDelegate : public QStyledItemDelegate
-{
-    Q_OBJECT
-public:
-    PickListDelegate(QStringList items, QObject *parent);
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
-
-private:
-    QStringList m_items;
-};
-
 // A date cell typed as text ("2010-08-01"), so that it can also be emptied.
 class DateTextDelegate : public QStyledItemDelegate
 {

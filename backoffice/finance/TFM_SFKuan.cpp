@@ -9,6 +9,7 @@
 #include "common/ui/DataGrid.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/HighlightCurrentRow.h"
+#include "common/ui/PickListDelegate.h"
 #include "common/ui/Prompt.h"
 
 #include <QComboBox>

@@ -1,5 +1,7 @@
 #include "SFKuanFixture.h"
 
+#include "common/db/TransactionGuard.h"
+
 #include <QTest>
 
 namespace {
@@ -118,7 +120,9 @@ TEST_P(SFKuanTest, PayAllPaysTheListedUnpaidReceiptsAndKeepsThePaidDates)
     ASSERT_TRUE(openWindow([&](TFM_SFKuan &window) {
         runQuery(window, {});
         // Another workstation pays CG1 after the list was read.
-        Sql::exec(db(), "update CG_GoDepot_M set FKFangShi='已付款', FKDate='2010-08-20' where DH='CG1'");
+        QSqlDatabase other = database().openAnother(QStringLiteral("second-workstation"));
+        Sql::exec(other, "update CG_GoDepot_M set FKFangShi='已付款', FKDate=? where DH='CG1'", {QDate(2010, 8, 20)});
+        other = QSqlDatabase();
         prompt.messages.clear();
         click(window, "PayAllButton");
         EXPECT_EQ(prompt.texts(), (QStringList{"确认全部付款吗？", "付款成功！"}));
@@ -190,6 +194,28 @@ TEST_P(SFKuanTest, AFailureInPayAllLeavesEveryReceiptAsItWas)
     EXPECT_EQ(payment("CG6"), "未付款|");
 }
 
+// More receipts than one statement names: the refused one is written by the last statement.
+TEST_P(SFKuanTest, PayAllOverALongListIsOneTransaction)
+{
+    {
+        TransactionGuard fill(db());
+        for (int i = 0; i < 600; ++i)
+            receipt(QStringLiteral("CGX%1").arg(i, 3, 10, QLatin1Char('0')), "2010-08-20", "P1", "X", "1", "未付款", {});
+        fill.commit();
+    }
+    refuseUpdateOf(database(), db(), "CGX599");
+    ASSERT_TRUE(openWindow([&](TFM_SFKuan &window) {
+        runQuery(window, {});
+        ASSERT_EQ(window.ADO_SFKuan()->count(), 604);
+        prompt.messages.clear();
+        click(window, "PayAllButton");
+        EXPECT_EQ(prompt.texts(), (QStringList{"确认全部付款吗？", "付款失败！"}));
+    }));
+    EXPECT_EQ(read("select count(*) from CG_GoDepot_M where FKFangShi='已付款'"), "1");
+    EXPECT_EQ(payment("CG1"), "未付款|");
+    EXPECT_EQ(payment("CGX000"), "未付款|");
+}
+
 TEST_P(SFKuanTest, SaveAndClosingWriteTheEditedReceipt)
 {
     ASSERT_TRUE(openWindow([&](TFM_SFKuan &window) {
@@ -233,6 +259,29 @@ TEST_P(SFKuanTest, OnlyStatusAndDateTakeInputAndABadDateIsRefusedKeepingTheRest)
         EXPECT_TRUE(window.ADO_SFKuan()->isEditing());
         ASSERT_TRUE(edit(window, "CG1", "付款日期", "2010/8/9"));
         click(window, "SaveButton");
+        // The grid's own editors: the status from its list, the date typed.
+        QTableView *view = window.headerGrid()->view();
+        ASSERT_TRUE(window.ADO_SFKuan()->locate("单号", "CG6"));
+        const int row = window.ADO_SFKuan()->currentRow();
+        const QModelIndex status = model->index(row, model->columnOf("付款方式"));
+        view->setCurrentIndex(status);
+        view->edit(status);
+        auto *box = view->findChild<QComboBox *>();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->count(), 2);
+        box->setCurrentIndex(box->findText("已付款"));
+        // Tab commits the status and opens the date beside it.
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        const QModelIndex date = model->index(row, model->columnOf("付款日期"));
+        EXPECT_EQ(view->currentIndex(), date);
+        auto *typed = qobject_cast<QLineEdit *>(view->indexWidget(date));
+        ASSERT_TRUE(typed);
+        typed->setText("2010-08-12");
+        QTest::keyClick(typed, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the editor commits queued
+        click(window, "SaveButton");
+        EXPECT_EQ(payment("CG6"), "已付款|2010-08-12");
     }));
     EXPECT_EQ(payment("CG1"), "已付款|2010-08-09");
 }
@@ -242,10 +291,18 @@ TEST_P(SFKuanTest, AFailedSaveIsToldAfterTheRollbackAndTheListShowsTheStore)
     refuseUpdateOf(database(), db(), "CG1");
     ASSERT_TRUE(openWindow([&](TFM_SFKuan &window) {
         runQuery(window, {});
+        DataSet &list = *window.ADO_SFKuan();
         ASSERT_TRUE(edit(window, "CG1", "付款方式", "已付款"));
+        // Leaving the row tries to save it: refused, the row stays as typed.
+        const int at = list.currentRow();
+        EXPECT_FALSE(list.setCurrentRow(at == 0 ? 1 : 0));
+        EXPECT_EQ(list.currentRow(), at);
+        EXPECT_TRUE(list.isEditing());
+        EXPECT_EQ(list.text("付款方式"), "已付款");
         click(window, "SaveButton");
-        EXPECT_EQ(prompt.texts(), QStringList{"付款失败！"});
-        EXPECT_FALSE(prompt.messages.value(0).insideTransaction);
+        EXPECT_EQ(prompt.texts(), (QStringList{"付款失败！", "付款失败！"}));
+        for (const auto &m : prompt.messages)
+            EXPECT_FALSE(m.insideTransaction);
         EXPECT_EQ(window.ADO_SFKuan()->text("付款方式"), "未付款");
         EXPECT_FALSE(window.ADO_SFKuan()->isEditing());
     }));
