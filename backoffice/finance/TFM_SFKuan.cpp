@@ -194,10 +194,11 @@ void TFM_SFKuan::setUpPage()
     m_lines->close();
 }
 
-bool TFM_SFKuan::query()
+void TFM_SFKuan::query()
 {
-    if (m_list->isEditing() && !savePayment())
-        return false;
+    // A row that fails to save has been told and shows as stored: the query goes on.
+    if (m_list->isEditing())
+        savePayment();
     PaymentList::Filter filter;
     filter.from = m_from->date();
     filter.to = m_to->date();
@@ -208,7 +209,6 @@ bool TFM_SFKuan::query()
     m_list->cancelUpdates();
     PaymentList::applyFilter(*m_list, filter);
     m_list->open();
-    return true;
 }
 
 // Each posted row is written at once, in its own transaction. A failure has been rolled back

@@ -30,8 +30,8 @@ public:
 
     // FormShow: today's dates, every status and provider, and empty lists until the first query.
     void setUpPage();
-    // "查  询": the receipts of the filter; false when the query failed.
-    bool query();
+    // "查  询": the receipts of the filter, the row being edited saved first.
+    void query();
     // "保存付款": the row being edited, written; after a failure the list shows what is stored.
     bool savePayment();
     // "全部付款", after the clerk's OK.
