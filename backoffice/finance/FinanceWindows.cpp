@@ -1,6 +1,7 @@
 #include "FinanceWindows.h"
 
 #include "TFM_CaiWu.h"
+#include "TFM_SFKuan.h"
 #include "VoucherData.h"
 #include "VoucherPrint.h"
 
@@ -32,6 +33,7 @@ FinanceWindows::FinanceWindows(ShellContext shell, TFM_BasicSet &partnerPicker, 
                              &main);
     wirePages(openSettings, openPrintSettings);
     registerActions();
+    registerPaymentList();
 }
 
 // The window goes before its datasets and the picker it registered with, not with the main window.
@@ -68,6 +70,15 @@ void FinanceWindows::registerActions()
                                          m_window->prepare(kind);
                                          m_window->exec();
                                      }});
+}
+
+void FinanceWindows::registerPaymentList()
+{
+    m_payments = std::make_unique<TFM_SFKuan>(*m_shell.main.data(), &m_shell.main);
+    m_shell.main.registerAction({QStringLiteral("A_CW_DJFuKuan"), QStringLiteral("按单据付款单"), {}, true, [this] {
+                                     m_payments->prepare();
+                                     m_payments->exec();
+                                 }});
 }
 
 bool FinanceWindows::openVoucherReadOnly(VoucherKind kind, const QString &number)

@@ -11,6 +11,7 @@
 class ReportOutput;
 class TFM_BasicSet;
 class TFM_CaiWu;
+class TFM_SFKuan;
 class VoucherData;
 
 // The finance vouchers added to the main window: the voucher window and the actions that open it
@@ -42,9 +43,11 @@ private:
                    const std::function<void(const QString &voucherName)> &openPrintSettings);
     void print(VoucherKind kind);
     void registerActions();
+    void registerPaymentList();
 
     ShellContext m_shell;
     std::unique_ptr<VoucherData> m_data;
     TFM_CaiWu *m_window = nullptr;
     ReportOutput *m_output = nullptr;
+    std::unique_ptr<TFM_SFKuan> m_payments; // 按单据付款单
 };
