@@ -4,8 +4,8 @@
 
 #include "common/ui/DataGrid.h"
 #include "common/ui/HighlightCurrentRow.h"
+#include "common/ui/PickListDelegate.h"
 
-#include <QComboBox>
 #include <QTableView>
 
 namespace {
@@ -77,7 +77,9 @@ DataGrid *specialPriceLines(DataSet *lines, QWidget *parent)
     });
     model->setEditable(true);
     auto *grid = new DataGrid(QStringLiteral("DBGridEh3"), model, parent);
-    grid->view()->setItemDelegateForColumn(model->columnOf(QStringLiteral("FXLFangShi")), new LimitModeDelegate(grid->view()));
+    // The limit mode is chosen from its four words, never typed.
+    grid->view()->setItemDelegateForColumn(model->columnOf(QStringLiteral("FXLFangShi")),
+                                           new PickListDelegate(PromotionValues::limitModes(), grid->view()));
     grid->view()->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
                                   | QAbstractItemView::SelectedClicked);
     return grid;
@@ -91,22 +93,4 @@ Qt::ItemFlags PromotionLinesModel::flags(const QModelIndex &index) const
     if (!TypedLineFields.contains(fieldOf(index.column())))
         f &= ~Qt::ItemIsEditable;
     return f;
-}
-
-QWidget *LimitModeDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
-{
-    auto *modes = new QComboBox(parent);
-    modes->addItems(PromotionValues::limitModes());
-    return modes;
-}
-
-void LimitModeDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
-{
-    auto *modes = static_cast<QComboBox *>(editor);
-    modes->setCurrentIndex(std::max<int>(0, modes->findText(index.data(Qt::EditRole).toString())));
-}
-
-void LimitModeDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
-{
-    model->setData(index, static_cast<QComboBox *>(editor)->currentText(), Qt::EditRole);
 }

@@ -3,7 +3,6 @@
 #include "common/db/GridModel.h"
 
 #include <QSet>
-#include <QStyledItemDelegate>
 
 class DataGrid;
 class QWidget;
@@ -26,13 +25,3 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 };
 
-// The limit mode is chosen from its four words, never typed.
-class LimitModeDelegate : public QStyledItemDelegate
-{
-    Q_OBJECT
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
-};
