@@ -223,6 +223,7 @@ ListQuery stockQuery(const SqlDialect &dialect, const QString &warehouse, const 
                                         {QStringLiteral("FIncode"), QStringLiteral("FjName"), QStringLiteral("FName"),
                                          QStringLiteral("FGuGe")},
                                         keyword, QStringLiteral("keyword"));
+    query.orderBy = QStringLiteral("FIncode");
     return query;
 }
 

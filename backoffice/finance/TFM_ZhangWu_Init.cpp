@@ -193,8 +193,10 @@ void TFM_ZhangWu_Init::fillUnits(Page page)
     const Lookups::Where units{info.unitFilter, {}};
     // Trading units are not warehouses: the operator's warehouse rights do not thin them out.
     guarded([&] {
-        combo->addItems(Lookups::listKeyName(m_data.ADOConn(), info.unitTable, QStringLiteral("FNo"), units,
-                                             QStringLiteral("FName"), WarehouseRights::fullRights(), false));
+        QStringList lines = Lookups::listKeyName(m_data.ADOConn(), info.unitTable, QStringLiteral("FNo"), units,
+                                                 QStringLiteral("FName"), WarehouseRights::fullRights(), false);
+        lines.sort();
+        combo->addItems(lines);
     });
     combo->addItem(page == ReceivablePage ? AllClients : AllProviders);
     combo->setCurrentIndex(combo->count() - 1);
@@ -211,9 +213,11 @@ void TFM_ZhangWu_Init::PreparePage()
     const Page page = Page(m_book->currentIndex());
     if (page == StockPage) {
         m_combos[page]->clear();
+        // In the order of their numbers, so the first warehouse is the same on every engine.
         guarded([&] {
-            m_combos[page]->addItems(
-                m_data.ListKeyName(QStringLiteral("DepotMsg"), QStringLiteral("FNo"), {}, QStringLiteral("FName")));
+            QStringList lines = m_data.ListKeyName(QStringLiteral("DepotMsg"), QStringLiteral("FNo"), {}, QStringLiteral("FName"));
+            lines.sort();
+            m_combos[page]->addItems(lines);
         });
         m_combos[page]->setCurrentIndex(m_combos[page]->count() > 0 ? 0 : -1);
     } else {
