@@ -141,24 +141,25 @@ int generateStock(QSqlDatabase db, const QString &warehouse, const QString &oper
         throw PostingRefused(QStringLiteral("仓库“%1”不存在！").arg(depot));
     const SqlDialect dialect = SqlDialect::of(db);
     // Goods before stock rows, in the order every posting takes them.
+    // Counted on the server: the codes need not travel to be locked.
     if (dialect.isPostgres())
-        Sql::exec(db, QStringLiteral("select g.FIncode from Goods g where ") + StockGoods
-                          + QStringLiteral(" order by g.FIncode collate \"C\" for update"));
+        Sql::exec(db, QStringLiteral("select count(*) from (select g.FIncode from Goods g where ") + StockGoods
+                          + QStringLiteral(" order by g.FIncode collate \"C\" for update) locked"));
 
     const QString noStockRow =
         QStringLiteral(" and not exists (select 1 from NowDepot n where n.Fincode=g.FIncode and n.DepotNo=?)");
-    Sql::exec(db, QStringLiteral("update Goods set isFlag=1 where FIncode in (select g.FIncode from Goods g where ")
-                      + StockGoods + noStockRow + QStringLiteral(") and isFlag<>1"),
+    Sql::exec(db, QStringLiteral("update Goods set isFlag=1 where isFlag<>1 and isTY<>1 and substr(FLeiBie,1,2)='01' "
+                                 "and not exists (select 1 from NowDepot n where n.Fincode=Goods.FIncode and n.DepotNo=?)"),
               {depot});
     Sql::exec(db, QStringLiteral("insert into JXCMX(FDate,Fincode,FSL,FJE,FLB,FDepotNo,UserName) "
                                  "select ?, g.FIncode, 0, 0, '期初', ?, ? from Goods g where ")
                       + StockGoods + noStockRow
                       + QStringLiteral(" and not exists (select 1 from JXCMX j where j.Fincode=g.FIncode "
-                                       "and j.FDepotNo=? and j.FLB='期初')"),
+                                       "and j.FDepotNo=? and j.FLB='期初') order by g.FIncode"),
               {SqlDates::dateTimeText(serverNow(db)), depot, operatorName, depot, depot});
     const int added = Sql::execAffected(db, QStringLiteral("insert into NowDepot(Fincode,DepotNo,FSL,FJE,FDJ) "
                                                            "select g.FIncode, ?, 0, 0, 0 from Goods g where ")
-                                                + StockGoods + noStockRow,
+                                                + StockGoods + noStockRow + QStringLiteral(" order by g.FIncode"),
                                         {depot, depot});
     markInUse(db, QStringLiteral("DepotMsg"), QStringLiteral("FNo"), depot);
     tx.commit();

@@ -66,6 +66,13 @@ TEST_P(OpeningStockTest, GeneratingTwiceAddsNoSecondStockOrJournalRow)
         EXPECT_EQ(read("select isFlag from DepotMsg where FNo='01'"), "1");
         EXPECT_EQ(stockRows(db(), "02"), "0");
 
+        // A title click orders the list by that column.
+        QAbstractItemModel *grid = window.grid(TFM_ZhangWu_Init::StockPage)->view()->model();
+        grid->sort(1, Qt::DescendingOrder);
+        EXPECT_EQ(column(window, TFM_ZhangWu_Init::StockPage, "FIncode"), (QStringList{"G2", "G1"}));
+        grid->sort(1, Qt::AscendingOrder);
+        EXPECT_EQ(column(window, TFM_ZhangWu_Init::StockPage, "FIncode"), (QStringList{"G1", "G2"}));
+
         // The keyword is found literally in the code, short name, name or model; Enter runs it.
         const QList<std::pair<QString, QStringList>> searches = {
             {"KL", {"G1"}}, {"2L", {"G2"}}, {"_大", {"G2"}}, {"%", {}}, {"雪碧", {"G2"}}, {"", {"G1", "G2"}}};
