@@ -2,6 +2,7 @@
 
 #include "TFM_CaiWu.h"
 #include "TFM_SFKuan.h"
+#include "TFM_ZhangWu_Init.h"
 #include "VoucherData.h"
 #include "VoucherPrint.h"
 
@@ -9,6 +10,7 @@
 #include "backoffice/core/TFM_Main.h"
 #include "common/db/Sql.h"
 #include "common/print/SystemReportOutput.h"
+#include "common/ui/Prompt.h"
 
 namespace {
 
@@ -34,12 +36,14 @@ FinanceWindows::FinanceWindows(ShellContext shell, TFM_BasicSet &partnerPicker, 
     wirePages(openSettings, openPrintSettings);
     registerActions();
     registerPaymentList();
+    registerOpeningBalances();
 }
 
 // The window goes before its datasets and the picker it registered with, not with the main window.
 FinanceWindows::~FinanceWindows()
 {
     delete m_window;
+    delete m_opening;
 }
 
 void FinanceWindows::wirePages(const std::function<void(int tab)> &openSettings,
@@ -79,6 +83,28 @@ void FinanceWindows::registerPaymentList()
                                      m_payments->prepare();
                                      m_payments->exec();
                                  }});
+}
+
+// The opening balances are entered only while the accounts are not opened; another workstation
+// may have opened them since this one started.
+void FinanceWindows::registerOpeningBalances()
+{
+    TFM_Main &main = m_shell.main;
+    m_opening = new TFM_ZhangWu_Init(*main.data(), &main);
+    const auto open = [this](TFM_ZhangWu_Init::Page page) {
+        if (OpeningBalances::accountsOpened(m_shell.main.data()->ADOConn())) {
+            Prompt::instance().inform(OpeningBalances::AccountsOpenedMessage);
+            return;
+        }
+        m_opening->prepare(page);
+        m_opening->exec();
+    };
+    main.registerAction({QStringLiteral("Sys_KuCunCSH"), QStringLiteral("期初库存录入"), {}, true,
+                         [open] { open(TFM_ZhangWu_Init::StockPage); }});
+    main.registerAction({QStringLiteral("Sys_YSCSH"), QStringLiteral("期初应收账录入"), {}, true,
+                         [open] { open(TFM_ZhangWu_Init::ReceivablePage); }});
+    main.registerAction({QStringLiteral("Sys_YFCSH"), QStringLiteral("期初应付账录入"), {}, true,
+                         [open] { open(TFM_ZhangWu_Init::PayablePage); }});
 }
 
 bool FinanceWindows::openVoucherReadOnly(VoucherKind kind, const QString &number)

@@ -12,6 +12,7 @@ class ReportOutput;
 class TFM_BasicSet;
 class TFM_CaiWu;
 class TFM_SFKuan;
+class TFM_ZhangWu_Init;
 class VoucherData;
 
 // The finance vouchers added to the main window: the voucher window and the actions that open it
@@ -44,10 +45,12 @@ private:
     void print(VoucherKind kind);
     void registerActions();
     void registerPaymentList();
+    void registerOpeningBalances();
 
     ShellContext m_shell;
     std::unique_ptr<VoucherData> m_data;
     TFM_CaiWu *m_window = nullptr;
     ReportOutput *m_output = nullptr;
     std::unique_ptr<TFM_SFKuan> m_payments; // 按单据付款单
+    TFM_ZhangWu_Init *m_opening = nullptr;
 };
