@@ -1,5 +1,6 @@
 #include "FinanceWindows.h"
 
+#include "OtherVoucherWindows.h"
 #include "TFM_CaiWu.h"
 #include "VoucherData.h"
 #include "VoucherPrint.h"
@@ -32,6 +33,7 @@ FinanceWindows::FinanceWindows(ShellContext shell, TFM_BasicSet &partnerPicker, 
                              &main);
     wirePages(openSettings, openPrintSettings);
     registerActions();
+    registerOtherVouchers(partnerPicker, openSettings, openPrintSettings);
 }
 
 // The window goes before its datasets and the picker it registered with, not with the main window.
@@ -93,4 +95,12 @@ bool FinanceWindows::openVoucherReadOnly(const QString &number)
         return false;
     const std::optional<VoucherKind> kind = voucherKindOf(number, group.toString());
     return kind && openVoucherReadOnly(*kind, number);
+}
+
+void FinanceWindows::registerOtherVouchers(TFM_BasicSet &clientPicker, const std::function<void(int tab)> &openSettings,
+                                           const std::function<void(const QString &voucherName)> &openPrintSettings)
+{
+    m_otherVouchers = std::make_unique<OtherVoucherWindows>(
+        m_shell, *m_window, clientPicker,
+        OtherVoucherWindows::Seams{openSettings, openPrintSettings, [this] { return m_output; }});
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class OtherVoucherWindows;
 class ReportOutput;
 class TFM_BasicSet;
 class TFM_CaiWu;
@@ -34,6 +35,9 @@ public:
     // payments, the stored row's FGroup tells which. False for a number no voucher has.
     bool openVoucherReadOnly(const QString &number);
 
+    // Other income and expenses, pages 4 and 5 of the voucher window.
+    OtherVoucherWindows &otherVouchers() { return *m_otherVouchers; }
+
     // Where prints go instead of the system's printers (tests); not owned.
     void setReportOutput(ReportOutput *output) { m_output = output; }
 
@@ -42,9 +46,12 @@ private:
                    const std::function<void(const QString &voucherName)> &openPrintSettings);
     void print(VoucherKind kind);
     void registerActions();
+    void registerOtherVouchers(TFM_BasicSet &clientPicker, const std::function<void(int tab)> &openSettings,
+                               const std::function<void(const QString &voucherName)> &openPrintSettings);
 
     ShellContext m_shell;
     std::unique_ptr<VoucherData> m_data;
     TFM_CaiWu *m_window = nullptr;
     ReportOutput *m_output = nullptr;
+    std::unique_ptr<OtherVoucherWindows> m_otherVouchers;
 };

@@ -3,6 +3,7 @@
 #include "VoucherAmount.h"
 #include "VoucherAudit.h"
 #include "VoucherData.h"
+#include "VoucherToolbar.h"
 #include "VoucherVoid.h"
 
 #include "backoffice/masterdata/TFM_BasicSet.h"
@@ -23,7 +24,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <optional>
@@ -54,7 +54,7 @@ VoucherPage::VoucherPage(VoucherData &data, VoucherKind kind, TFM_BasicSet &pick
 {
     setObjectName(m_info.dataset.mid(4)); // the page is named after its dataset: YingShou, ShiShou, ...
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(buildToolbar());
+    layout->addWidget(VoucherToolbar::build());
     auto *title = new QLabel(m_info.name);
     title->setObjectName(QStringLiteral("TitleLabel"));
     layout->addWidget(title, 0, Qt::AlignHCenter);
@@ -78,23 +78,6 @@ VoucherPage::VoucherPage(VoucherData &data, VoucherKind kind, TFM_BasicSet &pick
 VoucherPage::~VoucherPage()
 {
     m_picker.pickTargets().remove(this);
-}
-
-QWidget *VoucherPage::buildToolbar()
-{
-    auto *bar = new QWidget;
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    const std::pair<QString, QString> buttons[] = {
-        {QStringLiteral("PriorButton"), QStringLiteral("上一张")},   {QStringLiteral("NextButton"), QStringLiteral("下一张")},
-        {QStringLiteral("NewButton"), QStringLiteral("新 单")},      {QStringLiteral("VoidButton"), QStringLiteral("作 废")},
-        {QStringLiteral("AuditButton"), QStringLiteral("审 核")},    {QStringLiteral("PrintButton"), QStringLiteral("打 印")},
-        {QStringLiteral("SettingsButton"), QStringLiteral("系统设置")}, {QStringLiteral("CloseButton"), QStringLiteral("关  闭")},
-        {QStringLiteral("MenuButton"), QStringLiteral(">")}};
-    for (const auto &[name, text] : buttons)
-        row->addWidget(namedButton(name, text));
-    row->addStretch();
-    return bar;
 }
 
 QGroupBox *VoucherPage::buildHeader()
@@ -166,31 +149,14 @@ void VoucherPage::connectButton(const QString &name, std::function<void()> work)
 
 void VoucherPage::connectActions()
 {
-    const std::pair<const char *, std::function<void()>> buttons[] = {
-        {"PriorButton", [this] { moveTo(false); }},
-        {"NextButton", [this] { moveTo(true); }},
-        {"NewButton", [this] { newVoucher(); }},
-        {"VoidButton", [this] { voidVoucher(); }},
-        {"AuditButton", [this] { auditVoucher(); }},
-        {"PrintButton", [this] { printShown(); }},
-        {"SettingsButton", [this] { runSeam(openSettings); }},
-        {"CloseButton", [this] { runSeam(closeWindow); }},
-        {"PartnerButton", [this] { pickPartner(); }},
-    };
-    for (const auto &[name, work] : buttons)
-        connectButton(QString::fromLatin1(name), work);
-
-    // ">": the print again, and the voucher's print settings.
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("PrintMenu"));
-    menu->addAction(QStringLiteral("单据打印"), this, [this] { guarded([this] { printShown(); }); });
-    menu->addAction(QStringLiteral("单据设置"), this, [this] {
-        guarded([this] {
-            if (openPrintSettings)
-                openPrintSettings(m_info.name);
-        });
-    });
-    findChild<QPushButton *>(QStringLiteral("MenuButton"))->setMenu(menu);
+    VoucherToolbar::connect(this, {[this] { moveTo(false); }, [this] { moveTo(true); }, [this] { newVoucher(); },
+                                   [this] { voidVoucher(); }, [this] { auditVoucher(); }, [this] { printShown(); },
+                                   [this] { runSeam(openSettings); }, [this] { runSeam(closeWindow); },
+                                   [this] {
+                                       if (openPrintSettings)
+                                           openPrintSettings(m_info.name);
+                                   }});
+    connectButton(QStringLiteral("PartnerButton"), [this] { pickPartner(); });
 
     // The boxes bound to the row write into it as the clerk changes them.
     connect(m_partner, &QComboBox::activated, this,

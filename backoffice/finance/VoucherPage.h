@@ -55,7 +55,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *buildToolbar();
     QGroupBox *buildHeader();
     QGroupBox *buildBody();
     QGroupBox *buildMemo();

@@ -1,0 +1,476 @@
+#include "OtherVoucherPage.h"
+
+#include "OtherVoucherAudit.h"
+#include "OtherVoucherData.h"
+#include "OtherVoucherSplit.h"
+#include "VoucherAmount.h"
+#include "VoucherToolbar.h"
+#include "VoucherVoid.h"
+
+#include "backoffice/masterdata/TFM_BasicSet.h"
+#include "common/db/DataSet.h"
+#include "common/db/SqlDates.h"
+#include "common/ui/ErrorGuard.h"
+#include "common/ui/KeyedComboBox.h"
+#include "common/ui/NamedButton.h"
+#include "common/ui/Prompt.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Flag = QStringLiteral("isFlag");
+const QString Amount = QStringLiteral("FJE");
+const QString Cash = QStringLiteral("XJ_JE");
+const QString OnAccount = QStringLiteral("GZ_JE");
+const QString Client = QStringLiteral("FClientNo");
+const QString True = QStringLiteral("True");
+
+QLineEdit *edit(const QString &name)
+{
+    auto *e = new QLineEdit;
+    e->setObjectName(name);
+    return e;
+}
+
+} // namespace
+
+OtherVoucherPage::OtherVoucherPage(OtherVoucherData &data, OtherVoucherKind kind, TFM_BasicSet &picker,
+                                   FillCombo fillCombo, QWidget *parent)
+    : QWidget(parent)
+    , m_data(data)
+    , m_kind(kind)
+    , m_info(otherVoucherKind(kind))
+    , m_picker(picker)
+    , m_fillCombo(std::move(fillCombo))
+{
+    setObjectName(m_info.dataset.mid(4)); // QTShouRu, QTZhiChu
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(VoucherToolbar::build());
+    auto *title = new QLabel(m_info.name);
+    title->setObjectName(QStringLiteral("TitleLabel"));
+    layout->addWidget(title, 0, Qt::AlignHCenter);
+    layout->addWidget(buildHeader());
+    layout->addWidget(buildBody());
+    layout->addWidget(buildMemo());
+    layout->addStretch();
+    // The row's flag and key, hidden: the page's state follows them.
+    m_flag = edit(Flag);
+    m_flag->setReadOnly(true);
+    m_flag->hide();
+    m_id = edit(QStringLiteral("id"));
+    m_id->setReadOnly(true);
+    m_id->hide();
+    layout->addWidget(m_flag);
+    layout->addWidget(m_id);
+    connectActions();
+    if (m_info.hasClient)
+        m_picker.pickTargets().add(PickCallers::OtherIncome, PickKind::Client, this);
+}
+
+OtherVoucherPage::~OtherVoucherPage()
+{
+    m_picker.pickTargets().remove(this);
+}
+
+QGroupBox *OtherVoucherPage::buildHeader()
+{
+    m_header = new QGroupBox;
+    m_header->setObjectName(QStringLiteral("HeaderGroup"));
+    auto *form = new QFormLayout(m_header);
+    m_number = new QLabel;
+    m_number->setObjectName(QStringLiteral("DH"));
+    form->addRow(QStringLiteral("流 水 号："), m_number);
+    m_date = new QDateEdit;
+    m_date->setObjectName(QStringLiteral("FDate"));
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    form->addRow(QStringLiteral("日  期："), m_date);
+    if (m_info.hasClient) {
+        m_client = new KeyedComboBox;
+        m_client->setObjectName(Client);
+        m_client->installEventFilter(this);
+        auto *row = new QHBoxLayout;
+        row->addWidget(m_client, 1);
+        row->addWidget(namedButton(QStringLiteral("ClientButton"), QStringLiteral("*")));
+        form->addRow(QStringLiteral("客户名称："), row);
+    }
+    // Only its list: a type typed freely would be one the type list does not know.
+    m_type = new QComboBox;
+    m_type->setObjectName(m_info.typeColumn);
+    m_type->installEventFilter(this);
+    auto *typeRow = new QHBoxLayout;
+    typeRow->addWidget(m_type, 1);
+    typeRow->addWidget(namedButton(QStringLiteral("TypeButton"), QStringLiteral("*")));
+    form->addRow(m_info.typeLabel, typeRow);
+    m_period = edit(QStringLiteral("QiJian"));
+    m_period->setReadOnly(true);
+    form->addRow(QStringLiteral("期    间："), m_period);
+    return m_header;
+}
+
+QGroupBox *OtherVoucherPage::buildBody()
+{
+    m_body = new QGroupBox;
+    m_body->setObjectName(QStringLiteral("BodyGroup"));
+    auto *form = new QFormLayout(m_body);
+    m_amount = edit(Amount);
+    m_cash = edit(Cash);
+    m_onAccount = edit(OnAccount);
+    form->addRow(m_info.amountLabel, m_amount);
+    form->addRow(OtherVoucherSplit::CashLabel + QStringLiteral("："), m_cash);
+    form->addRow(OtherVoucherSplit::OnAccountLabel + QStringLiteral("："), m_onAccount);
+    for (QLineEdit *box : {m_amount, m_cash, m_onAccount})
+        box->installEventFilter(this);
+    return m_body;
+}
+
+QGroupBox *OtherVoucherPage::buildMemo()
+{
+    m_memoGroup = new QGroupBox;
+    m_memoGroup->setObjectName(QStringLiteral("MemoGroup"));
+    auto *form = new QFormLayout(m_memoGroup);
+    m_memo = edit(QStringLiteral("FMemo"));
+    form->addRow(QStringLiteral("备    注："), m_memo);
+    return m_memoGroup;
+}
+
+void OtherVoucherPage::runSeam(const std::function<void()> &seam)
+{
+    if (seam)
+        seam();
+}
+
+void OtherVoucherPage::connectActions()
+{
+    VoucherToolbar::connect(this, {[this] { moveTo(false); }, [this] { moveTo(true); }, [this] { newVoucher(); },
+                                   [this] { voidVoucher(); }, [this] { auditVoucher(); }, [this] { printShown(); },
+                                   [this] { runSeam(openSettings); }, [this] { runSeam(closeWindow); },
+                                   [this] {
+                                       if (openPrintSettings)
+                                           openPrintSettings(m_info.name);
+                                   }});
+    connect(findChild<QPushButton *>(QStringLiteral("TypeButton")), &QPushButton::clicked, this,
+            [this] { guarded([this] { pickTypeBox(); }); });
+    if (m_client) {
+        connect(findChild<QPushButton *>(QStringLiteral("ClientButton")), &QPushButton::clicked, this,
+                [this] { guarded([this] { pickClientBox(); }); });
+        connect(m_client, &QComboBox::activated, this,
+                [this] { guarded([this] { writeField(Client, m_client->currentKey()); }); });
+    }
+    connect(m_type, &QComboBox::activated, this, [this](int index) {
+        guarded([this, index] { writeField(m_info.typeColumn, m_type->itemText(index)); });
+    });
+    connect(m_date, &QDateEdit::dateChanged, this, [this](QDate date) {
+        if (!m_showing)
+            guarded([this, date] { writeField(QStringLiteral("FDate"), date); });
+    });
+    connect(m_memo, &QLineEdit::textEdited, this,
+            [this](const QString &text) { guarded([this, text] { writeField(QStringLiteral("FMemo"), text); }); });
+    const std::pair<QLineEdit *, QString> amounts[] = {{m_amount, Amount}, {m_cash, Cash}, {m_onAccount, OnAccount}};
+    for (const auto &[box, field] : amounts)
+        connect(box, &QLineEdit::textEdited, this, [this, field](const QString &text) {
+            guarded([this, field, text] { writeAmount(field, text); });
+        });
+}
+
+bool OtherVoucherPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && !m_showing) {
+        if (watched == m_amount)
+            guarded([this] { leaveAmount(); });
+        else if (watched == m_cash)
+            guarded([this] { leaveCash(); });
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // (client ->) type -> amount -> cash -> on account
+            QWidget *next = nullptr;
+            if (watched == m_client)
+                next = m_type;
+            else if (watched == m_type)
+                next = m_amount;
+            else if (watched == m_amount)
+                next = m_cash;
+            else if (watched == m_cash)
+                next = m_onAccount;
+            if (next) {
+                // The box is left here too: without an active window no focus-out arrives.
+                if (watched == m_amount)
+                    guarded([this] { leaveAmount(); });
+                else if (watched == m_cash)
+                    guarded([this] { leaveCash(); });
+                next->setFocus();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+DataSet &OtherVoucherPage::vouchers() const
+{
+    return m_data.vouchers(m_kind);
+}
+
+bool OtherVoucherPage::hasRow() const
+{
+    return vouchers().isOpen() && vouchers().currentRow() >= 0;
+}
+
+bool OtherVoucherPage::isAudited() const
+{
+    return hasRow() && vouchers().flag(Flag);
+}
+
+bool OtherVoucherPage::isEditable() const
+{
+    return hasRow() && !isAudited() && !m_readOnly;
+}
+
+QString OtherVoucherPage::shownAmount() const
+{
+    return m_amount->text().trimmed();
+}
+
+QString OtherVoucherPage::shownType() const
+{
+    return m_type->currentText().isEmpty() ? m_type->placeholderText() : m_type->currentText();
+}
+
+void OtherVoucherPage::showPage(bool readOnly)
+{
+    m_readOnly = readOnly;
+    if (!readOnly)
+        m_data.openPeriod(m_kind);
+    fillLists();
+    for (const char *name : {"VoidButton", "AuditButton"})
+        findChild<QPushButton *>(QString::fromLatin1(name))->setEnabled(!readOnly);
+    showVoucher();
+}
+
+void OtherVoucherPage::fillLists()
+{
+    m_type->clear();
+    m_type->addItems(m_data.types(m_kind));
+    if (m_client) {
+        const std::optional<Lookups::KeyedItems> items = m_fillCombo ? m_fillCombo(QStringLiteral("ClientMsg")) : std::nullopt;
+        m_client->setKeyedItems(items ? items->items : QStringList(), items ? items->keys : QStringList());
+    }
+}
+
+void OtherVoucherPage::showVoucher()
+{
+    m_showing = true;
+    const bool has = hasRow();
+    const DataSet &set = vouchers();
+    auto text = [&](const QString &field) { return has ? set.text(field) : QString(); };
+    m_number->setText(text(QStringLiteral("DH")));
+    m_date->setDate(has ? SqlDates::toDate(set.value(QStringLiteral("FDate"))) : QDate());
+    if (m_client)
+        m_client->setCurrentKey(text(Client).trimmed());
+    // A type no longer listed is shown as stored, not offered.
+    const QString type = text(m_info.typeColumn).trimmed();
+    m_type->setCurrentIndex(m_type->findText(type));
+    m_type->setPlaceholderText(type);
+    m_period->setText(text(QStringLiteral("QiJian")));
+    m_amount->setText(text(Amount));
+    m_cash->setText(text(Cash));
+    m_onAccount->setText(text(OnAccount));
+    m_memo->setText(text(QStringLiteral("FMemo")));
+    m_flag->setText(has ? set.flagText(Flag) : QString());
+    m_id->setText(text(QStringLiteral("id")));
+    m_showing = false;
+    showAuditedState();
+}
+
+// An audited voucher, and any voucher a report opened to be read, cannot be changed.
+void OtherVoucherPage::showAuditedState()
+{
+    const bool locked = m_readOnly || m_flag->text() == True;
+    for (QGroupBox *group : {m_header, m_body, m_memoGroup})
+        group->setEnabled(!locked);
+}
+
+void OtherVoucherPage::writeField(const QString &field, const QVariant &value)
+{
+    if (m_showing || !isEditable())
+        return;
+    if (vouchers().value(field) == value)
+        return;
+    vouchers().setValue(field, value);
+}
+
+// What is no amount yet stays in the box only; leaving or auditing the voucher refuses it.
+void OtherVoucherPage::writeAmount(const QString &field, const QString &text)
+{
+    const VoucherAmount typed = VoucherAmount::read(text);
+    if (!typed.valid || m_showing || !isEditable())
+        return;
+    const VoucherAmount stored = VoucherAmount::read(vouchers().value(field));
+    if (stored.valid && stored.amount == typed.amount)
+        return;
+    vouchers().setValue(field, typed.amount ? QVariant::fromValue(*typed.amount) : QVariant());
+}
+
+// The whole amount is cash unless the clerk changes it.
+void OtherVoucherPage::leaveAmount()
+{
+    if (!isEditable())
+        return;
+    m_cash->setText(m_amount->text());
+    writeAmount(Cash, m_cash->text());
+}
+
+// The rest goes on account, as an exact decimal; left as it is while a box holds no amount.
+void OtherVoucherPage::leaveCash()
+{
+    if (!isEditable())
+        return;
+    const std::optional<QString> rest = OtherVoucherSplit::onAccountText(m_amount->text(), m_cash->text());
+    if (!rest)
+        return;
+    m_onAccount->setText(*rest);
+    writeAmount(OnAccount, *rest);
+}
+
+QLineEdit *OtherVoucherPage::refusedAmountBox() const
+{
+    for (QLineEdit *box : {m_amount, m_cash, m_onAccount})
+        if (!VoucherAmount::read(box->text()).valid)
+            return box;
+    return nullptr;
+}
+
+// The amount boxes of a voucher being entered hold amounts, or nothing; otherwise the clerk is
+// told which one is wrong and the step stops, the text kept in the box.
+bool OtherVoucherPage::refusesTypedAmounts()
+{
+    if (!isEditable())
+        return false;
+    QLineEdit *box = refusedAmountBox();
+    if (!box)
+        return false;
+    const QString label = box == m_amount ? m_info.amountLabel
+                          : box == m_cash ? OtherVoucherSplit::CashLabel
+                                          : OtherVoucherSplit::OnAccountLabel;
+    Prompt::instance().inform(OtherVoucherSplit::notANumber(label));
+    box->setFocus();
+    return true;
+}
+
+// The voucher being entered takes the amounts its boxes show, so it is saved as the clerk browses
+// away and comes back as it was left.
+bool OtherVoucherPage::takeTypedAmounts()
+{
+    if (refusesTypedAmounts())
+        return false;
+    writeAmount(Amount, m_amount->text());
+    writeAmount(Cash, m_cash->text());
+    writeAmount(OnAccount, m_onAccount->text());
+    return true;
+}
+
+// A voucher being entered is saved before another is shown; its number is taken in that save.
+void OtherVoucherPage::moveTo(bool next)
+{
+    if (!vouchers().isOpen() || !takeTypedAmounts())
+        return;
+    if (vouchers().isEditing() && !m_data.save(m_kind)) {
+        showVoucher();
+        return;
+    }
+    if (next)
+        vouchers().next();
+    else
+        vouchers().prior();
+    showVoucher();
+}
+
+void OtherVoucherPage::newVoucher()
+{
+    if (m_readOnly) {
+        Prompt::instance().inform(QStringLiteral("调阅模式不能新单！"));
+        return;
+    }
+    DataSet &set = vouchers();
+    if (!set.isOpen())
+        m_data.openPeriod(m_kind);
+    if (set.rowCount() > 0 && m_flag->text() != True) {
+        Prompt::instance().inform(QStringLiteral("请先审核本单据！"));
+        return;
+    }
+    if (!set.append())
+        return;
+    showVoucher();
+    if (m_client)
+        m_client->setFocus();
+    else
+        m_type->setFocus();
+}
+
+void OtherVoucherPage::voidVoucher()
+{
+    if (m_readOnly)
+        return;
+    VoucherVoid::voidShown(vouchers(), m_info.table);
+    showVoucher();
+}
+
+void OtherVoucherPage::auditVoucher()
+{
+    if (m_readOnly || !hasRow())
+        return;
+    OtherVoucherAudit::audit(m_data, m_kind, {m_amount->text(), m_cash->text(), m_onAccount->text()});
+    showVoucher();
+}
+
+// The print carries the amount the box shows; one that is no amount is not printed.
+void OtherVoucherPage::printShown()
+{
+    if (!refusesTypedAmounts())
+        runSeam(print);
+}
+
+void OtherVoucherPage::pickClientBox()
+{
+    m_picker.pick(PickCallers::OtherIncome, TFM_BasicSet::ClientPage);
+}
+
+PickOutcome OtherVoucherPage::pickClient(const PickedUnit *client)
+{
+    // The combo is refilled, also when the list was empty: clients added since join it.
+    fillLists();
+    if (client) {
+        m_client->setCurrentKey(client->code);
+        writeField(Client, client->code);
+    }
+    showVoucher();
+    return PickOutcome::Close;
+}
+
+void OtherVoucherPage::pickTypeBox()
+{
+    if (!pickType) {
+        Prompt::instance().inform(QStringLiteral("类型设置窗口不存在！"));
+        return;
+    }
+    const std::optional<QString> type = pickType(m_info.hasClient);
+    if (!type || !isEditable())
+        return;
+    // The list as it is now: the type may have been added in the picker.
+    m_type->clear();
+    m_type->addItems(m_data.types(m_kind));
+    writeField(m_info.typeColumn, type->trimmed());
+    showVoucher();
+}
