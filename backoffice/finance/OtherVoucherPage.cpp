@@ -429,7 +429,7 @@ void OtherVoucherPage::voidVoucher()
 
 void OtherVoucherPage::auditVoucher()
 {
-    if (m_readOnly || !hasRow())
+    if (m_readOnly || !hasRow() || !takeTypedAmounts())
         return;
     OtherVoucherAudit::audit(m_data, m_kind, {m_amount->text(), m_cash->text(), m_onAccount->text()});
     showVoucher();
