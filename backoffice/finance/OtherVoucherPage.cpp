@@ -4,7 +4,6 @@
 #include "OtherVoucherData.h"
 #include "OtherVoucherSplit.h"
 #include "VoucherAmount.h"
-#include "VoucherToolbar.h"
 #include "VoucherVoid.h"
 
 #include "backoffice/masterdata/TFM_BasicSet.h"
@@ -24,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -35,43 +33,18 @@ const QString OnAccount = QStringLiteral("GZ_JE");
 const QString Client = QStringLiteral("FClientNo");
 const QString True = QStringLiteral("True");
 
-QLineEdit *edit(const QString &name)
-{
-    auto *e = new QLineEdit;
-    e->setObjectName(name);
-    return e;
-}
-
 } // namespace
 
 OtherVoucherPage::OtherVoucherPage(OtherVoucherData &data, OtherVoucherKind kind, TFM_BasicSet &picker,
                                    FillCombo fillCombo, QWidget *parent)
-    : QWidget(parent)
+    : VoucherPageFrame(otherVoucherKind(kind).dataset.mid(4), otherVoucherKind(kind).name, parent) // QTShouRu, QTZhiChu
     , m_data(data)
     , m_kind(kind)
     , m_info(otherVoucherKind(kind))
     , m_picker(picker)
     , m_fillCombo(std::move(fillCombo))
 {
-    setObjectName(m_info.dataset.mid(4)); // QTShouRu, QTZhiChu
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(VoucherToolbar::build());
-    auto *title = new QLabel(m_info.name);
-    title->setObjectName(QStringLiteral("TitleLabel"));
-    layout->addWidget(title, 0, Qt::AlignHCenter);
-    layout->addWidget(buildHeader());
-    layout->addWidget(buildBody());
-    layout->addWidget(buildMemo());
-    layout->addStretch();
-    // The row's flag and key, hidden: the page's state follows them.
-    m_flag = edit(Flag);
-    m_flag->setReadOnly(true);
-    m_flag->hide();
-    m_id = edit(QStringLiteral("id"));
-    m_id->setReadOnly(true);
-    m_id->hide();
-    layout->addWidget(m_flag);
-    layout->addWidget(m_id);
+    finishFrame(buildHeader(), buildBody());
     connectActions();
     if (m_info.hasClient)
         m_picker.pickTargets().add(PickCallers::OtherIncome, PickKind::Client, this);
@@ -84,9 +57,8 @@ OtherVoucherPage::~OtherVoucherPage()
 
 QGroupBox *OtherVoucherPage::buildHeader()
 {
-    m_header = new QGroupBox;
-    m_header->setObjectName(QStringLiteral("HeaderGroup"));
-    auto *form = new QFormLayout(m_header);
+    QGroupBox *header = group(QStringLiteral("HeaderGroup"));
+    auto *form = static_cast<QFormLayout *>(header->layout());
     m_number = new QLabel;
     m_number->setObjectName(QStringLiteral("DH"));
     form->addRow(QStringLiteral("流 水 号："), m_number);
@@ -115,14 +87,13 @@ QGroupBox *OtherVoucherPage::buildHeader()
     m_period = edit(QStringLiteral("QiJian"));
     m_period->setReadOnly(true);
     form->addRow(QStringLiteral("期    间："), m_period);
-    return m_header;
+    return header;
 }
 
 QGroupBox *OtherVoucherPage::buildBody()
 {
-    m_body = new QGroupBox;
-    m_body->setObjectName(QStringLiteral("BodyGroup"));
-    auto *form = new QFormLayout(m_body);
+    QGroupBox *body = group(QStringLiteral("BodyGroup"));
+    auto *form = static_cast<QFormLayout *>(body->layout());
     m_amount = edit(Amount);
     m_cash = edit(Cash);
     m_onAccount = edit(OnAccount);
@@ -131,34 +102,11 @@ QGroupBox *OtherVoucherPage::buildBody()
     form->addRow(OtherVoucherSplit::OnAccountLabel + QStringLiteral("："), m_onAccount);
     for (QLineEdit *box : {m_amount, m_cash, m_onAccount})
         box->installEventFilter(this);
-    return m_body;
-}
-
-QGroupBox *OtherVoucherPage::buildMemo()
-{
-    m_memoGroup = new QGroupBox;
-    m_memoGroup->setObjectName(QStringLiteral("MemoGroup"));
-    auto *form = new QFormLayout(m_memoGroup);
-    m_memo = edit(QStringLiteral("FMemo"));
-    form->addRow(QStringLiteral("备    注："), m_memo);
-    return m_memoGroup;
-}
-
-void OtherVoucherPage::runSeam(const std::function<void()> &seam)
-{
-    if (seam)
-        seam();
+    return body;
 }
 
 void OtherVoucherPage::connectActions()
 {
-    VoucherToolbar::connect(this, {[this] { moveTo(false); }, [this] { moveTo(true); }, [this] { newVoucher(); },
-                                   [this] { voidVoucher(); }, [this] { auditVoucher(); }, [this] { printShown(); },
-                                   [this] { runSeam(openSettings); }, [this] { runSeam(closeWindow); },
-                                   [this] {
-                                       if (openPrintSettings)
-                                           openPrintSettings(m_info.name);
-                                   }});
     connect(findChild<QPushButton *>(QStringLiteral("TypeButton")), &QPushButton::clicked, this,
             [this] { guarded([this] { pickTypeBox(); }); });
     if (m_client) {
@@ -223,21 +171,6 @@ DataSet &OtherVoucherPage::vouchers() const
     return m_data.vouchers(m_kind);
 }
 
-bool OtherVoucherPage::hasRow() const
-{
-    return vouchers().isOpen() && vouchers().currentRow() >= 0;
-}
-
-bool OtherVoucherPage::isAudited() const
-{
-    return hasRow() && vouchers().flag(Flag);
-}
-
-bool OtherVoucherPage::isEditable() const
-{
-    return hasRow() && !isAudited() && !m_readOnly;
-}
-
 QString OtherVoucherPage::shownAmount() const
 {
     return m_amount->text().trimmed();
@@ -292,14 +225,6 @@ void OtherVoucherPage::showVoucher()
     m_id->setText(text(QStringLiteral("id")));
     m_showing = false;
     showAuditedState();
-}
-
-// An audited voucher, and any voucher a report opened to be read, cannot be changed.
-void OtherVoucherPage::showAuditedState()
-{
-    const bool locked = m_readOnly || m_flag->text() == True;
-    for (QGroupBox *group : {m_header, m_body, m_memoGroup})
-        group->setEnabled(!locked);
 }
 
 void OtherVoucherPage::writeField(const QString &field, const QVariant &value)

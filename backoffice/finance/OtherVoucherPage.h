@@ -4,7 +4,8 @@
 #include "backoffice/masterdata/PickCaller.h"
 #include "common/db/Lookups.h"
 
-#include <QWidget>
+#include "VoucherPageFrame.h"
+
 #include <functional>
 #include <optional>
 
@@ -13,7 +14,6 @@ class KeyedComboBox;
 class OtherVoucherData;
 class QComboBox;
 class QDateEdit;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class TFM_BasicSet;
@@ -24,7 +24,7 @@ class TFM_BasicSet;
 // leaving the amount box puts the whole amount into cash, leaving the cash box puts the rest on
 // account. Every amount box is read by the rule of VoucherAmount: what is no amount is refused as
 // the voucher is left, audited or printed, and stays in its box to be put right.
-class OtherVoucherPage : public QWidget, public PickTarget
+class OtherVoucherPage : public VoucherPageFrame, public PickTarget
 {
     Q_OBJECT
 public:
@@ -42,11 +42,6 @@ public:
     QString shownAmount() const;
     QString shownType() const;
 
-    // What the toolbar and the type "*" hand to the window around the page.
-    std::function<void()> print;
-    std::function<void()> openSettings;
-    std::function<void(const QString &voucherName)> openPrintSettings;
-    std::function<void()> closeWindow;
     // The income or expense type picker; the name chosen, if any.
     std::function<std::optional<QString>(bool income)> pickType;
 
@@ -58,17 +53,12 @@ protected:
 private:
     QGroupBox *buildHeader();
     QGroupBox *buildBody();
-    QGroupBox *buildMemo();
     void connectActions();
-    static void runSeam(const std::function<void()> &seam);
 
-    DataSet &vouchers() const;
-    bool hasRow() const;
-    bool isAudited() const;
-    bool isEditable() const;
+    DataSet &vouchers() const override;
+    QString voucherName() const override { return m_info.name; }
     void fillLists();
     void showVoucher();
-    void showAuditedState();
     void writeField(const QString &field, const QVariant &value);
     void writeAmount(const QString &field, const QString &text);
     QLineEdit *refusedAmountBox() const;
@@ -77,11 +67,11 @@ private:
     void leaveAmount();
     void leaveCash();
 
-    void moveTo(bool next);
-    void newVoucher();
-    void voidVoucher();
-    void auditVoucher();
-    void printShown();
+    void moveTo(bool next) override;
+    void newVoucher() override;
+    void voidVoucher() override;
+    void auditVoucher() override;
+    void printShown() override;
     void pickClientBox();
     void pickTypeBox();
 
@@ -90,12 +80,6 @@ private:
     const OtherVoucherKindInfo &m_info;
     TFM_BasicSet &m_picker;
     FillCombo m_fillCombo;
-    bool m_readOnly = false;
-    bool m_showing = false;
-
-    QGroupBox *m_header = nullptr;
-    QGroupBox *m_body = nullptr;
-    QGroupBox *m_memoGroup = nullptr;
     QLabel *m_number = nullptr;
     QDateEdit *m_date = nullptr;
     KeyedComboBox *m_client = nullptr; // income only
@@ -104,7 +88,4 @@ private:
     QLineEdit *m_amount = nullptr;
     QLineEdit *m_cash = nullptr;
     QLineEdit *m_onAccount = nullptr;
-    QLineEdit *m_memo = nullptr;
-    QLineEdit *m_flag = nullptr;
-    QLineEdit *m_id = nullptr;
 };

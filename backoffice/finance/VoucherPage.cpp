@@ -3,7 +3,6 @@
 #include "VoucherAmount.h"
 #include "VoucherAudit.h"
 #include "VoucherData.h"
-#include "VoucherToolbar.h"
 #include "VoucherVoid.h"
 
 #include "backoffice/masterdata/TFM_BasicSet.h"
@@ -25,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <optional>
 
 namespace {
@@ -35,42 +33,17 @@ const QString Amount = QStringLiteral("FJE");
 const QString Cash = QStringLiteral("现金");
 const QString True = QStringLiteral("True");
 
-QLineEdit *edit(const QString &name)
-{
-    auto *e = new QLineEdit;
-    e->setObjectName(name);
-    return e;
-}
-
 } // namespace
 
 VoucherPage::VoucherPage(VoucherData &data, VoucherKind kind, TFM_BasicSet &picker, FillCombo fillCombo, QWidget *parent)
-    : QWidget(parent)
+    : VoucherPageFrame(voucherKind(kind).dataset.mid(4), voucherKind(kind).name, parent) // YingShou, ShiShou, ...
     , m_data(data)
     , m_kind(kind)
     , m_info(voucherKind(kind))
     , m_picker(picker)
     , m_fillCombo(std::move(fillCombo))
 {
-    setObjectName(m_info.dataset.mid(4)); // the page is named after its dataset: YingShou, ShiShou, ...
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(VoucherToolbar::build());
-    auto *title = new QLabel(m_info.name);
-    title->setObjectName(QStringLiteral("TitleLabel"));
-    layout->addWidget(title, 0, Qt::AlignHCenter);
-    layout->addWidget(buildHeader());
-    layout->addWidget(buildBody());
-    layout->addWidget(buildMemo());
-    layout->addStretch();
-    // The row's flag and key, hidden: the page's state follows them.
-    m_flag = edit(Flag);
-    m_flag->setReadOnly(true);
-    m_flag->hide();
-    m_id = edit(QStringLiteral("id"));
-    m_id->setReadOnly(true);
-    m_id->hide();
-    layout->addWidget(m_flag);
-    layout->addWidget(m_id);
+    finishFrame(buildHeader(), buildBody());
     connectActions();
     m_picker.pickTargets().add(m_info.name, m_info.clients ? PickKind::Client : PickKind::Provider, this);
 }
@@ -82,9 +55,8 @@ VoucherPage::~VoucherPage()
 
 QGroupBox *VoucherPage::buildHeader()
 {
-    m_header = new QGroupBox;
-    m_header->setObjectName(QStringLiteral("HeaderGroup"));
-    auto *form = new QFormLayout(m_header);
+    QGroupBox *header = group(QStringLiteral("HeaderGroup"));
+    auto *form = static_cast<QFormLayout *>(header->layout());
     m_number = new QLabel;
     m_number->setObjectName(QStringLiteral("FDH"));
     form->addRow(QStringLiteral("流 水 号："), m_number);
@@ -103,14 +75,13 @@ QGroupBox *VoucherPage::buildHeader()
     m_period = edit(QStringLiteral("QiJian"));
     m_period->setReadOnly(true);
     form->addRow(QStringLiteral("期    间："), m_period);
-    return m_header;
+    return header;
 }
 
 QGroupBox *VoucherPage::buildBody()
 {
-    m_body = new QGroupBox;
-    m_body->setObjectName(QStringLiteral("BodyGroup"));
-    auto *form = new QFormLayout(m_body);
+    QGroupBox *body = group(QStringLiteral("BodyGroup"));
+    auto *form = static_cast<QFormLayout *>(body->layout());
     // Receipts and payments type their amount unbound: it reaches the row negated.
     m_amount = edit(m_info.settles ? QStringLiteral("AmountEdit") : Amount);
     m_amount->installEventFilter(this);
@@ -123,40 +94,13 @@ QGroupBox *VoucherPage::buildBody()
         m_tender->installEventFilter(this);
         form->addRow(m_info.tenderLabel, m_tender);
     }
-    return m_body;
-}
-
-QGroupBox *VoucherPage::buildMemo()
-{
-    m_memoGroup = new QGroupBox;
-    m_memoGroup->setObjectName(QStringLiteral("MemoGroup"));
-    auto *form = new QFormLayout(m_memoGroup);
-    m_memo = edit(QStringLiteral("FMemo"));
-    form->addRow(QStringLiteral("备    注："), m_memo);
-    return m_memoGroup;
-}
-
-void VoucherPage::runSeam(const std::function<void()> &seam)
-{
-    if (seam)
-        seam();
-}
-
-void VoucherPage::connectButton(const QString &name, std::function<void()> work)
-{
-    connect(findChild<QPushButton *>(name), &QPushButton::clicked, this, [work = std::move(work)] { guarded(work); });
+    return body;
 }
 
 void VoucherPage::connectActions()
 {
-    VoucherToolbar::connect(this, {[this] { moveTo(false); }, [this] { moveTo(true); }, [this] { newVoucher(); },
-                                   [this] { voidVoucher(); }, [this] { auditVoucher(); }, [this] { printShown(); },
-                                   [this] { runSeam(openSettings); }, [this] { runSeam(closeWindow); },
-                                   [this] {
-                                       if (openPrintSettings)
-                                           openPrintSettings(m_info.name);
-                                   }});
-    connectButton(QStringLiteral("PartnerButton"), [this] { pickPartner(); });
+    connect(findChild<QPushButton *>(QStringLiteral("PartnerButton")), &QPushButton::clicked, this,
+            [this] { guarded([this] { pickPartner(); }); });
 
     // The boxes bound to the row write into it as the clerk changes them.
     connect(m_partner, &QComboBox::activated, this,
@@ -214,16 +158,6 @@ DataSet &VoucherPage::vouchers() const
     return m_data.vouchers(m_kind);
 }
 
-bool VoucherPage::hasRow() const
-{
-    return vouchers().isOpen() && vouchers().currentRow() >= 0;
-}
-
-bool VoucherPage::isAudited() const
-{
-    return hasRow() && vouchers().flag(Flag);
-}
-
 QString VoucherPage::shownAmount() const
 {
     return m_amount->text().trimmed();
@@ -277,14 +211,6 @@ void VoucherPage::showTender(const QString &tender)
     m_tender->setPlaceholderText(tender);
 }
 
-// An audited voucher, and any voucher a report opened to be read, cannot be changed.
-void VoucherPage::showAuditedState()
-{
-    const bool locked = m_readOnly || m_flag->text() == True;
-    for (QGroupBox *group : {m_header, m_body, m_memoGroup})
-        group->setEnabled(!locked);
-}
-
 void VoucherPage::writeField(const QString &field, const QVariant &value)
 {
     if (m_showing || !hasRow() || isAudited() || m_readOnly)
@@ -292,11 +218,6 @@ void VoucherPage::writeField(const QString &field, const QVariant &value)
     if (vouchers().value(field) == value)
         return;
     vouchers().setValue(field, value);
-}
-
-bool VoucherPage::isEditable() const
-{
-    return hasRow() && !isAudited() && !m_readOnly;
 }
 
 // The amount box of a voucher being entered holds an amount, or nothing; otherwise the clerk is

@@ -1,0 +1,95 @@
+#include "VoucherPageFrame.h"
+
+#include "VoucherToolbar.h"
+
+#include "common/db/DataSet.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+VoucherPageFrame::VoucherPageFrame(const QString &name, const QString &title, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(name);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(VoucherToolbar::build());
+    auto *label = new QLabel(title);
+    label->setObjectName(QStringLiteral("TitleLabel"));
+    layout->addWidget(label, 0, Qt::AlignHCenter);
+}
+
+QGroupBox *VoucherPageFrame::group(const QString &name)
+{
+    auto *box = new QGroupBox;
+    box->setObjectName(name);
+    new QFormLayout(box);
+    return box;
+}
+
+QLineEdit *VoucherPageFrame::edit(const QString &name)
+{
+    auto *e = new QLineEdit;
+    e->setObjectName(name);
+    return e;
+}
+
+void VoucherPageFrame::runSeam(const std::function<void()> &seam)
+{
+    if (seam)
+        seam();
+}
+
+void VoucherPageFrame::finishFrame(QGroupBox *header, QGroupBox *body)
+{
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    m_header = header;
+    m_body = body;
+    m_memoGroup = group(QStringLiteral("MemoGroup"));
+    m_memo = edit(QStringLiteral("FMemo"));
+    static_cast<QFormLayout *>(m_memoGroup->layout())->addRow(QStringLiteral("备    注："), m_memo);
+    layout->addWidget(m_header);
+    layout->addWidget(m_body);
+    layout->addWidget(m_memoGroup);
+    layout->addStretch();
+    // The row's flag and key, hidden: the page's state follows them.
+    m_flag = edit(QStringLiteral("isFlag"));
+    m_id = edit(QStringLiteral("id"));
+    for (QLineEdit *hidden : {m_flag, m_id}) {
+        hidden->setReadOnly(true);
+        hidden->hide();
+        layout->addWidget(hidden);
+    }
+    VoucherToolbar::connect(this, {[this] { moveTo(false); }, [this] { moveTo(true); }, [this] { newVoucher(); },
+                                   [this] { voidVoucher(); }, [this] { auditVoucher(); }, [this] { printShown(); },
+                                   [this] { runSeam(openSettings); }, [this] { runSeam(closeWindow); },
+                                   [this] {
+                                       if (openPrintSettings)
+                                           openPrintSettings(voucherName());
+                                   }});
+}
+
+bool VoucherPageFrame::hasRow() const
+{
+    return vouchers().isOpen() && vouchers().currentRow() >= 0;
+}
+
+bool VoucherPageFrame::isAudited() const
+{
+    return hasRow() && vouchers().flag(QStringLiteral("isFlag"));
+}
+
+bool VoucherPageFrame::isEditable() const
+{
+    return hasRow() && !isAudited() && !m_readOnly;
+}
+
+// An audited voucher, and any voucher a report opened to be read, cannot be changed.
+void VoucherPageFrame::showAuditedState()
+{
+    const bool locked = m_readOnly || m_flag->text() == QStringLiteral("True");
+    for (QGroupBox *box : {m_header, m_body, m_memoGroup})
+        box->setEnabled(!locked);
+}
