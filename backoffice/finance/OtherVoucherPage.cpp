@@ -11,14 +11,12 @@
 #include "common/db/SqlDates.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/KeyedComboBox.h"
-#include "common/ui/NamedButton.h"
 #include "common/ui/Prompt.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,49 +55,31 @@ OtherVoucherPage::~OtherVoucherPage()
 
 QGroupBox *OtherVoucherPage::buildHeader()
 {
-    QGroupBox *header = group(QStringLiteral("HeaderGroup"));
-    auto *form = static_cast<QFormLayout *>(header->layout());
-    m_number = new QLabel;
-    m_number->setObjectName(QStringLiteral("DH"));
-    form->addRow(QStringLiteral("流 水 号："), m_number);
-    m_date = new QDateEdit;
-    m_date->setObjectName(QStringLiteral("FDate"));
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    form->addRow(QStringLiteral("日  期："), m_date);
+    QGroupBox *header = headerGroup(QStringLiteral("DH"));
     if (m_info.hasClient) {
         m_client = new KeyedComboBox;
         m_client->setObjectName(Client);
         m_client->installEventFilter(this);
-        auto *row = new QHBoxLayout;
-        row->addWidget(m_client, 1);
-        row->addWidget(namedButton(QStringLiteral("ClientButton"), QStringLiteral("*")));
-        form->addRow(QStringLiteral("客户名称："), row);
+        addPickerRow(form(header), QStringLiteral("客户名称："), m_client, QStringLiteral("ClientButton"));
     }
     // Only its list: a type typed freely would be one the type list does not know.
     m_type = new QComboBox;
     m_type->setObjectName(m_info.typeColumn);
     m_type->installEventFilter(this);
-    auto *typeRow = new QHBoxLayout;
-    typeRow->addWidget(m_type, 1);
-    typeRow->addWidget(namedButton(QStringLiteral("TypeButton"), QStringLiteral("*")));
-    form->addRow(m_info.typeLabel, typeRow);
-    m_period = edit(QStringLiteral("QiJian"));
-    m_period->setReadOnly(true);
-    form->addRow(QStringLiteral("期    间："), m_period);
+    addPickerRow(form(header), m_info.typeLabel, m_type, QStringLiteral("TypeButton"));
+    addPeriod(form(header));
     return header;
 }
 
 QGroupBox *OtherVoucherPage::buildBody()
 {
     QGroupBox *body = group(QStringLiteral("BodyGroup"));
-    auto *form = static_cast<QFormLayout *>(body->layout());
     m_amount = edit(Amount);
     m_cash = edit(Cash);
     m_onAccount = edit(OnAccount);
-    form->addRow(m_info.amountLabel, m_amount);
-    form->addRow(OtherVoucherSplit::CashLabel + QStringLiteral("："), m_cash);
-    form->addRow(OtherVoucherSplit::OnAccountLabel + QStringLiteral("："), m_onAccount);
+    form(body)->addRow(m_info.amountLabel, m_amount);
+    form(body)->addRow(OtherVoucherSplit::CashLabel + QStringLiteral("："), m_cash);
+    form(body)->addRow(OtherVoucherSplit::OnAccountLabel + QStringLiteral("："), m_onAccount);
     for (QLineEdit *box : {m_amount, m_cash, m_onAccount})
         box->installEventFilter(this);
     return body;

@@ -80,11 +80,8 @@ private:
     const OtherVoucherKindInfo &m_info;
     TFM_BasicSet &m_picker;
     FillCombo m_fillCombo;
-    QLabel *m_number = nullptr;
-    QDateEdit *m_date = nullptr;
     KeyedComboBox *m_client = nullptr; // income only
     QComboBox *m_type = nullptr;
-    QLineEdit *m_period = nullptr;
     QLineEdit *m_amount = nullptr;
     QLineEdit *m_cash = nullptr;
     QLineEdit *m_onAccount = nullptr;

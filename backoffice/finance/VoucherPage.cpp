@@ -12,14 +12,12 @@
 #include "common/text/Decimal.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/KeyedComboBox.h"
-#include "common/ui/NamedButton.h"
 #include "common/ui/Prompt.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,44 +53,29 @@ VoucherPage::~VoucherPage()
 
 QGroupBox *VoucherPage::buildHeader()
 {
-    QGroupBox *header = group(QStringLiteral("HeaderGroup"));
-    auto *form = static_cast<QFormLayout *>(header->layout());
-    m_number = new QLabel;
-    m_number->setObjectName(QStringLiteral("FDH"));
-    form->addRow(QStringLiteral("流 水 号："), m_number);
-    m_date = new QDateEdit;
-    m_date->setObjectName(QStringLiteral("FDate"));
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    form->addRow(QStringLiteral("日  期："), m_date);
+    QGroupBox *header = headerGroup(QStringLiteral("FDH"));
     m_partner = new KeyedComboBox;
     m_partner->setObjectName(m_info.partnerColumn);
     m_partner->installEventFilter(this);
-    auto *partnerRow = new QHBoxLayout;
-    partnerRow->addWidget(m_partner, 1);
-    partnerRow->addWidget(namedButton(QStringLiteral("PartnerButton"), QStringLiteral("*")));
-    form->addRow(m_info.partnerLabel, partnerRow);
-    m_period = edit(QStringLiteral("QiJian"));
-    m_period->setReadOnly(true);
-    form->addRow(QStringLiteral("期    间："), m_period);
+    addPickerRow(form(header), m_info.partnerLabel, m_partner, QStringLiteral("PartnerButton"));
+    addPeriod(form(header));
     return header;
 }
 
 QGroupBox *VoucherPage::buildBody()
 {
     QGroupBox *body = group(QStringLiteral("BodyGroup"));
-    auto *form = static_cast<QFormLayout *>(body->layout());
     // Receipts and payments type their amount unbound: it reaches the row negated.
     m_amount = edit(m_info.settles ? QStringLiteral("AmountEdit") : Amount);
     m_amount->installEventFilter(this);
-    form->addRow(m_info.amountLabel, m_amount);
+    form(body)->addRow(m_info.amountLabel, m_amount);
     if (m_info.settles) {
         // Only its list: a tender typed freely would be a ledger group nothing else knows.
         m_tender = new QComboBox;
         m_tender->setObjectName(QStringLiteral("FGroup"));
         m_tender->addItem(Cash);
         m_tender->installEventFilter(this);
-        form->addRow(m_info.tenderLabel, m_tender);
+        form(body)->addRow(m_info.tenderLabel, m_tender);
     }
     return body;
 }

@@ -75,10 +75,7 @@ private:
     const VoucherKindInfo &m_info;
     TFM_BasicSet &m_picker;
     FillCombo m_fillCombo;
-    QLabel *m_number = nullptr;
-    QDateEdit *m_date = nullptr;
     KeyedComboBox *m_partner = nullptr;
-    QLineEdit *m_period = nullptr;
     QLineEdit *m_amount = nullptr;
     QComboBox *m_tender = nullptr;
 };

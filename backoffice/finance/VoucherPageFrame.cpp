@@ -3,8 +3,11 @@
 #include "VoucherToolbar.h"
 
 #include "common/db/DataSet.h"
+#include "common/ui/NamedButton.h"
 
+#include <QDateEdit>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +32,40 @@ QGroupBox *VoucherPageFrame::group(const QString &name)
     return box;
 }
 
+QFormLayout *VoucherPageFrame::form(QGroupBox *group)
+{
+    return static_cast<QFormLayout *>(group->layout());
+}
+
+QGroupBox *VoucherPageFrame::headerGroup(const QString &numberField)
+{
+    QGroupBox *header = group(QStringLiteral("HeaderGroup"));
+    m_number = new QLabel;
+    m_number->setObjectName(numberField);
+    form(header)->addRow(QStringLiteral("流 水 号："), m_number);
+    m_date = new QDateEdit;
+    m_date->setObjectName(QStringLiteral("FDate"));
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    form(header)->addRow(QStringLiteral("日  期："), m_date);
+    return header;
+}
+
+void VoucherPageFrame::addPeriod(QFormLayout *form)
+{
+    m_period = edit(QStringLiteral("QiJian"));
+    m_period->setReadOnly(true);
+    form->addRow(QStringLiteral("期    间："), m_period);
+}
+
+void VoucherPageFrame::addPickerRow(QFormLayout *form, const QString &label, QWidget *box, const QString &buttonName)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(box, 1);
+    row->addWidget(namedButton(buttonName, QStringLiteral("*")));
+    form->addRow(label, row);
+}
+
 QLineEdit *VoucherPageFrame::edit(const QString &name)
 {
     auto *e = new QLineEdit;
@@ -49,7 +86,7 @@ void VoucherPageFrame::finishFrame(QGroupBox *header, QGroupBox *body)
     m_body = body;
     m_memoGroup = group(QStringLiteral("MemoGroup"));
     m_memo = edit(QStringLiteral("FMemo"));
-    static_cast<QFormLayout *>(m_memoGroup->layout())->addRow(QStringLiteral("备    注："), m_memo);
+    form(m_memoGroup)->addRow(QStringLiteral("备    注："), m_memo);
     layout->addWidget(m_header);
     layout->addWidget(m_body);
     layout->addWidget(m_memoGroup);

@@ -4,7 +4,10 @@
 #include <functional>
 
 class DataSet;
+class QDateEdit;
+class QFormLayout;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 
 // What every page of the finance window has around its own boxes: the toolbar with its ">" menu,
@@ -29,6 +32,13 @@ protected:
     // connected to the page's steps, each click under the error guard.
     void finishFrame(QGroupBox *header, QGroupBox *body);
     static QGroupBox *group(const QString &name);
+    static QFormLayout *form(QGroupBox *group);
+    // The header group with its first rows, the number (shown in a label named `numberField`) and
+    // the date; the page adds its own rows and then the period's (addPeriod).
+    QGroupBox *headerGroup(const QString &numberField);
+    void addPeriod(QFormLayout *form);
+    // A row's box with its "*" picker button beside it.
+    static void addPickerRow(QFormLayout *form, const QString &label, QWidget *box, const QString &buttonName);
     static QLineEdit *edit(const QString &name);
     static void runSeam(const std::function<void()> &seam);
 
@@ -47,6 +57,9 @@ protected:
 
     bool m_readOnly = false;
     bool m_showing = false;
+    QLabel *m_number = nullptr;
+    QDateEdit *m_date = nullptr;
+    QLineEdit *m_period = nullptr;
     QGroupBox *m_header = nullptr;
     QGroupBox *m_body = nullptr;
     QGroupBox *m_memoGroup = nullptr;
