@@ -98,12 +98,6 @@ void OtherVoucherPage::connectActions()
     connect(m_type, &QComboBox::activated, this, [this](int index) {
         guarded([this, index] { writeField(m_info.typeColumn, m_type->itemText(index)); });
     });
-    connect(m_date, &QDateEdit::dateChanged, this, [this](QDate date) {
-        if (!m_showing)
-            guarded([this, date] { writeField(QStringLiteral("FDate"), date); });
-    });
-    connect(m_memo, &QLineEdit::textEdited, this,
-            [this](const QString &text) { guarded([this, text] { writeField(QStringLiteral("FMemo"), text); }); });
     const std::pair<QLineEdit *, QString> amounts[] = {{m_amount, Amount}, {m_cash, Cash}, {m_onAccount, OnAccount}};
     for (const auto &[box, field] : amounts)
         connect(box, &QLineEdit::textEdited, this, [this, field](const QString &text) {
@@ -205,15 +199,6 @@ void OtherVoucherPage::showVoucher()
     m_id->setText(text(QStringLiteral("id")));
     m_showing = false;
     showAuditedState();
-}
-
-void OtherVoucherPage::writeField(const QString &field, const QVariant &value)
-{
-    if (m_showing || !isEditable())
-        return;
-    if (vouchers().value(field) == value)
-        return;
-    vouchers().setValue(field, value);
 }
 
 // What is no amount yet stays in the box only; leaving or auditing the voucher refuses it.

@@ -59,7 +59,6 @@ private:
     QString voucherName() const override { return m_info.name; }
     void fillLists();
     void showVoucher();
-    void writeField(const QString &field, const QVariant &value);
     void writeAmount(const QString &field, const QString &text);
     QLineEdit *refusedAmountBox() const;
     bool refusesTypedAmounts();

@@ -88,12 +88,6 @@ void VoucherPage::connectActions()
     // The boxes bound to the row write into it as the clerk changes them.
     connect(m_partner, &QComboBox::activated, this,
             [this] { guarded([this] { writeField(m_info.partnerColumn, m_partner->currentKey()); }); });
-    connect(m_date, &QDateEdit::dateChanged, this, [this](QDate date) {
-        if (!m_showing)
-            guarded([this, date] { writeField(QStringLiteral("FDate"), date); });
-    });
-    connect(m_memo, &QLineEdit::textEdited, this,
-            [this](const QString &text) { guarded([this, text] { writeField(QStringLiteral("FMemo"), text); }); });
     if (m_tender)
         connect(m_tender, &QComboBox::activated, this, [this](int index) {
             guarded([this, index] { writeField(QStringLiteral("FGroup"), m_tender->itemText(index)); });
@@ -192,15 +186,6 @@ void VoucherPage::showTender(const QString &tender)
 {
     m_tender->setCurrentIndex(m_tender->findText(tender));
     m_tender->setPlaceholderText(tender);
-}
-
-void VoucherPage::writeField(const QString &field, const QVariant &value)
-{
-    if (m_showing || !hasRow() || isAudited() || m_readOnly)
-        return;
-    if (vouchers().value(field) == value)
-        return;
-    vouchers().setValue(field, value);
 }
 
 // The amount box of a voucher being entered holds an amount, or nothing; otherwise the clerk is

@@ -58,7 +58,6 @@ private:
     void fillPartners();
     void showVoucher();
     void showTender(const QString &tender);
-    void writeField(const QString &field, const QVariant &value);
     bool refusesTypedAmount() const;
     bool takeTypedAmount();
 

@@ -3,6 +3,7 @@
 #include "VoucherToolbar.h"
 
 #include "common/db/DataSet.h"
+#include "common/ui/ErrorGuard.h"
 #include "common/ui/NamedButton.h"
 
 #include <QDateEdit>
@@ -99,6 +100,12 @@ void VoucherPageFrame::finishFrame(QGroupBox *header, QGroupBox *body)
         hidden->hide();
         layout->addWidget(hidden);
     }
+    connect(m_date, &QDateEdit::dateChanged, this, [this](QDate date) {
+        if (!m_showing)
+            guarded([this, date] { writeField(QStringLiteral("FDate"), date); });
+    });
+    connect(m_memo, &QLineEdit::textEdited, this,
+            [this](const QString &text) { guarded([this, text] { writeField(QStringLiteral("FMemo"), text); }); });
     VoucherToolbar::connect(this, {[this] { moveTo(false); }, [this] { moveTo(true); }, [this] { newVoucher(); },
                                    [this] { voidVoucher(); }, [this] { auditVoucher(); }, [this] { printShown(); },
                                    [this] { runSeam(openSettings); }, [this] { runSeam(closeWindow); },
@@ -129,4 +136,13 @@ void VoucherPageFrame::showAuditedState()
     const bool locked = m_readOnly || m_flag->text() == QStringLiteral("True");
     for (QGroupBox *box : {m_header, m_body, m_memoGroup})
         box->setEnabled(!locked);
+}
+
+void VoucherPageFrame::writeField(const QString &field, const QVariant &value)
+{
+    if (m_showing || !isEditable())
+        return;
+    if (vouchers().value(field) == value)
+        return;
+    vouchers().setValue(field, value);
 }

@@ -54,6 +54,9 @@ protected:
     bool isAudited() const;
     bool isEditable() const;
     void showAuditedState();
+    // The boxes bound to the row write into it as the clerk changes them, while a voucher is being
+    // entered (not while the page shows one).
+    void writeField(const QString &field, const QVariant &value);
 
     bool m_readOnly = false;
     bool m_showing = false;
