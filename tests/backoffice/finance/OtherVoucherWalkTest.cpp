@@ -256,13 +256,33 @@ TEST_P(OtherVoucherWalkTest, TheExpenseMenuPrintsAndOpensItsPrintSettings)
     for (const RecordingOutput::Job &job : output.jobs) {
         const QString printed = QString(job.text).remove(QRegularExpression(QStringLiteral("\\s+")));
         for (const QString &expected : {QStringLiteral("东方商行"), QStringLiteral("费用支出单"), QStringLiteral("QZ-101-20100800001"),
-                                        QStringLiteral("支出类型：水电"), QStringLiteral("贰拾圆整"), QStringLiteral("¥20"),
+                                        QStringLiteral("支出类型：水电"), QStringLiteral("现金结算：20.00"),
+                                        QStringLiteral("贰拾圆整"), QStringLiteral("¥20"),
                                         QStringLiteral("会计甲")})
             EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << "\n" << printed.toStdString();
     }
     // The clerk lacks the print-settings right: the main window's action refuses it.
     EXPECT_EQ(prompt.texts(), QStringList{"您无此模块操作权限！"});
     EXPECT_EQ(backOffice->main().session().PrintModName, "费用支出单");
+}
+
+// An income prints its client and its type beside the amount.
+TEST_P(OtherVoucherWalkTest, AnIncomePrintsItsClientAndType)
+{
+    ASSERT_TRUE(QDir(database().programDir()).mkpath(QStringLiteral("report")));
+    ASSERT_TRUE(QFile::copy(QDir(QStringLiteral(VANTORY_REPORT_DIR)).filePath(QStringLiteral("其它收入单.vrt")),
+                            QDir(database().programDir()).filePath(QStringLiteral("report/其它收入单.vrt"))));
+    Sql::exec(db(), "update PrinterSet set Printer='仓库打印机', P_MoShi='直接打印', PCount='1' where MName=?",
+              {QStringLiteral("其它收入单")});
+    RecordingOutput output;
+    backOffice->finance().setReportOutput(&output);
+    runAction("A_CW_QTShouRu", [&](QDialog &window) { click(window, "PrintButton"); });
+    ASSERT_EQ(output.jobs.size(), 1);
+    const QString printed = QString(output.jobs.first().text).remove(QRegularExpression(QStringLiteral("\\s+")));
+    for (const QString &expected : {QStringLiteral("其它收入单"), QStringLiteral("QS-101-20100800001"), QStringLiteral("华联超市"),
+                                    QStringLiteral("收入类型：房租"), QStringLiteral("现金结算：30.00"), QStringLiteral("叁拾圆整"),
+                                    QStringLiteral("¥30"), QStringLiteral("七月")})
+        EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << "\n" << printed.toStdString();
 }
 
 INSTANTIATE_DB_TEST_SUITE(OtherVoucherWalkTest);
@@ -286,9 +306,15 @@ TEST_P(IncomeClerkTest, AnExpenseOutsideTheRightsIsNotOpened)
     EXPECT_FALSE(backOffice->main().runAction("A_CW_QTZhiChu"));
     EXPECT_EQ(prompt.texts(), (QStringList{"您无此模块操作权限！", "您无此模块操作权限！"}));
     EXPECT_EQ(backOffice->main().session().DrillDownMode, "");
+    // 系统设置 runs the main window's settings action, so its right is tested too.
+    prompt.messages.clear();
     bool shown = false;
-    EXPECT_TRUE(runAction("A_CW_QTShouRu", [&](QDialog &) { shown = true; }));
+    EXPECT_TRUE(runAction("A_CW_QTShouRu", [&](QDialog &window) {
+        shown = true;
+        click(window, "SettingsButton");
+    }));
     EXPECT_TRUE(shown);
+    EXPECT_EQ(prompt.texts(), QStringList{"您无此模块操作权限！"});
 }
 
 INSTANTIATE_DB_TEST_SUITE(IncomeClerkTest);
