@@ -6,6 +6,7 @@
 #include "backoffice/core/TFM_Login.h"
 #include "backoffice/documents/DocumentWindows.h"
 #include "backoffice/finance/FinanceWindows.h"
+#include "backoffice/finance/OtherVoucherWindows.h"
 #include "backoffice/masterdata/MasterDataWindows.h"
 #include "backoffice/promotions/PromotionWindows.h"
 #include "backoffice/reports/ReportWindows.h"
@@ -68,6 +69,12 @@ void BackOffice::createWindows()
     });
     m_reportRun->drillDown().setPrepare(QStringLiteral("JF"), [this](const DrillDownKind &, const QString &number) {
         m_cards->loadPoints(number);
+    });
+    m_reportRun->drillDown().setPrepare(QStringLiteral("QS"), [this](const DrillDownKind &, const QString &number) {
+        m_finance->otherVouchers().loadReadOnly(OtherVoucherKind::Income, number);
+    });
+    m_reportRun->drillDown().setPrepare(QStringLiteral("QZ"), [this](const DrillDownKind &, const QString &number) {
+        m_finance->otherVouchers().loadReadOnly(OtherVoucherKind::Expense, number);
     });
     applyScreenSettings();
 }

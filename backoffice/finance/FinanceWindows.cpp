@@ -1,5 +1,6 @@
 #include "FinanceWindows.h"
 
+#include "OtherVoucherWindows.h"
 #include "TFM_CaiWu.h"
 #include "TFM_SFKuan.h"
 #include "TFM_ZhangWu_Init.h"
@@ -37,6 +38,7 @@ FinanceWindows::FinanceWindows(ShellContext shell, TFM_BasicSet &partnerPicker, 
     registerActions();
     registerPaymentList();
     registerOpeningBalances();
+    registerOtherVouchers(partnerPicker, openSettings, openPrintSettings);
 }
 
 // The window goes before its datasets and the picker it registered with, not with the main window.
@@ -130,4 +132,12 @@ bool FinanceWindows::openVoucherReadOnly(const QString &number)
         return false;
     const std::optional<VoucherKind> kind = voucherKindOf(number, group.toString());
     return kind && openVoucherReadOnly(*kind, number);
+}
+
+void FinanceWindows::registerOtherVouchers(TFM_BasicSet &clientPicker, const std::function<void(int tab)> &openSettings,
+                                           const std::function<void(const QString &voucherName)> &openPrintSettings)
+{
+    m_otherVouchers = std::make_unique<OtherVoucherWindows>(
+        m_shell, *m_window, clientPicker,
+        OtherVoucherWindows::Seams{openSettings, openPrintSettings, [this] { return m_output; }});
 }

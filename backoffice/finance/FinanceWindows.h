@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class OtherVoucherWindows;
 class ReportOutput;
 class TFM_BasicSet;
 class TFM_CaiWu;
@@ -36,6 +37,9 @@ public:
     // payments, the stored row's FGroup tells which. False for a number no voucher has.
     bool openVoucherReadOnly(const QString &number);
 
+    // Other income and expenses, pages 4 and 5 of the voucher window.
+    OtherVoucherWindows &otherVouchers() { return *m_otherVouchers; }
+
     // Where prints go instead of the system's printers (tests); not owned.
     void setReportOutput(ReportOutput *output) { m_output = output; }
 
@@ -46,6 +50,8 @@ private:
     void registerActions();
     void registerPaymentList();
     void registerOpeningBalances();
+    void registerOtherVouchers(TFM_BasicSet &clientPicker, const std::function<void(int tab)> &openSettings,
+                               const std::function<void(const QString &voucherName)> &openPrintSettings);
 
     ShellContext m_shell;
     std::unique_ptr<VoucherData> m_data;
@@ -53,4 +59,5 @@ private:
     ReportOutput *m_output = nullptr;
     std::unique_ptr<TFM_SFKuan> m_payments; // 按单据付款单
     TFM_ZhangWu_Init *m_opening = nullptr;
+    std::unique_ptr<OtherVoucherWindows> m_otherVouchers;
 };

@@ -46,6 +46,19 @@ void TFM_CaiWu::prepare(VoucherKind kind)
     m_book->setCurrentIndex(int(kind));
 }
 
+int TFM_CaiWu::addPage(QWidget *page, const QString &name, std::function<void(bool readOnly)> show)
+{
+    const int index = m_book->addTab(page, name);
+    m_otherPages[index] = std::move(show);
+    return index;
+}
+
+void TFM_CaiWu::preparePage(int index, const QString &caption)
+{
+    setWindowTitle(caption);
+    m_book->setCurrentIndex(index);
+}
+
 void TFM_CaiWu::prepareReadOnly(VoucherKind kind, const QString &number)
 {
     m_session.DrillDownMode = Session::DrillDown;
@@ -67,6 +80,10 @@ void TFM_CaiWu::showEvent(QShowEvent *event)
 
 void TFM_CaiWu::BookChange()
 {
+    if (const auto other = m_otherPages.find(m_book->currentIndex()); other != m_otherPages.end()) {
+        other->second(isDrillDown());
+        return;
+    }
     VoucherPage &page = currentPage();
     const bool readOnly = isDrillDown();
     if (readOnly)

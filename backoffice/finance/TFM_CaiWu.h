@@ -5,6 +5,8 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
+#include <map>
 
 class QTabWidget;
 class TFM_BasicSet;
@@ -26,6 +28,10 @@ public:
 
     // What an action does before the window shows: the page and the caption.
     void prepare(VoucherKind kind);
+    // A page of vouchers of another kind, after the ledger vouchers' pages; `show` sets it up as
+    // the window shows, read-only in "调阅" mode. Returns its index.
+    int addPage(QWidget *page, const QString &name, std::function<void(bool readOnly)> show);
+    void preparePage(int index, const QString &caption);
     // The vouchers of a number, to be shown read-only when the window next shows.
     void prepareReadOnly(VoucherKind kind, const QString &number);
     // Forgets a read-only opening that never showed (its action was refused).
@@ -48,4 +54,5 @@ private:
     QTabWidget *m_book;
     std::array<VoucherPage *, VoucherKindCount> m_pages{};
     QString m_readOnlyNumber;
+    std::map<int, std::function<void(bool readOnly)>> m_otherPages;
 };

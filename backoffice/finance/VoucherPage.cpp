@@ -12,20 +12,16 @@
 #include "common/text/Decimal.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/KeyedComboBox.h"
-#include "common/ui/NamedButton.h"
 #include "common/ui/Prompt.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <optional>
 
 namespace {
@@ -35,42 +31,17 @@ const QString Amount = QStringLiteral("FJE");
 const QString Cash = QStringLiteral("现金");
 const QString True = QStringLiteral("True");
 
-QLineEdit *edit(const QString &name)
-{
-    auto *e = new QLineEdit;
-    e->setObjectName(name);
-    return e;
-}
-
 } // namespace
 
 VoucherPage::VoucherPage(VoucherData &data, VoucherKind kind, TFM_BasicSet &picker, FillCombo fillCombo, QWidget *parent)
-    : QWidget(parent)
+    : VoucherPageFrame(voucherKind(kind).dataset.mid(4), voucherKind(kind).name, parent) // YingShou, ShiShou, ...
     , m_data(data)
     , m_kind(kind)
     , m_info(voucherKind(kind))
     , m_picker(picker)
     , m_fillCombo(std::move(fillCombo))
 {
-    setObjectName(m_info.dataset.mid(4)); // the page is named after its dataset: YingShou, ShiShou, ...
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(buildToolbar());
-    auto *title = new QLabel(m_info.name);
-    title->setObjectName(QStringLiteral("TitleLabel"));
-    layout->addWidget(title, 0, Qt::AlignHCenter);
-    layout->addWidget(buildHeader());
-    layout->addWidget(buildBody());
-    layout->addWidget(buildMemo());
-    layout->addStretch();
-    // The row's flag and key, hidden: the page's state follows them.
-    m_flag = edit(Flag);
-    m_flag->setReadOnly(true);
-    m_flag->hide();
-    m_id = edit(QStringLiteral("id"));
-    m_id->setReadOnly(true);
-    m_id->hide();
-    layout->addWidget(m_flag);
-    layout->addWidget(m_id);
+    finishFrame(buildHeader(), buildBody());
     connectActions();
     m_picker.pickTargets().add(m_info.name, m_info.clients ? PickKind::Client : PickKind::Provider, this);
 }
@@ -80,127 +51,43 @@ VoucherPage::~VoucherPage()
     m_picker.pickTargets().remove(this);
 }
 
-QWidget *VoucherPage::buildToolbar()
-{
-    auto *bar = new QWidget;
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    const std::pair<QString, QString> buttons[] = {
-        {QStringLiteral("PriorButton"), QStringLiteral("上一张")},   {QStringLiteral("NextButton"), QStringLiteral("下一张")},
-        {QStringLiteral("NewButton"), QStringLiteral("新 单")},      {QStringLiteral("VoidButton"), QStringLiteral("作 废")},
-        {QStringLiteral("AuditButton"), QStringLiteral("审 核")},    {QStringLiteral("PrintButton"), QStringLiteral("打 印")},
-        {QStringLiteral("SettingsButton"), QStringLiteral("系统设置")}, {QStringLiteral("CloseButton"), QStringLiteral("关  闭")},
-        {QStringLiteral("MenuButton"), QStringLiteral(">")}};
-    for (const auto &[name, text] : buttons)
-        row->addWidget(namedButton(name, text));
-    row->addStretch();
-    return bar;
-}
-
 QGroupBox *VoucherPage::buildHeader()
 {
-    m_header = new QGroupBox;
-    m_header->setObjectName(QStringLiteral("HeaderGroup"));
-    auto *form = new QFormLayout(m_header);
-    m_number = new QLabel;
-    m_number->setObjectName(QStringLiteral("FDH"));
-    form->addRow(QStringLiteral("流 水 号："), m_number);
-    m_date = new QDateEdit;
-    m_date->setObjectName(QStringLiteral("FDate"));
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    form->addRow(QStringLiteral("日  期："), m_date);
+    QGroupBox *header = headerGroup(QStringLiteral("FDH"));
     m_partner = new KeyedComboBox;
     m_partner->setObjectName(m_info.partnerColumn);
     m_partner->installEventFilter(this);
-    auto *partnerRow = new QHBoxLayout;
-    partnerRow->addWidget(m_partner, 1);
-    partnerRow->addWidget(namedButton(QStringLiteral("PartnerButton"), QStringLiteral("*")));
-    form->addRow(m_info.partnerLabel, partnerRow);
-    m_period = edit(QStringLiteral("QiJian"));
-    m_period->setReadOnly(true);
-    form->addRow(QStringLiteral("期    间："), m_period);
-    return m_header;
+    addPickerRow(form(header), m_info.partnerLabel, m_partner, QStringLiteral("PartnerButton"));
+    addPeriod(form(header));
+    return header;
 }
 
 QGroupBox *VoucherPage::buildBody()
 {
-    m_body = new QGroupBox;
-    m_body->setObjectName(QStringLiteral("BodyGroup"));
-    auto *form = new QFormLayout(m_body);
+    QGroupBox *body = group(QStringLiteral("BodyGroup"));
     // Receipts and payments type their amount unbound: it reaches the row negated.
     m_amount = edit(m_info.settles ? QStringLiteral("AmountEdit") : Amount);
     m_amount->installEventFilter(this);
-    form->addRow(m_info.amountLabel, m_amount);
+    form(body)->addRow(m_info.amountLabel, m_amount);
     if (m_info.settles) {
         // Only its list: a tender typed freely would be a ledger group nothing else knows.
         m_tender = new QComboBox;
         m_tender->setObjectName(QStringLiteral("FGroup"));
         m_tender->addItem(Cash);
         m_tender->installEventFilter(this);
-        form->addRow(m_info.tenderLabel, m_tender);
+        form(body)->addRow(m_info.tenderLabel, m_tender);
     }
-    return m_body;
-}
-
-QGroupBox *VoucherPage::buildMemo()
-{
-    m_memoGroup = new QGroupBox;
-    m_memoGroup->setObjectName(QStringLiteral("MemoGroup"));
-    auto *form = new QFormLayout(m_memoGroup);
-    m_memo = edit(QStringLiteral("FMemo"));
-    form->addRow(QStringLiteral("备    注："), m_memo);
-    return m_memoGroup;
-}
-
-void VoucherPage::runSeam(const std::function<void()> &seam)
-{
-    if (seam)
-        seam();
-}
-
-void VoucherPage::connectButton(const QString &name, std::function<void()> work)
-{
-    connect(findChild<QPushButton *>(name), &QPushButton::clicked, this, [work = std::move(work)] { guarded(work); });
+    return body;
 }
 
 void VoucherPage::connectActions()
 {
-    const std::pair<const char *, std::function<void()>> buttons[] = {
-        {"PriorButton", [this] { moveTo(false); }},
-        {"NextButton", [this] { moveTo(true); }},
-        {"NewButton", [this] { newVoucher(); }},
-        {"VoidButton", [this] { voidVoucher(); }},
-        {"AuditButton", [this] { auditVoucher(); }},
-        {"PrintButton", [this] { printShown(); }},
-        {"SettingsButton", [this] { runSeam(openSettings); }},
-        {"CloseButton", [this] { runSeam(closeWindow); }},
-        {"PartnerButton", [this] { pickPartner(); }},
-    };
-    for (const auto &[name, work] : buttons)
-        connectButton(QString::fromLatin1(name), work);
-
-    // ">": the print again, and the voucher's print settings.
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("PrintMenu"));
-    menu->addAction(QStringLiteral("单据打印"), this, [this] { guarded([this] { printShown(); }); });
-    menu->addAction(QStringLiteral("单据设置"), this, [this] {
-        guarded([this] {
-            if (openPrintSettings)
-                openPrintSettings(m_info.name);
-        });
-    });
-    findChild<QPushButton *>(QStringLiteral("MenuButton"))->setMenu(menu);
+    connect(findChild<QPushButton *>(QStringLiteral("PartnerButton")), &QPushButton::clicked, this,
+            [this] { guarded([this] { pickPartner(); }); });
 
     // The boxes bound to the row write into it as the clerk changes them.
     connect(m_partner, &QComboBox::activated, this,
             [this] { guarded([this] { writeField(m_info.partnerColumn, m_partner->currentKey()); }); });
-    connect(m_date, &QDateEdit::dateChanged, this, [this](QDate date) {
-        if (!m_showing)
-            guarded([this, date] { writeField(QStringLiteral("FDate"), date); });
-    });
-    connect(m_memo, &QLineEdit::textEdited, this,
-            [this](const QString &text) { guarded([this, text] { writeField(QStringLiteral("FMemo"), text); }); });
     if (m_tender)
         connect(m_tender, &QComboBox::activated, this, [this](int index) {
             guarded([this, index] { writeField(QStringLiteral("FGroup"), m_tender->itemText(index)); });
@@ -246,16 +133,6 @@ bool VoucherPage::eventFilter(QObject *watched, QEvent *event)
 DataSet &VoucherPage::vouchers() const
 {
     return m_data.vouchers(m_kind);
-}
-
-bool VoucherPage::hasRow() const
-{
-    return vouchers().isOpen() && vouchers().currentRow() >= 0;
-}
-
-bool VoucherPage::isAudited() const
-{
-    return hasRow() && vouchers().flag(Flag);
 }
 
 QString VoucherPage::shownAmount() const
@@ -309,28 +186,6 @@ void VoucherPage::showTender(const QString &tender)
 {
     m_tender->setCurrentIndex(m_tender->findText(tender));
     m_tender->setPlaceholderText(tender);
-}
-
-// An audited voucher, and any voucher a report opened to be read, cannot be changed.
-void VoucherPage::showAuditedState()
-{
-    const bool locked = m_readOnly || m_flag->text() == True;
-    for (QGroupBox *group : {m_header, m_body, m_memoGroup})
-        group->setEnabled(!locked);
-}
-
-void VoucherPage::writeField(const QString &field, const QVariant &value)
-{
-    if (m_showing || !hasRow() || isAudited() || m_readOnly)
-        return;
-    if (vouchers().value(field) == value)
-        return;
-    vouchers().setValue(field, value);
-}
-
-bool VoucherPage::isEditable() const
-{
-    return hasRow() && !isAudited() && !m_readOnly;
 }
 
 // The amount box of a voucher being entered holds an amount, or nothing; otherwise the clerk is

@@ -4,7 +4,8 @@
 #include "backoffice/masterdata/PickCaller.h"
 #include "common/db/Lookups.h"
 
-#include <QWidget>
+#include "VoucherPageFrame.h"
+
 #include <functional>
 #include <optional>
 
@@ -12,7 +13,6 @@ class DataSet;
 class KeyedComboBox;
 class QComboBox;
 class QDateEdit;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,7 +25,7 @@ class VoucherData;
 // the row: it shows the amount positive, and the row keeps it negated. Every amount box is read by
 // the rule of VoucherAmount: what is no amount is refused as the voucher is left, audited or
 // printed, and stays in the box to be put right. The tender box offers its list only.
-class VoucherPage : public QWidget, public PickTarget
+class VoucherPage : public VoucherPageFrame, public PickTarget
 {
     Q_OBJECT
 public:
@@ -42,12 +42,6 @@ public:
     // The amount as the page shows it, which the print carries.
     QString shownAmount() const;
 
-    // What the toolbar and its menu hand to the window around the page.
-    std::function<void()> print;
-    std::function<void()> openSettings;
-    std::function<void(const QString &voucherName)> openPrintSettings;
-    std::function<void()> closeWindow;
-
     PickOutcome pickClient(const PickedUnit *client) override;
     PickOutcome pickProvider(const PickedUnit *provider) override;
 
@@ -55,31 +49,23 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *buildToolbar();
     QGroupBox *buildHeader();
     QGroupBox *buildBody();
-    QGroupBox *buildMemo();
     void connectActions();
-    void connectButton(const QString &name, std::function<void()> work);
-    static void runSeam(const std::function<void()> &seam);
 
-    DataSet &vouchers() const;
-    bool hasRow() const;
-    bool isAudited() const;
+    DataSet &vouchers() const override;
+    QString voucherName() const override { return m_info.name; }
     void fillPartners();
     void showVoucher();
-    void showAuditedState();
     void showTender(const QString &tender);
-    bool isEditable() const;
-    void writeField(const QString &field, const QVariant &value);
     bool refusesTypedAmount() const;
     bool takeTypedAmount();
 
-    void moveTo(bool next);
-    void newVoucher();
-    void voidVoucher();
-    void auditVoucher();
-    void printShown();
+    void moveTo(bool next) override;
+    void newVoucher() override;
+    void voidVoucher() override;
+    void auditVoucher() override;
+    void printShown() override;
     void pickPartner();
     PickOutcome pickedPartner(const PickedUnit *unit);
 
@@ -88,19 +74,7 @@ private:
     const VoucherKindInfo &m_info;
     TFM_BasicSet &m_picker;
     FillCombo m_fillCombo;
-    bool m_readOnly = false;
-    bool m_showing = false;
-
-    QGroupBox *m_header = nullptr;
-    QGroupBox *m_body = nullptr;
-    QGroupBox *m_memoGroup = nullptr;
-    QLabel *m_number = nullptr;
-    QDateEdit *m_date = nullptr;
     KeyedComboBox *m_partner = nullptr;
-    QLineEdit *m_period = nullptr;
     QLineEdit *m_amount = nullptr;
     QComboBox *m_tender = nullptr;
-    QLineEdit *m_memo = nullptr;
-    QLineEdit *m_flag = nullptr;
-    QLineEdit *m_id = nullptr;
 };

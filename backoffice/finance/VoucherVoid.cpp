@@ -10,7 +10,11 @@ namespace VoucherVoid {
 
 bool voidShown(DataSet &voucher, VoucherKind kind)
 {
-    const VoucherKindInfo &info = voucherKind(kind);
+    return voidShown(voucher, voucherKind(kind).table);
+}
+
+bool voidShown(DataSet &voucher, const QString &table)
+{
     Prompt &prompt = Prompt::instance();
     if (!voucher.isOpen() || voucher.currentRow() < 0)
         return false;
@@ -27,12 +31,12 @@ bool voidShown(DataSet &voucher, VoucherKind kind)
     if (voucher.isEditing())
         voucher.cancel();
     const QVariant id = voucher.value(QStringLiteral("id"));
-    Sql::requireIdentifier(info.table);
+    Sql::requireIdentifier(table);
     int deleted = 0;
     try {
         TransactionGuard tx(voucher.database());
         deleted = Sql::execAffected(voucher.database(),
-                                    QStringLiteral("delete from %1 where id=? and isFlag=0").arg(info.table), {id});
+                                    QStringLiteral("delete from %1 where id=? and isFlag=0").arg(table), {id});
         tx.commit();
     } catch (...) {
         ErrorGuard::reportCurrentExceptionAs(QStringLiteral("作废失败！"));

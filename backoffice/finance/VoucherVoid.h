@@ -16,5 +16,7 @@ inline const QString Question = QStringLiteral("确认作废本单据吗？");
 // another workstation is kept) and a new one is dropped. True when the voucher went; every
 // message has been said.
 bool voidShown(DataSet &voucher, VoucherKind kind);
+// The same for a voucher kept in a table of its own (other income, expenses).
+bool voidShown(DataSet &voucher, const QString &table);
 
 } // namespace VoucherVoid

@@ -19,10 +19,12 @@ namespace {
 
 constexpr int FirstFetch = 256;
 
-// Open lists by the connection they read on, so a write can fetch them whole first.
+// Open lists by the connection they read on, so a write can fetch them whole first. A connection
+// serves the one thread that opened it, so each thread keeps its own: workstations auditing on
+// threads of their own never touch one hash at once.
 QMultiHash<QString, DataSet *> &openLists()
 {
-    static QMultiHash<QString, DataSet *> lists;
+    thread_local QMultiHash<QString, DataSet *> lists;
     return lists;
 }
 

@@ -49,7 +49,8 @@ protected:
 
     static void click(QDialog &window, const QString &button) { find<QPushButton>(window, button)->click(); }
     // "*" beside the partner box, and the unit of that number chosen in the picker that opens.
-    static void pickPartner(QDialog &window, const QString &grid, const QString &code)
+    static void pickPartner(QDialog &window, const QString &grid, const QString &code,
+                            const QString &button = QStringLiteral("PartnerButton"))
     {
         QTimer choose;
         QObject::connect(&choose, &QTimer::timeout, [&choose, grid, code] {
@@ -67,7 +68,7 @@ protected:
                 picker->reject();
         });
         choose.start(5);
-        click(window, "PartnerButton");
+        click(window, button);
         choose.stop();
         QApplication::setActiveWindow(&window); // the picker had the focus
     }

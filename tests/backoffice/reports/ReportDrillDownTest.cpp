@@ -5,6 +5,7 @@
 #include "backoffice/cards/TFM_ICOper.h"
 #include "backoffice/documents/JXCPage.h"
 #include "backoffice/documents/TFM_JXC.h"
+#include "backoffice/finance/TFM_CaiWu.h"
 #include "backoffice/reports/ReportDrillDown.h"
 #include "backoffice/reports/TFM_Report.h"
 #include "common/db/DataSet.h"
@@ -125,6 +126,11 @@ protected:
             opened.window = window->objectName();
             opened.number = window->currentPage().entry().number();
             window->reject();
+        } else if (auto *window = qobject_cast<TFM_CaiWu *>(modal)) {
+            opened.shown = true;
+            opened.window = window->objectName();
+            opened.number = window->Book()->currentWidget()->findChild<QLabel *>(QStringLiteral("DH"))->text();
+            window->reject();
         } else if (auto *window = qobject_cast<TFM_ICOper *>(modal)) {
             opened.shown = true;
             opened.window = window->objectName();
@@ -143,8 +149,10 @@ protected:
 // behind; the kinds whose windows are not part of the program, and other prefixes, open nothing.
 TEST_P(ReportDrillDownTest, EachKindOpensItsDocumentReadOnly)
 {
-    const QStringList existing{"XS", "XT", "CG", "CT", "PD", "TD", "TJ", "TX", "TT", "QG", "QO", "JC", "XF", "CZ", "JF"};
+    const QStringList existing{"XS", "XT", "CG", "CT", "PD", "TD", "TJ", "TX", "TT", "QG", "QO", "JC", "XF", "CZ", "JF",
+                               "QS", "QZ"};
     const QStringList cardKinds{"JC", "XF", "CZ", "JF"};
+    const QStringList voucherKinds{"QS", "QZ"};
     for (const DrillDownKind &kind : ReportDrillDown::kinds()) {
         if (existing.contains(kind.prefix) && !cardKinds.contains(kind.prefix))
             Sql::exec(db(), QStringLiteral("insert into %1(DH) values(?)").arg(kind.headerTable), {kind.prefix + "0001"});
@@ -157,7 +165,9 @@ TEST_P(ReportDrillDownTest, EachKindOpensItsDocumentReadOnly)
         const Opened opened = drill(kind.prefix + "0001");
         EXPECT_EQ(opened.shown, existing.contains(kind.prefix));
         if (opened.shown) {
-            EXPECT_EQ(opened.window, cardKinds.contains(kind.prefix) ? "FM_ICOper" : "FM_JXC");
+            EXPECT_EQ(opened.window, cardKinds.contains(kind.prefix)      ? "FM_ICOper"
+                                     : voucherKinds.contains(kind.prefix) ? "FM_CaiWu"
+                                                                          : "FM_JXC");
             EXPECT_EQ(opened.number, kind.prefix + "0001");
             EXPECT_EQ(opened.mode, "调阅");
         }

@@ -1,0 +1,256 @@
+// Seeded random runs of a clerk at the other-income and expense pages of the real finance window:
+// clients, types, amounts and their split typed as clerks (and careless clerks) type them, new,
+// browse, void, audit, print and close, while another workstation audits and voids the same
+// vouchers. After every step the store keeps its rules: an audited voucher's parts add up to its
+// amount and its ledger rows carry exactly them, an unaudited one has no ledger row at all.
+
+#include "OtherVoucherWalkFixture.h"
+
+#include "backoffice/finance/OtherVoucherAudit.h"
+#include "backoffice/finance/OtherVoucherData.h"
+#include "common/db/DataSet.h"
+#include "common/ui/KeyedComboBox.h"
+#include "tests/common/print/RecordingOutput.h"
+#include "tests/support/ActionSequence.h"
+#include "tests/support/StoreInvariants.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+
+namespace {
+
+using Rng = ActionSequence::Rng;
+
+// Whether the other vouchers and their ledger rows agree; empty when they do.
+QString otherVouchersPosted(QSqlDatabase db)
+{
+    auto amount = [](const QVariant &value) {
+        bool ok = false;
+        const Decimal d = value.isNull() ? Decimal() : Decimal::fromVariant(value, &ok);
+        return value.isNull() || ok ? d : Decimal::fromUnits(INT64_MIN);
+    };
+    for (const OtherVoucherKindInfo &info : otherVoucherKinds()) {
+        const QString ledger = info.hasClient ? QStringLiteral("ShouKuan") : QStringLiteral("FuKuan");
+        const QString group = info.hasClient ? QStringLiteral("应收") : QStringLiteral("应付");
+        QSqlQuery vouchers = Sql::exec(db, QStringLiteral("select DH, FJE, XJ_JE, GZ_JE from %1 where isFlag=1").arg(info.table));
+        QStringList audited;
+        while (vouchers.next()) {
+            const QString number = vouchers.value(0).toString();
+            audited << number;
+            const Decimal total = amount(vouchers.value(1)), cash = amount(vouchers.value(2)), rest = amount(vouchers.value(3));
+            if (total != cash + rest)
+                return QStringLiteral("%1: audited with %2 = %3 + %4").arg(number, total.toString(), cash.toString(), rest.toString());
+            QSqlQuery rows = Sql::exec(db, QStringLiteral("select FGroup, FJE from %1 where FDH=? order by id").arg(ledger), {number});
+            QStringList found;
+            while (rows.next())
+                found << rows.value(0).toString().trimmed() + u' ' + amount(rows.value(1)).toString();
+            const QStringList expected{group + u' ' + total.toString(), QStringLiteral("现金 ") + (-cash).toString()};
+            if (found != expected)
+                return QStringLiteral("%1: ledger rows %2, not %3").arg(number, found.join(u','), expected.join(u','));
+        }
+        QSqlQuery posted = Sql::exec(db, QStringLiteral("select distinct FDH from %1 where FDH like ?").arg(ledger),
+                                     {info.prefix + u'%'});
+        while (posted.next())
+            if (!audited.contains(posted.value(0).toString()))
+                return QStringLiteral("%1: ledger rows of a voucher not audited").arg(posted.value(0).toString());
+    }
+    return {};
+}
+
+class OtherVoucherActionSequenceTest : public OtherVoucherWalkTest
+{
+protected:
+    void seedStore() override
+    {
+        OtherVoucherWalkTest::seedStore();
+        Sql::exec(db(), "insert into ClientMsg(FNo,FName,JName,dwType) values('K2','东方百货','DF','客户')");
+        ASSERT_TRUE(QDir(database().programDir()).mkpath(QStringLiteral("report")));
+        for (const OtherVoucherKindInfo &info : otherVoucherKinds()) {
+            const QString file = info.name + QStringLiteral(".vrt");
+            ASSERT_TRUE(QFile::copy(QDir(QStringLiteral(VANTORY_REPORT_DIR)).filePath(file),
+                                    QDir(database().programDir()).filePath(QStringLiteral("report/") + file)));
+        }
+        Sql::exec(db(), "update PrinterSet set Printer='仓库打印机', P_MoShi='直接打印', PCount='1'");
+    }
+
+    void TearDown() override
+    {
+        m_elsewhere.reset();
+        m_store.reset();
+        m_second = QSqlDatabase();
+        OtherVoucherWalkTest::TearDown();
+    }
+
+    void runPage(OtherVoucherKind kind)
+    {
+        m_info = &otherVoucherKind(kind);
+        backOffice->finance().setReportOutput(&m_output);
+        const int steps = ActionSequence::steps(80);
+        m_second = database().openAnother(QStringLiteral("second-workstation"));
+        m_elsewhere = std::make_unique<OtherVoucherData>(m_second, [] {
+            return VoucherContext{QStringLiteral("201008"), QStringLiteral("李四"), QStringLiteral("102")};
+        });
+        for (const quint64 seed : ActionSequence::seeds(9000 + quint64(kind) * 100, 2)) {
+            m_store = std::make_unique<StoreInvariants>(db());
+            ActionSequence sequence(seed);
+            addActions(sequence);
+            sequence.addCheck(QStringLiteral("store"), [this] { return m_store->check(); });
+            sequence.addCheck(QStringLiteral("other vouchers"), [this] { return otherVouchersPosted(db()); });
+            sequence.planSteps(steps);
+            int taken = 0;
+            bool holds = true;
+            while (holds && taken < steps) {
+                const bool ran = runAction(m_info->action, [&](QDialog &window) {
+                    QApplication::setActiveWindow(&window);
+                    m_window = &window;
+                    m_closed = false;
+                    for (; holds && !m_closed && taken < steps; ++taken)
+                        holds = sequence.run(1);
+                });
+                m_window = nullptr;
+                ASSERT_TRUE(ran);
+            }
+            if (!holds)
+                return;
+        }
+    }
+
+private:
+    void addActions(ActionSequence &s)
+    {
+        s.addAction(QStringLiteral("new"), 6, [this](Rng &) { return clickSaying("NewButton", QStringLiteral("新 单")); });
+        if (m_info->hasClient) {
+            s.addAction(QStringLiteral("client"), 4, [this](Rng &rng) { return chooseKey(rng, QStringLiteral("FClientNo")); });
+            s.addAction(QStringLiteral("pick client"), 1, [this](Rng &rng) { return pickClient(rng); });
+        }
+        s.addAction(QStringLiteral("type"), 3, [this](Rng &rng) { return chooseKey(rng, m_info->typeColumn); });
+        s.addAction(QStringLiteral("amount"), 10, [this](Rng &rng) { return typeInto(rng, QStringLiteral("FJE")); });
+        s.addAction(QStringLiteral("cash"), 8, [this](Rng &rng) { return typeInto(rng, QStringLiteral("XJ_JE")); });
+        s.addAction(QStringLiteral("on account"), 4, [this](Rng &rng) { return typeInto(rng, QStringLiteral("GZ_JE")); });
+        s.addAction(QStringLiteral("memo"), 1, [this](Rng &) {
+            typeText(box(*m_window, QStringLiteral("FMemo")), QStringLiteral("八月"));
+            return QStringLiteral("memo");
+        });
+        s.addAction(QStringLiteral("prior"), 4, [this](Rng &) { return clickSaying("PriorButton", QStringLiteral("上一张")); });
+        s.addAction(QStringLiteral("next"), 4, [this](Rng &) { return clickSaying("NextButton", QStringLiteral("下一张")); });
+        s.addAction(QStringLiteral("audit"), 10, [this](Rng &) { return audit(); });
+        s.addAction(QStringLiteral("void"), 3, [this](Rng &rng) {
+            prompt.answers = {ActionSequence::chance(rng, 60)};
+            const QString step = clickSaying("VoidButton", QStringLiteral("作 废"));
+            prompt.answers.clear();
+            return step;
+        });
+        s.addAction(QStringLiteral("print"), 1, [this](Rng &) { return clickSaying("PrintButton", QStringLiteral("打 印")); });
+        s.addAction(QStringLiteral("close"), 2, [this](Rng &) {
+            m_closed = true;
+            return clickSaying("CloseButton", QStringLiteral("关  闭"));
+        });
+        s.addAction(QStringLiteral("audit elsewhere"), 3, [this](Rng &) { return auditElsewhere(); });
+        s.addAction(QStringLiteral("void elsewhere"), 2, [this](Rng &) { return voidElsewhere(); });
+    }
+
+    QString saying(const QString &step, const std::function<void()> &work)
+    {
+        prompt.messages.clear();
+        work();
+        const QStringList said = prompt.texts();
+        return said.isEmpty() ? step : step + QStringLiteral(" → ") + said.join(u' ');
+    }
+    QString clickSaying(const char *button, const QString &step)
+    {
+        return saying(step, [this, button] { click(*m_window, QString::fromLatin1(button)); });
+    }
+
+    QString chooseKey(Rng &rng, const QString &name)
+    {
+        auto *combo = find<QComboBox>(*m_window, name);
+        const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End};
+        const Qt::Key key = keys[ActionSequence::pick(rng, 4)];
+        combo->setFocus();
+        return saying(QStringLiteral("%1 key %2").arg(name).arg(int(key), 0, 16), [combo, key] { QTest::keyClick(combo, key); })
+            + QStringLiteral(" (%1)").arg(combo->currentText());
+    }
+
+    QString pickClient(Rng &rng)
+    {
+        if (!find<QWidget>(*m_window, QStringLiteral("HeaderGroup"))->isEnabled())
+            return QStringLiteral("* (the voucher is locked)");
+        const QString code = QStringLiteral("K") + QString::number(1 + ActionSequence::pick(rng, 2));
+        return saying(QStringLiteral("* → ") + code,
+                      [this, code] { pickPartner(*m_window, QStringLiteral("DBGridEh3"), code, QStringLiteral("ClientButton")); });
+    }
+
+    // Text typed into an amount box, left with Enter (the split follows) or not.
+    QString typeInto(Rng &rng, const QString &name)
+    {
+        QLineEdit *edit = box(*m_window, name);
+        const QString text = ActionSequence::chance(rng, 25) ? oddNumberText(rng) : numberLikeText(rng);
+        const bool enter = ActionSequence::chance(rng, 60);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        if (!text.isEmpty())
+            typeText(edit, text);
+        const QString step = saying(QStringLiteral("%1 '%2'%3").arg(name, text, enter ? QStringLiteral(" ⏎") : QString()), [&] {
+            if (enter)
+                QTest::keyClick(edit, Qt::Key_Return);
+        });
+        return step + QStringLiteral(" (%1 = %2 + %3)")
+                          .arg(box(*m_window, "FJE")->text(), box(*m_window, "XJ_JE")->text(), box(*m_window, "GZ_JE")->text());
+    }
+
+    QString audit()
+    {
+        const QString split = QStringLiteral("%1 = %2 + %3")
+                                  .arg(box(*m_window, "FJE")->text(), box(*m_window, "XJ_JE")->text(), box(*m_window, "GZ_JE")->text());
+        const QString step = clickSaying("AuditButton", QStringLiteral("审 核 ") + split);
+        return prompt.texts().contains(QStringLiteral("审核成功！")) ? step + u' ' + find<QLabel>(*m_window, "DH")->text() : step;
+    }
+
+    // Another workstation audits the saved voucher shown, with the split it has stored.
+    QString auditElsewhere()
+    {
+        const QString number = find<QLabel>(*m_window, "DH")->text();
+        if (number.isEmpty())
+            return QStringLiteral("elsewhere: no saved voucher to audit");
+        m_elsewhere->openNumber(m_info->kind, number);
+        const DataSet &set = m_elsewhere->vouchers(m_info->kind);
+        if (set.currentRow() < 0)
+            return QStringLiteral("elsewhere: %1 is gone").arg(number);
+        const OtherVoucherAudit::Split split{set.text("FJE"), set.text("XJ_JE"), set.text("GZ_JE")};
+        return saying(QStringLiteral("elsewhere: audit %1 (%2 = %3 + %4)").arg(number, split.amount, split.cash, split.onAccount),
+                      [&] { OtherVoucherAudit::audit(*m_elsewhere, m_info->kind, split); });
+    }
+
+    QString voidElsewhere()
+    {
+        const QString id = box(*m_window, "id")->text();
+        const int gone = id.isEmpty()
+            ? 0
+            : Sql::execAffected(m_second, QStringLiteral("delete from %1 where id=? and isFlag=0").arg(m_info->table), {id});
+        return QStringLiteral("elsewhere: void %1 (%2 deleted)").arg(id).arg(gone);
+    }
+
+    const OtherVoucherKindInfo *m_info = nullptr;
+    QDialog *m_window = nullptr;
+    bool m_closed = false;
+    QSqlDatabase m_second;
+    std::unique_ptr<OtherVoucherData> m_elsewhere;
+    std::unique_ptr<StoreInvariants> m_store;
+    RecordingOutput m_output;
+};
+
+TEST_P(OtherVoucherActionSequenceTest, IncomePageKeepsTheLedgerWhateverTheClerkDoes)
+{
+    runPage(OtherVoucherKind::Income);
+}
+
+TEST_P(OtherVoucherActionSequenceTest, ExpensePageKeepsTheLedgerWhateverTheClerkDoes)
+{
+    runPage(OtherVoucherKind::Expense);
+}
+
+INSTANTIATE_DB_TEST_SUITE(OtherVoucherActionSequenceTest);
+
+} // namespace
