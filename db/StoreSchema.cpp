@@ -1,6 +1,7 @@
 #include "StoreSchema.h"
 
 #include "BaseSeeds.h"
+#include "BusinessSummarySeeds.h"
 #include "CardKeys.h"
 #include "CaseBlindKeys.h"
 #include "KeywordIndexes.h"
@@ -143,6 +144,8 @@ const QList<Step> &steps()
                  Sql::run(db, QStringLiteral("create index if not exists %1_FCardNo on %1(FCardNo)").arg(QLatin1String(table)));
              Sql::run(db, QStringLiteral("create index if not exists ICCardMsg_CardNNo_Find on ICCardMsg(CardNNo)"));
          }},
+        // The business summary's own statement, and what it and the receivable/payable statement read through.
+        {18, QString(), [](QSqlDatabase db, const SeedOptions &) { BusinessSummarySeeds::apply(db); }},
     };
     return all;
 }

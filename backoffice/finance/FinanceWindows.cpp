@@ -1,6 +1,7 @@
 #include "FinanceWindows.h"
 
 #include "TFM_CaiWu.h"
+#include "TFM_CaiWuFenXi.h"
 #include "VoucherData.h"
 #include "VoucherPrint.h"
 
@@ -32,6 +33,7 @@ FinanceWindows::FinanceWindows(ShellContext shell, TFM_BasicSet &partnerPicker, 
                              &main);
     wirePages(openSettings, openPrintSettings);
     registerActions();
+    registerStatements();
 }
 
 // The window goes before its datasets and the picker it registered with, not with the main window.
@@ -68,6 +70,19 @@ void FinanceWindows::registerActions()
                                          m_window->prepare(kind);
                                          m_window->exec();
                                      }});
+}
+
+void FinanceWindows::registerStatements()
+{
+    m_statements = new TFM_CaiWuFenXi(*m_shell.main.data(), &m_shell.main);
+    const auto add = [this](const char *name, const QString &right, TFM_CaiWuFenXi::Page page) {
+        m_shell.main.registerAction({QString::fromLatin1(name), right, {}, true, [this, right, page] {
+                                         m_statements->prepare(page, QStringLiteral("财务管理-【") + right + QStringLiteral("】"));
+                                         m_statements->exec();
+                                     }});
+    };
+    add("A_CW_JYZK", TFM_CaiWuFenXi::SummaryTitle, TFM_CaiWuFenXi::SummaryPage);
+    add("A_CW_YSYF", TFM_CaiWuFenXi::StatementTitle, TFM_CaiWuFenXi::StatementPage);
 }
 
 bool FinanceWindows::openVoucherReadOnly(VoucherKind kind, const QString &number)

@@ -11,6 +11,7 @@
 class ReportOutput;
 class TFM_BasicSet;
 class TFM_CaiWu;
+class TFM_CaiWuFenXi;
 class VoucherData;
 
 // The finance vouchers added to the main window: the voucher window and the actions that open it
@@ -42,9 +43,11 @@ private:
                    const std::function<void(const QString &voucherName)> &openPrintSettings);
     void print(VoucherKind kind);
     void registerActions();
+    void registerStatements();
 
     ShellContext m_shell;
     std::unique_ptr<VoucherData> m_data;
     TFM_CaiWu *m_window = nullptr;
     ReportOutput *m_output = nullptr;
+    TFM_CaiWuFenXi *m_statements = nullptr; // the business summary and the receivable/payable statement
 };
