@@ -51,10 +51,12 @@ void addColumn(QSqlDatabase db, const QString &column, const QString &typeToken)
 void createIndexes(QSqlDatabase db)
 {
     if (SqlDialect::of(db).isSqlite()) {
-        // Covering indexes: the summary reads a range of days, the statement every unit's rows in
-        // unit order, neither touching the tables. The balance indexes begin with the partner
-        // indexes they replace.
-        Sql::run(db, QStringLiteral("create index if not exists JXCMX_Period on JXCMX(FDate, FLB, Fincode, FSL, FJE)"));
+        // Covering indexes, so neither statement touches the tables. The summary sums the journal
+        // per kind and goods: in that order it needs no sorting of the period's rows, which on a
+        // year of a shop's journal cost seconds; the day's test is made on the index entries. The
+        // ledgers are read by a range of days; the statement reads every unit's rows in unit
+        // order. The balance indexes begin with the partner indexes they replace.
+        Sql::run(db, QStringLiteral("create index if not exists JXCMX_Kinds on JXCMX(FLB, Fincode, FDate, FSL, FJE)"));
         Sql::run(db, QStringLiteral("create index if not exists ShouKuan_Period on ShouKuan(FDate, isFlag, FDanZi, FGroup, FJE, FDH)"));
         Sql::run(db, QStringLiteral("create index if not exists FuKuan_Period on FuKuan(FDate, isFlag, FDanZi, FGroup, FJE)"));
         Sql::run(db, QStringLiteral("create index if not exists ShouKuan_Balance on ShouKuan(FClientNO, FJE)"));

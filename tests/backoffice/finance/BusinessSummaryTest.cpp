@@ -4,11 +4,13 @@
 #include "backoffice/finance/BusinessSummary.h"
 #include "backoffice/finance/SummaryDates.h"
 #include "common/db/DataSet.h"
+#include "common/db/ListReader.h"
 #include "common/db/Sql.h"
 #include "common/db/SqlDialect.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -222,6 +224,26 @@ TEST_P(BusinessSummaryTest, AStatementThatWritesIsRefusedAndWritesNothing)
     EXPECT_THROW(BusinessSummary::run(*rows, {2024, 3, 1}, {2024, 3, 31}), std::exception);
     Sql::exec(db(), "update Goods set FName='苹果' where FIncode='A1'");
     EXPECT_EQ(Sql::scalar(db(), "select FName from Goods where FIncode='A1'").toString(), "苹果");
+}
+
+// The embedded database sums the journal by kind and goods straight from one index, without
+// sorting the period's rows (seconds on a year of a shop's journal), and reads the ledgers from
+// their period indexes alone.
+TEST_P(BusinessSummaryTest, TheEmbeddedDatabaseReadsTheSummaryFromItsIndexes)
+{
+    if (!SqlDialect::of(db()).isSqlite())
+        GTEST_SKIP() << "the plan of the embedded database";
+    QSqlQuery plan = ListReader::statement(db(), "explain query plan " + BusinessSummary::ownLines(db()).join(u'\n'),
+                                           {{"sdate", "2024-03-01"}, {"edate", "2024-04-01"}});
+    ASSERT_TRUE(plan.exec());
+    QStringList steps;
+    while (plan.next())
+        steps << plan.value(3).toString();
+    const QString all = steps.join(u'|');
+    EXPECT_TRUE(all.contains("SEARCH JXCMX USING COVERING INDEX JXCMX_Kinds")) << all.toStdString();
+    EXPECT_TRUE(all.contains("SEARCH ShouKuan USING COVERING INDEX ShouKuan_Period")) << all.toStdString();
+    EXPECT_TRUE(all.contains("SEARCH FuKuan USING COVERING INDEX FuKuan_Period")) << all.toStdString();
+    EXPECT_FALSE(all.contains("TEMP B-TREE FOR GROUP BY")) << all.toStdString();
 }
 
 } // namespace
