@@ -32,22 +32,6 @@ struct Money
     }
 };
 
-void addColumn(QSqlDatabase db, const QString &column, const QString &typeToken)
-{
-    const SqlDialect dialect = SqlDialect::of(db);
-    const QString type = dialect.columnType(typeToken);
-    if (dialect.isPostgres()) {
-        Sql::run(db, QStringLiteral("alter table R_SQL add column if not exists %1 %2").arg(column, type));
-        return;
-    }
-    const bool present = Sql::scalar(db, QStringLiteral("select count(*) from pragma_table_info('R_SQL') where lower(name)=lower(?)"),
-                                     {column})
-                             .toInt()
-                         > 0;
-    if (!present)
-        Sql::run(db, QStringLiteral("alter table R_SQL add column %1 %2").arg(column, type));
-}
-
 void createIndexes(QSqlDatabase db)
 {
     if (SqlDialect::of(db).isSqlite()) {
@@ -65,6 +49,7 @@ void createIndexes(QSqlDatabase db)
         Sql::run(db, QStringLiteral("drop index if exists FuKuan_FProviderNO"));
         return;
     }
+    // PostgreSQL sums a whole ledger fastest by reading the table; a period of days by its index.
     for (const char *table : {"JXCMX", "ShouKuan", "FuKuan"})
         Sql::run(db, QStringLiteral("create index if not exists %1_FDate on %1(FDate)").arg(QLatin1String(table)));
 }
@@ -137,8 +122,6 @@ QStringList statementLines(const QString &engine)
 
 void apply(QSqlDatabase db)
 {
-    addColumn(db, QStringLiteral("isOwn"), QStringLiteral("%f"));
-    addColumn(db, QStringLiteral("FEngine"), QStringLiteral("%t"));
     Sql::exec(db, QStringLiteral("delete from R_SQL where RName=? and isOwn=1"), {SummaryName});
     for (const QString &engine : {QStringLiteral("sqlite"), QStringLiteral("postgres")})
         for (const QString &line : statementLines(engine))

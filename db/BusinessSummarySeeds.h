@@ -19,7 +19,8 @@ namespace BusinessSummarySeeds {
 // The lines for the engine named "sqlite" or "postgres".
 QStringList statementLines(const QString &engine);
 
-// The caller owns the transaction. Replaces the program's own rows; other rows stay as they are.
+// The caller owns the transaction and has added R_SQL's columns isOwn and FEngine. Replaces the
+// program's own rows; other rows stay as they are.
 void apply(QSqlDatabase db);
 
 } // namespace BusinessSummarySeeds

@@ -145,7 +145,12 @@ const QList<Step> &steps()
              Sql::run(db, QStringLiteral("create index if not exists ICCardMsg_CardNNo_Find on ICCardMsg(CardNNo)"));
          }},
         // The business summary's own statement, and what it and the receivable/payable statement read through.
-        {18, QString(), [](QSqlDatabase db, const SeedOptions &) { BusinessSummarySeeds::apply(db); }},
+        // The rows of R_SQL are marked as the program's own and by engine.
+        {18, QString(), [](QSqlDatabase db, const SeedOptions &) {
+             addColumn(db, QStringLiteral("R_SQL"), QStringLiteral("isOwn"), QStringLiteral("%f"));
+             addColumn(db, QStringLiteral("R_SQL"), QStringLiteral("FEngine"), QStringLiteral("%t"));
+             BusinessSummarySeeds::apply(db);
+         }},
     };
     return all;
 }

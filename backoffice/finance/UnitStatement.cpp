@@ -24,25 +24,24 @@ QString amount(const SqlDialect &dialect, const QString &expression)
 
 ListQuery query(const SqlDialect &dialect, const Filter &filter)
 {
-    const QString balances =
-        QStringLiteral("select UnitNo, sum(yf) as yf, sum(ys) as ys from ("
-                       "select FClientNO as UnitNo, 0 as yf, %1 as ys from ShouKuan group by FClientNO "
-                       "union all "
-                       "select FProviderNO as UnitNo, %2 as yf, 0 as ys from FuKuan group by FProviderNO"
-                       ") aa group by UnitNo")
-            .arg(rowSum(dialect, QStringLiteral("FJE")), rowSum(dialect, QStringLiteral("FJE")));
-    ListQuery q{QStringLiteral("select bb.UnitNo as 单位编号, c.FName as 单位名称, %1 as 应付金额, %2 as 应收金额, %3 as 合计 "
-                               "from (%4) bb inner join ClientMsg c on c.FNo=bb.UnitNo")
-                    .arg(amount(dialect, QStringLiteral("bb.yf")), amount(dialect, QStringLiteral("bb.ys")),
-                         amount(dialect, QStringLiteral("bb.ys-bb.yf")), balances),
-                {},
-                QStringLiteral("bb.UnitNo"),
+    // Each ledger summed per unit on its own and both joined to the units: a unit is listed when
+    // either ledger has rows of it. Summing the two ledgers' sums once more over their union, by
+    // unit, costs PostgreSQL a third of the time again.
+    const QString ys = QStringLiteral("coalesce(s.ys,0)");
+    const QString yf = QStringLiteral("coalesce(f.yf,0)");
+    ListQuery q{QStringLiteral("select c.FNo as 单位编号, c.FName as 单位名称, %1 as 应付金额, %2 as 应收金额, %3 as 合计 from ClientMsg c "
+                               "left join (select FClientNO as UnitNo, %4 as ys from ShouKuan group by FClientNO) s on s.UnitNo=c.FNo "
+                               "left join (select FProviderNO as UnitNo, %5 as yf from FuKuan group by FProviderNO) f on f.UnitNo=c.FNo")
+                    .arg(amount(dialect, yf), amount(dialect, ys), amount(dialect, ys + u'-' + yf),
+                         rowSum(dialect, QStringLiteral("FJE")), rowSum(dialect, QStringLiteral("FJE"))),
+                {QStringLiteral("s.UnitNo is not null or f.UnitNo is not null")},
+                QStringLiteral("c.FNo"),
                 {}};
     if (filter.onlyWithBalance)
-        q.conditions << QStringLiteral("bb.ys<>0 or bb.yf<>0");
+        q.conditions << ys + QStringLiteral("<>0 or ") + yf + QStringLiteral("<>0");
     const QString keyword = filter.keyword.trimmed();
     if (!keyword.isEmpty()) {
-        q.conditions << QStringLiteral("bb.UnitNo=:unitNo or ") + likeTest(dialect, QStringLiteral("c.FName"), QStringLiteral("unitName"));
+        q.conditions << QStringLiteral("c.FNo=:unitNo or ") + likeTest(dialect, QStringLiteral("c.FName"), QStringLiteral("unitName"));
         q.bind(QStringLiteral("unitNo"), keyword);
         q.bind(QStringLiteral("unitName"), containsPattern(keyword));
     }
