@@ -149,6 +149,7 @@ const QList<Step> &steps()
         {18, QString(), [](QSqlDatabase db, const SeedOptions &) {
              addColumn(db, QStringLiteral("R_SQL"), QStringLiteral("isOwn"), QStringLiteral("%f"));
              addColumn(db, QStringLiteral("R_SQL"), QStringLiteral("FEngine"), QStringLiteral("%t"));
+             NumericChecks::add(db);
              BusinessSummarySeeds::apply(db);
          }},
     };

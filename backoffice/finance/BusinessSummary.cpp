@@ -52,6 +52,19 @@ private:
     std::optional<TransactionGuard> m_transaction;
 };
 
+// Whether a failure is the database refusing a write on the read-only connection.
+bool isWriteRefusal(const std::exception &failure)
+{
+    const auto *error = dynamic_cast<const DbError *>(&failure);
+    if (!error)
+        return false;
+    const QSqlError &sql = error->sqlError();
+    // PostgreSQL: read_only_sql_transaction; SQLite: SQLITE_READONLY.
+    const QString code = sql.nativeErrorCode();
+    return code == QLatin1String("25006") || code == QLatin1String("8")
+           || sql.databaseText().contains(QLatin1String("readonly database"));
+}
+
 } // namespace
 
 QStringList ownLines(QSqlDatabase db)
@@ -66,27 +79,13 @@ QStringList ownLines(QSqlDatabase db)
     return lines;
 }
 
-bool isWriteRefusal(const std::exception &failure)
-{
-    const auto *error = dynamic_cast<const DbError *>(&failure);
-    if (!error)
-        return false;
-    const QSqlError &sql = error->sqlError();
-    // PostgreSQL: read_only_sql_transaction; SQLite: SQLITE_READONLY.
-    const QString code = sql.nativeErrorCode();
-    return code == QLatin1String("25006") || code == QLatin1String("8")
-           || sql.databaseText().contains(QLatin1String("readonly database"));
-}
-
 Outcome run(DataSet &rows, QDate from, QDate to)
 {
     const QSqlDatabase db = rows.database();
     const QStringList lines = ownLines(db);
-    if (lines.join(QString()).trimmed().isEmpty()) {
-        rows.close();
-        return Outcome::NoStatement;
-    }
     rows.close();
+    if (lines.join(QString()).trimmed().isEmpty())
+        return Outcome::NoStatement;
     rows.setSql(lines.join(u'\n'));
     rows.setParam(QStringLiteral("sDate"), SqlDates::dateText(from));
     rows.setParam(QStringLiteral("eDate"), SqlDates::rangeEnd(to));
@@ -96,8 +95,10 @@ Outcome run(DataSet &rows, QDate from, QDate to)
         rows.fetchAll();
     } catch (const std::exception &e) {
         rows.close();
-        if (isWriteRefusal(e))
+        if (isWriteRefusal(e)) {
+            qWarning("the business summary's stored statement tried to write and was refused: %s", e.what());
             return Outcome::WriteRefused;
+        }
         throw;
     }
     return Outcome::Listed;

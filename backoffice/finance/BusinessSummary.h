@@ -30,7 +30,4 @@ enum class Outcome { Listed, NoStatement, WriteRefused };
 // the connection as it was.
 Outcome run(DataSet &rows, QDate from, QDate to);
 
-// Whether a failure is the database refusing a write on a read-only connection.
-bool isWriteRefusal(const std::exception &failure);
-
 } // namespace BusinessSummary
