@@ -1,6 +1,7 @@
 #include "StoreSchema.h"
 
 #include "BaseSeeds.h"
+#include "BusinessSummarySeeds.h"
 #include "CardKeys.h"
 #include "CaseBlindKeys.h"
 #include "KeywordIndexes.h"
@@ -142,6 +143,14 @@ const QList<Step> &steps()
              for (const char *table : {"ICJiCi_M", "ICXiaoFei_M"})
                  Sql::run(db, QStringLiteral("create index if not exists %1_FCardNo on %1(FCardNo)").arg(QLatin1String(table)));
              Sql::run(db, QStringLiteral("create index if not exists ICCardMsg_CardNNo_Find on ICCardMsg(CardNNo)"));
+         }},
+        // The business summary's own statement, and what it and the receivable/payable statement read through.
+        // The rows of R_SQL are marked as the program's own and by engine.
+        {18, QString(), [](QSqlDatabase db, const SeedOptions &) {
+             addColumn(db, QStringLiteral("R_SQL"), QStringLiteral("isOwn"), QStringLiteral("%f"));
+             addColumn(db, QStringLiteral("R_SQL"), QStringLiteral("FEngine"), QStringLiteral("%t"));
+             NumericChecks::add(db);
+             BusinessSummarySeeds::apply(db);
          }},
     };
     return all;

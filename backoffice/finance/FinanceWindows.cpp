@@ -2,6 +2,7 @@
 
 #include "OtherVoucherWindows.h"
 #include "TFM_CaiWu.h"
+#include "TFM_CaiWuFenXi.h"
 #include "TFM_SFKuan.h"
 #include "TFM_ZhangWu_Init.h"
 #include "VoucherData.h"
@@ -39,13 +40,13 @@ FinanceWindows::FinanceWindows(ShellContext shell, TFM_BasicSet &partnerPicker, 
     registerPaymentList();
     registerOpeningBalances();
     registerOtherVouchers(partnerPicker, openSettings, openPrintSettings);
+    registerStatements();
 }
 
 // The window goes before its datasets and the picker it registered with, not with the main window.
 FinanceWindows::~FinanceWindows()
 {
     delete m_window;
-    delete m_opening;
 }
 
 void FinanceWindows::wirePages(const std::function<void(int tab)> &openSettings,
@@ -92,7 +93,7 @@ void FinanceWindows::registerPaymentList()
 void FinanceWindows::registerOpeningBalances()
 {
     TFM_Main &main = m_shell.main;
-    m_opening = new TFM_ZhangWu_Init(*main.data(), &main);
+    m_opening = std::make_unique<TFM_ZhangWu_Init>(*main.data(), &main);
     const auto open = [this](TFM_ZhangWu_Init::Page page) {
         if (OpeningBalances::accountsOpened(m_shell.main.data()->ADOConn())) {
             Prompt::instance().inform(OpeningBalances::AccountsOpenedMessage);
@@ -107,6 +108,19 @@ void FinanceWindows::registerOpeningBalances()
                          [open] { open(TFM_ZhangWu_Init::ReceivablePage); }});
     main.registerAction({QStringLiteral("Sys_YFCSH"), QStringLiteral("期初应付账录入"), {}, true,
                          [open] { open(TFM_ZhangWu_Init::PayablePage); }});
+}
+
+void FinanceWindows::registerStatements()
+{
+    m_statements = std::make_unique<TFM_CaiWuFenXi>(*m_shell.main.data(), &m_shell.main);
+    const auto add = [this](const char *name, const QString &right, TFM_CaiWuFenXi::Page page) {
+        m_shell.main.registerAction({QString::fromLatin1(name), right, {}, true, [this, right, page] {
+                                         m_statements->prepare(page, QStringLiteral("财务管理-【") + right + QStringLiteral("】"));
+                                         m_statements->exec();
+                                     }});
+    };
+    add("A_CW_JYZK", TFM_CaiWuFenXi::SummaryTitle, TFM_CaiWuFenXi::SummaryPage);
+    add("A_CW_YSYF", TFM_CaiWuFenXi::StatementTitle, TFM_CaiWuFenXi::StatementPage);
 }
 
 bool FinanceWindows::openVoucherReadOnly(VoucherKind kind, const QString &number)

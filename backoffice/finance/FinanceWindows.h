@@ -12,6 +12,7 @@ class OtherVoucherWindows;
 class ReportOutput;
 class TFM_BasicSet;
 class TFM_CaiWu;
+class TFM_CaiWuFenXi;
 class TFM_SFKuan;
 class TFM_ZhangWu_Init;
 class VoucherData;
@@ -52,12 +53,14 @@ private:
     void registerOpeningBalances();
     void registerOtherVouchers(TFM_BasicSet &clientPicker, const std::function<void(int tab)> &openSettings,
                                const std::function<void(const QString &voucherName)> &openPrintSettings);
+    void registerStatements();
 
     ShellContext m_shell;
     std::unique_ptr<VoucherData> m_data;
     TFM_CaiWu *m_window = nullptr;
     ReportOutput *m_output = nullptr;
     std::unique_ptr<TFM_SFKuan> m_payments; // 按单据付款单
-    TFM_ZhangWu_Init *m_opening = nullptr;
+    std::unique_ptr<TFM_ZhangWu_Init> m_opening; // 期初数据录入
     std::unique_ptr<OtherVoucherWindows> m_otherVouchers;
+    std::unique_ptr<TFM_CaiWuFenXi> m_statements; // the business summary and the receivable/payable statement
 };
