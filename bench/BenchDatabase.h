@@ -8,6 +8,7 @@
 
 #include "common/db/DbError.h"
 #include "common/db/Sql.h"
+#include "common/db/SqlDialect.h"
 #include "common/db/StoreConnection.h"
 #include "common/db/TransactionGuard.h"
 #include "common/text/PasswordHash.h"
@@ -125,6 +126,14 @@ private:
 };
 
 // Inserts rows many at a time, so that filling a server database takes seconds, not minutes.
+// "with n(i) as (...)": the integers 0 to last as a table n, to fill big tables in one statement.
+inline QString numberSeries(QSqlDatabase db, int last)
+{
+    return SqlDialect::of(db).isSqlite()
+               ? QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) ").arg(last)
+               : QStringLiteral("with n(i) as (select generate_series(0, %1)) ").arg(last);
+}
+
 inline void insertRows(QSqlDatabase db, const QString &table, const QStringList &columns, const QList<QVariantList> &rows)
 {
     constexpr int PerStatement = 500;

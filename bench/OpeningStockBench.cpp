@@ -25,22 +25,15 @@ const int Goods = scaled(100000);
 constexpr int Services = 1000;
 constexpr int Warehouses = 10;
 
-QString series(QSqlDatabase db, int last)
-{
-    return SqlDialect::of(db).isSqlite()
-               ? QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) ").arg(last)
-               : QStringLiteral("with n(i) as (select generate_series(0, %1)) ").arg(last);
-}
-
 void fill(QSqlDatabase db)
 {
     QList<QVariantList> warehouses;
     for (int d = 0; d < Warehouses; ++d)
         warehouses.append({QStringLiteral("0%1").arg(d), QStringLiteral("仓库%1").arg(d)});
     insertRows(db, "DepotMsg", {"FNo", "FName"}, warehouses);
-    Sql::run(db, QStringLiteral("insert into Goods(FIncode,FName,FjName,FLeiBie,FJQJ) ") + series(db, Goods - 1)
+    Sql::run(db, QStringLiteral("insert into Goods(FIncode,FName,FjName,FLeiBie,FJQJ) ") + numberSeries(db, Goods - 1)
                      + QStringLiteral("select 'G' || i, '商品' || i, 'SP' || i, '0101', (i % 40) + 0.5 from n"));
-    Sql::run(db, QStringLiteral("insert into Goods(FIncode,FName,FjName,FLeiBie) ") + series(db, Services - 1)
+    Sql::run(db, QStringLiteral("insert into Goods(FIncode,FName,FjName,FLeiBie) ") + numberSeries(db, Services - 1)
                      + QStringLiteral("select 'S' || i, '服务' || i, 'FW' || i, '02' from n"));
     Sql::exec(db, "update CorvaneSoft set isKaiZhang=0");
 }

@@ -23,13 +23,6 @@ namespace {
 const int Receipts = 100000 / std::max(1, qEnvironmentVariableIntValue("VANTORY_BENCH_SCALE"));
 constexpr int FirstScreen = 40;
 
-QString series(QSqlDatabase db, int last)
-{
-    return SqlDialect::of(db).isSqlite()
-               ? QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) ").arg(last)
-               : QStringLiteral("with n(i) as (select generate_series(0, %1)) ").arg(last);
-}
-
 void fillReceipts(QSqlDatabase db)
 {
     Sql::exec(db, "insert into ClientMsg(FNo,FName,JName,dwType) values('P1','供应商甲','GYSJ','供应商'),"
@@ -42,12 +35,12 @@ void fillReceipts(QSqlDatabase db)
     const QString paidOn = sqlite ? QStringLiteral("date('2026-01-01', '+' || (i % 365 + 10) || ' days')")
                                   : QStringLiteral("date '2026-01-01' + (i % 365 + 10)");
     Sql::run(db, QStringLiteral("insert into CG_GoDepot_M(DH,FDate,QiJian,FType,FDepot,FProvider,FOld_DH,FJE,FKFangShi,FKDate,isFlag) ")
-                     + series(db, Receipts - 1) + QStringLiteral("select 'CG' || i, ") + date
+                     + numberSeries(db, Receipts - 1) + QStringLiteral("select 'CG' || i, ") + date
                      + QStringLiteral(", '202601', '采购入库', '01', case when i % 2 = 0 then 'P1' else 'P2' end, 'Y' || i, "
                                       "10 + (i % 100), case when i % 2 = 0 then '已付款' else '未付款' end, "
                                       "case when i % 2 = 0 then ")
                      + paidOn + QStringLiteral(" end, 1 from n"));
-    Sql::run(db, QStringLiteral("insert into CG_GoDepot_D(DH,Fincode,FSL,FDJ,FJE) ") + series(db, Receipts * 2 - 1)
+    Sql::run(db, QStringLiteral("insert into CG_GoDepot_D(DH,Fincode,FSL,FDJ,FJE) ") + numberSeries(db, Receipts * 2 - 1)
                      + QStringLiteral("select 'CG' || (i / 2), 'G' || (1 + i % 2), 1 + (i % 9), 2.5, 2.5 * (1 + (i % 9)) from n"));
 }
 
