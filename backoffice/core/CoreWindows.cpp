@@ -5,6 +5,7 @@
 #include "TFM_EditPass.h"
 #include "TFM_Main.h"
 #include "TFM_SysSet.h"
+#include "TFM_UserSet.h"
 #include "common/ui/TFM_About.h"
 #include "common/ui/TFM_PrintSet.h"
 
@@ -23,6 +24,7 @@ CoreWindows::CoreWindows(ShellContext shell)
     QObject::connect(m_chuShiHua, &TFM_ChuShiHua::programMustEnd, main, &TFM_Main::endProgram);
     m_sysSet->setReceiptPrintSettings([this] { openPrintSettings(QStringLiteral("POS销售单"), true); });
     registerActions();
+    registerUserSet();
 }
 
 void CoreWindows::openSettings(int tab)
@@ -60,4 +62,10 @@ void CoreWindows::registerActions()
                              m_about->setInfo(s.SoftName, s.SoftVersion, m_shell.main.aboutText());
                              m_about->exec();
                          }});
+}
+
+void CoreWindows::registerUserSet()
+{
+    m_userSet = new TFM_UserSet(m_shell.main.data()->ADOConn(), &m_shell.main);
+    m_shell.main.registerAction({QStringLiteral("A_UserSet"), QStringLiteral("权限设置"), {}, true, [this] { m_userSet->exec(); }});
 }

@@ -7,6 +7,7 @@ class TFM_ChuShiHua;
 class TFM_EditPass;
 class TFM_PrintSet;
 class TFM_SysSet;
+class TFM_UserSet;
 
 // The shell's own windows (settings, print settings, accounts, password, about) and their actions.
 class CoreWindows
@@ -21,6 +22,7 @@ public:
 
 private:
     void registerActions();
+    void registerUserSet();
 
     ShellContext m_shell;
     bool m_receiptGroup = false;
@@ -29,4 +31,5 @@ private:
     TFM_ChuShiHua *m_chuShiHua = nullptr;
     TFM_EditPass *m_editPass = nullptr;
     TFM_About *m_about = nullptr;
+    TFM_UserSet *m_userSet = nullptr;
 };
