@@ -5,6 +5,7 @@
 #include "CardKeys.h"
 #include "CaseBlindKeys.h"
 #include "KeywordIndexes.h"
+#include "ModuleRightsSeeds.h"
 #include "NumericChecks.h"
 #include "PrinterSetSeeds.h"
 #include "ReportCatalogueSeeds.h"
@@ -152,6 +153,8 @@ const QList<Step> &steps()
              NumericChecks::add(db);
              BusinessSummarySeeds::apply(db);
          }},
+        // The rights editor grants what ModuleMsg offers: every function of both programs.
+        {19, QString(), [](QSqlDatabase db, const SeedOptions &) { ModuleRightsSeeds::seed(db); }},
     };
     return all;
 }

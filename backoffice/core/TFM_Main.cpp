@@ -160,6 +160,17 @@ void TFM_Main::registerAction(const ActionSpec &spec)
     connect(action, &QAction::triggered, this, [this, name = spec.name] { runAction(name); });
 }
 
+QStringList TFM_Main::rightsTested() const
+{
+    QStringList rights;
+    for (const ActionSpec &spec : std::as_const(m_specs)) {
+        const QString right = spec.right.isEmpty() ? spec.caption : spec.right;
+        if (spec.testsRight && !isPlainEntry(spec.name) && !rights.contains(right))
+            rights << right;
+    }
+    return rights;
+}
+
 bool TFM_Main::runAction(const QString &name)
 {
     for (const ActionSpec &spec : std::as_const(m_specs)) {

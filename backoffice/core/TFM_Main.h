@@ -67,6 +67,8 @@ public:
 
     // Called while the windows are created, before the menu and pages are laid out.
     void registerAction(const ActionSpec &spec);
+    // The module rights the registered actions test, each once, in the order they were registered.
+    QStringList rightsTested() const;
     bool hasAction(const QString &name) const { return m_actions.contains(name); }
     QAction *action(const QString &name) const { return m_actions.value(name); }
     // The module-right test, then the action; false when refused or absent.

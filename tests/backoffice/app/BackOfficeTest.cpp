@@ -7,6 +7,7 @@
 #include "common/db/Sql.h"
 #include "common/text/PasswordHash.h"
 #include "common/ui/ErrorGuard.h"
+#include "pos/core/FrontDeskRights.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TestDatabase.h"
 
@@ -212,6 +213,27 @@ TEST_P(BackOfficeTest, ActionsRunByNameAreRegisteredAndAnUnknownOneIsSaid)
 
     EXPECT_FALSE(backOffice->main().runAction("BS_NoSuchWindow"));
     EXPECT_EQ(prompt.texts(), QStringList{"BS_NoSuchWindow尚未提供。"});
+}
+
+// The rights editor offers what ModuleMsg lists: every right an action of the back office tests,
+// and every right of the till, is there on a new store in a group the editor offers, so an
+// administrator can grant it.
+TEST_P(BackOfficeTest, EveryRightAnActionTestsCanBeGranted)
+{
+    ASSERT_TRUE(start("00", TestDatabase::AdminPassword));
+    QStringList rights = backOffice->main().rightsTested();
+    namespace F = FrontDeskRights;
+    for (const QString &till : {F::Login, F::Checkout, F::HandOver, F::SalesList, F::PaymentList, F::SalesSummary,
+                                F::SuspendedBills, F::Reprint, F::Goods, F::Stock, F::Members, F::Staff, F::CountBalances,
+                                F::Settings, F::ChangePrice, F::ChangeDiscount})
+        rights << F::Prefix + till;
+    QStringList missing;
+    for (const QString &right : std::as_const(rights)) {
+        const QVariant group = Sql::scalar(db(), "select coalesce(系统名称,'') from ModuleMsg where 模块名称=?", {right});
+        if (group.isNull() || !QStringList{"进销存", "会员", "前台", ""}.contains(group.toString()))
+            missing << right;
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u'|').toStdString();
 }
 
 TEST_P(BackOfficeTest, ADatabaseWithoutTheSchemaEndsTheStartUpWithAMessage)

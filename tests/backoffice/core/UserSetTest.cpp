@@ -50,8 +50,11 @@ protected:
                                              {"外部模块", "e", "其它"},
                                              {"权限设置", "f", "进销存"},
                                              {"系统设置", "g", "进销存"}};
-        for (const QVariantList &m : modules)
+        // The seeded rows of these names make way for ones of known description and group.
+        for (const QVariantList &m : modules) {
+            Sql::exec(db(), "delete from ModuleMsg where 模块名称=?", {m.first()});
             Sql::exec(db(), "insert into ModuleMsg(模块名称,描述,系统名称) values(?,?,?)", m);
+        }
         ASSERT_TRUE(start(BaseSeeds::AdminNo, SetupToolsStore::AdminPassword));
     }
     void TearDown() override
