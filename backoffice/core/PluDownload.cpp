@@ -100,7 +100,7 @@ void writeGoods(QSqlDatabase scale, const PluDownload::Goods &goods)
     const bool exists = found.next();
     QVariant plu = exists ? found.value(1) : QVariant();
     if (!isSet(plu)) {
-        const QVariant highest = Sql::scalar(scale, QStringLiteral("select max(mplu_no) from t_base_merchandise"));
+        const QVariant highest = Sql::scalar(scale, QStringLiteral("select max(cast(mplu_no as integer)) from t_base_merchandise"));
         plu = (isSet(highest) ? highest.toLongLong() : 0) + 1;
     }
     const QVariantList values = {plu, goods.name, code, goods.price, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("00")};

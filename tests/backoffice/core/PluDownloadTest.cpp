@@ -103,6 +103,23 @@ TEST_P(PluDownloadTest, AnEmptyTableOrAFileWithoutOneStartsAtOne)
     EXPECT_EQ(PluScaleFile::rows(bare), expected);
 }
 
+// A scale file that keeps the PLU numbers as text still counts on from the highest number.
+TEST_P(PluDownloadTest, PluNumbersKeptAsTextCountAsNumbers)
+{
+    PluScaleFile::with(path, [](QSqlDatabase scale) {
+        Sql::run(scale, "create table t_base_merchandise (mcode text, mplu_no text, mname1 text)");
+        Sql::run(scale, "insert into t_base_merchandise values('0000001','9','x'), ('0000002','10','y'), ('0000003','','z')");
+    });
+    addGoods("3", "丙", "1");
+    addGoods("4", "丁", "2");
+    EXPECT_EQ(PluDownload::run(db(), Model, path).written, 2);
+    PluScaleFile::with(path, [](QSqlDatabase scale) {
+        EXPECT_EQ(Sql::scalar(scale, "select mplu_no from t_base_merchandise where mcode='0000003'").toString(), "11");
+        EXPECT_EQ(Sql::scalar(scale, "select mplu_no from t_base_merchandise where mcode='0000004'").toString(), "12");
+        EXPECT_EQ(Sql::scalar(scale, "select madv5 from t_base_merchandise where mcode='0000004'").toString(), "00");
+    });
+}
+
 // The model and the file are checked before anything is read or written.
 TEST_P(PluDownloadTest, TheModelAndTheFileAreCheckedFirst)
 {
