@@ -1,11 +1,13 @@
 #include "TFM_SysSet.h"
 
+#include "PluDownload.h"
 #include "SettingsWindowLayout.h"
 
 #include "common/settings/ChainAccessCode.h"
 #include "common/settings/Settings.h"
 #include "common/settings/TypedKeys.h"
 #include "common/text/PasswordHash.h"
+#include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
 
 #include <QBoxLayout>
@@ -14,6 +16,9 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <optional>
 
@@ -81,6 +86,7 @@ TFM_SysSet::TFM_SysSet(QSqlDatabase db, Settings &settings, SystemIni &ini, QWid
     onChange("JF_GuiZe", &TFM_SysSet::pointsRule);
     onChange("CZ_GuiZe", &TFM_SysSet::rechargeRule);
     addAccessCode();
+    addPluDownload();
     fillControls();
 }
 
@@ -164,4 +170,31 @@ void TFM_SysSet::rechargeRule()
 {
     const bool computed = combo(QStringLiteral("CZ_GuiZe"))->currentText() == QStringLiteral("自动计算");
     edit(QStringLiteral("CZ_GongShi"))->setEnabled(computed);
+}
+
+// On the label scale's page, under its PLU file.
+void TFM_SysSet::addPluDownload()
+{
+    QWidget *page = book()->widget(0);
+    auto *send = new QPushButton(QStringLiteral("下发电子称"), page);
+    send->setObjectName(QStringLiteral("DownloadPlu"));
+    send->setAutoDefault(false);
+    m_pluProgress = new QProgressBar(page);
+    m_pluProgress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_pluProgress->setValue(0);
+    auto *form = static_cast<QFormLayout *>(page->layout());
+    form->addRow(send, m_pluProgress);
+    connect(send, &QPushButton::clicked, this, [this] { guarded([this] { downloadPlu(); }); });
+}
+
+// The model and file as the window shows them, saved or not: what the user sees is what is sent.
+void TFM_SysSet::downloadPlu()
+{
+    const PluDownload::Outcome outcome = PluDownload::run(
+        database(), meaning(QStringLiteral("DZC_XH")), edit(QStringLiteral("DZC_Path"))->text(), [this](int done, int total) {
+            m_pluProgress->setMaximum(total);
+            m_pluProgress->setValue(done);
+        });
+    if (!outcome.message.isEmpty())
+        Prompt::instance().warn(outcome.message);
 }

@@ -3,6 +3,7 @@
 #include "common/ui/SettingsWindow.h"
 
 class QLineEdit;
+class QProgressBar;
 
 // The back office's settings window: the shared settings window with the back office's tabs,
 // the key filters of its edits, and the controls that other choices enable.
@@ -30,7 +31,10 @@ private:
     void stockReserveRule();
     void pointsRule();
     void rechargeRule();
+    void addPluDownload();
+    void downloadPlu();
 
     QLineEdit *m_accessCode = nullptr;
     QString m_accessCodeHash; // of the code being saved
+    QProgressBar *m_pluProgress = nullptr;
 };
