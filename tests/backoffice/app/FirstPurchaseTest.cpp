@@ -4,6 +4,7 @@
 // setting is the setup's: a provider and a goods item are the only rows written here.
 
 #include "backoffice/app/BackOffice.h"
+#include "tests/backoffice/app/VantoryStart.h"
 #include "backoffice/core/AccountsOpening.h"
 #include "backoffice/documents/JXCPage.h"
 #include "backoffice/documents/TFM_JXC.h"
@@ -69,13 +70,7 @@ protected:
 
 TEST_P(FirstPurchaseTest, TheFirstPurchaseIsAuditedWithoutTypingItsTotal)
 {
-    TFM_Main::Environment environment;
-    environment.programDir = store().programDir();
-    environment.connectionName = Connection;
-    environment.startProgram = [](const QString &, const QStringList &) {};
-    environment.runLogin = StartUpSteps::logInAs("00", SetupToolsStore::AdminPassword);
-    backOffice = std::make_unique<BackOffice>(environment);
-    backOffice->main().show();
+    backOffice = showVantory(store().programDir(), Connection, "00", SetupToolsStore::AdminPassword);
     ASSERT_TRUE(backOffice->main().startUp()) << prompt.texts().join(u' ').toStdString();
     prompt.messages.clear();
 

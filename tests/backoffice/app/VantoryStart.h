@@ -14,18 +14,25 @@
 #include <functional>
 #include <memory>
 
-inline std::unique_ptr<BackOffice> showVantory(const TestDatabase &database, const QString &connection,
+inline std::unique_ptr<BackOffice> showVantory(const QString &programDir, const QString &connection,
                                                const QString &number, const QString &password,
                                                const std::function<void(TFM_Login &)> &beforeLogin = {})
 {
     TFM_Main::Environment env;
-    env.programDir = database.programDir();
+    env.programDir = programDir;
     env.connectionName = connection;
     env.startProgram = [](const QString &, const QStringList &) {};
     env.runLogin = StartUpSteps::logInAs(number, password, beforeLogin);
     auto backOffice = std::make_unique<BackOffice>(env);
     backOffice->main().show();
     return backOffice;
+}
+
+inline std::unique_ptr<BackOffice> showVantory(const TestDatabase &database, const QString &connection,
+                                               const QString &number, const QString &password,
+                                               const std::function<void(TFM_Login &)> &beforeLogin = {})
+{
+    return showVantory(database.programDir(), connection, number, password, beforeLogin);
 }
 
 // A store whose System.ini is written and whose books are open, for tests that start Vantory on it

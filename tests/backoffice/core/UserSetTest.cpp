@@ -3,6 +3,7 @@
 // exactly the actions they name.
 
 #include "backoffice/app/BackOffice.h"
+#include "tests/backoffice/app/VantoryStart.h"
 #include "backoffice/core/TFM_UserSet.h"
 #include "common/db/Sql.h"
 #include "common/text/PasswordHash.h"
@@ -74,13 +75,7 @@ protected:
 
     bool start(const QString &no, const QString &password)
     {
-        TFM_Main::Environment environment;
-        environment.programDir = store().programDir();
-        environment.connectionName = Connection;
-        environment.startProgram = [](const QString &, const QStringList &) {};
-        environment.runLogin = StartUpSteps::logInAs(no, password);
-        backOffice = std::make_unique<BackOffice>(environment);
-        backOffice->main().show();
+        backOffice = showVantory(store().programDir(), Connection, no, password);
         const bool started = backOffice->main().startUp();
         prompt.messages.clear();
         return started;

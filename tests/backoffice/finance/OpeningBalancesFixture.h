@@ -5,6 +5,7 @@
 // item, clients and providers, one of each already holding a ledger row of a document.
 
 #include "backoffice/app/BackOffice.h"
+#include "tests/backoffice/app/VantoryStart.h"
 #include "backoffice/finance/TFM_ZhangWu_Init.h"
 #include "common/db/DataSet.h"
 #include "common/db/Sql.h"
@@ -65,13 +66,7 @@ protected:
 
     bool start()
     {
-        TFM_Main::Environment environment;
-        environment.programDir = store().programDir();
-        environment.connectionName = Connection;
-        environment.startProgram = [](const QString &, const QStringList &) {};
-        environment.runLogin = StartUpSteps::logInAs("05", QStringLiteral("clerk"));
-        backOffice = std::make_unique<BackOffice>(environment);
-        backOffice->main().show();
+        backOffice = showVantory(store().programDir(), Connection, "05", QStringLiteral("clerk"));
         const bool started = backOffice->main().startUp();
         prompt.messages.clear();
         return started;

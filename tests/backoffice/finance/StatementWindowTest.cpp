@@ -2,6 +2,7 @@
 // made: real rights, the summary's own statement as the setup left it, print and export.
 
 #include "backoffice/app/BackOffice.h"
+#include "tests/backoffice/app/VantoryStart.h"
 #include "backoffice/core/AccountsOpening.h"
 #include "backoffice/finance/BusinessSummary.h"
 #include "backoffice/finance/TFM_CaiWuFenXi.h"
@@ -72,13 +73,7 @@ protected:
     {
         backOffice.reset();
         QSqlDatabase::removeDatabase(Connection);
-        TFM_Main::Environment environment;
-        environment.programDir = store().programDir();
-        environment.connectionName = Connection;
-        environment.startProgram = [](const QString &, const QStringList &) {};
-        environment.runLogin = StartUpSteps::logInAs(number, password);
-        backOffice = std::make_unique<BackOffice>(environment);
-        backOffice->main().show();
+        backOffice = showVantory(store().programDir(), Connection, number, password);
         ASSERT_TRUE(backOffice->main().startUp()) << prompt.texts().join(u' ').toStdString();
         prompt.messages.clear();
         window = backOffice->main().findChild<TFM_CaiWuFenXi *>("FM_CaiWuFenXi");
