@@ -307,7 +307,9 @@ TEST_F(LanForwarderOnServer, CountsQtsDriverInTheProgramAsOnTheWire)
         ASSERT_TRUE(db.commit());
         const std::uint64_t counted = RoundTrips::total() - inProgram;
         EXPECT_EQ(counted, m_lan->roundTrips() - onWire);
-        EXPECT_GE(counted, 8u) << "BEGIN, COMMIT, the prepare, five runs and the plain query at least";
+        // BEGIN, COMMIT, the prepare, five runs and the plain query; the driver may add its own (it
+        // deallocates the prepared statement when the query object runs another).
+        EXPECT_GE(counted, 9u);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
