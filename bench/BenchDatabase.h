@@ -206,6 +206,8 @@ private:
         // The benchmark's own connection goes over the shop's network when there is one; making and
         // dropping the database does not need to.
         ConnectionParts parts = serverParts(m_serverName);
+        // The round trips are read from the plain protocol; an encrypted one could not be counted.
+        parts.options << QStringLiteral("sslmode=disable");
         std::uint16_t port = std::uint16_t(qEnvironmentVariableIntValue("VANTORY_TEST_PG_PORT"));
         if (benchLanDelay()) {
             LanForwarder *lan = benchLan(&m_reason);
