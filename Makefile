@@ -34,9 +34,18 @@ run-till: build
 test: build
 	scripts/with-test-postgres.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# Every benchmark runs on SQLite and on PostgreSQL, the latter on a throwaway server.
+# Every benchmark runs on SQLite and on PostgreSQL, the latter on a throwaway server; then the
+# PostgreSQL ones again through a shop's network of LAN_DELAY_US each way (".../postgres_lan").
+# The till soak is a program of its own, run once.
+LAN_DELAY_US ?= 500
 bench: build
-	@scripts/with-test-postgres.sh sh -c 'for b in $(BIN)/bench_*; do [ -x "$$b" ] && "$$b"; done; true'
+	@scripts/with-test-postgres.sh sh -c 'for b in $(BIN)/bench_*; do [ -x "$$b" ] && "$$b"; done; \
+		export VANTORY_BENCH_LAN_DELAY_US=$(LAN_DELAY_US); \
+		for b in $(BIN)/bench_*; do \
+			[ -x "$$b" ] && [ "$${b##*/}" != bench_till_soak ] || continue; \
+			"$$b" --benchmark_list_tests --benchmark_filter=/postgres_lan 2>/dev/null | grep -q . && \
+				"$$b" --benchmark_filter=/postgres_lan; \
+		done; true'
 
 # The action-sequence checks of the money windows, long: SOAK_STEPS steps per page on both engines,
 # SOAK_JOBS pages at once, on seed SOAK_SEED (scripts/soak.sh).

@@ -5,6 +5,10 @@
 // (`make bench` starts a throwaway one). Every benchmark runs once per engine, its name ending in
 // the engine ("BM_OpenGoodsBrowser/sqlite", "BM_OpenGoodsBrowser/postgres"); without a server the
 // PostgreSQL runs are skipped with a message.
+//
+// With VANTORY_BENCH_LAN_DELAY_US set (`make bench` sets 500 on its second pass), the PostgreSQL
+// runs reach the server through a LanForwarder holding every piece of data back by that many
+// microseconds each way, as a shop's network does, and are named ".../postgres_lan".
 
 #include "common/db/DbError.h"
 #include "common/db/Sql.h"
@@ -13,6 +17,8 @@
 #include "common/db/TransactionGuard.h"
 #include "common/text/PasswordHash.h"
 #include "db/StoreSchema.h"
+#include "LanForwarder.h"
+#include "RoundTrips.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -21,17 +27,100 @@
 #include <QTemporaryDir>
 #include <unistd.h>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 enum class BenchEngine { Sqlite, Postgres };
 
+// The delay each way of the shop's network the PostgreSQL runs go through, or nothing for loopback.
+inline std::optional<std::chrono::microseconds> benchLanDelay()
+{
+    bool ok = false;
+    const int microseconds = qEnvironmentVariableIntValue("VANTORY_BENCH_LAN_DELAY_US", &ok);
+    if (!ok || microseconds < 0)
+        return std::nullopt;
+    return std::chrono::microseconds(microseconds);
+}
+
 inline const char *engineName(BenchEngine engine)
 {
-    return engine == BenchEngine::Sqlite ? "sqlite" : "postgres";
+    if (engine == BenchEngine::Sqlite)
+        return "sqlite";
+    return benchLanDelay() ? "postgres_lan" : "postgres";
 }
+
+// The network of the PostgreSQL runs when there is one, started on first use and running until the
+// program ends; nothing, with the reason, when it cannot listen.
+inline LanForwarder *benchLan(QString *reason)
+{
+    static std::unique_ptr<LanForwarder> forwarder;
+    static std::string failed;
+    const auto delay = benchLanDelay();
+    if (!delay)
+        return nullptr;
+    if (!forwarder && failed.empty()) {
+        auto started = std::make_unique<LanForwarder>(qEnvironmentVariable("VANTORY_TEST_PG_HOST").toStdString(),
+                                                      std::uint16_t(qEnvironmentVariableIntValue("VANTORY_TEST_PG_PORT")), *delay);
+        if (started->start(&failed))
+            forwarder = std::move(started);
+        else
+            failed = "the network forwarder did not start: " + failed;
+    }
+    if (!forwarder && reason)
+        *reason = QString::fromStdString(failed);
+    return forwarder.get();
+}
+
+// Counts the round trips to the server in a benchmark's timed part and reports them per operation
+// as the counter "round_trips" of the PostgreSQL runs. Made right before the timed loop, it counts
+// until it goes, except between pause() and resume(): call them beside the state's PauseTiming and
+// ResumeTiming, or around the clock of a manually timed benchmark (start it paused then).
+class RoundTripCount
+{
+public:
+    enum Start { Counting, Paused };
+
+    RoundTripCount(benchmark::State &state, BenchEngine engine, Start start = Counting)
+        : m_state(state)
+        , m_engine(engine)
+        , m_paused(start == Paused)
+        , m_from(RoundTrips::total())
+    {
+    }
+    ~RoundTripCount()
+    {
+        pause();
+        if (m_engine == BenchEngine::Postgres && m_state.iterations() > 0)
+            m_state.counters["round_trips"] = benchmark::Counter(double(m_counted), benchmark::Counter::kAvgIterations);
+    }
+    RoundTripCount(const RoundTripCount &) = delete;
+    RoundTripCount &operator=(const RoundTripCount &) = delete;
+
+    void pause()
+    {
+        if (!m_paused)
+            m_counted += RoundTrips::total() - m_from;
+        m_paused = true;
+    }
+    void resume()
+    {
+        if (m_paused)
+            m_from = RoundTrips::total();
+        m_paused = false;
+    }
+
+private:
+    benchmark::State &m_state;
+    BenchEngine m_engine;
+    bool m_paused;
+    std::uint64_t m_from;
+    std::uint64_t m_counted = 0;
+};
 
 // A new database with the current schema, for a benchmark to fill. Check ok() first: a server that
 // is not at hand leaves it closed, with the reason.
@@ -114,7 +203,21 @@ private:
         runOnServer(QStringLiteral("drop database if exists %1 with (force)").arg(m_serverName), nullptr);
         if (!runOnServer(QStringLiteral("create database ") + m_serverName, &m_reason))
             return false;
-        return StoreConnection::open(m_connection, serverParts(m_serverName), QString(), &m_reason);
+        // The benchmark's own connection goes over the shop's network when there is one; making and
+        // dropping the database does not need to.
+        ConnectionParts parts = serverParts(m_serverName);
+        // The round trips are read from the plain protocol; an encrypted one could not be counted.
+        parts.options << QStringLiteral("sslmode=disable");
+        std::uint16_t port = std::uint16_t(qEnvironmentVariableIntValue("VANTORY_TEST_PG_PORT"));
+        if (benchLanDelay()) {
+            LanForwarder *lan = benchLan(&m_reason);
+            if (!lan)
+                return false;
+            port = lan->port();
+            parts.server = QStringLiteral("127.0.0.1:%1").arg(port);
+        }
+        RoundTrips::watchPort(port);
+        return StoreConnection::open(m_connection, parts, QString(), &m_reason);
     }
 
     BenchEngine m_engine;

@@ -62,6 +62,7 @@ void listBirthdays(benchmark::State &state, BenchEngine engine)
     BirthdayPage &page = window->page;
     GridModel &model = *page.grid().model();
     int listed = 0;
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         page.query();
         page.cards().fetchAll();
@@ -71,6 +72,7 @@ void listBirthdays(benchmark::State &state, BenchEngine engine)
             break;
         }
     }
+    trips.pause();
     state.counters["cards_listed"] = listed;
     if (listed == 0)
         state.SkipWithError("nobody has a birthday today");

@@ -149,16 +149,20 @@ void auditCardConsumption(benchmark::State &state, BenchEngine engine)
     const QDateTime time = serverNow(db);
     double auditSeconds = 0;
     double rawSeconds = 0;
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         state.PauseTiming();
+        trips.pause();
         prompt.messages.clear();
         CardAuditResult result = CardAuditResult::Failed;
         int pointRows = 0;
         {
             TransactionGuard outer(db);
+            trips.resume();
             state.ResumeTiming();
             auditSeconds += secondsOf([&] { result = auditConsumption(db, context(), Number, Points); });
             state.PauseTiming();
+            trips.pause();
             pointRows = Sql::scalar(db, "select count(*) from ICJiFen").toInt();
             outer.rollback();
         }
@@ -168,8 +172,10 @@ void auditCardConsumption(benchmark::State &state, BenchEngine engine)
             break;
         }
         rawSeconds += secondsOf([&] { replay(db, rows, time); });
+        trips.resume();
         state.ResumeTiming();
     }
+    trips.pause();
     if (rawSeconds > 0) {
         state.counters["raw_ms"] = benchmark::Counter(rawSeconds * 1000 / double(state.iterations()));
         state.counters["ratio_to_raw"] = benchmark::Counter(auditSeconds / rawSeconds);

@@ -144,6 +144,7 @@ void firstScreen(benchmark::State &state, BenchEngine engine, Page page,
     conditions.from = conditions.to = serverNow(db).date();
     choose(conditions);
     int rows = 0;
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         DataSet list(db);
         DataSet details(db);
@@ -164,6 +165,7 @@ void firstScreen(benchmark::State &state, BenchEngine engine, Page page,
             details.totals({QStringLiteral("FSL"), QStringLiteral("FJE")});
         benchmark::DoNotOptimize(rows);
     }
+    trips.pause();
     state.counters["rows"] = rows;
     if (rows == 0)
         state.SkipWithError("the first screen listed nothing");

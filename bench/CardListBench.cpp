@@ -86,13 +86,17 @@ void openCardList(benchmark::State &state, BenchEngine engine)
     CardList *list = lists.get(state, engine);
     if (!list)
         return;
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         list->open();
         QApplication::processEvents(); // the grid and its footer paint
         state.PauseTiming();
+        trips.pause();
         list->window->hide();
+        trips.resume();
         state.ResumeTiming();
     }
+    trips.pause();
     state.counters["rows_held"] = list->rowsHeld();
 }
 
@@ -103,10 +107,12 @@ void filterCards(benchmark::State &state, BenchEngine engine, const QString &key
         return;
     list->open();
     QApplication::processEvents();
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         list->query(keyword);
         QApplication::processEvents();
     }
+    trips.pause();
     if (list->window->cards().rowCount() < expectedAtLeast)
         state.SkipWithError("the search found too few cards");
     state.counters["rows_held"] = list->rowsHeld();

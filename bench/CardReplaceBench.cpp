@@ -81,16 +81,20 @@ void replaceCard(benchmark::State &state, BenchEngine engine)
     QSqlDatabase db = database->db();
     RecordingPrompt prompt;
     const QVariant cardId = Sql::scalar(db, "select id from ICCardMsg where CardNo=?", {Card});
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         state.PauseTiming();
+        trips.pause();
         prompt.messages.clear();
         CardReplacement::Outcome outcome = CardReplacement::Outcome::Failed;
         int moved = 0;
         {
             TransactionGuard outer(db);
+            trips.resume();
             state.ResumeTiming();
             outcome = CardReplacement::replace(db, cardId, Password, QStringLiteral("R010000"), QStringLiteral("RN10000"));
             state.PauseTiming();
+            trips.pause();
             for (const char *table : {"ICChuZhi", "ICJiFen", "ICJiCi_M", "ICXiaoFei_M", "ICJiCi_N", "XS_OutDepot_M"})
                 moved += Sql::scalar(db, QStringLiteral("select count(*) from %1 where FCardNo='R010000'").arg(QLatin1String(table))).toInt();
             outer.rollback();
@@ -100,8 +104,10 @@ void replaceCard(benchmark::State &state, BenchEngine engine)
             state.SkipWithError(said.c_str());
             break;
         }
+        trips.resume();
         state.ResumeTiming();
     }
+    trips.pause();
 }
 
 const bool registered = [] {

@@ -38,6 +38,7 @@ void openScrollAndSumFooter(benchmark::State &state, BenchEngine engine)
     if (!db)
         return;
     int held = 0;
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         DataSet ds(*db);
         ds.setSql("select * from Goods order by FIncode");
@@ -56,6 +57,7 @@ void openScrollAndSumFooter(benchmark::State &state, BenchEngine engine)
         benchmark::DoNotOptimize(model.footerText(0, 2));
         benchmark::DoNotOptimize(model.footerText(0, 0));
     }
+    trips.pause();
     state.counters["rows_held"] = held;
 }
 
@@ -64,6 +66,7 @@ void readWholeList(benchmark::State &state, BenchEngine engine)
     const std::optional<QSqlDatabase> db = goodsDatabase(state, engine);
     if (!db)
         return;
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         DataSet ds(*db);
         ds.setSql("select * from Goods order by FIncode");
@@ -71,6 +74,7 @@ void readWholeList(benchmark::State &state, BenchEngine engine)
         ds.last();
         benchmark::DoNotOptimize(ds.sum("FLSJ"));
     }
+    trips.pause();
 }
 
 const bool registered = [] {

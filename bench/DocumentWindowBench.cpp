@@ -77,14 +77,18 @@ void openDocument(benchmark::State &state, BenchEngine engine)
     Window *w = window(state, engine);
     if (!w)
         return;
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         w->jxc->prepareDrillDown(DocPage::Purchase, QStringLiteral("调阅"), Number);
         w->jxc->show();
         QApplication::processEvents(); // the grid and its footer paint
         state.PauseTiming();
+        trips.pause();
         w->jxc->reject();
+        trips.resume();
         state.ResumeTiming();
     }
+    trips.pause();
     state.counters["lines_held"] = w->linesHeld();
 }
 
@@ -98,10 +102,12 @@ void appendLine(benchmark::State &state, BenchEngine engine)
     entry.setReadOnly(false);
     entry.load(Number);
     int n = 0;
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         entry.appendLine({code(n++ % Lines), {{QStringLiteral("FSL"), QStringLiteral("1")}, {QStringLiteral("FDJ"), QStringLiteral("2")}}});
         QApplication::processEvents();
     }
+    trips.pause();
     state.counters["lines_held"] = w->linesHeld();
 }
 

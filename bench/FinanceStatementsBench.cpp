@@ -94,6 +94,7 @@ void statement(benchmark::State &state, BenchEngine engine)
     QElapsedTimer timer;
     qint64 spent = 0;
     int runs = 0;
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         timer.start();
         if (!window.runStatement()) {
@@ -107,10 +108,13 @@ void statement(benchmark::State &state, BenchEngine engine)
         const GridModel &model = window.model(TFM_CaiWuFenXi::StatementPage);
         benchmark::DoNotOptimize(model.footerText(0, 1));
         state.PauseTiming();
+        trips.pause();
         while (model.footersPending())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        trips.resume();
         state.ResumeTiming();
     }
+    trips.pause();
     DataSet &rows = *window.ADO_YSYF();
     state.counters["rows_held"] = rows.rowsHeld();
     state.counters["ratio_to_raw"] = (double(spent) / runs / 1e6) / rawMilliseconds(rows.database(), rows);
@@ -128,6 +132,7 @@ void businessSummary(benchmark::State &state, BenchEngine engine)
     QElapsedTimer timer;
     qint64 spent = 0;
     int runs = 0;
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         timer.start();
         if (!window.runSummary()) {
@@ -139,6 +144,7 @@ void businessSummary(benchmark::State &state, BenchEngine engine)
         spent += timer.nsecsElapsed();
         ++runs;
     }
+    trips.pause();
     DataSet &rows = *window.ADO_JYZK();
     state.counters["rows"] = rows.rowCount();
     state.counters["ratio_to_raw"] = (double(spent) / runs / 1e6) / rawMilliseconds(rows.database(), rows);

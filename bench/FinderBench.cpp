@@ -120,6 +120,7 @@ void firstScreen(benchmark::State &state, BenchEngine engine, DocPage page, cons
             sums << column.field;
     }
     int rows = 0;
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         DataSet list(base->db());
         finderQuery(page, conditions, WarehouseRights::parse(rights)).applyTo(list);
@@ -127,6 +128,7 @@ void firstScreen(benchmark::State &state, BenchEngine engine, DocPage page, cons
         rows = list.totals(sums).count;
         benchmark::DoNotOptimize(rows);
     }
+    trips.pause();
     state.counters["rows"] = rows;
 }
 

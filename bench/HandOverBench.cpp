@@ -84,6 +84,7 @@ void handOverTotals(benchmark::State &state, BenchEngine engine)
         return;
     const QSqlDatabase db = database->db();
     const HandOver::Totals wanted = expected();
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         const std::optional<HandOver::Totals> totals = HandOver::totals(db, Shift);
         if (!totals || !same(*totals, wanted)) {
@@ -91,6 +92,7 @@ void handOverTotals(benchmark::State &state, BenchEngine engine)
             break;
         }
     }
+    trips.pause();
 }
 
 const bool registered = [] {

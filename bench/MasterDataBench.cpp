@@ -121,13 +121,17 @@ void openGoodsBrowser(benchmark::State &state, BenchEngine engine)
     Browser *b = browser(state, engine);
     if (!b)
         return;
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         b->window->openPage(TFM_BasicSet::GoodsPage, QStringLiteral("商品目录"));
         QApplication::processEvents(); // the grid and its footer paint
         state.PauseTiming();
+        trips.pause();
         b->window->hide();
+        trips.resume();
         state.ResumeTiming();
     }
+    trips.pause();
     state.counters["rows_held"] = b->rowsHeld();
 }
 
@@ -139,10 +143,12 @@ void onGoodsPage(benchmark::State &state, BenchEngine engine, const std::functio
         return;
     b->window->openPage(TFM_BasicSet::GoodsPage, QStringLiteral("商品目录"));
     int n = 0;
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         step(*b, n++);
         QApplication::processEvents();
     }
+    trips.pause();
     state.counters["rows_held"] = b->rowsHeld();
     b->window->hide();
 }
@@ -154,8 +160,10 @@ void pickerDirectLookup(benchmark::State &state, BenchEngine engine)
     if (!b)
         return;
     int n = 0;
+    RoundTripCount trips(state, engine);
     for (auto _ : state)
         b->window->pickGoodsDirectly(PickCallers::Purchase, code((n++ * 7919) % Goods));
+    trips.pause();
     state.counters["rows_held"] = b->rowsHeld();
 }
 
@@ -165,13 +173,17 @@ void purchasePickerOpen(benchmark::State &state, BenchEngine engine)
     Browser *b = browser(state, engine);
     if (!b)
         return;
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         b->window->openPicker(PickCallers::Purchase, TFM_BasicSet::GoodsPage, QStringLiteral("ZJM5432"));
         QApplication::processEvents();
         state.PauseTiming();
+        trips.pause();
         b->window->hide();
+        trips.resume();
         state.ResumeTiming();
     }
+    trips.pause();
     state.counters["rows_held"] = b->rowsHeld();
 }
 
@@ -180,13 +192,17 @@ void openStockAlarm(benchmark::State &state, BenchEngine engine)
     Browser *b = browser(state, engine);
     if (!b)
         return;
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         b->window->openPage(TFM_BasicSet::AlarmPage, QStringLiteral("库存报警"));
         QApplication::processEvents();
         state.PauseTiming();
+        trips.pause();
         b->window->hide();
+        trips.resume();
         state.ResumeTiming();
     }
+    trips.pause();
     state.counters["alarm_rows"] = b->window->ADO_BaoJing()->count();
 }
 

@@ -41,11 +41,13 @@ void draw(benchmark::State &state, BenchEngine engine, const std::function<QStri
     if (!database)
         return;
     QSqlDatabase db = database->db();
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         TransactionGuard tx(db);
         benchmark::DoNotOptimize(next(db));
         tx.commit();
     }
+    trips.pause();
 }
 
 const bool registered = [] {

@@ -62,10 +62,13 @@ void generateOpeningStock(benchmark::State &state, BenchEngine engine)
     int warehouse = 0;
     double total = 0;
     double slowest = 0;
+    RoundTripCount trips(state, engine, RoundTripCount::Paused);
     for (auto _ : state) {
+        trips.resume();
         const auto start = std::chrono::steady_clock::now();
         added += OpeningBalances::generateStock(db, QStringLiteral("0%1").arg(warehouse++ % Warehouses), QStringLiteral("张三"));
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        trips.pause();
         state.SetIterationTime(seconds);
         total += seconds;
         slowest = std::max(slowest, seconds);

@@ -72,6 +72,7 @@ void paymentList(benchmark::State &state, BenchEngine engine, bool byPaymentDate
     window.findChild<QRadioButton *>(QString::fromLatin1(byPaymentDate ? "RadioButton2" : "RadioButton1"))->setChecked(true);
     GridModel *header = window.headerGrid()->model();
     GridModel *lines = window.lineGrid()->model();
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         window.query();
         for (int row = 0; row < std::min(FirstScreen, header->rowCount()); ++row)
@@ -80,6 +81,7 @@ void paymentList(benchmark::State &state, BenchEngine engine, bool byPaymentDate
         benchmark::DoNotOptimize(header->footerText(0, header->columnOf(QStringLiteral("金额"))));
         benchmark::DoNotOptimize(lines->footerText(0, lines->columnOf(QStringLiteral("金额"))));
     }
+    trips.pause();
     state.counters["listed"] = window.ADO_SFKuan()->count();
     state.counters["rows_held"] = window.ADO_SFKuan()->rowsHeld();
 }

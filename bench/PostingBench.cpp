@@ -187,8 +187,11 @@ void auditDocument(benchmark::State &state, BenchEngine engine)
     const Replay raw = replayOf(db, lines, ledger);
     double auditSeconds = 0;
     double rawSeconds = 0;
+    RoundTripCount trips(state, engine, RoundTripCount::Paused);
     for (auto _ : state) {
+        trips.resume();
         const double a = secondsOf([&] { audit(db, lines, ledger); });
+        trips.pause();
         rawSeconds += secondsOf([&] { replay(db, raw, ledger); });
         auditSeconds += a;
         state.SetIterationTime(a);

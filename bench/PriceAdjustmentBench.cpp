@@ -118,16 +118,20 @@ void auditPriceAdjustment(benchmark::State &state, BenchEngine engine)
     }
     double auditSeconds = 0;
     double rawSeconds = 0;
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         state.PauseTiming();
+        trips.pause();
         prompt.messages.clear();
         DocumentAudit::Result result = DocumentAudit::Result::Failed;
         Decimal cost;
         {
             TransactionGuard outer(db);
+            trips.resume();
             state.ResumeTiming();
             auditSeconds += secondsOf([&] { result = DocumentAudit(entry, context(), {true, {}}).run(); });
             state.PauseTiming();
+            trips.pause();
             cost = Decimal::fromVariant(Sql::scalar(db, "select FDJ from NowDepot where Fincode=? and DepotNo=?",
                                                     {goodsCode(Lines - 1), Warehouses.last()}));
             outer.rollback();
@@ -139,8 +143,10 @@ void auditPriceAdjustment(benchmark::State &state, BenchEngine engine)
         }
         entry.load(Number); // unaudited again
         rawSeconds += secondsOf([&] { replay(db); });
+        trips.resume();
         state.ResumeTiming();
     }
+    trips.pause();
     if (rawSeconds > 0 && state.iterations() > 0) {
         state.counters["raw_ms"] = benchmark::Counter(rawSeconds * 1000 / double(state.iterations()));
         state.counters["ratio_to_raw"] = benchmark::Counter(auditSeconds / rawSeconds);

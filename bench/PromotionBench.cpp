@@ -146,12 +146,14 @@ void applyPromotion(benchmark::State &state, BenchEngine engine)
         return;
     }
     double seconds = 0;
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         for (int row = 0; bill.lines().setCurrentRow(row); ++row)
             bill.applyPromotion();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    trips.pause();
     if (bill.lines().decimal(QStringLiteral("FDJ")) != Decimal(5)) {
         state.SkipWithError("the winning scheme did not price the bill");
         return;

@@ -169,16 +169,20 @@ void auditSalesDocument(benchmark::State &state, BenchEngine engine)
     const Replay raw = replayOf(db);
     double auditSeconds = 0;
     double rawSeconds = 0;
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         state.PauseTiming();
+        trips.pause();
         prompt.messages.clear();
         DocumentAudit::Result result = DocumentAudit::Result::Failed;
         int journalRows = 0;
         {
             TransactionGuard outer(db);
+            trips.resume();
             state.ResumeTiming();
             auditSeconds += secondsOf([&] { result = DocumentAudit(entry, context(), {true, {}}).run(); });
             state.PauseTiming();
+            trips.pause();
             journalRows = Sql::scalar(db, "select count(*) from JXCMX").toInt();
             outer.rollback();
         }
@@ -189,8 +193,10 @@ void auditSalesDocument(benchmark::State &state, BenchEngine engine)
         }
         entry.load(Number); // unaudited again
         rawSeconds += secondsOf([&] { replay(db, raw); });
+        trips.resume();
         state.ResumeTiming();
     }
+    trips.pause();
     if (rawSeconds > 0) {
         state.counters["raw_ms"] = benchmark::Counter(rawSeconds * 1000 / double(state.iterations()));
         state.counters["ratio_to_raw"] = benchmark::Counter(auditSeconds / rawSeconds);

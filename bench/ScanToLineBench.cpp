@@ -102,6 +102,7 @@ void scanToLine(benchmark::State &state, BenchEngine engine)
     }
     std::vector<double> times;
     int scan = 0;
+    RoundTripCount trips(state, engine, RoundTripCount::Paused);
     for (auto _ : state) {
         if (till->checkout->bill().lines().rowCount() >= LinesPerBill) {
             // The till shows the new bill before the cashier scans its first goods.
@@ -110,10 +111,12 @@ void scanToLine(benchmark::State &state, BenchEngine engine)
         }
         till->entry->setText(barcode((scan++ * 7919) % Goods));
         QElapsedTimer clock;
+        trips.resume();
         clock.start();
         QTest::keyClick(till->entry, Qt::Key_Return);
         QCoreApplication::processEvents();
         const double seconds = clock.nsecsElapsed() / 1e9;
+        trips.pause();
         state.SetIterationTime(seconds);
         times.push_back(seconds * 1000);
     }

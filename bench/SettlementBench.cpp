@@ -178,6 +178,7 @@ void settleBill(benchmark::State &state, BenchEngine engine)
     const SettlementContext context = contextOf();
     double settleSeconds = 0;
     double rawSeconds = 0;
+    RoundTripCount trips(state, engine, RoundTripCount::Paused);
     for (auto _ : state) {
         state.PauseTiming();
         TillSettlement::Outcome outcome;
@@ -185,7 +186,9 @@ void settleBill(benchmark::State &state, BenchEngine engine)
         {
             TransactionGuard outer(db);
             state.ResumeTiming();
+            trips.resume();
             settleSeconds += secondsOf([&] { outcome = TillSettlement(db, db, context).run(request); });
+            trips.pause();
             state.PauseTiming();
             journalRows = Sql::scalar(db, "select count(*) from JXCMX").toInt();
             outer.rollback();

@@ -68,10 +68,12 @@ void settledList(benchmark::State &state, BenchEngine engine)
     if (!database)
         return;
     DataSet headers(database->db());
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         ShiftQueries::openList(headers, Shift, {{}, QStringLiteral("张三"), ShiftQueries::Settled});
         readWhole(state, headers, ShiftBills - ShiftBills / 10);
     }
+    trips.pause();
 }
 
 void goodsSummary(benchmark::State &state, BenchEngine engine, const QString &keyword, int expected)
@@ -80,11 +82,13 @@ void goodsSummary(benchmark::State &state, BenchEngine engine, const QString &ke
     if (!database)
         return;
     DataSet summary(database->db());
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         ShiftQueries::openSummary(summary, Shift, {{}, keyword});
         readWhole(state, summary, expected);
         benchmark::DoNotOptimize(summary.totals({QStringLiteral("FSL"), QStringLiteral("FJE")}));
     }
+    trips.pause();
 }
 
 const bool registered = [] {

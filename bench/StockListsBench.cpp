@@ -138,6 +138,7 @@ void movementSummary(benchmark::State &state, BenchEngine engine, bool oneWareho
     qint64 spent = 0;
     int runs = 0;
     double footers = 0;
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         timer.start();
         if (!window.runSummary()) {
@@ -147,8 +148,11 @@ void movementSummary(benchmark::State &state, BenchEngine engine, bool oneWareho
         QCoreApplication::processEvents();
         spent += timer.nsecsElapsed();
         ++runs;
+        trips.pause(); // the footers' own connection is waited for untimed
         footers += waitForFooters(state, window.model(TFM_JXCHZ::SummaryPage));
+        trips.resume();
     }
+    trips.pause();
     DataSet &rows = *window.ADO_JXCHZ();
     state.counters["rows_held"] = rows.rowsHeld();
     state.counters["ratio_to_raw"] = (double(spent) / runs / 1e6) / rawMilliseconds(rows.database(), rows);
@@ -165,6 +169,7 @@ void detailList(benchmark::State &state, BenchEngine engine)
     window.prepare(TFM_JXCHZ::PurchasePage, QStringLiteral("采购明细表"));
     double footers = 0;
     int runs = 0;
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         if (!window.runPurchaseDetail()) {
             state.SkipWithError("the list failed");
@@ -172,9 +177,12 @@ void detailList(benchmark::State &state, BenchEngine engine)
         }
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(window.ADO_CGGoDepotMX()->rowCount());
+        trips.pause(); // the footers' own connection is waited for untimed
         footers += waitForFooters(state, window.model(TFM_JXCHZ::PurchasePage));
+        trips.resume();
         ++runs;
     }
+    trips.pause();
     state.counters["rows_held"] = window.ADO_CGGoDepotMX()->rowsHeld();
     state.counters["footers_after_ms"] = runs ? footers / runs : 0;
 }

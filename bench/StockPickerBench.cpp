@@ -127,6 +127,7 @@ void openPicker(benchmark::State &state, BenchEngine engine, bool footers)
     Picker *p = picker(state, engine);
     if (!p)
         return;
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         p->whileOpen([&] {
             QApplication::processEvents();
@@ -135,9 +136,12 @@ void openPicker(benchmark::State &state, BenchEngine engine, bool footers)
                 QApplication::processEvents();
             }
             state.PauseTiming();
+            trips.pause();
         });
+        trips.resume();
         state.ResumeTiming();
     }
+    trips.pause();
     state.counters["rows_held"] = p->rowsHeld();
 }
 
@@ -148,10 +152,12 @@ void filterPicker(benchmark::State &state, BenchEngine engine, const QString &ke
     if (!p)
         return;
     p->whileOpen([&] {
+        RoundTripCount trips(state, engine);
         for (auto _ : state) {
             p->query(keyword);
             QApplication::processEvents();
         }
+        trips.pause();
         state.counters["rows_held"] = p->rowsHeld();
     });
 }

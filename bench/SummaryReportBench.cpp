@@ -72,11 +72,13 @@ void summaryReport(benchmark::State &state, BenchEngine engine)
     ReportWindow *report = windows.get(state, engine);
     if (!report)
         return;
+    RoundTripCount trips(state, engine);
     for (auto _ : state) {
         report->window.RunReport();
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(report->window.result().rowCount());
     }
+    trips.pause();
     const DataSet &rows = report->window.result();
     state.counters["rowsHeld"] = rows.rowsHeld();
     state.counters["rowsShown"] = rows.rowCount();

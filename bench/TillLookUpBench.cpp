@@ -80,8 +80,10 @@ void search(benchmark::State &state, BenchEngine engine, const std::function<QSt
     if (!lookUp)
         return;
     int n = 0;
+    RoundTripCount trips(state, engine);
     for (auto _ : state)
         lookUp->query(keyword(n++));
+    trips.pause();
     state.counters["rows_held"] = lookUp->rowsHeld();
     state.counters["rows"] = lookUp->window->rows(TillLookUp::GoodsPage)->rowCount();
 }

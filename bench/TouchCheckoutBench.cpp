@@ -83,8 +83,10 @@ void touchGoodsPage(benchmark::State &state, BenchEngine engine)
     auto *next = checkout.findChild<QPushButton *>(QStringLiteral("BtnNextGoods"));
     std::vector<double> times;
     int step = 0;
+    RoundTripCount trips(state, engine, RoundTripCount::Paused);
     for (auto _ : state) {
         QElapsedTimer clock;
+        trips.resume();
         clock.start();
         // Every fourth page a category (全部类别 among them), else the next page of the one shown.
         if (step % 4 == 0) {
@@ -95,6 +97,7 @@ void touchGoodsPage(benchmark::State &state, BenchEngine engine)
         }
         area->repaint();
         const double seconds = clock.nsecsElapsed() / 1e9;
+        trips.pause();
         state.SetIterationTime(seconds);
         times.push_back(seconds * 1000);
         ++step;
