@@ -9,6 +9,7 @@
 #include "common/db/Sql.h"
 #include "common/text/PasswordHash.h"
 #include "db/BaseSeeds.h"
+#include "db/InitialisationGroupsSeeds.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TestDatabase.h"
 
@@ -129,6 +130,43 @@ TEST_P(DataInitialisationTest, TheOfferedGroupsCoverTheMasterAndCardData)
     run("insert into ChuSH(SName,tName,XS,ModName) values('外部','Goods',1,'其它'),('隐藏','Goods',0,'进销存')");
     EXPECT_FALSE(DataInitialisation::offeredGroups(db()).contains("外部"));
     EXPECT_FALSE(DataInitialisation::offeredGroups(db()).contains("隐藏"));
+}
+
+// A table added to the store later must be placed in a group or kept on purpose.
+TEST_P(DataInitialisationTest, EveryTableOfTheStoreIsInOneGroupOrKeptOnPurpose)
+{
+    const QStringList keptOnPurpose = {"SchemaVersion", "DataDictionary", "PrinterSet", "ModuleMsg", "CorvaneSoft", "logmsg",
+                                       "ChuSH", "zbCode", "R_SQL", "OutReport", "OutTable", "OutField", "ICCardKeys",
+                                       "Goods_Keywords"};
+    QMap<QString, int> placed;
+    for (const QString &table : keptOnPurpose + Ledgers)
+        ++placed[table.toLower()];
+    QSqlQuery groups = Sql::exec(db(), "select tName from ChuSH");
+    while (groups.next()) {
+        for (const QString &table : groups.value(0).toString().split(u','))
+            ++placed[table.trimmed().toLower()];
+    }
+    const bool sqlite = database().engine() == SqlDialect::Engine::Sqlite;
+    QSqlQuery tables = Sql::exec(db(), sqlite ? "select name from sqlite_master where type='table' and name not like 'sqlite%' "
+                                                "and name not like 'Goods_Keywords_%'"
+                                              : "select table_name from information_schema.tables "
+                                                "where table_schema=current_schema() and table_type='BASE TABLE'");
+    int seen = 0;
+    while (tables.next()) {
+        const QString table = tables.value(0).toString().toLower();
+        EXPECT_EQ(placed.value(table), 1) << table.toStdString();
+        ++seen;
+    }
+    EXPECT_GT(seen, 50);
+}
+
+TEST_P(DataInitialisationTest, InstallingTheGroupsAgainKeepsTheShopsRows)
+{
+    run("update ChuSH set tName='Goods' where SName='商品资料'");
+    const int groups = count("ChuSH");
+    InitialisationGroupsSeeds::seed(db());
+    EXPECT_EQ(count("ChuSH"), groups);
+    EXPECT_EQ(value("select tName from ChuSH where SName='商品资料'"), "Goods");
 }
 
 TEST_P(DataInitialisationTest, KeepingEveryGroupEmptiesOnlyDocumentsStockJournalAndLedgers)
