@@ -4,6 +4,7 @@
 #include "BusinessSummarySeeds.h"
 #include "CardKeys.h"
 #include "CaseBlindKeys.h"
+#include "InitialisationGroupsSeeds.h"
 #include "KeywordIndexes.h"
 #include "ModuleRightsSeeds.h"
 #include "NumericChecks.h"
@@ -155,6 +156,8 @@ const QList<Step> &steps()
          }},
         // The rights editor grants what ModuleMsg offers: every function of both programs.
         {19, QString(), [](QSqlDatabase db, const SeedOptions &) { ModuleRightsSeeds::seed(db); }},
+        // What the data initialisation empties, group by group.
+        {20, QString(), [](QSqlDatabase db, const SeedOptions &) { InitialisationGroupsSeeds::seed(db); }},
     };
     return all;
 }

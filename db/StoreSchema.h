@@ -8,7 +8,7 @@
 // version intact and can simply be run again.
 namespace StoreSchema {
 
-constexpr int CurrentVersion = 19;
+constexpr int CurrentVersion = 20;
 
 // What a new database needs from whoever sets it up.
 struct SeedOptions

@@ -1,5 +1,6 @@
 #include "CoreWindows.h"
 
+#include "InitialisePage.h"
 #include "TFM_ChuShiHua.h"
 #include "TFM_Data.h"
 #include "TFM_EditPass.h"
@@ -25,6 +26,7 @@ CoreWindows::CoreWindows(ShellContext shell)
     m_sysSet->setReceiptPrintSettings([this] { openPrintSettings(QStringLiteral("POS销售单"), true); });
     registerActions();
     registerUserSet();
+    registerInitialisation();
 }
 
 void CoreWindows::openSettings(int tab)
@@ -68,4 +70,14 @@ void CoreWindows::registerUserSet()
 {
     m_userSet = new TFM_UserSet(m_shell.main.data()->ADOConn(), &m_shell.main);
     m_shell.main.registerAction({QStringLiteral("A_UserSet"), QStringLiteral("权限设置"), {}, true, [this] { m_userSet->exec(); }});
+}
+
+void CoreWindows::registerInitialisation()
+{
+    m_chuShiHua->initialisePage()->setProgramDir(m_shell.programDir);
+    m_shell.main.registerAction({QStringLiteral("Sys_ChuShiHua"), QStringLiteral("账务数据初始化"), {}, true, [this] {
+                                     m_chuShiHua->setWindowTitle(QStringLiteral("账务数据初始化"));
+                                     m_chuShiHua->setPage(TFM_ChuShiHua::InitialisePage);
+                                     m_chuShiHua->exec();
+                                 }});
 }

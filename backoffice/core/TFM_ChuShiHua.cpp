@@ -1,6 +1,7 @@
 #include "TFM_ChuShiHua.h"
 
 #include "AccountsOpening.h"
+#include "InitialisePage.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
 
@@ -34,11 +35,17 @@ TFM_ChuShiHua::TFM_ChuShiHua(QSqlDatabase db, QWidget *parent)
     : QDialog(parent)
     , m_db(db)
     , m_book(new QStackedWidget(this))
+    , m_initialise(new ::InitialisePage(db))
 {
     setObjectName(QStringLiteral("FM_ChuShiHua"));
     setWindowTitle(QStringLiteral("账务数据初始化"));
     m_book->setObjectName(QStringLiteral("Book"));
-    m_book->addWidget(placeholderPage("CSH"));
+    m_book->addWidget(m_initialise);
+    connect(m_initialise, &::InitialisePage::closeRequested, this, &QDialog::reject);
+    connect(m_initialise, &::InitialisePage::initialised, this, [this] {
+        accept();
+        emit programMustEnd();
+    });
     m_book->addWidget(buildOpenAccountsPage());
     m_book->addWidget(placeholderPage("BeiFen"));
     m_book->addWidget(placeholderPage("HuiFu"));

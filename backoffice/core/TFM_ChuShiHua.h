@@ -3,12 +3,13 @@
 #include <QDialog>
 #include <QSqlDatabase>
 
+class InitialisePage;
 class QDateEdit;
 class QStackedWidget;
 
 // The maintenance window of the accounts: initialisation, opening of the accounts, backup and
-// restore, one page each. Only the opening of the accounts works so far; the other pages are
-// empty and offer nothing.
+// restore, one page each. The initialisation and the opening of the accounts work so far; the
+// other pages are empty and offer nothing.
 class TFM_ChuShiHua : public QDialog
 {
     Q_OBJECT
@@ -20,6 +21,7 @@ public:
     // The main menu's "启用帐套...": page 1 with its own caption; the caller then runs exec().
     void showOpenAccounts();
     void setPage(Page page);
+    ::InitialisePage *initialisePage() const { return m_initialise; }
 
     // "启用帐套": opens the accounts with the chosen date, tells the user and asks the program
     // to end, since the running windows still hold the closed state.
@@ -38,4 +40,5 @@ private:
     QSqlDatabase m_db;
     QStackedWidget *m_book;
     QDateEdit *m_openingDate = nullptr;
+    ::InitialisePage *m_initialise;
 };

@@ -1,13 +1,13 @@
 #include "ReportCatalogue.h"
 
+#include "backoffice/core/ModuleGroups.h"
 #include "common/db/Sql.h"
 
 namespace ReportCatalogue {
 
 const QStringList &ModGroupFilter()
 {
-    static const QStringList groups = {QStringLiteral("进销存"), QStringLiteral("会员"), QStringLiteral("前台")};
-    return groups;
+    return ModuleGroups::ModGroupFilter();
 }
 
 QStringList SelectValueList(QSqlDatabase db, const QString &table, const QString &column, const Lookups::Where &filter)

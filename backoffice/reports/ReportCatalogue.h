@@ -10,7 +10,7 @@
 // their types (V_OutTable). Names read here are the only ones a report's SQL may carry.
 namespace ReportCatalogue {
 
-// The module groups the back office offers: its own functions, the membership cards and the till.
+// The module groups the back office offers (ModuleGroups::ModGroupFilter).
 const QStringList &ModGroupFilter();
 
 // The trimmed values of a column of a table or view, in the order the rows were added (id),

@@ -82,6 +82,15 @@ bool SqlDialect::tableExists(QSqlDatabase db, const QString &name) const
     return Sql::scalar(db, sql, {name}).toInt() > 0;
 }
 
+bool SqlDialect::baseTableExists(QSqlDatabase db, const QString &name) const
+{
+    const QString sql = isSqlite()
+        ? QStringLiteral("select count(*) from sqlite_master where type='table' and lower(name)=lower(?)")
+        : QStringLiteral("select count(*) from information_schema.tables "
+                         "where table_schema=current_schema() and table_type='BASE TABLE' and table_name=lower(?)");
+    return Sql::scalar(db, sql, {name}).toInt() > 0;
+}
+
 namespace {
 
 // SQLite reports its extended result code, a number below 10000 whose low byte is the primary

@@ -44,6 +44,8 @@ public:
 
     // Whether a table or view of that name exists in the connection's schema.
     bool tableExists(QSqlDatabase db, const QString &name) const;
+    // Whether a table of that name, not a view, exists in the connection's schema.
+    bool baseTableExists(QSqlDatabase db, const QString &name) const;
 
     static bool isUniqueViolation(const QSqlError &error);
 
