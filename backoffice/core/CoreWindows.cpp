@@ -1,5 +1,6 @@
 #include "CoreWindows.h"
 
+#include "BackupPages.h"
 #include "TFM_ChuShiHua.h"
 #include "TFM_Data.h"
 #include "TFM_EditPass.h"
@@ -25,6 +26,7 @@ CoreWindows::CoreWindows(ShellContext shell)
     m_sysSet->setReceiptPrintSettings([this] { openPrintSettings(QStringLiteral("POS销售单"), true); });
     registerActions();
     registerUserSet();
+    registerBackupPages();
 }
 
 void CoreWindows::openSettings(int tab)
@@ -68,4 +70,18 @@ void CoreWindows::registerUserSet()
 {
     m_userSet = new TFM_UserSet(m_shell.main.data()->ADOConn(), &m_shell.main);
     m_shell.main.registerAction({QStringLiteral("A_UserSet"), QStringLiteral("权限设置"), {}, true, [this] { m_userSet->exec(); }});
+}
+
+void CoreWindows::registerBackupPages()
+{
+    m_chuShiHua->backupPages()->setProgramDir(m_shell.programDir);
+    auto open = [this](const QString &title, TFM_ChuShiHua::Page page) {
+        m_chuShiHua->setWindowTitle(title);
+        m_chuShiHua->setPage(page);
+        m_chuShiHua->exec();
+    };
+    m_shell.main.registerAction({QStringLiteral("Sys_DataBeiFen"), QStringLiteral("数据备份"), {}, true,
+                                 [open] { open(QStringLiteral("系统维护-【数据备份】"), TFM_ChuShiHua::BackupPage); }});
+    m_shell.main.registerAction({QStringLiteral("Sys_DataHuiFu"), QStringLiteral("数据恢复"), {}, true,
+                                 [open] { open(QStringLiteral("系统维护-【数据恢复】"), TFM_ChuShiHua::RestorePage); }});
 }

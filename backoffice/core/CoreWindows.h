@@ -23,6 +23,7 @@ public:
 private:
     void registerActions();
     void registerUserSet();
+    void registerBackupPages();
 
     ShellContext m_shell;
     bool m_receiptGroup = false;

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QSqlDatabase>
 
+class BackupPages;
 class QDateEdit;
 class QStackedWidget;
 
@@ -20,6 +21,7 @@ public:
     // The main menu's "启用帐套...": page 1 with its own caption; the caller then runs exec().
     void showOpenAccounts();
     void setPage(Page page);
+    BackupPages *backupPages() const { return m_backupPages; }
 
     // "启用帐套": opens the accounts with the chosen date, tells the user and asks the program
     // to end, since the running windows still hold the closed state.
@@ -38,4 +40,5 @@ private:
     QSqlDatabase m_db;
     QStackedWidget *m_book;
     QDateEdit *m_openingDate = nullptr;
+    BackupPages *m_backupPages = nullptr;
 };

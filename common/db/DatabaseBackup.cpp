@@ -1,49 +1,49 @@
 #include "DatabaseBackup.h"
 
-#include "DbError.h"
+#include "OffThread.h"
+#include "ServerTools.h"
 #include "Sql.h"
 #include "SqlDialect.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <QSqlError>
+#include <QThread>
 
 namespace DatabaseBackup {
 
 namespace {
 
-// The dump tool learns where the database is from libpq's environment, where a name is only ever a
-// name: given as an argument, a database name holding "=" would be read as a connection string.
-QProcessEnvironment serverEnvironment(const QSqlDatabase &db)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGHOST"), db.hostName());
-    env.insert(QStringLiteral("PGPORT"), QString::number(db.port() > 0 ? db.port() : 5432));
-    env.insert(QStringLiteral("PGUSER"), db.userName());
-    env.insert(QStringLiteral("PGDATABASE"), db.databaseName());
-    if (!db.password().isEmpty())
-        env.insert(QStringLiteral("PGPASSWORD"), db.password());
-    return env;
-}
-
 void dumpServerDatabase(const QSqlDatabase &db, const QString &file)
 {
-    QProcess dump;
-    dump.setProcessEnvironment(serverEnvironment(db));
-    dump.start(QStringLiteral("pg_dump"), {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
-                                           QStringLiteral("--file"), file});
-    if (!dump.waitForStarted())
-        throw DbError(QStringLiteral("备份程序 pg_dump 无法启动，请确认已安装 PostgreSQL 客户端！"));
-    dump.waitForFinished(-1);
-    if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0)
-        throw DbError(QStringLiteral("pg_dump: ") + QString::fromLocal8Bit(dump.readAllStandardError()).trimmed());
+    ServerTools::run(QStringLiteral("pg_dump"),
+                     {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--file"), file},
+                     ServerTools::environmentFor(db));
 }
 
+// On a connection of its own, so that the copy may run on another thread; it sees what the store
+// connection has committed.
 void copyEmbeddedDatabase(const QSqlDatabase &db, const QString &file)
 {
-    Sql::exec(db, QStringLiteral("vacuum into ?"), {file});
+    const QString store = db.connectionName();
+    runOffThread([&store, &file] {
+        const QString name = QStringLiteral("backup_%1").arg(quintptr(QThread::currentThreadId()), 0, 16);
+        {
+            QSqlDatabase copy = QSqlDatabase::cloneDatabase(store, name);
+            if (!copy.open())
+                throw BackupError(QStringLiteral("无法打开数据库：") + copy.lastError().text());
+            try {
+                Sql::exec(copy, QStringLiteral("vacuum into ?"), {file});
+            } catch (...) {
+                copy.close();
+                QSqlDatabase::removeDatabase(name);
+                throw;
+            }
+            copy.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
 }
 
 } // namespace
@@ -60,14 +60,17 @@ QString fileNameFor(const QString &folder, const QDateTime &localNow)
 
 QString writeInto(QSqlDatabase db, const QString &folder)
 {
-    if (!QDir().mkpath(folder))
-        throw DbError(QStringLiteral("无法创建备份目录：") + folder);
+    if (folder.trimmed().isEmpty() || !QDir().mkpath(folder))
+        throw BackupError(QStringLiteral("无法创建备份目录：") + folder);
     const QString file = fileNameFor(folder, QDateTime::currentDateTime());
     try {
         if (SqlDialect::of(db).isSqlite())
             copyEmbeddedDatabase(db, file);
         else
             dumpServerDatabase(db, file);
+        if (!QFileInfo(file).isFile() || QFileInfo(file).size() == 0)
+            throw BackupError(QStringLiteral("备份文件没有写成：") + file);
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     } catch (...) {
         QFile::remove(file);
         throw;
