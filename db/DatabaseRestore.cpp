@@ -99,8 +99,10 @@ void checkEmbeddedCopy(const QString &path)
         try {
             if (!copy.open())
                 refuse(damaged(copy.lastError().text()));
+            // quick_check reads every page and row as integrity_check does, but leaves out the
+            // match of each index entry to its row, which takes ten times as long as the copy.
             QSqlQuery check(copy);
-            if (!check.exec(QStringLiteral("pragma integrity_check")))
+            if (!check.exec(QStringLiteral("pragma quick_check")))
                 refuse(damaged(check.lastError().text()));
             const QString verdict = check.next() ? check.value(0).toString() : QString();
             check.finish();
@@ -124,10 +126,12 @@ void restoreEmbedded(QSqlDatabase db, const QString &file)
     if (store.isEmpty())
         refuse(QStringLiteral("找不到当前的数据库文件！"));
     const EmbeddedCopy copy(store);
-    if (!QFile::copy(file, copy.path()))
-        refuse(QStringLiteral("无法复制备份文件到数据目录：") + QFileInfo(store).path());
-    QFile::setPermissions(copy.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    runOffThread([&copy] { checkEmbeddedCopy(copy.path()); });
+    runOffThread([&copy, &file, &store] {
+        if (!QFile::copy(file, copy.path()))
+            refuse(QStringLiteral("无法复制备份文件到数据目录：") + QFileInfo(store).path());
+        QFile::setPermissions(copy.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        checkEmbeddedCopy(copy.path());
+    });
 
     const QStringList names = ProgramConnections::closeAll(db);
     // The last connection to close folds the write-ahead log into the file and removes it: a log
@@ -372,6 +376,12 @@ int otherWorkstations(QSqlDatabase db)
 QString otherWorkstationsMessage(int count)
 {
     return QStringLiteral("还有 %1 个工作站连接着数据库，请先退出其它工作站再恢复！").arg(count);
+}
+
+void checkCanRestore(QSqlDatabase db, const QString &file)
+{
+    checkFile(db, file);
+    refuseWhileOthersConnected(otherWorkstations(db));
 }
 
 void restoreFrom(QSqlDatabase db, const QString &file)

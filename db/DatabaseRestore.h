@@ -27,6 +27,10 @@ int otherWorkstations(QSqlDatabase db);
 // "还有 N 个工作站连接着数据库，请先退出其它工作站再恢复！"
 QString otherWorkstationsMessage(int count);
 
+// checkFile, and refuses while other workstations are connected: what can be told before the
+// user is asked and before anything is done.
+void checkCanRestore(QSqlDatabase db, const QString &file);
+
 // Restores the file over the connection's database. Throws BackupError (refused or failed, with
 // the reason) or DbError; in both cases the store is as it was and the connections work.
 void restoreFrom(QSqlDatabase db, const QString &file);

@@ -232,7 +232,7 @@ void BackupPages::restoreClicked()
         return;
     }
     try {
-        DatabaseRestore::checkFile(m_db, file);
+        DatabaseRestore::checkCanRestore(m_db, file);
     } catch (...) {
         reportFailure(QStringLiteral("恢复失败！"));
         return;

@@ -9,6 +9,7 @@
 #include "common/db/Sql.h"
 #include "common/db/SystemIni.h"
 #include "common/settings/Settings.h"
+#include "tests/support/OtherWorkstation.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TestDatabase.h"
 
@@ -176,6 +177,34 @@ TEST_P(BackupWalkTest, BackUpThenRestoreThroughTheMenu)
     EXPECT_EQ(softName(), original);
     EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select SoftName from CorvaneSoft")).toString(), original);
     EXPECT_EQ(QDir(dataBak).entryList({QStringLiteral("*.Dat")}, QDir::Files).size(), 1) << "the data before the restore";
+}
+
+TEST_P(BackupWalkTest, ARestoreIsRefusedBeforeTheQuestionWhileAnotherWorkstationWorks)
+{
+    if (database().engine() != SqlDialect::Engine::Postgres)
+        GTEST_SKIP() << "workstations share a server database";
+    ASSERT_TRUE(start());
+    inWindow("Sys_DataBeiFen", "Button6", [&](QDialog &window) { window.findChild<QPushButton *>("Button5")->click(); });
+    const QString dataBak = QDir(database().programDir()).filePath(QStringLiteral("DataBak"));
+    ASSERT_EQ(QDir(dataBak).entryList({QStringLiteral("*.Dat")}, QDir::Files).size(), 1);
+    const QString backupFile = QDir(dataBak).filePath(QDir(dataBak).entryList({QStringLiteral("*.Dat")}, QDir::Files).first());
+    Sql::exec(main->data()->ADOConn(), QStringLiteral("update CorvaneSoft set SoftName=?"), {QStringLiteral("恢复前的名字")});
+    prompt.messages.clear();
+
+    const OtherWorkstation other(database());
+    ASSERT_TRUE(other.isOpen());
+    inWindow("Sys_DataHuiFu", "Button8", [&](QDialog &window) {
+        window.findChild<BackupPages *>()->setFileChooser([&](QWidget *, const QString &, const QString &, const QString &) {
+            return backupFile;
+        });
+        window.findChild<QPushButton *>("SpeedButton2")->click();
+        window.findChild<QPushButton *>("Button7")->click();
+    });
+    ASSERT_EQ(prompt.messages.size(), 1) << "no question asked";
+    EXPECT_EQ(prompt.messages[0].kind, QStringLiteral("error"));
+    EXPECT_EQ(prompt.messages[0].text, QStringLiteral("恢复失败！\n还有 1 个工作站连接着数据库，请先退出其它工作站再恢复！"));
+    EXPECT_EQ(softName(), QStringLiteral("恢复前的名字"));
+    EXPECT_EQ(QDir(dataBak).entryList({QStringLiteral("*.Dat")}, QDir::Files).size(), 1) << "nothing backed up either";
 }
 
 INSTANTIATE_DB_TEST_SUITE(BackupWalkTest);

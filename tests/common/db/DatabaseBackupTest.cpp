@@ -4,6 +4,7 @@
 #include "common/db/StoreConnection.h"
 #include "db/DatabaseRestore.h"
 #include "db/StoreSchema.h"
+#include "tests/support/OtherWorkstation.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCryptographicHash>
@@ -13,11 +14,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
-#include <QThread>
-#include <QSemaphore>
 #include <gtest/gtest.h>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -100,36 +98,6 @@ void changeEverything(const QSqlDatabase &db)
     Sql::run(db, QStringLiteral("insert into AddedLater values (1)"));
 }
 
-// Another workstation: a connection of its own on a thread of its own, open until it is let go.
-class OtherWorkstation
-{
-public:
-    explicit OtherWorkstation(const TestDatabase &database)
-        : m_thread([this, &database] {
-            const QString name = TestDatabase::uniqueName(QStringLiteral("other"));
-            QString error;
-            m_ok = StoreConnection::open(name, database.parts(), database.programDir(), &error);
-            m_opened.release();
-            m_leave.acquire();
-            QSqlDatabase::database(name, false).close();
-            QSqlDatabase::removeDatabase(name);
-        })
-    {
-        m_opened.acquire();
-    }
-    ~OtherWorkstation()
-    {
-        m_leave.release();
-        m_thread.join();
-    }
-    bool isOpen() const { return m_ok; }
-
-private:
-    QSemaphore m_opened, m_leave;
-    bool m_ok = false;
-    std::thread m_thread;
-};
-
 class DatabaseBackupTest : public DbTest
 {
 protected:
@@ -205,7 +173,6 @@ TEST_P(DatabaseBackupTest, ARestoreReturnsTheStoreExactlyAndEveryConnectionWorks
 
 TEST_P(DatabaseBackupTest, AnOlderBackupIsBroughtUpToDate)
 {
-    const QString file = backup();
     changeEverything(db());
     // An older program's store: the version said older, so the upgrade runs its later steps.
     Sql::run(db(), QStringLiteral("update SchemaVersion set Version=18"));
@@ -217,7 +184,6 @@ TEST_P(DatabaseBackupTest, AnOlderBackupIsBroughtUpToDate)
     EXPECT_EQ(StoreSchema::installedVersion(db()), StoreSchema::CurrentVersion);
     EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from AddedLater")).toInt(), 1);
     EXPECT_EQ(leftovers(), QStringList());
-    Q_UNUSED(file);
 }
 
 TEST_P(DatabaseBackupTest, WrongFilesAreRefusedWithNothingChanged)
