@@ -18,7 +18,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <QUrl>
 #include <cstdio>
+#include <exception>
+#include <functional>
+#include <thread>
 
 namespace DatabaseRestore {
 
@@ -37,13 +41,12 @@ QString damaged(const QString &detail)
     return QStringLiteral("备份文件已损坏，无法恢复！") + (detail.isEmpty() ? QString() : u'\n' + detail);
 }
 
-// The restored data must be this system's store, of a version this program can work with; an
-// older one is brought up to date on the copy before it goes live.
-void checkSchema(QSqlDatabase copy)
+// The restored data must be this system's store, of a version this program can work with.
+int checkedVersion(QSqlDatabase restored)
 {
     int version = 0;
     try {
-        version = StoreSchema::installedVersion(copy);
+        version = StoreSchema::installedVersion(restored);
     } catch (const std::exception &e) {
         refuse(damaged(QString::fromUtf8(e.what())));
     }
@@ -53,7 +56,13 @@ void checkSchema(QSqlDatabase copy)
         refuse(QStringLiteral("备份数据的版本（%1）比本程序（%2）新，请先升级程序再恢复！")
                    .arg(version)
                    .arg(StoreSchema::CurrentVersion));
-    if (version < StoreSchema::CurrentVersion)
+    return version;
+}
+
+// An older store is brought up to date on the copy before it goes live.
+void checkSchema(QSqlDatabase copy)
+{
+    if (checkedVersion(copy) < StoreSchema::CurrentVersion)
         StoreSchema::upgrade(copy, {});
 }
 
@@ -89,35 +98,72 @@ private:
     QString m_path;
 };
 
-void checkEmbeddedCopy(const QString &path)
+// Runs `work` on an embedded database file through a connection of this thread's own.
+void onEmbeddedFile(const QString &path, const QString &options, const std::function<void(QSqlDatabase)> &work)
 {
     const QString name = threadConnectionName("restore_check");
     {
-        QSqlDatabase copy = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        copy.setDatabaseName(path);
-        copy.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        file.setDatabaseName(path);
+        file.setConnectOptions(options);
+        file.setNumericalPrecisionPolicy(QSql::HighPrecision);
         try {
-            if (!copy.open())
-                refuse(damaged(copy.lastError().text()));
-            // quick_check reads every page and row as integrity_check does, but leaves out the
-            // match of each index entry to its row, which takes ten times as long as the copy.
-            QSqlQuery check(copy);
-            if (!check.exec(QStringLiteral("pragma quick_check")))
-                refuse(damaged(check.lastError().text()));
-            const QString verdict = check.next() ? check.value(0).toString() : QString();
-            check.finish();
-            if (verdict != QLatin1String("ok"))
-                refuse(damaged(verdict));
-            checkSchema(copy);
+            if (!file.open())
+                refuse(damaged(file.lastError().text()));
+            work(file);
         } catch (...) {
-            copy.close();
-            copy = QSqlDatabase();
+            file.close();
+            file = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
             throw;
         }
-        copy.close();
+        file.close();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+// Checks the chosen file where it is, opened as a file nobody writes to, so that it stays exactly
+// as it was: every page and row read (quick_check: integrity_check's further match of each index
+// entry to its row takes ten times as long as the copy) and the schema version. Returns that.
+int checkEmbeddedFile(const QString &file)
+{
+    int version = 0;
+    const QString uri = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1");
+    onEmbeddedFile(uri, QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"), [&version](QSqlDatabase db) {
+        QSqlQuery check(db);
+        if (!check.exec(QStringLiteral("pragma quick_check")))
+            refuse(damaged(check.lastError().text()));
+        const QString verdict = check.next() ? check.value(0).toString() : QString();
+        check.finish();
+        if (verdict != QLatin1String("ok"))
+            refuse(damaged(verdict));
+        version = checkedVersion(db);
+    });
+    return version;
+}
+
+// The checked copy beside the store: the file is copied while it is checked (the check reads the
+// whole file, as the copy does), and an older store is brought up to date on the copy.
+void prepareEmbeddedCopy(const QString &file, const QString &copy)
+{
+    std::exception_ptr checkFailed;
+    int version = 0;
+    std::thread checking([&] {
+        try {
+            version = checkEmbeddedFile(file);
+        } catch (...) {
+            checkFailed = std::current_exception();
+        }
+    });
+    const bool copied = QFile::copy(file, copy);
+    checking.join();
+    if (checkFailed)
+        std::rethrow_exception(checkFailed);
+    if (!copied)
+        refuse(QStringLiteral("无法复制备份文件到数据目录：") + QFileInfo(copy).path());
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (version < StoreSchema::CurrentVersion)
+        onEmbeddedFile(copy, {}, [](QSqlDatabase db) { StoreSchema::upgrade(db, {}); });
 }
 
 void restoreEmbedded(QSqlDatabase db, const QString &file)
@@ -126,12 +172,7 @@ void restoreEmbedded(QSqlDatabase db, const QString &file)
     if (store.isEmpty())
         refuse(QStringLiteral("找不到当前的数据库文件！"));
     const EmbeddedCopy copy(store);
-    runOffThread([&copy, &file, &store] {
-        if (!QFile::copy(file, copy.path()))
-            refuse(QStringLiteral("无法复制备份文件到数据目录：") + QFileInfo(store).path());
-        QFile::setPermissions(copy.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        checkEmbeddedCopy(copy.path());
-    });
+    runOffThread([&copy, &file] { prepareEmbeddedCopy(file, copy.path()); });
 
     const QStringList names = ProgramConnections::closeAll(db);
     // The last connection to close folds the write-ahead log into the file and removes it: a log

@@ -2,14 +2,15 @@
 
 #include "OffThread.h"
 #include "ServerTools.h"
-#include "Sql.h"
 #include "SqlDialect.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlDriver>
 #include <QThread>
+#include <sqlite3.h>
 
 namespace DatabaseBackup {
 
@@ -22,8 +23,29 @@ void dumpServerDatabase(const QSqlDatabase &db, const QString &file)
                      ServerTools::environmentFor(db));
 }
 
-// On a connection of its own, so that the copy may run on another thread; it sees what the store
-// connection has committed.
+// SQLite's online backup copies the pages as they are, in one read transaction: a consistent copy
+// of what is committed, as fast as the file system allows (VACUUM INTO rebuilds every table and
+// index and takes half as long again).
+void backUpPages(sqlite3 *source, const QString &file)
+{
+    sqlite3 *target = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &target,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    if (rc == SQLITE_OK) {
+        if (sqlite3_backup *copy = sqlite3_backup_init(target, "main", source, "main")) {
+            while ((rc = sqlite3_backup_step(copy, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                sqlite3_sleep(50);
+            sqlite3_backup_finish(copy);
+        }
+        rc = sqlite3_errcode(target);
+    }
+    const QString reason = target ? QString::fromUtf8(sqlite3_errmsg(target)) : QString();
+    sqlite3_close(target);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE)
+        throw BackupError(QStringLiteral("无法写入备份文件：") + reason);
+}
+
+// On a connection of its own, so that the copy may run on another thread.
 void copyEmbeddedDatabase(const QSqlDatabase &db, const QString &file)
 {
     const QString store = db.connectionName();
@@ -31,12 +53,16 @@ void copyEmbeddedDatabase(const QSqlDatabase &db, const QString &file)
         const QString name = QStringLiteral("backup_%1").arg(quintptr(QThread::currentThreadId()), 0, 16);
         {
             QSqlDatabase copy = QSqlDatabase::cloneDatabase(store, name);
-            if (!copy.open())
-                throw BackupError(QStringLiteral("无法打开数据库：") + copy.lastError().text());
             try {
-                Sql::exec(copy, QStringLiteral("vacuum into ?"), {file});
+                if (!copy.open())
+                    throw BackupError(QStringLiteral("无法打开数据库：") + copy.lastError().text());
+                const QVariant handle = copy.driver()->handle();
+                if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+                    throw BackupError(QStringLiteral("数据库驱动不支持备份"));
+                backUpPages(*static_cast<sqlite3 *const *>(handle.constData()), file);
             } catch (...) {
                 copy.close();
+                copy = QSqlDatabase();
                 QSqlDatabase::removeDatabase(name);
                 throw;
             }
