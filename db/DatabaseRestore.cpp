@@ -214,6 +214,15 @@ QString quoted(const QString &name)
     return u'"' + inner + u'"';
 }
 
+// A text of the server's own catalogue as a string constant (CREATE DATABASE takes no bound values);
+// the server keeps standard_conforming_strings, so doubling the quotes is all it takes.
+QString literal(const QString &text)
+{
+    QString inner = text;
+    inner.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + inner + u'\'';
+}
+
 // A connection to another database of the same server with the same login.
 class ServerConnection
 {
@@ -276,11 +285,25 @@ int sessionsOn(QSqlDatabase on, const QString &database, const QSet<int> &except
 class NewServerDatabase
 {
 public:
-    NewServerDatabase(QSqlDatabase maintenance, const QString &name)
+    // Made with the encoding and the locale of `like`, whatever the server's template has: the
+    // restored texts sort and compare as the store's did.
+    NewServerDatabase(QSqlDatabase maintenance, const QString &name, const QString &like)
         : m_maintenance(maintenance)
         , m_name(name)
     {
-        Sql::run(m_maintenance, QStringLiteral("create database ") + quoted(m_name));
+        QSqlQuery settings(m_maintenance);
+        settings.prepare(QStringLiteral(
+            "select pg_encoding_to_char(encoding), datcollate, datctype from pg_database where datname = ?"));
+        settings.addBindValue(like);
+        if (!settings.exec())
+            throw DbError(QStringLiteral("pg_database"), settings.lastError());
+        if (!settings.next())
+            refuse(QStringLiteral("找不到当前的数据库：") + like);
+        const QString sql = QStringLiteral("create database %1 template template0 encoding %2 lc_collate %3 lc_ctype %4")
+                                .arg(quoted(m_name), literal(settings.value(0).toString()),
+                                     literal(settings.value(1).toString()), literal(settings.value(2).toString()));
+        settings.finish();
+        Sql::run(m_maintenance, sql);
     }
     ~NewServerDatabase()
     {
@@ -322,7 +345,7 @@ void restoreServer(QSqlDatabase db, const QString &file)
     refuseWhileOthersConnected(otherWorkstations(db));
 
     const ServerConnection maintenance(db, QStringLiteral("postgres"));
-    NewServerDatabase restored(maintenance.db(), sideName("restore"));
+    NewServerDatabase restored(maintenance.db(), sideName("restore"), current);
     ServerTools::run(QStringLiteral("pg_restore"),
                      {QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"),
                       QStringLiteral("--dbname=") + restored.name(), file},

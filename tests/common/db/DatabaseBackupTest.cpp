@@ -1,3 +1,4 @@
+#include "common/db/BackgroundQuery.h"
 #include "common/db/DatabaseBackup.h"
 #include "common/db/Sql.h"
 #include "common/db/SqlDialect.h"
@@ -9,11 +10,13 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -168,6 +171,43 @@ TEST_P(DatabaseBackupTest, ARestoreReturnsTheStoreExactlyAndEveryConnectionWorks
     Sql::exec(db(), QStringLiteral("update CorvaneSoft set SoftName=?"), {QStringLiteral("after")});
     EXPECT_EQ(Sql::scalar(second, QStringLiteral("select SoftName from CorvaneSoft")).toString(), QStringLiteral("after"));
     EXPECT_EQ(db().databaseName(), database().db().databaseName());
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+// The figures a list reads on a connection of its own in a worker thread.
+std::optional<int> backgroundCount(BackgroundQuery &query, const QSqlDatabase &db)
+{
+    std::optional<int> count;
+    QEventLoop loop;
+    const auto ready = QObject::connect(&query, &BackgroundQuery::ready, &loop, [&](const QVector<QVariant> &row) {
+        count = row.value(0).toInt();
+        loop.quit();
+    });
+    const auto failed = QObject::connect(&query, &BackgroundQuery::failed, &loop, [&](const QString &message) {
+        ADD_FAILURE() << message.toStdString();
+        loop.quit();
+    });
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    EXPECT_TRUE(query.run(db, QStringLiteral("select count(*) from ModuleMsg"), {}));
+    loop.exec();
+    QObject::disconnect(ready);
+    QObject::disconnect(failed);
+    return count;
+}
+
+TEST_P(DatabaseBackupTest, TheWorkerThreadsConnectionsFollowTheRestore)
+{
+    BackgroundQuery figures;
+    const std::optional<int> modules = backgroundCount(figures, db());
+    ASSERT_TRUE(modules.has_value());
+    ASSERT_GT(*modules, 0);
+    const QString file = backup();
+    changeEverything(db());
+    EXPECT_EQ(backgroundCount(figures, db()), 0);
+
+    DatabaseRestore::restoreFrom(db(), file); // the worker's open connection would keep the server's database in use
+
+    EXPECT_EQ(backgroundCount(figures, db()), modules);
     EXPECT_EQ(leftovers(), QStringList());
 }
 
