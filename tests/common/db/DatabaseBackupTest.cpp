@@ -8,6 +8,7 @@
 #include "tests/support/OtherWorkstation.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
@@ -125,8 +126,11 @@ protected:
                 if (name != QLatin1String("test.db") && name != QLatin1String("test.db-wal") && name != QLatin1String("test.db-shm"))
                     found << name;
         } else {
+            // Those of this process: tests of other processes restore at the same time.
             QSqlQuery query(db());
-            EXPECT_TRUE(query.exec(QStringLiteral("select datname from pg_database where datname like 'vantory\\_%'")));
+            query.prepare(QStringLiteral("select datname from pg_database where datname like ?"));
+            query.addBindValue(QStringLiteral("vantory\\_%\\_%1\\_%").arg(QCoreApplication::applicationPid()));
+            EXPECT_TRUE(query.exec());
             while (query.next())
                 found << query.value(0).toString();
         }
