@@ -11,6 +11,7 @@ packages=(
     postgresql fonts-wqy-zenhei fonts-noto-cjk fonts-dejavu-core poppler-utils xvfb xauth
     openbox xdotool
     zlib1g-dev
+    libsqlite3-dev postgresql-client sqlite3
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "CoreWindows.h"
 
 #include "InitialisePage.h"
+#include "BackupPages.h"
 #include "TFM_ChuShiHua.h"
 #include "TFM_Data.h"
 #include "TFM_EditPass.h"
@@ -27,6 +28,7 @@ CoreWindows::CoreWindows(ShellContext shell)
     registerActions();
     registerUserSet();
     registerInitialisation();
+    registerBackupPages();
 }
 
 void CoreWindows::openSettings(int tab)
@@ -72,12 +74,28 @@ void CoreWindows::registerUserSet()
     m_shell.main.registerAction({QStringLiteral("A_UserSet"), QStringLiteral("权限设置"), {}, true, [this] { m_userSet->exec(); }});
 }
 
+void CoreWindows::openMaintenancePage(const QString &title, TFM_ChuShiHua::Page page)
+{
+    m_chuShiHua->setWindowTitle(title);
+    m_chuShiHua->setPage(page);
+    m_chuShiHua->exec();
+}
+
 void CoreWindows::registerInitialisation()
 {
     m_chuShiHua->initialisePage()->setProgramDir(m_shell.programDir);
     m_shell.main.registerAction({QStringLiteral("Sys_ChuShiHua"), QStringLiteral("账务数据初始化"), {}, true, [this] {
-                                     m_chuShiHua->setWindowTitle(QStringLiteral("账务数据初始化"));
-                                     m_chuShiHua->setPage(TFM_ChuShiHua::InitialisePage);
-                                     m_chuShiHua->exec();
+                                     openMaintenancePage(QStringLiteral("账务数据初始化"), TFM_ChuShiHua::InitialisePage);
+                                 }});
+}
+
+void CoreWindows::registerBackupPages()
+{
+    m_chuShiHua->backupPages()->setProgramDir(m_shell.programDir);
+    m_shell.main.registerAction({QStringLiteral("Sys_DataBeiFen"), QStringLiteral("数据备份"), {}, true, [this] {
+                                     openMaintenancePage(QStringLiteral("系统维护-【数据备份】"), TFM_ChuShiHua::BackupPage);
+                                 }});
+    m_shell.main.registerAction({QStringLiteral("Sys_DataHuiFu"), QStringLiteral("数据恢复"), {}, true, [this] {
+                                     openMaintenancePage(QStringLiteral("系统维护-【数据恢复】"), TFM_ChuShiHua::RestorePage);
                                  }});
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ShellContext.h"
+#include "TFM_ChuShiHua.h"
 
 class TFM_About;
-class TFM_ChuShiHua;
 class TFM_EditPass;
 class TFM_PrintSet;
 class TFM_SysSet;
@@ -24,6 +24,8 @@ private:
     void registerActions();
     void registerUserSet();
     void registerInitialisation();
+    void registerBackupPages();
+    void openMaintenancePage(const QString &title, TFM_ChuShiHua::Page page);
 
     ShellContext m_shell;
     bool m_receiptGroup = false;

@@ -1,6 +1,7 @@
 #include "TFM_ChuShiHua.h"
 
 #include "AccountsOpening.h"
+#include "BackupPages.h"
 #include "InitialisePage.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
@@ -13,13 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QWidget *placeholderPage(const char *name)
-{
-    auto *page = new QWidget;
-    page->setObjectName(QString::fromLatin1(name));
-    return page;
-}
 
 QPushButton *button(const QString &text, const char *name)
 {
@@ -47,8 +41,10 @@ TFM_ChuShiHua::TFM_ChuShiHua(QSqlDatabase db, QWidget *parent)
         emit programMustEnd();
     });
     m_book->addWidget(buildOpenAccountsPage());
-    m_book->addWidget(placeholderPage("BeiFen"));
-    m_book->addWidget(placeholderPage("HuiFu"));
+    m_backupPages = new BackupPages(db, this);
+    connect(m_backupPages, &BackupPages::closeRequested, this, &QDialog::reject);
+    m_book->addWidget(m_backupPages->backupPage());
+    m_book->addWidget(m_backupPages->restorePage());
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_book);
 }

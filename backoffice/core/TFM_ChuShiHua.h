@@ -3,13 +3,13 @@
 #include <QDialog>
 #include <QSqlDatabase>
 
+class BackupPages;
 class InitialisePage;
 class QDateEdit;
 class QStackedWidget;
 
 // The maintenance window of the accounts: initialisation, opening of the accounts, backup and
-// restore, one page each. The initialisation and the opening of the accounts work so far; the
-// other pages are empty and offer nothing.
+// restore, one page each.
 class TFM_ChuShiHua : public QDialog
 {
     Q_OBJECT
@@ -22,6 +22,7 @@ public:
     void showOpenAccounts();
     void setPage(Page page);
     ::InitialisePage *initialisePage() const { return m_initialise; }
+    BackupPages *backupPages() const { return m_backupPages; }
 
     // "启用帐套": opens the accounts with the chosen date, tells the user and asks the program
     // to end, since the running windows still hold the closed state.
@@ -41,4 +42,5 @@ private:
     QStackedWidget *m_book;
     QDateEdit *m_openingDate = nullptr;
     ::InitialisePage *m_initialise;
+    BackupPages *m_backupPages = nullptr;
 };

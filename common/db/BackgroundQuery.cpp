@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "ListReader.h"
+#include "ProgramConnections.h"
 #include "TransactionGuard.h"
 
 #include <QSqlQuery>
@@ -79,10 +80,16 @@ BackgroundQuery::BackgroundQuery(QObject *parent)
     m_worker->moveToThread(m_thread);
     connect(m_worker, &BackgroundQueryWorker::finished, this, &BackgroundQuery::finished, Qt::QueuedConnection);
     m_thread->start();
+    // A restore swaps the database under every connection of the program: the worker lets go of
+    // its own and opens it again on its next run.
+    m_release = ProgramConnections::onRelease([worker = m_worker] {
+        QMetaObject::invokeMethod(worker, [worker] { worker->close(); }, Qt::BlockingQueuedConnection);
+    });
 }
 
 BackgroundQuery::~BackgroundQuery()
 {
+    ProgramConnections::forgetRelease(m_release);
     cancel();
     QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->close(); }, Qt::BlockingQueuedConnection);
     m_thread->quit();

@@ -39,4 +39,5 @@ private:
     QThread *m_thread;
     BackgroundQueryWorker *m_worker;
     std::shared_ptr<std::atomic<quint64>> m_latest;
+    int m_release = 0;
 };

@@ -1,49 +1,75 @@
 #include "DatabaseBackup.h"
 
-#include "DbError.h"
-#include "Sql.h"
+#include "OffThread.h"
+#include "ServerTools.h"
 #include "SqlDialect.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <QSqlError>
+#include <QSqlDriver>
+#include <QThread>
+#include <sqlite3.h>
 
 namespace DatabaseBackup {
 
 namespace {
 
-// The dump tool learns where the database is from libpq's environment, where a name is only ever a
-// name: given as an argument, a database name holding "=" would be read as a connection string.
-QProcessEnvironment serverEnvironment(const QSqlDatabase &db)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGHOST"), db.hostName());
-    env.insert(QStringLiteral("PGPORT"), QString::number(db.port() > 0 ? db.port() : 5432));
-    env.insert(QStringLiteral("PGUSER"), db.userName());
-    env.insert(QStringLiteral("PGDATABASE"), db.databaseName());
-    if (!db.password().isEmpty())
-        env.insert(QStringLiteral("PGPASSWORD"), db.password());
-    return env;
-}
-
 void dumpServerDatabase(const QSqlDatabase &db, const QString &file)
 {
-    QProcess dump;
-    dump.setProcessEnvironment(serverEnvironment(db));
-    dump.start(QStringLiteral("pg_dump"), {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
-                                           QStringLiteral("--file"), file});
-    if (!dump.waitForStarted())
-        throw DbError(QStringLiteral("备份程序 pg_dump 无法启动，请确认已安装 PostgreSQL 客户端！"));
-    dump.waitForFinished(-1);
-    if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0)
-        throw DbError(QStringLiteral("pg_dump: ") + QString::fromLocal8Bit(dump.readAllStandardError()).trimmed());
+    ServerTools::run(QStringLiteral("pg_dump"),
+                     {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--file"), file},
+                     ServerTools::environmentFor(db));
 }
 
+// SQLite's online backup copies the pages as they are, in one read transaction: a consistent copy
+// of what is committed, as fast as the file system allows (VACUUM INTO rebuilds every table and
+// index and takes half as long again).
+void backUpPages(sqlite3 *source, const QString &file)
+{
+    sqlite3 *target = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &target,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    if (rc == SQLITE_OK) {
+        if (sqlite3_backup *copy = sqlite3_backup_init(target, "main", source, "main")) {
+            while ((rc = sqlite3_backup_step(copy, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                sqlite3_sleep(50);
+            sqlite3_backup_finish(copy);
+        }
+        rc = sqlite3_errcode(target);
+    }
+    const QString reason = target ? QString::fromUtf8(sqlite3_errmsg(target)) : QString();
+    sqlite3_close(target);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE)
+        throw BackupError(QStringLiteral("无法写入备份文件：") + reason);
+}
+
+// On a connection of its own, so that the copy may run on another thread.
 void copyEmbeddedDatabase(const QSqlDatabase &db, const QString &file)
 {
-    Sql::exec(db, QStringLiteral("vacuum into ?"), {file});
+    const QString store = db.connectionName();
+    runOffThread([&store, &file] {
+        const QString name = QStringLiteral("backup_%1").arg(quintptr(QThread::currentThreadId()), 0, 16);
+        {
+            QSqlDatabase copy = QSqlDatabase::cloneDatabase(store, name);
+            try {
+                if (!copy.open())
+                    throw BackupError(QStringLiteral("无法打开数据库：") + copy.lastError().text());
+                const QVariant handle = copy.driver()->handle();
+                if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+                    throw BackupError(QStringLiteral("数据库驱动不支持备份"));
+                backUpPages(*static_cast<sqlite3 *const *>(handle.constData()), file);
+            } catch (...) {
+                copy.close();
+                copy = QSqlDatabase();
+                QSqlDatabase::removeDatabase(name);
+                throw;
+            }
+            copy.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
 }
 
 } // namespace
@@ -60,14 +86,17 @@ QString fileNameFor(const QString &folder, const QDateTime &localNow)
 
 QString writeInto(QSqlDatabase db, const QString &folder)
 {
-    if (!QDir().mkpath(folder))
-        throw DbError(QStringLiteral("无法创建备份目录：") + folder);
+    if (folder.trimmed().isEmpty() || !QDir().mkpath(folder))
+        throw BackupError(QStringLiteral("无法创建备份目录：") + folder);
     const QString file = fileNameFor(folder, QDateTime::currentDateTime());
     try {
         if (SqlDialect::of(db).isSqlite())
             copyEmbeddedDatabase(db, file);
         else
             dumpServerDatabase(db, file);
+        if (!QFileInfo(file).isFile() || QFileInfo(file).size() == 0)
+            throw BackupError(QStringLiteral("备份文件没有写成：") + file);
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     } catch (...) {
         QFile::remove(file);
         throw;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BackupError.h"
+
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
@@ -17,7 +19,9 @@ inline const QString FileSuffix = QStringLiteral(".Dat");
 QString fileNameFor(const QString &folder, const QDateTime &localNow);
 
 // Writes one backup of the connection's database into `folder` (created when missing) and returns
-// the file's path. Throws DbError with the reason when it fails; a half-written file is removed.
+// the file's path. The copy runs while the calling thread keeps handling its events. Throws
+// BackupError or DbError with the reason when it fails; a half-written file is removed. The file
+// holds the operators' password hashes like the store itself: it is its owner's alone.
 QString writeInto(QSqlDatabase db, const QString &folder);
 
 } // namespace DatabaseBackup

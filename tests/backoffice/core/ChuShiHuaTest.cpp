@@ -82,7 +82,7 @@ protected:
     int endRequests = 0;
 };
 
-TEST_P(ChuShiHuaWindowTest, FourPagesAndTheInitialisationAndOpeningPagesAreBuilt)
+TEST_P(ChuShiHuaWindowTest, FourPagesAllBuilt)
 {
     EXPECT_EQ(window->objectName(), QStringLiteral("FM_ChuShiHua"));
     auto *book = find<QStackedWidget>("Book");
@@ -91,7 +91,7 @@ TEST_P(ChuShiHuaWindowTest, FourPagesAndTheInitialisationAndOpeningPagesAreBuilt
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(book->widget(i)->objectName(), names[i]);
         const bool empty = book->widget(i)->findChildren<QWidget *>().isEmpty();
-        EXPECT_EQ(empty, i >= 2) << names[i].toStdString();
+        EXPECT_FALSE(empty) << names[i].toStdString();
     }
 }
 
