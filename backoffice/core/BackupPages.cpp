@@ -3,6 +3,7 @@
 #include "common/db/BackupError.h"
 #include "common/db/DatabaseBackup.h"
 #include "common/ui/ErrorGuard.h"
+#include "common/ui/NamedButton.h"
 #include "common/ui/FileDialogs.h"
 #include "common/ui/Prompt.h"
 #include "db/DatabaseRestore.h"
@@ -20,14 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton *button(const QString &text, const char *name)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLabel *label(const QString &text, const char *name)
 {
@@ -111,10 +104,10 @@ void BackupPages::buildBackupPage()
     m_backupPage->setObjectName(QStringLiteral("BeiFen"));
     m_backupPage->installEventFilter(this);
     m_folder = pathBox("Edit1");
-    auto *choose = button(QStringLiteral("选择目录"), "SpeedButton1");
+    auto *choose = namedButton(QStringLiteral("SpeedButton1"), QStringLiteral("选择目录"));
     m_backupAnimation = animation("Animate1");
-    auto *start = button(QStringLiteral("开始备份"), "Button5");
-    auto *close = button(QStringLiteral("关  闭"), "Button6");
+    auto *start = namedButton(QStringLiteral("Button5"), QStringLiteral("开始备份"));
+    auto *close = namedButton(QStringLiteral("Button6"), QStringLiteral("关  闭"));
     connect(choose, &QPushButton::clicked, this, &BackupPages::chooseFolderClicked);
     connect(start, &QPushButton::clicked, this, &BackupPages::backupClicked);
     connect(close, &QPushButton::clicked, this, &BackupPages::closeRequested);
@@ -142,13 +135,13 @@ void BackupPages::buildRestorePage()
     note->setStyleSheet(QStringLiteral("color: red;"));
     note->setWordWrap(true);
     m_file = pathBox("Edit2");
-    auto *choose = button(QStringLiteral("选择文件"), "SpeedButton2");
+    auto *choose = namedButton(QStringLiteral("SpeedButton2"), QStringLiteral("选择文件"));
     m_restoreAnimation = animation("Animate2");
     m_backupFirst = new QCheckBox(QStringLiteral("恢复前备份当前数据"));
     m_backupFirst->setObjectName(QStringLiteral("CheckBox2"));
     m_backupFirst->setChecked(true);
-    auto *start = button(QStringLiteral("开始恢复"), "Button7");
-    auto *close = button(QStringLiteral("关  闭"), "Button8");
+    auto *start = namedButton(QStringLiteral("Button7"), QStringLiteral("开始恢复"));
+    auto *close = namedButton(QStringLiteral("Button8"), QStringLiteral("关  闭"));
     connect(choose, &QPushButton::clicked, this, &BackupPages::chooseFileClicked);
     connect(start, &QPushButton::clicked, this, &BackupPages::restoreClicked);
     connect(close, &QPushButton::clicked, this, &BackupPages::closeRequested);

@@ -3,6 +3,7 @@
 #include "DataInitialisation.h"
 #include "common/db/DatabaseBackup.h"
 #include "common/ui/ErrorGuard.h"
+#include "common/ui/NamedButton.h"
 #include "common/ui/Prompt.h"
 
 #include <QCheckBox>
@@ -18,14 +19,6 @@
 #include <exception>
 
 namespace {
-
-QPushButton *button(const QString &text, const char *name)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QString question(const QStringList &groups)
 {
@@ -61,8 +54,8 @@ InitialisePage::InitialisePage(QSqlDatabase db, QWidget *parent)
     m_progress->setValue(0);
     m_backup->setObjectName(QStringLiteral("CheckBox1"));
     m_backup->setChecked(true);
-    auto *start = button(QStringLiteral("开始初始化"), "Button1");
-    auto *close = button(QStringLiteral("关  闭"), "Button2");
+    auto *start = namedButton(QStringLiteral("Button1"), QStringLiteral("开始初始化"));
+    auto *close = namedButton(QStringLiteral("Button2"), QStringLiteral("关  闭"));
     connect(start, &QPushButton::clicked, this, &InitialisePage::startClicked);
     connect(close, &QPushButton::clicked, this, &InitialisePage::closeRequested);
 

@@ -4,6 +4,7 @@
 #include "BackupPages.h"
 #include "InitialisePage.h"
 #include "common/ui/ErrorGuard.h"
+#include "common/ui/NamedButton.h"
 #include "common/ui/Prompt.h"
 
 #include <QDateEdit>
@@ -12,18 +13,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton *button(const QString &text, const char *name)
-{
-    auto *b = new QPushButton(text);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 TFM_ChuShiHua::TFM_ChuShiHua(QSqlDatabase db, QWidget *parent)
     : QDialog(parent)
@@ -63,8 +52,8 @@ QWidget *TFM_ChuShiHua::buildOpenAccountsPage()
     m_openingDate->setObjectName(QStringLiteral("DateTimePicker1"));
     m_openingDate->setCalendarPopup(true);
     m_openingDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    auto *open = button(QStringLiteral("启用帐套"), "Button3");
-    auto *close = button(QStringLiteral("关  闭"), "Button4");
+    auto *open = namedButton(QStringLiteral("Button3"), QStringLiteral("启用帐套"));
+    auto *close = namedButton(QStringLiteral("Button4"), QStringLiteral("关  闭"));
     connect(open, &QPushButton::clicked, this, &TFM_ChuShiHua::openAccountsClicked);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -11,6 +11,9 @@
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -33,6 +36,29 @@ inline std::unique_ptr<BackOffice> showVantory(const TestDatabase &database, con
                                                const std::function<void(TFM_Login &)> &beforeLogin = {})
 {
     return showVantory(database.programDir(), connection, number, password, beforeLogin);
+}
+
+// Runs `action` and, once the modal window of type W it opens is up, `inside` on it; then presses
+// the window's `closeButton` when it is still shown. True when the action ran and the window came up.
+template<typename W>
+bool walkModal(TFM_Main &main, const QString &action, const char *closeButton, const std::function<void(W &)> &inside)
+{
+    bool reached = false;
+    QTimer walk;
+    walk.setSingleShot(true);
+    QObject::connect(&walk, &QTimer::timeout, [&reached, &inside, closeButton] {
+        auto *window = qobject_cast<W *>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        reached = true;
+        inside(*window);
+        if (window->isVisible())
+            window->template findChild<QPushButton *>(QString::fromLatin1(closeButton))->click();
+    });
+    walk.start(0);
+    const bool ran = main.runAction(action);
+    walk.stop();
+    return ran && reached;
 }
 
 // A store whose System.ini is written and whose books are open, for tests that start Vantory on it

@@ -1,14 +1,11 @@
 // "数据备份" and "数据恢复" of the 系统维护 menu, walked by the administrator through the main
-// window's actions as the back office assembles its core windows.
+// window's actions in the whole back office.
 
-#include "StartUpSteps.h"
+#include "tests/backoffice/app/VantoryStart.h"
 #include "backoffice/core/BackupPages.h"
-#include "backoffice/core/CoreWindows.h"
 #include "backoffice/core/TFM_Data.h"
 #include "backoffice/core/TFM_Main.h"
 #include "common/db/Sql.h"
-#include "common/db/SystemIni.h"
-#include "common/settings/Settings.h"
 #include "tests/support/OtherWorkstation.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TestDatabase.h"
@@ -28,81 +25,37 @@
 
 namespace {
 
-const QString Connection = QStringLiteral("backup-walk-store");
-
-class BackupWalkTest : public DbTest
+class BackupWalkTest : public VantoryTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        if (IsSkipped())
+        VantoryTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(StartUpSteps::writeSystemIni(database()));
         ASSERT_TRUE(dir.isValid());
     }
-    void TearDown() override
-    {
-        core.reset();
-        main.reset();
-        ini.reset();
-        QSqlDatabase::removeDatabase(Connection);
-        DbTest::TearDown();
-    }
 
-    bool start()
-    {
-        TFM_Main::Environment env;
-        env.programDir = database().programDir();
-        env.connectionName = Connection;
-        env.startProgram = [](const QString &, const QStringList &) {};
-        env.openFile = [](const QString &) { return true; };
-        env.runLogin = StartUpSteps::logInAs("00", TestDatabase::AdminPassword);
-        ini = std::make_unique<SystemIni>(database().programDir());
-        main = std::make_unique<TFM_Main>(env);
-        main->createWindows = [this] {
-            core = std::make_unique<CoreWindows>(ShellContext{*main, settings, *ini, database().programDir()});
-        };
-        main->loadSettings = [this] {
-            ini->load();
-            settings.load(main->data()->ADOConn(), *ini);
-        };
-        main->afterLogin = main->loadSettings;
-        return main->startUp();
-    }
+    bool startAsAdministrator() { return start(QStringLiteral("00"), TestDatabase::AdminPassword); }
 
     // Runs the action, lets `work` act on the maintenance window it opens, then closes it with its
     // own "关  闭".
     void inWindow(const char *action, const char *closeButton, const std::function<void(QDialog &)> &work)
     {
-        bool reached = false;
-        QTimer::singleShot(0, [&] {
-            auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            ASSERT_TRUE(window);
-            reached = true;
-            work(*window);
-            window->findChild<QPushButton *>(QString::fromLatin1(closeButton))->click();
-        });
-        ASSERT_TRUE(main->runAction(QString::fromLatin1(action)));
-        EXPECT_TRUE(reached);
+        EXPECT_TRUE(walkModal<QDialog>(backOffice->main(), QString::fromLatin1(action), closeButton, work));
     }
 
     QString softName() const
     {
-        return Sql::scalar(main->data()->ADOConn(), QStringLiteral("select SoftName from CorvaneSoft")).toString();
+        return Sql::scalar(backOffice->main().data()->ADOConn(), QStringLiteral("select SoftName from CorvaneSoft")).toString();
     }
 
     QTemporaryDir dir;
-    RecordingPrompt prompt;
-    Settings settings;
-    std::unique_ptr<SystemIni> ini;
-    std::unique_ptr<TFM_Main> main;
-    std::unique_ptr<CoreWindows> core;
 };
 
 TEST_P(BackupWalkTest, BackUpThenRestoreThroughTheMenu)
 {
-    ASSERT_TRUE(start());
+    ASSERT_TRUE(startAsAdministrator());
     prompt.messages.clear();
     const QString dataBak = QDir(database().programDir()).filePath(QStringLiteral("DataBak"));
     const QString chosenFolder = dir.filePath(QStringLiteral("我的 'backups'"));
@@ -134,7 +87,7 @@ TEST_P(BackupWalkTest, BackUpThenRestoreThroughTheMenu)
     ASSERT_EQ(made.size(), 1);
     backupFile = QDir(chosenFolder).filePath(made.first());
 
-    Sql::exec(main->data()->ADOConn(), QStringLiteral("update CorvaneSoft set SoftName=?"), {QStringLiteral("恢复前的名字")});
+    Sql::exec(backOffice->main().data()->ADOConn(), QStringLiteral("update CorvaneSoft set SoftName=?"), {QStringLiteral("恢复前的名字")});
     prompt.messages.clear();
 
     inWindow("Sys_DataHuiFu", "Button8", [&](QDialog &window) {
@@ -183,12 +136,12 @@ TEST_P(BackupWalkTest, ARestoreIsRefusedBeforeTheQuestionWhileAnotherWorkstation
 {
     if (database().engine() != SqlDialect::Engine::Postgres)
         GTEST_SKIP() << "workstations share a server database";
-    ASSERT_TRUE(start());
+    ASSERT_TRUE(startAsAdministrator());
     inWindow("Sys_DataBeiFen", "Button6", [&](QDialog &window) { window.findChild<QPushButton *>("Button5")->click(); });
     const QString dataBak = QDir(database().programDir()).filePath(QStringLiteral("DataBak"));
     ASSERT_EQ(QDir(dataBak).entryList({QStringLiteral("*.Dat")}, QDir::Files).size(), 1);
     const QString backupFile = QDir(dataBak).filePath(QDir(dataBak).entryList({QStringLiteral("*.Dat")}, QDir::Files).first());
-    Sql::exec(main->data()->ADOConn(), QStringLiteral("update CorvaneSoft set SoftName=?"), {QStringLiteral("恢复前的名字")});
+    Sql::exec(backOffice->main().data()->ADOConn(), QStringLiteral("update CorvaneSoft set SoftName=?"), {QStringLiteral("恢复前的名字")});
     prompt.messages.clear();
 
     const OtherWorkstation other(database());

@@ -68,22 +68,7 @@ protected:
     // Runs the action with `inside` run in its window; true when the window came up.
     bool open(std::function<void(TFM_ChuShiHua &)> inside)
     {
-        bool reached = false;
-        QTimer walk;
-        walk.setSingleShot(true);
-        QObject::connect(&walk, &QTimer::timeout, [&reached, inside] {
-            auto *window = qobject_cast<TFM_ChuShiHua *>(QApplication::activeModalWidget());
-            if (!window)
-                return;
-            reached = true;
-            inside(*window);
-            if (window->isVisible())
-                window->findChild<QPushButton *>("Button2")->click();
-        });
-        walk.start(0);
-        const bool ran = backOffice->main().runAction(QStringLiteral("Sys_ChuShiHua"));
-        walk.stop();
-        return ran && reached;
+        return walkModal<TFM_ChuShiHua>(backOffice->main(), QStringLiteral("Sys_ChuShiHua"), "Button2", inside);
     }
 
     int count(const char *table) const

@@ -89,21 +89,7 @@ protected:
     // Runs the action with `inside` run in its window, which is closed after it.
     bool open(std::function<void(TFM_UserSet &)> inside)
     {
-        bool reached = false;
-        QTimer walk;
-        walk.setSingleShot(true);
-        QObject::connect(&walk, &QTimer::timeout, [&reached, inside] {
-            auto *window = qobject_cast<TFM_UserSet *>(QApplication::activeModalWidget());
-            if (!window)
-                return;
-            reached = true;
-            inside(*window);
-            window->findChild<QPushButton *>("TeThemeButton5")->click();
-        });
-        walk.start(0);
-        const bool ran = backOffice->main().runAction(QStringLiteral("A_UserSet"));
-        walk.stop();
-        return ran && reached;
+        return walkModal<TFM_UserSet>(backOffice->main(), QStringLiteral("A_UserSet"), "TeThemeButton5", inside);
     }
 
     static QTreeWidget *list(TFM_UserSet &w, const char *name) { return w.findChild<QTreeWidget *>(name); }
