@@ -30,23 +30,26 @@ QString keywordCondition(const SqlDialect &dialect, ListQuery &query, const QStr
            + QStringLiteral(" or FTM=:barcode)");
 }
 
-// The sales list on PostgreSQL. The server plans the branches of the sales view's union apart
-// from the query and sorts all their rows before handing over the first; with the conditions
-// inside each branch and each branch read in code order, it merges two ordered reads and the
-// first screen comes at once. The rows are the view's: its stock branch is the stock view of the
-// stock categories, its other branch the rows of the warehouse '#'.
-ListQuery mergedInCodeOrder(const ListQuery &query)
-{
-    QString conditions;
-    for (const QString &condition : query.conditions)
-        conditions += QStringLiteral(" and (") + condition + u')';
-    const QString select = QStringLiteral("select * from (select * from NowDepot_V where substr(FLeiBie, 1, 2) = '01'%1 "
-                                          "order by FIncode) stock union all "
-                                          "select * from (select * from NowDepot_V_XM where FDepotNo = '#'%1 "
-                                          "order by FIncode) service")
-                               .arg(conditions);
-    return {select, {}, query.orderBy, query.params};
-}
+// The sales list on PostgreSQL: the rows of the sales view, written as one join. PostgreSQL plans
+// a union's branches for reading them whole, so the view (and any union ordered branch by branch)
+// sorts all of the warehouse's stock before the first screen. Here the stock rows and the items
+// kept without stock are one list the goods are joined to, in one query the server plans for its
+// first rows: it walks the goods in code order and reads each item's rows by its code.
+const QString SalesListRows = QStringLiteral(
+    "select * from (select s.ID, s.DepotNo as FDepotNo, "
+    "case when s.ID is null then cast('#' as text) else w.FName end as DepotName, "
+    "g.FIncode, g.FName, g.FjName, g.FGuGe, g.FUnit, g.FBZSL, g.FChanDi, g.FCangWei, g.FDemo, "
+    "g.FTM, g.FzbCode, g.FLeiBie, c.ClsName, g.FLSJ, g.FPFJ, g.FJQJ, g.FShangXian, g.FXiaXian, "
+    "s.FSL, s.FDJ, s.FJE, "
+    "case when s.ID is null then cast(0 as numeric) else cast(s.FSL * g.FJQJ as numeric) end as FCBJE "
+    "from Goods g "
+    "join (select n.id as ID, n.DepotNo, n.Fincode, n.FSL, n.FDJ, n.FJE from NowDepot n "
+    "union all select cast(null as integer), cast('#' as text), k.FIncode, cast(0 as numeric(18,4)), "
+    "cast(0 as numeric(18,6)), cast(0 as numeric(18,4)) from Goods k "
+    "where coalesce(substr(k.FLeiBie, 1, 2), '') <> '01') s on s.Fincode = g.FIncode "
+    "left join DepotMsg w on w.FNo = s.DepotNo "
+    "left join ClsMsg c on c.FNo = g.FLeiBie "
+    "where s.ID is null or substr(g.FLeiBie, 1, 2) = '01') sales");
 
 } // namespace
 
@@ -74,5 +77,7 @@ ListQuery nowDepotQuery(const SqlDialect &dialect, const NowDepotFilter &filter)
         query.conditions << QStringLiteral("FLeiBie like :category escape '\\'");
         query.bind(QStringLiteral("category"), prefixPattern(filter.category));
     }
-    return filter.salesList && dialect.isPostgres() ? mergedInCodeOrder(query) : query;
+    if (filter.salesList && dialect.isPostgres())
+        query.select = SalesListRows;
+    return query;
 }

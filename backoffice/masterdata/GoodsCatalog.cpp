@@ -1,6 +1,7 @@
 #include "GoodsCatalog.h"
 
 #include "common/db/DataSet.h"
+#include "common/db/KeptStatements.h"
 #include "common/db/Sql.h"
 #include "common/db/TransactionGuard.h"
 
@@ -10,36 +11,22 @@
 
 namespace GoodsCatalog {
 
-namespace {
-
-QHash<QString, QString> pairs(QSqlDatabase db, const QString &sql)
-{
-    QHash<QString, QString> result;
-    QSqlQuery query = Sql::exec(db, sql);
-    while (query.next())
-        result.insert(query.value(0).toString(), query.value(1).toString());
-    return result;
-}
-
-} // namespace
-
-QHash<QString, QString> categoryNames(QSqlDatabase db)
-{
-    return pairs(db, QStringLiteral("select FNo,ClsName from ClsMsg"));
-}
-
-QHash<QString, QString> rootTypes(QSqlDatabase db)
-{
-    return pairs(db, QStringLiteral("select FNo,ClsType from ClsMsg where length(FNo)=2"));
-}
-
-QString treeRows(QSqlDatabase db, const QString &table)
+// Kept prepared: the read runs whenever the catalogue or a picker opens.
+CodeRows treeRows(QSqlDatabase db, const QString &table)
 {
     Sql::requireIdentifier(table);
-    QString rows;
-    QSqlQuery query = Sql::exec(db, QStringLiteral("select FNo, ClsName, ClsType from %1 order by FNo").arg(table));
-    while (query.next())
-        rows += query.value(0).toString() + u'\t' + query.value(1).toString() + u'\t' + query.value(2).toString() + u'\n';
+    CodeRows rows;
+    KeptStatement read(db, QStringLiteral("select FNo, ClsName, ClsType from %1 order by FNo").arg(table));
+    QSqlQuery &query = read.run({});
+    while (query.next()) {
+        const QString code = query.value(0).toString();
+        const QString name = query.value(1).toString();
+        const QString type = query.value(2).toString();
+        rows.text += code + u'\t' + name + u'\t' + type + u'\n';
+        rows.names.insert(code, name);
+        if (code.length() == 2)
+            rows.rootTypes.insert(code, type);
+    }
     return rows;
 }
 

@@ -15,14 +15,16 @@ namespace GoodsCatalog {
 inline const QString EditRight = QStringLiteral("商品目录/添加/修改");
 inline const QString EditCaption = QStringLiteral("商品目录/添加/修改");
 
-// Category names by code, for the category column.
-QHash<QString, QString> categoryNames(QSqlDatabase db);
-// The types of the root categories by their two-digit codes.
-QHash<QString, QString> rootTypes(QSqlDatabase db);
-
-// The rows a code tree shows (codes, names, root types) as one text, to tell whether a tree
-// built before still shows them.
-QString treeRows(QSqlDatabase db, const QString &table);
+// The rows a code tree shows, read once as the window opens: the tree, the category column and
+// the root types all come from them.
+struct CodeRows
+{
+    QString text;                    // codes, names and root types as one text, to tell whether a
+                                     // tree built before still shows them
+    QHash<QString, QString> names;   // by code, for the category column
+    QHash<QString, QString> rootTypes; // of the root categories, by their two-digit codes
+};
+CodeRows treeRows(QSqlDatabase db, const QString &table);
 
 // The record editor's page for goods under that root type: 1 service items ("服务"), none for
 // timed items ("计时", which the catalogue does not edit), else 0 goods.

@@ -377,10 +377,11 @@ void TFM_BasicSet::runEditor(DataSet &rows, int page, const QString &caption)
 
 // Building the nodes costs far more than reading the rows, so a tree that still shows the
 // same rows is kept; either way it shows fully expanded with no node chosen.
-void TFM_BasicSet::fillTree(QTreeWidget *tree, const QString &table, const QString &rootType)
+std::optional<GoodsCatalog::CodeRows> TFM_BasicSet::fillTree(QTreeWidget *tree, const QString &table, const QString &rootType)
 {
-    QString rows;
-    guarded([&] { rows = rootType + u'|' + GoodsCatalog::treeRows(m_data.ADOConn(), table); });
+    std::optional<GoodsCatalog::CodeRows> read;
+    guarded([&] { read = GoodsCatalog::treeRows(m_data.ADOConn(), table); });
+    const QString rows = read ? rootType + u'|' + read->text : QString();
     if (rows != m_treeRows.value(tree) || rows.isEmpty() || !m_treeBuilder) {
         tree->clear();
         m_treeRows.remove(tree);
@@ -391,6 +392,7 @@ void TFM_BasicSet::fillTree(QTreeWidget *tree, const QString &table, const QStri
     tree->clearSelection();
     tree->expandAll();
     tree->scrollToTop();
+    return read;
 }
 
 QString TFM_BasicSet::selectedCode(QTreeWidget *tree) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GoodsCatalog.h"
 #include "GoodsFilter.h"
 #include "GridPrint.h"
 #include "MasterDataRules.h"
@@ -10,6 +11,7 @@
 #include <QHash>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 class BrowserGridModel;
 class DataGrid;
@@ -143,7 +145,8 @@ private:
     void gridActivated(Page page);
     bool allowed(const QString &right) const;
     void runEditor(DataSet &rows, int page, const QString &caption);
-    void fillTree(QTreeWidget *tree, const QString &table, const QString &rootType);
+    // The rows read, or nothing when they could not be (the user was told).
+    std::optional<GoodsCatalog::CodeRows> fillTree(QTreeWidget *tree, const QString &table, const QString &rootType);
     QString selectedCode(QTreeWidget *tree) const;
     SqlDialect dialect() const;
     void closeAfterPick(PickOutcome outcome);

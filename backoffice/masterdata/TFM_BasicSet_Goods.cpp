@@ -128,12 +128,14 @@ void TFM_BasicSet::showGoods()
 {
     const bool purchase = m_pickCaller == PickCallers::Purchase;
     List &list = m_lists[GoodsPage];
-    fillTree(list.tree, QStringLiteral("ClsMsg"), purchase ? QStringLiteral("库存") : QString());
+    // The tree's rows name the categories and their kinds too: read once.
+    std::optional<GoodsCatalog::CodeRows> categories =
+        fillTree(list.tree, QStringLiteral("ClsMsg"), purchase ? QStringLiteral("库存") : QString());
     m_lastNodeCode.clear();
-    guarded([&] {
-        m_rootTypes = GoodsCatalog::rootTypes(m_data.ADOConn());
-        list.model->setNames(QStringLiteral("FLeiBie"), GoodsCatalog::categoryNames(m_data.ADOConn()));
-    });
+    if (categories) {
+        m_rootTypes = std::move(categories->rootTypes);
+        list.model->setNames(QStringLiteral("FLeiBie"), std::move(categories->names));
+    }
     list.model->setColumns(goodsColumns(m_settings.value(QStringLiteral("CG_SPXSJinJia")) != QStringLiteral("否")));
     if (!purchase) {
         runGoodsQuery(false);

@@ -149,7 +149,9 @@ QString readerOptions(const QString &options)
 {
     // A list reads a screen of its cursor at a time and is seldom read to its end: the planner
     // should favour plans that hand over the first rows at once (its default assumes a tenth).
-    const QString setting = QStringLiteral("-c standard_conforming_strings=on -c cursor_tuple_fraction=0.01");
+    // Compiling a long list's plan to machine code (JIT) costs a first screen a few hundred
+    // milliseconds and pays off only for a list read whole.
+    const QString setting = QStringLiteral("-c standard_conforming_strings=on -c cursor_tuple_fraction=0.01 -c jit=off");
     const qsizetype at = options.indexOf(QStringLiteral("options='"));
     if (at >= 0) {
         const qsizetype close = options.indexOf(u'\'', at + 9);
