@@ -9,6 +9,7 @@
 #include "common/text/PasswordHash.h"
 #include "tests/backoffice/core/StartUpSteps.h"
 #include "tests/support/RecordingPrompt.h"
+#include "tests/support/SetupToolsStore.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -115,6 +116,42 @@ protected:
     }
 
     static QString connection() { return QStringLiteral("vantory-store"); }
+
+    RecordingPrompt prompt;
+    std::unique_ptr<BackOffice> backOffice;
+};
+
+// A store made by the setup tools, on which tests start Vantory for the operators they add.
+class SetupToolsVantoryTest : public SetupToolsTest
+{
+protected:
+    void SetUp() override
+    {
+        SetupToolsTest::SetUp();
+        if (!IsSkipped() && !HasFatalFailure())
+            text::setPasswordHashCostForTests(true);
+    }
+    void TearDown() override
+    {
+        stop();
+        SetupToolsTest::TearDown();
+    }
+
+    // Vantory shown, the operator logged in and the start-up run; what the start-up said is cleared.
+    bool start(const QString &number, const QString &password)
+    {
+        backOffice = showVantory(store().programDir(), connection(), number, password);
+        const bool started = backOffice->main().startUp();
+        prompt.messages.clear();
+        return started;
+    }
+    void stop()
+    {
+        backOffice.reset();
+        QSqlDatabase::removeDatabase(connection());
+    }
+
+    static QString connection() { return QStringLiteral("vantory-setup-store"); }
 
     RecordingPrompt prompt;
     std::unique_ptr<BackOffice> backOffice;

@@ -25,17 +25,14 @@
 
 namespace {
 
-const QString Connection = QStringLiteral("initialisation-walk");
-
-class InitialisationWalkTest : public SetupToolsTest
+class InitialisationWalkTest : public SetupToolsVantoryTest
 {
 protected:
     void SetUp() override
     {
-        SetupToolsTest::SetUp();
+        SetupToolsVantoryTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        text::setPasswordHashCostForTests(true);
         Sql::exec(db(), "insert into ClsMsg(FNo,ClsName,ClsType) values('0101','饮料','库存')");
         Sql::exec(db(), "insert into Goods(FIncode,FName,FjName,FLeiBie,FJQJ,isFlag) values('A','可乐','KL','0101',2.5,1)");
         Sql::exec(db(), "insert into DepotMsg(FNo,FName) values('09','九仓')");
@@ -46,25 +43,6 @@ protected:
                   {text::hashPassword(QStringLiteral("pw12"))});
         Sql::exec(db(), "update CorvaneSoft set isKaiZhang=1");
     }
-    void TearDown() override
-    {
-        stop();
-        SetupToolsTest::TearDown();
-    }
-
-    bool start(const QString &no, const QString &password)
-    {
-        backOffice = showVantory(store().programDir(), Connection, no, password);
-        const bool started = backOffice->main().startUp();
-        prompt.messages.clear();
-        return started;
-    }
-    void stop()
-    {
-        backOffice.reset();
-        QSqlDatabase::removeDatabase(Connection);
-    }
-
     // Runs the action with `inside` run in its window; true when the window came up.
     bool open(std::function<void(TFM_ChuShiHua &)> inside)
     {
@@ -80,8 +58,6 @@ protected:
         return QDir(QDir(store().programDir()).filePath("DataBak")).entryList({"*.Dat"}, QDir::Files);
     }
 
-    RecordingPrompt prompt;
-    std::unique_ptr<BackOffice> backOffice;
 };
 
 TEST_P(InitialisationWalkTest, TheAdministratorKeepsTheGoodsEmptiesTheRestAndLogsInAgain)

@@ -27,15 +27,14 @@ namespace {
 
 const QString Saved = QStringLiteral("保存成功！");
 
-class UserSetTest : public SetupToolsTest
+class UserSetTest : public SetupToolsVantoryTest
 {
 protected:
     void SetUp() override
     {
-        SetupToolsTest::SetUp();
+        SetupToolsVantoryTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        text::setPasswordHashCostForTests(true);
         // 张三 comes first: a look-up by name prefix would take 张三 for 张.
         addOperator("11", QStringLiteral("张三"), "'销售出库'", "'01'");
         addOperator("12", QStringLiteral("张"), "'采购入库'", "'02'");
@@ -58,12 +57,6 @@ protected:
         }
         ASSERT_TRUE(start(BaseSeeds::AdminNo, SetupToolsStore::AdminPassword));
     }
-    void TearDown() override
-    {
-        stop();
-        SetupToolsTest::TearDown();
-    }
-
     void addOperator(const QString &no, const QString &name, const QString &m, const QString &d)
     {
         Sql::exec(db(),
@@ -71,19 +64,6 @@ protected:
                   "PerMsg(FNo,FName,JName,GongZuo,PassWord,M_QuanXian,D_QuanXian) "
                   "values(?,?,'X','系统操作员',?,?,?)",
                   {no, name, text::hashPassword(QStringLiteral("pw") + no), m, d});
-    }
-
-    bool start(const QString &no, const QString &password)
-    {
-        backOffice = showVantory(store().programDir(), Connection, no, password);
-        const bool started = backOffice->main().startUp();
-        prompt.messages.clear();
-        return started;
-    }
-    void stop()
-    {
-        backOffice.reset();
-        QSqlDatabase::removeDatabase(Connection);
     }
 
     // Runs the action with `inside` run in its window, which is closed after it.
@@ -159,9 +139,6 @@ protected:
         EXPECT_FALSE(prompt.messages.first().insideTransaction);
     }
 
-    static inline const QString Connection = QStringLiteral("user-set");
-    RecordingPrompt prompt;
-    std::unique_ptr<BackOffice> backOffice;
 };
 
 TEST_P(UserSetTest, ListsOperatorsGrantableModulesAndWarehouses)
