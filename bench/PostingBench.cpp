@@ -1,5 +1,5 @@
 // Auditing a purchase of 1,000 lines (1,000 goods in one warehouse, every stock row present): the
-// claim, the rows locked in order, one StockPosting::post per line, the payables with two tenders,
+// claim, the rows locked in order and posted together (StockPosting::postAll), the payables with two tenders,
 // the in-use marks; rolled back after each run, so every run audits the same document into the
 // same stock.
 //
@@ -91,9 +91,7 @@ void audit(QSqlDatabase db, const QList<StockLine> &lines, const LedgerDocument 
     StockPostingOptions options;
     options.operatorName = ledger.operatorName;
     StockPosting posting(db, options);
-    posting.lockInOrder(lines);
-    for (const StockLine &line : lines)
-        posting.post(line);
+    posting.postAll(lines);
     postLedger(db, LedgerKind::PurchaseReceipt, ledger);
     markInUse(db, "DepotMsg", "FNo", Warehouse);
     markInUse(db, "ClientMsg", "FNo", Provider);

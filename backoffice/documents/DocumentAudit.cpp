@@ -208,9 +208,7 @@ void DocumentAudit::postStock(const QList<StockLine> &lines)
 {
     StockPosting stock(m_entry.header().database(),
                        {m_settings.refuseNegativeStock, m_context.operatorName, std::nullopt, true});
-    stock.lockInOrder(lines);
-    for (const StockLine &line : lines)
-        stock.post(line);
+    stock.postAll(lines);
 }
 
 QString DocumentAudit::postLines(StockMove move, const QString &warehouse, bool stockGoodsOnly, int sign)

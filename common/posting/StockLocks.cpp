@@ -1,5 +1,6 @@
 #include "StockLocks.h"
 
+#include "common/db/BatchStatement.h"
 #include "common/db/KeptStatements.h"
 #include "common/db/Sql.h"
 #include "common/db/SqlDialect.h"
@@ -10,9 +11,6 @@
 #include <stdexcept>
 
 namespace {
-
-// Codes named by one statement: PostgreSQL takes at most 65,535 values in one.
-constexpr qsizetype CodesPerStatement = 250;
 
 // Every posting sorts as the server's "C" collation does (by the bytes of UTF-8), so the order
 // does not hang on the collation the database was made with.
@@ -37,24 +35,27 @@ QList<StockKey> inLockOrder(QList<StockKey> keys)
     return keys;
 }
 
-QString repeated(const QString &mark, qsizetype count)
-{
-    return QStringList(count, mark).join(u',');
-}
-
-QVariantList valuesOf(const QStringList &texts)
-{
-    return QVariantList(texts.cbegin(), texts.cend());
-}
-
+// The codes travel as one array each, so every posting runs the same few kept statements whatever
+// the number of its lines.
 void lockGoods(QSqlDatabase db, const QStringList &goods)
 {
-    for (qsizetype at = 0; at < goods.size(); at += CodesPerStatement) {
-        const QStringList codes = goods.mid(at, CodesPerStatement);
-        Sql::execKept(db, QStringLiteral("select FIncode from Goods where FIncode in (%1) order by FIncode collate \"C\" for update")
-                              .arg(repeated(QStringLiteral("?"), codes.size())),
-                      valuesOf(codes));
-    }
+    if (goods.isEmpty())
+        return;
+    Sql::execKept(db, QStringLiteral("select FIncode from Goods where FIncode = any(cast(? as text[])) "
+                                     "order by FIncode collate \"C\" for update"),
+                  {Sql::arrayLiteral(goods)});
+}
+
+// The columns a posting reads of a stock row as it locks it: id, FSL, FJE, FDJ and whether its
+// goods exist.
+const QString ReadColumns = QStringLiteral("id, FSL, FJE, FDJ, "
+                                           "case when exists (select 1 from Goods g where g.FIncode=NowDepot.Fincode) "
+                                           "then 1 else 0 end");
+
+LockedStockRow lockedRow(const QSqlQuery &row, int first)
+{
+    return {row.value(first), row.value(first + 1), row.value(first + 2), row.value(first + 3),
+            row.value(first + 4).toInt() != 0};
 }
 
 // Locks the stock rows of the goods in the warehouses (in every warehouse when none is named) and
@@ -63,24 +64,23 @@ QSet<StockKey> lockStock(QSqlDatabase db, const QStringList &goods, const QStrin
                          QHash<StockKey, LockedStockRow> *read = nullptr)
 {
     QSet<StockKey> found;
-    for (qsizetype at = 0; at < goods.size(); at += CodesPerStatement) {
-        const QStringList codes = goods.mid(at, CodesPerStatement);
-        QString sql = QStringLiteral("select Fincode, DepotNo")
-                    + (read ? QStringLiteral(", id, FSL, FJE, FDJ, case when exists (select 1 from Goods g where "
-                                             "g.FIncode=NowDepot.Fincode) then 1 else 0 end")
-                            : QString())
-                    + QStringLiteral(" from NowDepot where Fincode in (%1)").arg(repeated(QStringLiteral("?"), codes.size()));
-        if (!warehouses.isEmpty())
-            sql += QStringLiteral(" and DepotNo in (%1)").arg(repeated(QStringLiteral("?"), warehouses.size()));
-        sql += QStringLiteral(" order by Fincode collate \"C\", DepotNo collate \"C\" for update");
-        KeptStatement lock(db, sql);
-        QSqlQuery &rows = lock.run(valuesOf(codes) + valuesOf(warehouses));
-        while (rows.next()) {
-            const StockKey key{rows.value(0).toString(), rows.value(1).toString()};
-            found.insert(key);
-            if (read)
-                read->insert(key, {rows.value(2), rows.value(3), rows.value(4), rows.value(5), rows.value(6).toInt() != 0});
-        }
+    if (goods.isEmpty())
+        return found;
+    QString sql = QStringLiteral("select Fincode, DepotNo") + (read ? QStringLiteral(", ") + ReadColumns : QString())
+                + QStringLiteral(" from NowDepot where Fincode = any(cast(? as text[]))");
+    QVariantList values{Sql::arrayLiteral(goods)};
+    if (!warehouses.isEmpty()) {
+        sql += QStringLiteral(" and DepotNo = any(cast(? as text[]))");
+        values << Sql::arrayLiteral(warehouses);
+    }
+    sql += QStringLiteral(" order by Fincode collate \"C\", DepotNo collate \"C\" for update");
+    KeptStatement lock(db, sql);
+    QSqlQuery &rows = lock.run(values);
+    while (rows.next()) {
+        const StockKey key{rows.value(0).toString(), rows.value(1).toString()};
+        found.insert(key);
+        if (read)
+            read->insert(key, lockedRow(rows, 2));
     }
     return found;
 }
@@ -101,22 +101,24 @@ QStringList warehousesOf(const QList<StockKey> &keys)
     return inLockOrder(codes);
 }
 
-// Creates the rows in order; returns those created here, not by another workstation meanwhile.
-QList<StockKey> createRows(QSqlDatabase db, const QList<StockKey> &missing)
+// Creates the rows in order; returns those created here, not by another workstation meanwhile,
+// read as created.
+QHash<StockKey, LockedStockRow> createRows(QSqlDatabase db, const QList<StockKey> &missing)
 {
-    QList<StockKey> created;
-    for (qsizetype at = 0; at < missing.size(); at += CodesPerStatement) {
-        const QList<StockKey> keys = missing.mid(at, CodesPerStatement);
-        QVariantList values;
-        for (const StockKey &key : keys)
-            values << key.goodsCode << key.warehouse;
-        KeptStatement insert(db, QStringLiteral("insert into NowDepot(Fincode,DepotNo) values %1 "
-                                                "on conflict (Fincode,DepotNo) do nothing returning Fincode, DepotNo")
-                                     .arg(repeated(QStringLiteral("(?,?)"), keys.size())));
-        QSqlQuery &rows = insert.run(values);
-        while (rows.next())
-            created.append({rows.value(0).toString(), rows.value(1).toString()});
+    QHash<StockKey, LockedStockRow> created;
+    QStringList goods, warehouses;
+    for (const StockKey &key : missing) {
+        goods << key.goodsCode;
+        warehouses << key.warehouse;
     }
+    KeptStatement insert(db, QStringLiteral("insert into NowDepot(Fincode,DepotNo) "
+                                            "select k.g, k.w from unnest(cast(? as text[]), cast(? as text[])) "
+                                            "with ordinality as k(g, w, n) order by k.n "
+                                            "on conflict (Fincode,DepotNo) do nothing returning Fincode, DepotNo, ")
+                                 + ReadColumns);
+    QSqlQuery &rows = insert.run({Sql::arrayLiteral(goods), Sql::arrayLiteral(warehouses)});
+    while (rows.next())
+        created.insert({rows.value(0).toString(), rows.value(1).toString()}, lockedRow(rows, 2));
     return created;
 }
 
@@ -147,16 +149,27 @@ QList<StockKey> lockRows(QSqlDatabase db, const QStringList &goods, const QList<
     }
     if (missing.isEmpty())
         return {};
-    const QList<StockKey> created = createRows(db, missing);
-    const QSet<StockKey> createdHere(created.cbegin(), created.cend());
-    QList<StockKey> createdMeanwhile;
+    const QHash<StockKey, LockedStockRow> created = createRows(db, missing);
+    QList<StockKey> createdHere, createdMeanwhile;
     for (const StockKey &key : std::as_const(missing)) {
-        if (!createdHere.contains(key))
+        if (created.contains(key)) {
+            createdHere << key;
+            if (read)
+                read->insert(key, created.value(key));
+        } else {
             createdMeanwhile << key;
+        }
     }
-    if (!createdMeanwhile.isEmpty())
-        lockStock(db, goodsOf(createdMeanwhile), warehousesOf(createdMeanwhile));
-    return created;
+    if (!createdMeanwhile.isEmpty()) {
+        // Read only the rows asked for: the cross of their goods and warehouses may name others.
+        QHash<StockKey, LockedStockRow> meanwhile;
+        lockStock(db, goodsOf(createdMeanwhile), warehousesOf(createdMeanwhile), read ? &meanwhile : nullptr);
+        if (read) {
+            for (const StockKey &key : std::as_const(createdMeanwhile))
+                read->insert(key, meanwhile.value(key));
+        }
+    }
+    return createdHere;
 }
 
 void lockEveryWarehouse(QSqlDatabase db, const QStringList &goods)

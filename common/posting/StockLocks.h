@@ -39,8 +39,8 @@ namespace StockLocks {
 
 // Locks the rows of the goods in `goods` and then the stock rows of `keys`, creating those that do
 // not exist yet, empty as a new warehouse's rows are. Returns the keys of the rows it created.
-// With `read`, the rows found are also read as they were locked (rows created here or by another
-// workstation meanwhile are not).
+// With `read`, every row of `keys` is also read as it was locked or created (and any other row of
+// their goods and warehouses found on the way).
 QList<StockKey> lockRows(QSqlDatabase db, const QStringList &goods, const QList<StockKey> &keys,
                          QHash<StockKey, LockedStockRow> *read = nullptr);
 

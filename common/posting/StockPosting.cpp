@@ -2,6 +2,7 @@
 
 #include "PostingRefused.h"
 #include "StockLocks.h"
+#include "common/db/BatchStatement.h"
 #include "common/db/KeptStatements.h"
 #include "common/db/DbError.h"
 #include "common/db/ServerClock.h"
@@ -181,12 +182,17 @@ public:
                        QVariant::fromValue(first.unitCost), row.id});
     }
 
-    void requireGoods(const StockLine &line)
+    bool goodsExists(const StockLine &line)
     {
         QSqlQuery &query = m_goodsCount.run({line.goodsCode});
         const bool known = query.next() && query.value(0).toInt() > 0;
         query.finish();
-        if (!known)
+        return known;
+    }
+
+    void requireGoods(const StockLine &line)
+    {
+        if (!goodsExists(line))
             refuseUnknownGoods(line);
     }
 
@@ -243,27 +249,152 @@ void StockPosting::lockInOrder(const QList<StockLine> &lines)
         m_createdEmpty.insert(key);
 }
 
+namespace {
+
+[[noreturn]] void refuseNegative(const StockLine &line)
+{
+    throw PostingRefused(QStringLiteral("商品“") + line.goodsName + QStringLiteral("”为负数！"));
+}
+
+void writeJournalRows(QSqlDatabase db, const QList<QVariantList> &rows)
+{
+    BatchStatement(db,
+                   QStringLiteral("insert into JXCMX(FDate,Fincode,FSL,FJE,FLB,FDepotNo,UserName) "
+                                  "select v.t, v.c, v.q, v.j, v.k, v.w, v.u from unnest(cast(? as timestamp[]), "
+                                  "cast(? as text[]), cast(? as numeric[]), cast(? as numeric[]), cast(? as text[]), "
+                                  "cast(? as text[]), cast(? as text[])) with ordinality as v(t, c, q, j, k, w, u, n) "
+                                  "order by v.n"),
+                   QStringLiteral("insert into JXCMX(FDate,Fincode,FSL,FJE,FLB,FDepotNo,UserName) values(?,?,?,?,?,?,?)"))
+        .run(rows);
+}
+
+// The stock rows as the lines left them: those that exist updated, those that do not yet (on
+// SQLite, which does not make them while locking) inserted.
+void writeStockRows(QSqlDatabase db, const QList<QVariantList> &changed, const QList<QVariantList> &created)
+{
+    BatchStatement(db,
+                   QStringLiteral("update NowDepot set FSL=v.q, FJE=v.j, FDJ=v.c from unnest(cast(? as numeric[]), "
+                                  "cast(? as numeric[]), cast(? as numeric[]), cast(? as integer[])) as v(q, j, c, id) "
+                                  "where NowDepot.id=v.id"),
+                   QStringLiteral("update NowDepot set FSL=?, FJE=?, FDJ=? where id=?"))
+        .run(changed);
+    BatchStatement(db,
+                   QStringLiteral("insert into NowDepot(Fincode,DepotNo,FSL,FJE,FDJ) select * from unnest(cast(? as text[]), "
+                                  "cast(? as text[]), cast(? as numeric[]), cast(? as numeric[]), cast(? as numeric[]))"),
+                   QStringLiteral("insert into NowDepot(Fincode,DepotNo,FSL,FJE,FDJ) values(?,?,?,?,?)"))
+        .run(created);
+}
+
+void writeGoodsCosts(QSqlDatabase db, const QList<QVariantList> &costs)
+{
+    BatchStatement(db,
+                   QStringLiteral("update Goods set isFlag=1, FJQJ=v.c from unnest(cast(? as numeric[]), cast(? as text[])) "
+                                  "as v(c, code) where Goods.FIncode=v.code"),
+                   QStringLiteral("update Goods set isFlag=1, FJQJ=? where FIncode=?"))
+        .run(costs);
+}
+
+QVariant bound(const Decimal &value)
+{
+    return QVariant::fromValue(value);
+}
+
+// A row as postAll works on it: as locked or read, then as each line leaves it.
+struct PendingRow
+{
+    StockRow row;
+    bool empty = false; // created empty or not there at all: its first line makes it
+    bool exists = true; // false: not there yet, inserted at the end
+};
+
+void writePendingRows(QSqlDatabase db, const QHash<StockKey, PendingRow> &rows, const QList<StockKey> &order)
+{
+    QList<QVariantList> changed, created;
+    for (const StockKey &key : order) {
+        const PendingRow &pending = rows[key];
+        const StockRow &row = pending.row;
+        if (pending.exists)
+            changed.append({bound(row.quantity), bound(row.value), bound(row.unitCost), row.id});
+        else
+            created.append({key.goodsCode, key.warehouse, bound(row.quantity), bound(row.value), bound(row.unitCost)});
+    }
+    writeStockRows(db, changed, created);
+}
+
+} // namespace
+
+QVariantList StockPosting::journalRow(const StockLine &line)
+{
+    const Movement m = movementOf(line);
+    return {journalTime(), line.goodsCode, bound(m.quantityChange()), bound(m.journalAmount()), journalKind(line.move),
+            line.warehouse, m_options.operatorName};
+}
+
 void StockPosting::writeJournalFirst(const QList<StockLine> &lines)
 {
     if (!TransactionGuard::isActive(m_db))
         throw std::logic_error("stock posting runs only inside the caller's transaction");
-    // PostgreSQL takes at most 65,535 values in one statement.
-    constexpr qsizetype RowsPerStatement = 250;
-    const QString row = QStringLiteral("(?,?,?,?,?,?,?)");
-    for (qsizetype at = 0; at < lines.size(); at += RowsPerStatement) {
-        const QList<StockLine> part = lines.mid(at, RowsPerStatement);
-        QVariantList values;
-        for (const StockLine &line : part) {
-            const Movement m = movementOf(line);
-            values << journalTime() << line.goodsCode << QVariant::fromValue(m.quantityChange())
-                   << QVariant::fromValue(m.journalAmount()) << journalKind(line.move) << line.warehouse
-                   << m_options.operatorName;
-        }
-        Sql::execKept(m_db, QStringLiteral("insert into JXCMX(FDate,Fincode,FSL,FJE,FLB,FDepotNo,UserName) values ")
-                                + QStringList(part.size(), row).join(u','),
-                      values);
-    }
+    QList<QVariantList> rows;
+    for (const StockLine &line : lines)
+        rows << journalRow(line);
+    writeJournalRows(m_db, rows);
     m_journalWritten = true;
+}
+
+void StockPosting::postAll(const QList<StockLine> &lines)
+{
+    lockInOrder(lines);
+    const auto pendingRow = [this](const StockLine &line) -> PendingRow {
+        const StockKey key{line.goodsCode, line.warehouse};
+        if (const auto locked = m_lockedRows.constFind(key); locked != m_lockedRows.cend()) {
+            const PendingRow pending{{locked->id, Decimal::fromVariant(locked->quantity), Decimal::fromVariant(locked->value),
+                                      Decimal::fromVariant(locked->unitCost), locked->goodsKnown},
+                                     m_createdEmpty.remove(key), true};
+            m_lockedRows.erase(locked);
+            return pending;
+        }
+        if (const std::optional<StockRow> row = m_statements->lockRow(line))
+            return {*row, m_createdEmpty.remove(key), true};
+        return {{QVariant(), {}, {}, {}, m_statements->goodsExists(line)}, true, false};
+    };
+    QHash<StockKey, PendingRow> rows;
+    QList<StockKey> rowOrder;
+    QHash<QString, Decimal> costs;
+    QStringList costOrder;
+    QList<QVariantList> journal;
+    for (const StockLine &line : lines) {
+        const StockKey key{line.goodsCode, line.warehouse};
+        auto found = rows.find(key);
+        if (found == rows.end()) {
+            found = rows.insert(key, pendingRow(line));
+            rowOrder << key;
+        }
+        PendingRow &pending = *found;
+        if (!pending.row.goodsKnown)
+            refuseUnknownGoods(line);
+        const Movement m = movementOf(line);
+        const NewStock next = pending.empty ? firstStock(m, m_options.saleCreatesRowAtPrice) : nextStock(pending.row, m);
+        if (m_options.refuseNegativeStock && next.quantity.isNegative())
+            refuseNegative(line);
+        pending.row.quantity = next.quantity;
+        pending.row.value = next.value;
+        pending.row.unitCost = next.unitCost;
+        pending.empty = false;
+        if (m.group == Group::Receipt) {
+            if (!costs.contains(line.goodsCode))
+                costOrder << line.goodsCode;
+            costs.insert(line.goodsCode, next.unitCost);
+        }
+        if (!m_journalWritten)
+            journal << journalRow(line);
+    }
+
+    writePendingRows(m_db, rows, rowOrder);
+    QList<QVariantList> goodsCosts;
+    for (const QString &code : std::as_const(costOrder))
+        goodsCosts.append({bound(costs.value(code)), code});
+    writeGoodsCosts(m_db, goodsCosts);
+    writeJournalRows(m_db, journal);
 }
 
 void StockPosting::post(const StockLine &line)
@@ -273,7 +404,7 @@ void StockPosting::post(const StockLine &line)
     const Movement m = movementOf(line);
     const auto refuseIfNegative = [&](const NewStock &stock) {
         if (m_options.refuseNegativeStock && stock.quantity.isNegative())
-            throw PostingRefused(QStringLiteral("商品“") + line.goodsName + QStringLiteral("”为负数！"));
+            refuseNegative(line);
     };
 
     const auto afterRow = [&](const NewStock &stock) {

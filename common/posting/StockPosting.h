@@ -94,9 +94,18 @@ public:
     // their stock rows are locked (a till's bill, whose rows the other tills wait on); post() then
     // writes none of its own. A refused line leaves them to the caller's rollback like the rest.
     void writeJournalFirst(const QList<StockLine> &lines);
+    // Posts one line: its row is read (unless lockInOrder read it), written and journalled with
+    // statements of its own.
     void post(const StockLine &line);
+    // Posts the lines in their order with the same results as post() one by one, in a few
+    // statements whatever their number: the rows are locked and read once (lockInOrder), the lines
+    // applied to them in memory (the same goods on several lines in line order), then the stock
+    // rows, the goods' costs and the journal written each in one statement. A refused line writes
+    // nothing. Use it instead of post(), not beside it.
+    void postAll(const QList<StockLine> &lines);
 
 private:
+    QVariantList journalRow(const StockLine &line);
     QDateTime journalTime();
 
     QSqlDatabase m_db;

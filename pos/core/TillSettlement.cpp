@@ -125,11 +125,9 @@ public:
         StockPosting stock(m_db, options);
         const QList<StockLine> posted = stockLines();
         stock.writeJournalFirst(posted);
-        stock.lockInOrder(posted);
+        stock.postAll(posted);
         QList<CountMove> counts;
         for (const Line &line : m_lines) {
-            if (line.category.startsWith(StockCategoryRoot))
-                stock.post(stockLine(line));
             if (line.kind == CountConsumption) {
                 if (!m_request.card)
                     throw Stop{{TillSettlement::FailedMessage}};
