@@ -21,6 +21,12 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// Waking from a sleep takes a virtual machine's idle processor 50–200 µs, which would add itself to
+// the delay twice a round trip (once reading, once writing). So the forwarder polls without sleep
+// while data is on its way and for a short while after the last piece moved (the next statement of
+// an operation follows within it), as a network card that is always listening would.
+constexpr auto SpinBeforeDue = std::chrono::microseconds(250);
+constexpr auto SpinAfterTraffic = std::chrono::milliseconds(3);
 
 // A piece of data read from one side, due on the other at its deadline; an empty piece marked
 // `end` passes on the end of the stream.
@@ -206,6 +212,7 @@ void LanForwarder::serve()
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     std::vector<std::unique_ptr<Connection>> connections;
     std::vector<pollfd> polled;
+    Clock::time_point lastTraffic;
     while (!m_stopping) {
         polled.clear();
         polled.push_back({m_wake, POLLIN, 0});
@@ -228,8 +235,10 @@ void LanForwarder::serve()
         }
         timespec timeout{};
         timespec *wait = nullptr;
-        if (next != Clock::time_point::max()) {
-            const auto left = std::max(Clock::duration::zero(), next - Clock::now());
+        if (Clock::now() - lastTraffic < SpinAfterTraffic) {
+            wait = &timeout;
+        } else if (next != Clock::time_point::max()) {
+            const auto left = std::max(Clock::duration::zero(), next - Clock::now() - SpinBeforeDue);
             const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
             timeout.tv_sec = time_t(ns / 1000000000);
             timeout.tv_nsec = long(ns % 1000000000);
@@ -270,10 +279,14 @@ void LanForwarder::serve()
         for (auto &c : connections) {
             const std::uint64_t queriesBefore = c->client.queries();
             const std::uint64_t syncsBefore = c->client.syncs();
-            if (!c->up.readEnded && readable(c->up.from))
+            if (!c->up.readEnded && readable(c->up.from)) {
                 readInto(*c, c->up, m_delay, &c->client);
-            if (!c->down.readEnded && readable(c->down.from))
+                lastTraffic = Clock::now();
+            }
+            if (!c->down.readEnded && readable(c->down.from)) {
                 readInto(*c, c->down, m_delay, nullptr);
+                lastTraffic = Clock::now();
+            }
             m_queries += c->client.queries() - queriesBefore;
             m_syncs += c->client.syncs() - syncsBefore;
             const Clock::time_point now = Clock::now();
