@@ -1,6 +1,7 @@
 #include "CheckoutBill.h"
 
 #include "GoodsEntry.h"
+#include "SaleLineChecks.h"
 #include "TFM_Data.h"
 #include "TillNumbers.h"
 #include "common/db/Lookups.h"
@@ -364,12 +365,17 @@ CheckoutBill::Entry CheckoutBill::appendLine(const QSqlRecord &goods, const Deci
     line.setValue(QStringLiteral("FMemo"), goods.value(QStringLiteral("FLeiBie")));
     if (category)
         giveViewColumns(goods, *category);
-    if (!postLine())
-        return Entry::Refused;
+    std::optional<MemberDiscount::Goods> discountGoods;
     if (m_entriesOpen > 0) {
         const auto text = [&](const char *field) { return DataSet::displayText(goods.value(QString::fromLatin1(field)), false).trimmed(); };
-        m_enteredGoods = {line.text(QStringLiteral("Fincode")), {text("FisZK"), text("FZKValue"), text("FLSJ"), text("FHYJ")}};
+        discountGoods = MemberDiscount::Goods{text("FisZK"), text("FZKValue"), text("FLSJ"), text("FHYJ")};
+        if (!poleText.isEmpty())
+            discountBeforeInsert(*discountGoods);
     }
+    if (!postLine())
+        return Entry::Refused;
+    if (discountGoods)
+        m_enteredGoods = {line.text(QStringLiteral("Fincode")), *discountGoods};
     // The post read the new line back through the line view: it stands last with its goods' name.
     lines().last();
     showOnPole(1, poleText.isEmpty() ? lines().text(QStringLiteral("FJE")) : poleText);
@@ -388,6 +394,35 @@ void CheckoutBill::giveViewColumns(const QSqlRecord &goods, const QVariant &cate
     line.setValue(QStringLiteral("DPMemo"), line.value(QStringLiteral("FMemo")));
     for (const QString &field : {QStringLiteral("FDate"), QStringLiteral("FCardNo"), QStringLiteral("isFlag")})
         line.setValue(field, header().value(field));
+}
+
+// An entry's line is stored at its discounted price at once, sparing the discount a write of its
+// own: the entry's ApplyDiscount then finds the rate in place. Only under the rules of a rate,
+// whose price does not hang on the rate the line held before; and not while prices below cost are
+// refused, which must leave a line refused at its discounted price at its list price.
+void CheckoutBill::discountBeforeInsert(const MemberDiscount::Goods &goods)
+{
+    const QString rule = m_settings.value(QStringLiteral("ZK_ZKGuZe"));
+    if (rule != MemberDiscount::GoodsFirst && rule != MemberDiscount::MemberFirst && rule != MemberDiscount::Lower)
+        return;
+    DataSet &line = lines();
+    if (setting(SaleLineChecks::BelowCostSetting) == On || line.text(QStringLiteral("XFType")) == CountItems)
+        return;
+    // Unset, the stored line takes its column's default rate of 100.
+    const Decimal rate = line.value(QStringLiteral("FZK")).isNull() ? Hundred : line.decimal(QStringLiteral("FZK"));
+    const auto price = MemberDiscount::apply(rule, goods, discountCard(), line.decimal(QStringLiteral("FYSDJ")), rate);
+    if (!price)
+        return;
+    line.setValue(QStringLiteral("FZK"), price->rate.toString());
+    line.setValue(QStringLiteral("FDJ"), price->price.toString());
+    line.setValue(QStringLiteral("FJE"), Decimal::amountOf(price->price, line.decimal(QStringLiteral("FSL"))).toString());
+}
+
+MemberDiscount::Card CheckoutBill::discountCard() const
+{
+    if (const auto attached = attachedCard())
+        return {true, attached->discountFlag, attached->rate};
+    return {};
 }
 
 // A line the line rule refuses is cancelled; the bill keeps its other lines.
@@ -479,11 +514,8 @@ bool CheckoutBill::ApplyDiscount()
                                                                        : MemberDiscount::readGoods(m_data.ADOConn(), code);
     if (!goods)
         return true;
-    MemberDiscount::Card card;
-    if (const auto attached = attachedCard())
-        card = {true, attached->discountFlag, attached->rate};
     const Decimal quantity = line.decimal(QStringLiteral("FSL"));
-    const auto price = MemberDiscount::apply(rule, *goods, card, line.decimal(QStringLiteral("FYSDJ")),
+    const auto price = MemberDiscount::apply(rule, *goods, discountCard(), line.decimal(QStringLiteral("FYSDJ")),
                                              line.decimal(QStringLiteral("FZK")));
     if (!price)
         return true;

@@ -153,10 +153,13 @@ private:
     // Listed, or told that it is not.
     static bool isListed(const Listed *listed, const QSqlRecord &goods);
     Entry enterGoods(const QSqlRecord &goods, ReadWithGoods with = {});
-    // An empty pole text shows the posted line's amount.
+    // An empty pole text shows the posted line's amount (a weighed line's, stored as the scale
+    // priced it until the entry's discount); else the line is stored discounted at once.
     Entry appendLine(const QSqlRecord &goods, const Decimal &quantity, const Decimal &price, const Decimal &amount,
                      const QString &poleText, const std::optional<QVariant> &category = std::nullopt);
     void giveViewColumns(const QSqlRecord &goods, const QVariant &category);
+    void discountBeforeInsert(const MemberDiscount::Goods &goods);
+    MemberDiscount::Card discountCard() const;
     bool postLine();
     bool discountLine(const Decimal &percent);
     void endEntryIfLast();

@@ -168,6 +168,35 @@ TEST_P(CheckoutWindowTest, PromotionsPriceTheEnteredLineAndTheQuantityChanged)
     EXPECT_EQ(edit("DBEditEh3")->text(), "52");
 }
 
+// A scanned goods under a rate discount is stored discounted by its insert alone: the entry's
+// discount finds the rate in place and writes nothing more (a round trip less over a network).
+TEST_P(CheckoutWindowTest, AScannedLineIsStoredDiscountedByItsInsertAlone)
+{
+    Goods discounted{"P7"};
+    discounted.rate = "80";
+    addGoods(discounted);
+    Sql::run(db(), "create table LineUpdates (n integer)");
+    if (GetParam() == SqlDialect::Engine::Sqlite) {
+        Sql::run(db(), "create trigger CountLineUpdates after update on XS_OutDepot_D "
+                       "begin insert into LineUpdates values (1); end");
+    } else {
+        Sql::run(db(), "create function count_line_updates() returns trigger language plpgsql as $$ "
+                       "begin insert into LineUpdates values (1); return new; end $$");
+        Sql::run(db(), "create trigger CountLineUpdates after update on XS_OutDepot_D "
+                       "for each row execute function count_line_updates()");
+    }
+    open();
+    type(edit("Edit1"), "P7");
+    EXPECT_TRUE(prompt.texts().isEmpty());
+    QSqlQuery line = Sql::exec(db(), "select FZK, FDJ, FJE from XS_OutDepot_D where Fincode='P7'");
+    ASSERT_TRUE(line.next());
+    EXPECT_EQ(Decimal::fromVariant(line.value(0)).toString() + u'|' + Decimal::fromVariant(line.value(1)).toString() + u'|'
+                  + Decimal::fromVariant(line.value(2)).toString(),
+              "80|8|8");
+    EXPECT_EQ(window->bill().lines().text("FJE"), "8");
+    EXPECT_EQ(Sql::scalar(db(), "select count(*) from LineUpdates").toInt(), 0);
+}
+
 // A discount the line rule refuses ends the entry: no promotion prices the line after it, and the
 // refusal is said once. A bill whose lines sum to nothing shows an amount of 0.
 TEST_P(CheckoutWindowTest, ARefusedDiscountEndsTheEntryAndNoLinesShowAnAmountOfZero)
