@@ -1,11 +1,11 @@
 // Auditing a purchase of 1,000 lines (1,000 goods in one warehouse, every stock row present): the
-// claim, the rows locked in order and posted together (StockPosting::postAll), the payables with two tenders,
-// the in-use marks; rolled back after each run, so every run audits the same document into the
-// same stock.
+// claim, the rows locked in order and posted together (StockPosting::postAll), the payables with
+// two tenders, the in-use marks; rolled back after each run, so every run audits the same document
+// into the same stock.
 //
-// Beside it, in the same iterations, the raw replay: the writes that audit makes (claim, stock
-// rows, goods costs, journal, ledger, marks) as plain prepared statements in one transaction,
-// without the library. The time shown is the audit's; ratio_to_raw is audit / raw.
+// Beside it, in the same iterations, the raw replay: what that audit writes (claim, stock rows,
+// goods costs, journal, ledger, marks) as plain prepared statements, one a line, in one
+// transaction, without the library. The time shown is the audit's; ratio_to_raw is audit / raw.
 
 #include "BenchDatabase.h"
 #include "common/db/ServerClock.h"

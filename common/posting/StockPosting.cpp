@@ -4,6 +4,7 @@
 #include "StockLocks.h"
 #include "common/db/BatchStatement.h"
 #include "common/db/KeptStatements.h"
+#include "common/db/PreparedStatement.h"
 #include "common/db/DbError.h"
 #include "common/db/ServerClock.h"
 #include "common/db/SqlDialect.h"
@@ -256,16 +257,28 @@ namespace {
     throw PostingRefused(QStringLiteral("商品“") + line.goodsName + QStringLiteral("”为负数！"));
 }
 
+// The journal rows in line order. On a server up to 250 rows a statement (PostgreSQL takes at most
+// 65,535 values in one), written as rows of values, not as arrays: on a busy server an insert from
+// arrays into the journal slowed the tills' other statements (measured with eight tills: 145
+// against 210 bills a second). On SQLite one row a statement, prepared once: binding the values of
+// a long statement costs it more than running a short one again.
 void writeJournalRows(QSqlDatabase db, const QList<QVariantList> &rows)
 {
-    BatchStatement(db,
-                   QStringLiteral("insert into JXCMX(FDate,Fincode,FSL,FJE,FLB,FDepotNo,UserName) "
-                                  "select v.t, v.c, v.q, v.j, v.k, v.w, v.u from unnest(cast(? as timestamp[]), "
-                                  "cast(? as text[]), cast(? as numeric[]), cast(? as numeric[]), cast(? as text[]), "
-                                  "cast(? as text[]), cast(? as text[])) with ordinality as v(t, c, q, j, k, w, u, n) "
-                                  "order by v.n"),
-                   QStringLiteral("insert into JXCMX(FDate,Fincode,FSL,FJE,FLB,FDepotNo,UserName) values(?,?,?,?,?,?,?)"))
-        .run(rows);
+    const QString insert = QStringLiteral("insert into JXCMX(FDate,Fincode,FSL,FJE,FLB,FDepotNo,UserName) values ");
+    if (SqlDialect::of(db).isSqlite()) {
+        PreparedStatement row(db, insert + QStringLiteral("(?,?,?,?,?,?,?)"));
+        for (const QVariantList &values : rows)
+            row.run(values);
+        return;
+    }
+    constexpr qsizetype RowsPerStatement = 250;
+    for (qsizetype at = 0; at < rows.size(); at += RowsPerStatement) {
+        const QList<QVariantList> part = rows.mid(at, RowsPerStatement);
+        QVariantList values;
+        for (const QVariantList &row : part)
+            values << row;
+        Sql::execKept(db, insert + QStringList(part.size(), QStringLiteral("(?,?,?,?,?,?,?)")).join(u','), values);
+    }
 }
 
 // The stock rows as the lines left them: those that exist updated, those that do not yet (on
