@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <unistd.h>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -227,6 +228,13 @@ private:
     QString m_reason;
     bool m_ok = false;
 };
+
+// Smaller runs for a quick look: VANTORY_BENCH_SCALE=10 divides every count of a benchmark's data
+// by ten.
+inline int benchScaled(int count)
+{
+    return count / std::max(1, qEnvironmentVariableIntValue("VANTORY_BENCH_SCALE"));
+}
 
 // Inserts rows many at a time, so that filling a server database takes seconds, not minutes.
 // "with n(i) as (...)": the integers 0 to last as a table n, to fill big tables in one statement.

@@ -14,17 +14,10 @@
 
 namespace {
 
-// Smaller runs for a quick look: VANTORY_BENCH_SCALE=10 divides every count by ten.
-int scaled(int count)
-{
-    const int scale = std::max(1, qEnvironmentVariableIntValue("VANTORY_BENCH_SCALE"));
-    return count / scale;
-}
-
-const int Goods = scaled(100000);
-const int JournalRows = scaled(2000000);
-const int DocumentLines = scaled(200000);
-const int Cards = scaled(10000);
+const int Goods = benchScaled(100000);
+const int JournalRows = benchScaled(2000000);
+const int DocumentLines = benchScaled(200000);
+const int Cards = benchScaled(10000);
 constexpr int Warehouses = 10;
 constexpr int Categories = 200;
 constexpr int Brands = 200;

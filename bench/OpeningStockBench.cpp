@@ -14,14 +14,7 @@
 
 namespace {
 
-// Smaller runs for a quick look: VANTORY_BENCH_SCALE=10 divides the goods by ten.
-int scaled(int count)
-{
-    const int scale = std::max(1, qEnvironmentVariableIntValue("VANTORY_BENCH_SCALE"));
-    return count / scale;
-}
-
-const int Goods = scaled(100000);
+const int Goods = benchScaled(100000);
 constexpr int Services = 1000;
 constexpr int Warehouses = 10;
 

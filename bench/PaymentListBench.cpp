@@ -19,8 +19,7 @@
 
 namespace {
 
-// Smaller runs for a quick look: VANTORY_BENCH_SCALE=10 divides the count by ten.
-const int Receipts = 100000 / std::max(1, qEnvironmentVariableIntValue("VANTORY_BENCH_SCALE"));
+const int Receipts = benchScaled(100000);
 constexpr int FirstScreen = 40;
 
 void fillReceipts(QSqlDatabase db)

@@ -25,16 +25,9 @@
 
 namespace {
 
-// Smaller runs for a quick look: VANTORY_BENCH_SCALE=10 divides every count by ten.
-int scaled(int count)
-{
-    const int scale = std::max(1, qEnvironmentVariableIntValue("VANTORY_BENCH_SCALE"));
-    return count / scale;
-}
-
-const int JournalRows = scaled(2000000);
-const int Goods = scaled(100000);
-const int PurchaseLines = scaled(1000000);
+const int JournalRows = benchScaled(2000000);
+const int Goods = benchScaled(100000);
+const int PurchaseLines = benchScaled(1000000);
 constexpr int LinesPerDocument = 20;
 constexpr int Warehouses = 10;
 
