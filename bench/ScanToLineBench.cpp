@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
 #include <QLineEdit>
 #include <QTest>
 #include <algorithm>
@@ -72,6 +73,29 @@ std::map<BenchEngine, std::unique_ptr<Till>> &tills()
     return all;
 }
 
+double percentile(std::vector<double> times, double share)
+{
+    std::sort(times.begin(), times.end());
+    return times[std::min(times.size() - 1, size_t(double(times.size()) * share))];
+}
+
+void reportBareRoundTrips(benchmark::State &state, QSqlDatabase db)
+{
+    QSqlQuery bare(db);
+    if (!bare.prepare(QStringLiteral("select 1")))
+        return;
+    std::vector<double> times;
+    for (int i = 0; i < 1000; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!bare.exec() || !bare.next())
+            return;
+        times.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    state.counters["bare_p50_ms"] = percentile(times, 0.5);
+    state.counters["bare_p99_ms"] = percentile(times, 0.99);
+}
+
 double residentMegabytes()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -122,9 +146,10 @@ void scanToLine(benchmark::State &state, BenchEngine engine)
     }
     if (times.empty())
         return;
-    std::sort(times.begin(), times.end());
-    state.counters["p99_ms"] = times[std::min(times.size() - 1, size_t(times.size() * 0.99))];
+    state.counters["p99_ms"] = percentile(times, 0.99);
     state.counters["checkout_mb"] = residentMegabytes() - residentBefore;
+    if (engine == BenchEngine::Postgres)
+        reportBareRoundTrips(state, database->db());
 }
 
 } // namespace

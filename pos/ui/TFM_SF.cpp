@@ -3,6 +3,7 @@
 #include "pos/core/PickCallers.h"
 #include "FlatScrollBarStyle.h"
 #include "LineCellDelegate.h"
+#include "PictureStyle.h"
 #include "pos/core/FrontDeskRights.h"
 #include "pos/core/Promotions.h"
 #include "pos/core/TFM_Data.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,12 +56,25 @@ TFM_SF::TFM_SF(TFM_Data &data, Settings &settings, QWidget *parent)
     : TillCheckout(data, settings, QStringLiteral("FM_SF"), parent)
 {
     buildScreen();
+    drawFromPictures();
     previewKeys(this);
     connect(m_bill.get(), &CheckoutBill::billChanged, this, &TFM_SF::showBill);
     connect(m_bill.get(), &CheckoutBill::cardChanged, this, [this] { showCard(); });
 }
 
 TFM_SF::~TFM_SF() = default;
+
+// A scan repaints the row numbers whole (as a header does when a row is added) and the boxes above
+// the grid; each number's and each box frame's look is drawn once. Made after the widgets, the style
+// is deleted after them too.
+void TFM_SF::drawFromPictures()
+{
+    auto *pictures = new PictureStyle;
+    pictures->setParent(this);
+    m_grid->view()->verticalHeader()->setStyle(pictures);
+    for (QLineEdit *box : control(QStringLiteral("Panel2"))->findChildren<QLineEdit *>())
+        box->setStyle(pictures);
+}
 
 void TFM_SF::buildScreen()
 {

@@ -46,6 +46,7 @@ private:
     QWidget *buildKeyLegend();
     void buildGrid();
     void buildEntryPanel();
+    void drawFromPictures();
     void previewKeys(QWidget *root);
 
     bool handleKey(QKeyEvent *event);
