@@ -1,14 +1,15 @@
 #include "PictureStyle.h"
 
 #include <QPainter>
+#include <memory>
 #include <QStyleOptionFrame>
 #include <QStyleOptionHeaderV2>
 
 namespace {
 
-// Row numbers and boxes in their few states for bills of a few hundred lines; the bound only keeps
-// a window that lives for weeks from keeping every look it ever drew.
-constexpr qsizetype MaxPictures = 2048;
+// Row numbers and boxes in their few states take a few hundred kilobytes; the bound keeps a window
+// resized often from keeping every size it ever had. The pictures used least lately go first.
+constexpr qsizetype PictureBytes = 4 * 1024 * 1024;
 
 PictureStyle::Look lookOf(int element, const QStyleOption &option, const QPainter &painter)
 {
@@ -33,30 +34,36 @@ size_t qHash(const PictureStyle::Look &look, size_t seed)
 
 PictureStyle::PictureStyle()
     : QProxyStyle(nullptr) // the application's style, whichever it is
+    , m_pictures(PictureBytes)
 {
 }
 
 template <typename Option, typename Draw>
 void PictureStyle::drawFromPicture(Look look, const Option &option, QPainter *painter, Draw draw) const
 {
-    auto found = m_pictures.constFind(look);
-    if (found == m_pictures.constEnd()) {
-        if (m_pictures.size() >= MaxPictures)
-            m_pictures.clear();
-        QPixmap picture(option.rect.size() * look.pixelRatio);
-        picture.setDevicePixelRatio(look.pixelRatio);
-        picture.fill(Qt::transparent);
+    const QPixmap *kept = m_pictures.object(look);
+    if (!kept) {
+        const QSize pixels = option.rect.size() * look.pixelRatio;
+        const qsizetype bytes = qsizetype(pixels.width()) * pixels.height() * 4;
+        if (bytes > m_pictures.maxCost()) {
+            draw(&option, painter);
+            return;
+        }
+        auto picture = std::make_unique<QPixmap>(pixels);
+        picture->setDevicePixelRatio(look.pixelRatio);
+        picture->fill(Qt::transparent);
         Option atOrigin = option;
         atOrigin.rect.moveTopLeft(QPoint(0, 0));
-        QPainter onPicture(&picture);
+        QPainter onPicture(picture.get());
         onPicture.setFont(painter->font());
         onPicture.setLayoutDirection(painter->layoutDirection());
         onPicture.setRenderHints(painter->renderHints());
         draw(&atOrigin, &onPicture);
         onPicture.end();
-        found = m_pictures.insert(look, picture);
+        kept = picture.get();
+        m_pictures.insert(look, picture.release(), bytes);
     }
-    painter->drawPixmap(option.rect.topLeft(), *found);
+    painter->drawPixmap(option.rect.topLeft(), *kept);
 }
 
 void PictureStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,

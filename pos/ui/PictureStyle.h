@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QCache>
 #include <QFont>
-#include <QHash>
 #include <QPixmap>
 #include <QProxyStyle>
 
@@ -43,7 +43,7 @@ private:
     template <typename Option, typename Draw>
     void drawFromPicture(Look look, const Option &option, QPainter *painter, Draw draw) const;
 
-    mutable QHash<Look, QPixmap> m_pictures;
+    mutable QCache<Look, QPixmap> m_pictures;
 };
 
 size_t qHash(const PictureStyle::Look &look, size_t seed = 0);

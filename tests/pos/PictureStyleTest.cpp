@@ -68,6 +68,8 @@ TEST_F(PictureStyleTest, ABoxFrameLooksAsTheStyleDrawsItInEveryState)
         {"read-only", QStyle::State_Enabled | QStyle::State_ReadOnly, QSize(84, 22)},
         {"disabled", QStyle::State_None, QSize(84, 22)},
         {"hovered and focused", QStyle::State_Enabled | QStyle::State_MouseOver | QStyle::State_HasFocus, QSize(120, 30)},
+        // Larger than all pictures kept together: drawn by the style each time, never kept.
+        {"larger than the kept pictures", QStyle::State_Enabled, QSize(1600, 800)},
     };
     // Twice round: the second time every look comes from its kept picture.
     for (int round = 0; round < 2; ++round) {
