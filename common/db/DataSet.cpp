@@ -434,19 +434,32 @@ bool DataSet::flag(const QString &field) const
 
 void DataSet::setValue(const QString &field, const QVariant &value)
 {
-    const int column = fieldIndex(field);
-    if (column < 0)
-        throw DbError(QStringLiteral("no field ") + field);
+    setValues({{field, value}});
+}
+
+void DataSet::setValues(const QList<std::pair<QString, QVariant>> &values)
+{
+    QList<int> columns;
+    columns.reserve(values.size());
+    for (const auto &[field, value] : values) {
+        columns << fieldIndex(field);
+        if (columns.last() < 0)
+            throw DbError(QStringLiteral("no field ") + field);
+    }
     if (m_state == State::Browse)
         edit();
     if (!isEditing())
         throw DbError(QStringLiteral("the list is not open for editing"));
     Row &row = m_rows[m_current];
-    // An emptied number box or grid cell holds no number: NULL, never a blank text.
-    const bool blank = value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty();
-    row.values[column] = blank && m_numeric.value(column) ? QVariant() : value;
-    if (row.status == RowStatus::Inserted && column < row.given.size())
-        row.given.setBit(column);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const int column = columns[i];
+        const QVariant &value = values[i].second;
+        // An emptied number box or grid cell holds no number: NULL, never a blank text.
+        const bool blank = value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty();
+        row.values[column] = blank && m_numeric.value(column) ? QVariant() : value;
+        if (row.status == RowStatus::Inserted && column < row.given.size())
+            row.given.setBit(column);
+    }
     emit rowChanged(m_current);
 }
 

@@ -119,6 +119,8 @@ public:
     QString flagText(const QString &field) const { return flag(field) ? QStringLiteral("True") : QStringLiteral("False"); }
     // Puts a browsed row into edit state first. A blank text given to a numeric field is NULL.
     void setValue(const QString &field, const QVariant &value);
+    // Several fields of the current row at once, told to the views as one change of the row.
+    void setValues(const QList<std::pair<QString, QVariant>> &values);
     // While a browsed row is edited, whether the field holds another value than before the edit
     // (numbers compared as numbers); false otherwise.
     bool isChanged(const QString &field) const;

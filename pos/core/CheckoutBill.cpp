@@ -355,16 +355,19 @@ CheckoutBill::Entry CheckoutBill::appendLine(const QSqlRecord &goods, const Deci
     DataSet &line = lines();
     if (!line.append())
         return Entry::Refused;
-    line.setValue(QStringLiteral("DH"), billNo());
-    line.setValue(QStringLiteral("Fincode"), goods.value(QStringLiteral("FIncode")));
-    line.setValue(QStringLiteral("FSL"), quantity.toString());
-    line.setValue(QStringLiteral("FYSDJ"), price.toString());
-    line.setValue(QStringLiteral("FDJ"), price.toString());
-    line.setValue(QStringLiteral("FJE"), amount.toString());
-    line.setValue(QStringLiteral("FJJ"), goods.value(QStringLiteral("FJQJ")));
-    line.setValue(QStringLiteral("FMemo"), goods.value(QStringLiteral("FLeiBie")));
+    QList<std::pair<QString, QVariant>> values{
+        {QStringLiteral("DH"), billNo()},
+        {QStringLiteral("Fincode"), goods.value(QStringLiteral("FIncode"))},
+        {QStringLiteral("FSL"), quantity.toString()},
+        {QStringLiteral("FYSDJ"), price.toString()},
+        {QStringLiteral("FDJ"), price.toString()},
+        {QStringLiteral("FJE"), amount.toString()},
+        {QStringLiteral("FJJ"), goods.value(QStringLiteral("FJQJ"))},
+        {QStringLiteral("FMemo"), goods.value(QStringLiteral("FLeiBie"))},
+    };
     if (category)
-        giveViewColumns(goods, *category);
+        values << viewColumns(goods, *category);
+    line.setValues(values);
     std::optional<MemberDiscount::Goods> discountGoods;
     if (m_entriesOpen > 0) {
         const auto text = [&](const char *field) { return DataSet::displayText(goods.value(QString::fromLatin1(field)), false).trimmed(); };
@@ -385,15 +388,16 @@ CheckoutBill::Entry CheckoutBill::appendLine(const QSqlRecord &goods, const Deci
 
 // The line view shows the goods' and the bill's columns beside the line's own. Given from the
 // goods just read and from the bill as it stands, they spare the post a read of the new line.
-void CheckoutBill::giveViewColumns(const QSqlRecord &goods, const QVariant &category)
+QList<std::pair<QString, QVariant>> CheckoutBill::viewColumns(const QSqlRecord &goods, const QVariant &category)
 {
-    DataSet &line = lines();
+    QList<std::pair<QString, QVariant>> values;
     for (const QString &field : {QStringLiteral("FName"), QStringLiteral("FGuGe"), QStringLiteral("FUnit"), QStringLiteral("FLeiBie")})
-        line.setValue(field, goods.value(field));
-    line.setValue(QStringLiteral("ClsName"), category);
-    line.setValue(QStringLiteral("DPMemo"), line.value(QStringLiteral("FMemo")));
+        values.append({field, goods.value(field)});
+    values.append({QStringLiteral("ClsName"), category});
+    values.append({QStringLiteral("DPMemo"), goods.value(QStringLiteral("FLeiBie"))}); // the line's FMemo
     for (const QString &field : {QStringLiteral("FDate"), QStringLiteral("FCardNo"), QStringLiteral("isFlag")})
-        line.setValue(field, header().value(field));
+        values.append({field, header().value(field)});
+    return values;
 }
 
 // An entry's line is stored at its discounted price at once, sparing the discount a write of its
@@ -413,9 +417,9 @@ void CheckoutBill::discountBeforeInsert(const MemberDiscount::Goods &goods)
     const auto price = MemberDiscount::apply(rule, goods, discountCard(), line.decimal(QStringLiteral("FYSDJ")), rate);
     if (!price)
         return;
-    line.setValue(QStringLiteral("FZK"), price->rate.toString());
-    line.setValue(QStringLiteral("FDJ"), price->price.toString());
-    line.setValue(QStringLiteral("FJE"), Decimal::amountOf(price->price, line.decimal(QStringLiteral("FSL"))).toString());
+    line.setValues({{QStringLiteral("FZK"), price->rate.toString()},
+                    {QStringLiteral("FDJ"), price->price.toString()},
+                    {QStringLiteral("FJE"), Decimal::amountOf(price->price, line.decimal(QStringLiteral("FSL"))).toString()}});
 }
 
 MemberDiscount::Card CheckoutBill::discountCard() const

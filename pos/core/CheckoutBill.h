@@ -157,7 +157,7 @@ private:
     // priced it until the entry's discount); else the line is stored discounted at once.
     Entry appendLine(const QSqlRecord &goods, const Decimal &quantity, const Decimal &price, const Decimal &amount,
                      const QString &poleText, const std::optional<QVariant> &category = std::nullopt);
-    void giveViewColumns(const QSqlRecord &goods, const QVariant &category);
+    QList<std::pair<QString, QVariant>> viewColumns(const QSqlRecord &goods, const QVariant &category);
     void discountBeforeInsert(const MemberDiscount::Goods &goods);
     MemberDiscount::Card discountCard() const;
     bool postLine();

@@ -187,6 +187,8 @@ void TFM_SF::buildGrid()
     auto *quantity = new LineCellDelegate(m_grid);
     quantity->setTextColour(QColor(Qt::white));
     m_grid->view()->setItemDelegateForColumn(model->columnOf(QuantityColumn), quantity);
+    // The footer's sums change with every line: its cells keep their texts laid out as the lines do.
+    m_grid->footerView()->setItemDelegate(new LineCellDelegate(m_grid));
     // A scan changes the scroll range, so the scroll bars repaint with every line; drawn plainly,
     // without gradients or dithered pages, they cost little of the repaint.
     auto *flat = new FlatScrollBarStyle;

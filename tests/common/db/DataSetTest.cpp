@@ -211,6 +211,29 @@ TEST_P(DataSetTest, ABlankTextInANumberFieldIsStoredAsNull)
     EXPECT_EQ(Sql::scalar(db(), "select FName from Goods where FIncode='A'").toString(), "") << "a text stays a text";
 }
 
+// Several fields set together are one change of the row for the views, and a field that is not
+// there refuses them all before any is set.
+TEST_P(DataSetTest, SeveralFieldsSetTogetherAreOneChangeOrNone)
+{
+    addGoods("A", "12.50");
+    auto list = goods();
+    int changes = 0;
+    QObject::connect(list.get(), &DataSet::rowChanged, [&changes](int) { ++changes; });
+
+    list->setValues({{"FName", QStringLiteral("Tea")}, {"FLSJ", QStringLiteral(" ")}, {"FJQJ", QStringLiteral("3.25")}});
+    EXPECT_EQ(changes, 1);
+    ASSERT_TRUE(list->post());
+    EXPECT_EQ(Sql::scalar(db(), "select FName from Goods where FIncode='A'").toString(), "Tea");
+    EXPECT_TRUE(Sql::scalar(db(), "select FLSJ from Goods where FIncode='A'").isNull()) << "a blank number is NULL";
+    EXPECT_EQ(list->text("FJQJ"), "3.25");
+
+    changes = 0;
+    EXPECT_THROW(list->setValues({{"FName", QStringLiteral("Coffee")}, {"NoSuchField", 1}}), DbError);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(list->text("FName"), "Tea");
+    EXPECT_FALSE(list->isEditing());
+}
+
 TEST_P(DataSetTest, EditWritesOnlyTheBaseTableAndCancelRestores)
 {
     addGoods("A");
