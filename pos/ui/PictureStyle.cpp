@@ -1,9 +1,9 @@
 #include "PictureStyle.h"
 
 #include <QPainter>
-#include <memory>
 #include <QStyleOptionFrame>
 #include <QStyleOptionHeaderV2>
+#include <memory>
 
 namespace {
 
