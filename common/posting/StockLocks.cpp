@@ -46,17 +46,6 @@ void lockGoods(QSqlDatabase db, const QStringList &goods)
                   {Sql::arrayLiteral(goods)});
 }
 
-// The columns a posting reads of a stock row as it locks it: id, FSL, FJE, FDJ and whether its
-// goods exist.
-const QString ReadColumns = QStringLiteral("id, FSL, FJE, FDJ, "
-                                           "case when exists (select 1 from Goods g where g.FIncode=NowDepot.Fincode) "
-                                           "then 1 else 0 end");
-
-LockedStockRow lockedRow(const QSqlQuery &row, int first)
-{
-    return {row.value(first), row.value(first + 1), row.value(first + 2), row.value(first + 3),
-            row.value(first + 4).toInt() != 0};
-}
 
 // Locks the stock rows of the goods in the warehouses (in every warehouse when none is named) and
 // returns the rows found.
@@ -66,7 +55,7 @@ QSet<StockKey> lockStock(QSqlDatabase db, const QStringList &goods, const QStrin
     QSet<StockKey> found;
     if (goods.isEmpty())
         return found;
-    QString sql = QStringLiteral("select Fincode, DepotNo") + (read ? QStringLiteral(", ") + ReadColumns : QString())
+    QString sql = QStringLiteral("select Fincode, DepotNo") + (read ? QStringLiteral(", ") + StockLocks::readColumns() : QString())
                 + QStringLiteral(" from NowDepot where Fincode = any(cast(? as text[]))");
     QVariantList values{Sql::arrayLiteral(goods)};
     if (!warehouses.isEmpty()) {
@@ -80,7 +69,7 @@ QSet<StockKey> lockStock(QSqlDatabase db, const QStringList &goods, const QStrin
         const StockKey key{rows.value(0).toString(), rows.value(1).toString()};
         found.insert(key);
         if (read)
-            read->insert(key, lockedRow(rows, 2));
+            read->insert(key, StockLocks::readRow(rows, 2));
     }
     return found;
 }
@@ -115,10 +104,10 @@ QHash<StockKey, LockedStockRow> createRows(QSqlDatabase db, const QList<StockKey
                                             "select k.g, k.w from unnest(cast(? as text[]), cast(? as text[])) "
                                             "with ordinality as k(g, w, n) order by k.n "
                                             "on conflict (Fincode,DepotNo) do nothing returning Fincode, DepotNo, ")
-                                 + ReadColumns);
+                                 + StockLocks::readColumns());
     QSqlQuery &rows = insert.run({Sql::arrayLiteral(goods), Sql::arrayLiteral(warehouses)});
     while (rows.next())
-        created.insert({rows.value(0).toString(), rows.value(1).toString()}, lockedRow(rows, 2));
+        created.insert({rows.value(0).toString(), rows.value(1).toString()}, StockLocks::readRow(rows, 2));
     return created;
 }
 
@@ -183,3 +172,15 @@ void lockEveryWarehouse(QSqlDatabase db, const QStringList &goods)
 }
 
 } // namespace StockLocks
+
+QString StockLocks::readColumns()
+{
+    return QStringLiteral("id, FSL, FJE, FDJ, "
+                          "case when exists (select 1 from Goods g where g.FIncode=NowDepot.Fincode) then 1 else 0 end");
+}
+
+LockedStockRow StockLocks::readRow(const QSqlQuery &query, int first)
+{
+    return {query.value(first), query.value(first + 1), query.value(first + 2), query.value(first + 3),
+            query.value(first + 4).toInt() != 0};
+}

@@ -4,6 +4,7 @@
 #include <QHashFunctions>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -46,5 +47,10 @@ QList<StockKey> lockRows(QSqlDatabase db, const QStringList &goods, const QList<
 
 // Locks the rows of these goods and then their stock rows in every warehouse.
 void lockEveryWarehouse(QSqlDatabase db, const QStringList &goods);
+
+// The columns of NowDepot a posting reads of a stock row as it locks it, as one select list.
+QString readColumns();
+// The row read through readColumns(), whose first column is the query's column `first`.
+LockedStockRow readRow(const QSqlQuery &query, int first);
 
 } // namespace StockLocks

@@ -123,6 +123,20 @@ NewStock nextStock(const StockRow &row, const Movement &m)
     return {quantity, value, averaged ? value / quantity : row.unitCost};
 }
 
+// The writes a posting makes, each text once: the line-at-a-time statements and the row form of
+// the statements that write many rows at once.
+const QString FillRowSql = QStringLiteral("update NowDepot set FSL=?, FJE=?, FDJ=? where id=?");
+const QString NewRowSql = QStringLiteral("insert into NowDepot(Fincode,DepotNo,FSL,FJE,FDJ) values(?,?,?,?,?)");
+const QString GoodsCostSql = QStringLiteral("update Goods set isFlag=1, FJQJ=? where FIncode=?");
+const QString JournalInsert = QStringLiteral("insert into JXCMX(FDate,Fincode,FSL,FJE,FLB,FDepotNo,UserName) values ");
+const QString JournalRowMarks = QStringLiteral("(?,?,?,?,?,?,?)");
+
+StockRow rowOf(const LockedStockRow &locked)
+{
+    return {locked.id, Decimal::fromVariant(locked.quantity), Decimal::fromVariant(locked.value),
+            Decimal::fromVariant(locked.unitCost), locked.goodsKnown};
+}
+
 [[noreturn]] void refuseUnknownGoods(const StockLine &line)
 {
     throw PostingRefused(QStringLiteral("商品“") + line.goodsCode + QStringLiteral("”不存在！"));
@@ -136,23 +150,18 @@ class StockStatements
 {
 public:
     explicit StockStatements(QSqlDatabase db)
-        : m_readRow(db, QStringLiteral("select id, FSL, FJE, FDJ, "
-                                       "case when exists (select 1 from Goods g where g.FIncode=NowDepot.Fincode) "
-                                       "then 1 else 0 end "
-                                       "from NowDepot where Fincode=? and DepotNo=?")
-                            + SqlDialect::of(db).rowLockSuffix())
+        : m_readRow(db, QStringLiteral("select ") + StockLocks::readColumns()
+                            + QStringLiteral(" from NowDepot where Fincode=? and DepotNo=?") + SqlDialect::of(db).rowLockSuffix())
         , m_goodsCount(db, QStringLiteral("select count(*) from Goods where FIncode=?"))
-        , m_createRow(db, QStringLiteral("insert into NowDepot(Fincode,DepotNo,FSL,FJE,FDJ) values(?,?,?,?,?) "
-                                         "on conflict (Fincode,DepotNo) do nothing"))
+        , m_createRow(db, NewRowSql + QStringLiteral(" on conflict (Fincode,DepotNo) do nothing"))
         // Rounded in SQL as well: SQLite keeps fractions as binary floating point, and a sum of
         // two of them (0.1 + 0.2) would otherwise be stored a little off the column's scale.
         , m_receiveIntoRow(db, QStringLiteral("update NowDepot set FSL=round(coalesce(FSL,0)+?,4), "
                                               "FJE=round(coalesce(FJE,0)+?,4), FDJ=? where id=?"))
-        , m_fillRow(db, QStringLiteral("update NowDepot set FSL=?, FJE=?, FDJ=? where id=?"))
+        , m_fillRow(db, FillRowSql)
         , m_issueFromRow(db, QStringLiteral("update NowDepot set FSL=round(coalesce(FSL,0)+?,4), FJE=? where id=?"))
-        , m_goodsCost(db, QStringLiteral("update Goods set isFlag=1, FJQJ=? where FIncode=?"))
-        , m_journal(db, QStringLiteral("insert into JXCMX(FDate,Fincode,FSL,FJE,FLB,FDepotNo,UserName) "
-                                       "values(?,?,?,?,?,?,?)"))
+        , m_goodsCost(db, GoodsCostSql)
+        , m_journal(db, JournalInsert + JournalRowMarks)
     {
     }
 
@@ -162,8 +171,7 @@ public:
         QSqlQuery &query = m_readRow.run({line.goodsCode, line.warehouse});
         if (!query.next())
             return std::nullopt;
-        StockRow row{query.value(0), Decimal::fromVariant(query.value(1)), Decimal::fromVariant(query.value(2)),
-                     Decimal::fromVariant(query.value(3)), query.value(4).toInt() != 0};
+        const StockRow row = rowOf(StockLocks::readRow(query, 0));
         query.finish();
         return row;
     }
@@ -209,11 +217,7 @@ public:
     // A receipt makes the warehouse's new unit cost the goods' cost and marks the goods in use.
     void writeGoodsCost(const StockLine &line, Decimal unitCost) { m_goodsCost.run({QVariant::fromValue(unitCost), line.goodsCode}); }
 
-    void writeJournal(const StockLine &line, const Movement &m, const QDateTime &time, const QString &operatorName)
-    {
-        m_journal.run({time, line.goodsCode, QVariant::fromValue(m.quantityChange()), QVariant::fromValue(m.journalAmount()),
-                       journalKind(line.move), line.warehouse, operatorName});
-    }
+    void writeJournal(const QVariantList &row) { m_journal.run(row); }
 
 private:
     KeptStatement m_readRow;
@@ -225,6 +229,23 @@ private:
     KeptStatement m_goodsCost;
     KeptStatement m_journal;
 };
+
+namespace {
+
+// The line's stock row: as lockInOrder read it (locked since and written by no line yet, so taken
+// from what it read), or locked and read now; none when it does not exist.
+std::optional<StockRow> takeRow(QHash<StockKey, LockedStockRow> &lockedRows, StockStatements &statements,
+                                const StockLine &line)
+{
+    if (const auto locked = lockedRows.constFind({line.goodsCode, line.warehouse}); locked != lockedRows.cend()) {
+        const StockRow row = rowOf(*locked);
+        lockedRows.erase(locked);
+        return row;
+    }
+    return statements.lockRow(line);
+}
+
+} // namespace
 
 StockPosting::StockPosting(QSqlDatabase db, StockPostingOptions options)
     : m_db(std::move(db))
@@ -264,9 +285,8 @@ namespace {
 // a long statement costs it more than running a short one again.
 void writeJournalRows(QSqlDatabase db, const QList<QVariantList> &rows)
 {
-    const QString insert = QStringLiteral("insert into JXCMX(FDate,Fincode,FSL,FJE,FLB,FDepotNo,UserName) values ");
     if (SqlDialect::of(db).isSqlite()) {
-        PreparedStatement row(db, insert + QStringLiteral("(?,?,?,?,?,?,?)"));
+        PreparedStatement row(db, JournalInsert + JournalRowMarks);
         for (const QVariantList &values : rows)
             row.run(values);
         return;
@@ -277,7 +297,7 @@ void writeJournalRows(QSqlDatabase db, const QList<QVariantList> &rows)
         QVariantList values;
         for (const QVariantList &row : part)
             values << row;
-        Sql::execKept(db, insert + QStringList(part.size(), QStringLiteral("(?,?,?,?,?,?,?)")).join(u','), values);
+        Sql::execKept(db, JournalInsert + QStringList(part.size(), JournalRowMarks).join(u','), values);
     }
 }
 
@@ -289,12 +309,12 @@ void writeStockRows(QSqlDatabase db, const QList<QVariantList> &changed, const Q
                    QStringLiteral("update NowDepot set FSL=v.q, FJE=v.j, FDJ=v.c from unnest(cast(? as numeric[]), "
                                   "cast(? as numeric[]), cast(? as numeric[]), cast(? as integer[])) as v(q, j, c, id) "
                                   "where NowDepot.id=v.id"),
-                   QStringLiteral("update NowDepot set FSL=?, FJE=?, FDJ=? where id=?"))
+                   FillRowSql)
         .run(changed);
     BatchStatement(db,
                    QStringLiteral("insert into NowDepot(Fincode,DepotNo,FSL,FJE,FDJ) select * from unnest(cast(? as text[]), "
                                   "cast(? as text[]), cast(? as numeric[]), cast(? as numeric[]), cast(? as numeric[]))"),
-                   QStringLiteral("insert into NowDepot(Fincode,DepotNo,FSL,FJE,FDJ) values(?,?,?,?,?)"))
+                   NewRowSql)
         .run(created);
 }
 
@@ -303,7 +323,7 @@ void writeGoodsCosts(QSqlDatabase db, const QList<QVariantList> &costs)
     BatchStatement(db,
                    QStringLiteral("update Goods set isFlag=1, FJQJ=v.c from unnest(cast(? as numeric[]), cast(? as text[])) "
                                   "as v(c, code) where Goods.FIncode=v.code"),
-                   QStringLiteral("update Goods set isFlag=1, FJQJ=? where FIncode=?"))
+                   GoodsCostSql)
         .run(costs);
 }
 
@@ -358,16 +378,8 @@ void StockPosting::postAll(const QList<StockLine> &lines)
 {
     lockInOrder(lines);
     const auto pendingRow = [this](const StockLine &line) -> PendingRow {
-        const StockKey key{line.goodsCode, line.warehouse};
-        if (const auto locked = m_lockedRows.constFind(key); locked != m_lockedRows.cend()) {
-            const PendingRow pending{{locked->id, Decimal::fromVariant(locked->quantity), Decimal::fromVariant(locked->value),
-                                      Decimal::fromVariant(locked->unitCost), locked->goodsKnown},
-                                     m_createdEmpty.remove(key), true};
-            m_lockedRows.erase(locked);
-            return pending;
-        }
-        if (const std::optional<StockRow> row = m_statements->lockRow(line))
-            return {*row, m_createdEmpty.remove(key), true};
+        if (const std::optional<StockRow> row = takeRow(m_lockedRows, *m_statements, line))
+            return {*row, m_createdEmpty.remove({line.goodsCode, line.warehouse}), true};
         return {{QVariant(), {}, {}, {}, m_statements->goodsExists(line)}, true, false};
     };
     QHash<StockKey, PendingRow> rows;
@@ -424,18 +436,10 @@ void StockPosting::post(const StockLine &line)
         if (m.group == Group::Receipt)
             m_statements->writeGoodsCost(line, stock.unitCost);
         if (!m_journalWritten)
-            m_statements->writeJournal(line, m, journalTime(), m_options.operatorName);
+            m_statements->writeJournal(journalRow(line));
     };
 
-    // A row lockInOrder read is still as it was read: locked since, and written by no line yet.
-    std::optional<StockRow> row;
-    if (const auto locked = m_lockedRows.constFind({line.goodsCode, line.warehouse}); locked != m_lockedRows.cend()) {
-        row = StockRow{locked->id, Decimal::fromVariant(locked->quantity), Decimal::fromVariant(locked->value),
-                       Decimal::fromVariant(locked->unitCost), locked->goodsKnown};
-        m_lockedRows.erase(locked);
-    } else {
-        row = m_statements->lockRow(line);
-    }
+    std::optional<StockRow> row = takeRow(m_lockedRows, *m_statements, line);
     if (row && m_createdEmpty.remove({line.goodsCode, line.warehouse})) {
         // Created empty by lockInOrder: the line fills it as it would have created it.
         if (!row->goodsKnown)

@@ -417,9 +417,16 @@ void CheckoutBill::discountBeforeInsert(const MemberDiscount::Goods &goods)
     const auto price = MemberDiscount::apply(rule, goods, discountCard(), line.decimal(QStringLiteral("FYSDJ")), rate);
     if (!price)
         return;
-    line.setValues({{QStringLiteral("FZK"), price->rate.toString()},
-                    {QStringLiteral("FDJ"), price->price.toString()},
-                    {QStringLiteral("FJE"), Decimal::amountOf(price->price, line.decimal(QStringLiteral("FSL"))).toString()}});
+    setRateAndPrice(price->rate, price->price);
+}
+
+// The line's discount rate and the unit price it gives, and the amount of its quantity at it.
+void CheckoutBill::setRateAndPrice(const Decimal &rate, const Decimal &price)
+{
+    DataSet &line = lines();
+    line.setValues({{QStringLiteral("FZK"), rate.toString()},
+                    {QStringLiteral("FDJ"), price.toString()},
+                    {QStringLiteral("FJE"), Decimal::amountOf(price, line.decimal(QStringLiteral("FSL"))).toString()}});
 }
 
 MemberDiscount::Card CheckoutBill::discountCard() const
@@ -518,15 +525,12 @@ bool CheckoutBill::ApplyDiscount()
                                                                        : MemberDiscount::readGoods(m_data.ADOConn(), code);
     if (!goods)
         return true;
-    const Decimal quantity = line.decimal(QStringLiteral("FSL"));
     const auto price = MemberDiscount::apply(rule, *goods, discountCard(), line.decimal(QStringLiteral("FYSDJ")),
                                              line.decimal(QStringLiteral("FZK")));
     if (!price)
         return true;
     const CancelEditOnThrow keepStored(line);
-    line.setValue(QStringLiteral("FZK"), price->rate.toString());
-    line.setValue(QStringLiteral("FDJ"), price->price.toString());
-    line.setValue(QStringLiteral("FJE"), Decimal::amountOf(price->price, quantity).toString());
+    setRateAndPrice(price->rate, price->price);
     const bool posted = postLine();
     refreshTotal();
     return posted;
@@ -552,10 +556,7 @@ bool CheckoutBill::discountLine(const Decimal &asked)
         return true;
     const CancelEditOnThrow keepStored(line);
     const Decimal percent = std::max(asked, number(setting(QStringLiteral("ZK_ZKL"))));
-    const Decimal price = line.decimal(QStringLiteral("FYSDJ")) * percent / Hundred;
-    line.setValue(QStringLiteral("FZK"), percent.toString());
-    line.setValue(QStringLiteral("FDJ"), price.toString());
-    line.setValue(QStringLiteral("FJE"), Decimal::amountOf(price, line.decimal(QStringLiteral("FSL"))).toString());
+    setRateAndPrice(percent, line.decimal(QStringLiteral("FYSDJ")) * percent / Hundred);
     const bool posted = postLine();
     refreshTotal();
     return posted;

@@ -159,6 +159,7 @@ private:
                      const QString &poleText, const std::optional<QVariant> &category = std::nullopt);
     QList<std::pair<QString, QVariant>> viewColumns(const QSqlRecord &goods, const QVariant &category);
     void discountBeforeInsert(const MemberDiscount::Goods &goods);
+    void setRateAndPrice(const Decimal &rate, const Decimal &price);
     MemberDiscount::Card discountCard() const;
     bool postLine();
     bool discountLine(const Decimal &percent);
