@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QCache>
-#include <QFont>
-#include <QPixmap>
+#include "PictureCache.h"
+
 #include <QProxyStyle>
 
 // The application's style, with header sections and line-edit panels drawn from pictures of them.
@@ -21,29 +20,6 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
 
-    // Everything of a part and of the painter that the style draws the part by.
-    struct Look
-    {
-        int element = 0;
-        QSize size;
-        qreal pixelRatio = 1;
-        int state = 0;
-        int direction = 0;
-        qint64 palette = 0;
-        QFont font;
-        int layoutDirection = 0;
-        QList<int> details; // of the kind of part: a section's number and alignments, a frame's widths
-        qint64 icon = 0;
-        QString text;
-
-        bool operator==(const Look &) const = default;
-    };
-
 private:
-    template <typename Option, typename Draw>
-    void drawFromPicture(Look look, const Option &option, QPainter *painter, Draw draw) const;
-
-    mutable QCache<Look, QPixmap> m_pictures;
+    mutable PictureCache m_pictures;
 };
-
-size_t qHash(const PictureStyle::Look &look, size_t seed = 0);

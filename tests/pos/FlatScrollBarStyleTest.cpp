@@ -52,6 +52,21 @@ protected:
         return true;
     }
 
+    // The bar as the classic look draws it, but for its pages.
+    void expectClassicButPages(const QStyleOptionSlider &option, const QImage &flatImage) const
+    {
+        const QImage classicImage = drawn(*classic, option);
+        const QRect subPage = flat.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubPage, &bar);
+        const QRect addPage = flat.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddPage, &bar);
+        for (int y = 0; y < flatImage.height(); ++y) {
+            for (int x = 0; x < flatImage.width(); ++x) {
+                if (!subPage.contains(x, y) && !addPage.contains(x, y)) {
+                    ASSERT_EQ(flatImage.pixel(x, y), classicImage.pixel(x, y)) << "at " << x << "," << y;
+                }
+            }
+        }
+    }
+
     QScrollBar bar{Qt::Vertical};
     FlatScrollBarStyle flat;
     std::unique_ptr<QStyle> classic{QStyleFactory::create(QStringLiteral("Windows"))};
@@ -62,7 +77,6 @@ TEST_P(FlatScrollBarStyleTest, PagesAreFlatAndTheRestIsTheClassicLook)
     ASSERT_TRUE(classic);
     const QStyleOptionSlider option = optionFor(GetParam());
     const QImage flatImage = drawn(flat, option);
-    const QImage classicImage = drawn(*classic, option);
     const QRect subPage = flat.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubPage, &bar);
     const QRect addPage = flat.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddPage, &bar);
     ASSERT_FALSE(subPage.isEmpty());
@@ -74,16 +88,55 @@ TEST_P(FlatScrollBarStyleTest, PagesAreFlatAndTheRestIsTheClassicLook)
     const QRgb restingPage = option.palette.color(QPalette::Midlight).rgb();
     EXPECT_EQ(flatImage.pixel(subPage.center()), GetParam() == QStyle::SC_ScrollBarSubPage ? pressedPage : restingPage);
     EXPECT_EQ(flatImage.pixel(addPage.center()), GetParam() == QStyle::SC_ScrollBarAddPage ? pressedPage : restingPage);
-
-    for (int y = 0; y < flatImage.height(); ++y) {
-        for (int x = 0; x < flatImage.width(); ++x) {
-            if (!subPage.contains(x, y) && !addPage.contains(x, y)) {
-                ASSERT_EQ(flatImage.pixel(x, y), classicImage.pixel(x, y)) << "at " << x << "," << y;
-            }
-        }
-    }
+    expectClassicButPages(option, flatImage);
 }
 
 INSTANTIATE_TEST_SUITE_P(PressedPart, FlatScrollBarStyleTest,
                          testing::Values(QStyle::SC_None, QStyle::SC_ScrollBarSubPage, QStyle::SC_ScrollBarAddPage,
                                          QStyle::SC_ScrollBarSlider));
+
+// Arrows and slider are copied from pictures of their looks: one style, drawing the bar as a grid's
+// bar moves and changes, must show each state and length as the classic look does, never a
+// picture of another.
+TEST_F(FlatScrollBarStyleTest, ArrowsAndSliderKeepTheClassicLookAsTheBarMoves)
+{
+    ASSERT_TRUE(classic);
+    struct Step
+    {
+        int value;
+        int maximum;
+        QStyle::SubControl pressed;
+        bool enabled;
+        Qt::Orientation orientation;
+    };
+    const Step steps[] = {
+        {0, 100, QStyle::SC_None, true, Qt::Vertical},
+        {40, 100, QStyle::SC_None, true, Qt::Vertical},         // the same slider further down
+        {40, 100, QStyle::SC_ScrollBarSlider, true, Qt::Vertical},
+        {40, 100, QStyle::SC_ScrollBarAddLine, true, Qt::Vertical},
+        {40, 100, QStyle::SC_ScrollBarSubLine, true, Qt::Vertical},
+        {100, 100, QStyle::SC_None, true, Qt::Vertical},
+        {100, 400, QStyle::SC_None, true, Qt::Vertical},        // a row added: a shorter slider
+        {40, 100, QStyle::SC_None, false, Qt::Vertical},        // disabled
+        {41, 100, QStyle::SC_None, false, Qt::Vertical},
+        {40, 100, QStyle::SC_None, true, Qt::Horizontal},
+        {40, 100, QStyle::SC_ScrollBarAddLine, true, Qt::Horizontal},
+        {0, 100, QStyle::SC_None, true, Qt::Vertical},          // back to the first look
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(testing::Message() << "value " << step.value << " of " << step.maximum << ", pressed "
+                                        << step.pressed << ", enabled " << step.enabled << ", orientation "
+                                        << step.orientation);
+        QStyleOptionSlider option = optionFor(step.pressed);
+        option.sliderPosition = option.sliderValue = step.value;
+        option.maximum = step.maximum;
+        if (!step.enabled)
+            option.state &= ~QStyle::State_Enabled;
+        option.orientation = step.orientation;
+        if (step.orientation == Qt::Horizontal) {
+            option.rect = QRect(0, 0, 240, 16);
+            option.state |= QStyle::State_Horizontal;
+        }
+        expectClassicButPages(option, drawn(flat, option));
+    }
+}

@@ -146,3 +146,22 @@ TEST_F(PictureStyleTest, OtherPartsAreLeftToTheStyle)
     });
     EXPECT_EQ(firstDifference(drawn, passedOn), "");
 }
+
+// A picture is copied pixel for pixel: a painter that scales draws the part itself, as the style
+// draws it at that scale, and the part kept at its own size is not stretched in its place.
+TEST_F(PictureStyleTest, AScaledPainterGetsThePartDrawnAtItsScale)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&box);
+    option.rect = QRect(0, 0, 60, 20);
+    option.state = QStyle::State_Enabled | QStyle::State_HasFocus;
+    option.lineWidth = 1;
+    const auto scaled = [&](const QStyle &style) {
+        return drawnOn(Qt::white, QSize(120, 40), [&](QPainter *p) {
+            p->scale(2, 2);
+            style.drawPrimitive(QStyle::PE_PanelLineEdit, &option, p, &box);
+        });
+    };
+    drawnOn(Qt::white, QSize(60, 20), [&](QPainter *p) { pictures.drawPrimitive(QStyle::PE_PanelLineEdit, &option, p, &box); });
+    EXPECT_EQ(firstDifference(scaled(*box.style()), scaled(pictures), 1), "");
+}
