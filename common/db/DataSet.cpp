@@ -76,6 +76,14 @@ void DataSet::setSql(const QString &sql)
     m_plainTableRows.reset();
 }
 
+size_t qHash(const FieldName &field, size_t seed)
+{
+    size_t hash = seed;
+    for (const QChar c : field.name)
+        hash = hash * 31 + c.toCaseFolded().unicode();
+    return hash;
+}
+
 void DataSet::setParam(const QString &name, const QVariant &value)
 {
     QString key = name.toLower();
@@ -96,7 +104,7 @@ void DataSet::readFields(const QSqlRecord &record)
     m_numeric.clear();
     for (int i = 0; i < record.count(); ++i) {
         m_fields << record.fieldName(i);
-        m_fieldIndex.insert(record.fieldName(i).toLower(), i);
+        m_fieldIndex.insert({record.fieldName(i)}, i);
         m_numeric << isNumericType(record.field(i).metaType());
     }
 }
@@ -334,7 +342,7 @@ void DataSet::sortBy(const QString &field, bool ascending)
 
 int DataSet::fieldIndex(const QString &field) const
 {
-    return m_fieldIndex.value(field.toLower(), -1);
+    return m_fieldIndex.value({field}, -1);
 }
 
 QVariant DataSet::value(const QString &field) const

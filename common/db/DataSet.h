@@ -18,6 +18,18 @@
 
 class ListReader;
 
+// A field's name, the same field whatever the case of its letters (PostgreSQL gives names in lower
+// case, the windows write them as the tables were designed). Looked up without a lower-case copy,
+// as a repaint looks up many fields.
+struct FieldName
+{
+    QString name;
+
+    bool operator==(const FieldName &other) const { return name.compare(other.name, Qt::CaseInsensitive) == 0; }
+};
+
+size_t qHash(const FieldName &field, size_t seed = 0);
+
 // Thrown by a hook to stop the operation silently: the hook has already told the user why.
 // The row stays as it was, so the window can correct it and try again.
 struct AbortPost
@@ -239,7 +251,7 @@ private:
     bool m_cached = false;
 
     QStringList m_fields;
-    QHash<QString, int> m_fieldIndex;
+    QHash<FieldName, int> m_fieldIndex;
     QVector<bool> m_numeric;
     QSet<QString> m_baseColumns;
     QHash<QString, int> m_columnScales; // lower-case column -> decimals, SQLite only
