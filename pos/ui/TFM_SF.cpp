@@ -189,6 +189,8 @@ void TFM_SF::buildGrid()
     m_grid->view()->setItemDelegateForColumn(model->columnOf(QuantityColumn), quantity);
     // The footer's sums change with every line: its cells keep their texts laid out as the lines do.
     m_grid->footerView()->setItemDelegate(new LineCellDelegate(m_grid));
+    LineCellDelegate::drawGridOf(m_grid->view());
+    LineCellDelegate::drawGridOf(m_grid->footerView());
     // A scan changes the scroll range, so the scroll bars repaint with every line; drawn plainly,
     // without gradients or dithered pages, they cost little of the repaint.
     auto *flat = new FlatScrollBarStyle;

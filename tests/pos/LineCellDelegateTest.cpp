@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QStyleOptionViewItem>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 // The checkout's cells keep their texts laid out between repaints: what they paint must stay
@@ -112,4 +113,82 @@ TEST_F(LineCellDelegateTest, ALongTextIsShortenedWithinTheCell)
     EXPECT_LE(painted.right(), narrow.width() - Margin);
     const QString elided = QFontMetrics(font).elidedText(name, Qt::ElideRight, narrow.width() - 2 * Margin);
     EXPECT_EQ(paintCell(name, Qt::AlignLeft, font, narrow), paintCell(elided, Qt::AlignLeft, font, narrow));
+}
+
+// The cells draw the grid of a table that leaves it to them: the table must look as it does with
+// its own grid, with a row selected, a column painted in its own colour, a column hidden, scrolled
+// and laid out right to left.
+class LineCellGridTest : public testing::TestWithParam<Qt::LayoutDirection>
+{
+protected:
+    void SetUp() override
+    {
+        for (int row = 0; row < 30; ++row) {
+            QList<QStandardItem *> items;
+            for (int column = 0; column < 6; ++column) {
+                auto *item = new QStandardItem(column == 0 ? QStringLiteral("商品名称%1").arg(row)
+                                                           : QString::number(row * 7 + column, 'f', 2));
+                if (column > 0)
+                    item->setData(int(Qt::AlignRight | Qt::AlignVCenter), Qt::TextAlignmentRole);
+                items << item;
+            }
+            model.appendRow(items);
+        }
+        for (QTableView *view : {&tableGrid, &cellGrid}) {
+            view->setLayoutDirection(GetParam());
+            view->setModel(&model);
+            view->setItemDelegate(new LineCellDelegate(view));
+            auto *quantity = new LineCellDelegate(view);
+            quantity->setTextColour(QColor(Qt::darkRed));
+            view->setItemDelegateForColumn(2, quantity);
+            view->setColumnHidden(4, true);
+            view->setWordWrap(false);
+            view->resize(420, 260);
+            view->show();
+        }
+        LineCellDelegate::drawGridOf(&cellGrid);
+    }
+
+    void expectSameLook(const char *when)
+    {
+        SCOPED_TRACE(when);
+        QApplication::processEvents();
+        const QImage expected = tableGrid.viewport()->grab().toImage();
+        const QImage actual = cellGrid.viewport()->grab().toImage();
+        ASSERT_EQ(expected.size(), actual.size());
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                ASSERT_EQ(expected.pixel(x, y), actual.pixel(x, y)) << "at " << x << "," << y;
+    }
+
+    QStandardItemModel model;
+    QTableView tableGrid;
+    QTableView cellGrid;
+};
+
+TEST_P(LineCellGridTest, TheCellsDrawTheGridAsTheTableDoes)
+{
+    ASSERT_FALSE(cellGrid.showGrid());
+    expectSameLook("as opened");
+    for (QTableView *view : {&tableGrid, &cellGrid})
+        view->selectRow(3);
+    expectSameLook("a row selected");
+    for (QTableView *view : {&tableGrid, &cellGrid}) {
+        view->setCurrentIndex(model.index(29, 1));
+        view->scrollToBottom();
+    }
+    expectSameLook("scrolled to the last row");
+}
+
+INSTANTIATE_TEST_SUITE_P(Direction, LineCellGridTest, testing::Values(Qt::LeftToRight, Qt::RightToLeft));
+
+TEST(LineCellGridOfTest, AColumnPaintedByAnotherDelegateLeavesTheGridToTheTable)
+{
+    QStandardItemModel model(3, 3);
+    QTableView view;
+    view.setModel(&model);
+    view.setItemDelegate(new LineCellDelegate(&view));
+    view.setItemDelegateForColumn(1, new QStyledItemDelegate(&view));
+    LineCellDelegate::drawGridOf(&view);
+    EXPECT_TRUE(view.showGrid());
 }
