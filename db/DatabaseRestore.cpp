@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +31,8 @@ namespace {
 
 const QByteArray EmbeddedMagic("SQLite format 3\0", 16);
 const QByteArray DumpMagic("PGDMP");
+// How long the sessions of connections this program let go of may take to end at the server, in ms.
+constexpr int ReleasedSessionsEnd = 1000;
 
 [[noreturn]] void refuse(const QString &reason)
 {
@@ -432,9 +435,18 @@ int otherWorkstations(QSqlDatabase db)
     if (SqlDialect::of(db).isSqlite())
         return 0;
     // Connections on other threads are let go of first: they are this program's, but cannot be
-    // asked for their session from here. They open again when next needed.
-    ProgramConnections::releaseOtherThreads();
-    return sessionsOn(db, db.databaseName(), ownSessions(db));
+    // asked for their session from here. They open again when next needed. A session let go of
+    // ends at the server a moment after the connection closes, so it is waited for a little;
+    // another workstation's session stays.
+    const bool released = ProgramConnections::releaseOtherThreads() > 0;
+    const QSet<int> own = ownSessions(db);
+    const QDeadlineTimer patience(released ? ReleasedSessionsEnd : 0);
+    for (;;) {
+        const int others = sessionsOn(db, db.databaseName(), own);
+        if (others == 0 || patience.hasExpired())
+            return others;
+        QThread::msleep(20);
+    }
 }
 
 QString otherWorkstationsMessage(int count)

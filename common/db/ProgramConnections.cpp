@@ -62,7 +62,7 @@ void forgetRelease(int id)
     releasers().remove(id);
 }
 
-void releaseOtherThreads()
+int releaseOtherThreads()
 {
     QList<std::function<void()>> all;
     {
@@ -71,6 +71,7 @@ void releaseOtherThreads()
     }
     for (const auto &release : all)
         release();
+    return int(all.size());
 }
 
 QStringList sameDatabase(const QSqlDatabase &db)

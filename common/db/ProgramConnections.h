@@ -15,8 +15,8 @@ namespace ProgramConnections {
 int onRelease(std::function<void()> release);
 void forgetRelease(int id);
 
-// Lets every object with a connection on another thread let go of it.
-void releaseOtherThreads();
+// Lets every object with a connection on another thread let go of it; how many were asked.
+int releaseOtherThreads();
 
 // The connections of this thread to the same database as `db` (same engine, server and database
 // or file), `db`'s own among them.

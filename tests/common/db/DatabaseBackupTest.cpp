@@ -1,5 +1,6 @@
 #include "common/db/BackgroundQuery.h"
 #include "common/db/DatabaseBackup.h"
+#include "common/db/ProgramConnections.h"
 #include "common/db/Sql.h"
 #include "common/db/SqlDialect.h"
 #include "common/db/StoreConnection.h"
@@ -17,9 +18,12 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -212,6 +216,40 @@ TEST_P(DatabaseBackupTest, TheWorkerThreadsConnectionsFollowTheRestore)
     DatabaseRestore::restoreFrom(db(), file); // the worker's open connection would keep the server's database in use
 
     EXPECT_EQ(backgroundCount(figures, db()), modules);
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+// A connection this program lets go of on another thread ends at the server a moment later; the
+// restore waits for its session rather than count it as another workstation.
+TEST_P(DatabaseBackupTest, ASessionLetGoOfIsWaitedForUntilItEnds)
+{
+    if (database().engine() == SqlDialect::Engine::Sqlite)
+        GTEST_SKIP() << "an embedded store has no sessions";
+    const QString file = backup();
+    std::atomic<bool> opened = false;
+    std::atomic<bool> letGo = false;
+    const QString store = db().connectionName();
+    std::thread worker([&] {
+        {
+            QSqlDatabase late = QSqlDatabase::cloneDatabase(store, QStringLiteral("endsLate"));
+            late.open();
+            opened = true;
+            while (!letGo)
+                QThread::msleep(5);
+            QThread::msleep(300); // the session outlives its letting go
+            late.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("endsLate"));
+    });
+    while (!opened)
+        QThread::msleep(5);
+    const int release = ProgramConnections::onRelease([&] { letGo = true; });
+
+    EXPECT_NO_THROW(DatabaseRestore::restoreFrom(db(), file));
+
+    ProgramConnections::forgetRelease(release);
+    letGo = true;
+    worker.join();
     EXPECT_EQ(leftovers(), QStringList());
 }
 
