@@ -269,19 +269,27 @@ QSet<int> ownSessions(const QSqlDatabase &db)
     return pids;
 }
 
-int sessionsOn(QSqlDatabase on, const QString &database, const QSet<int> &except)
+// The sessions on the database but those in `except`. A connection this program has just let go
+// of ends at the server a moment after it closes: given patience, the sessions are counted again
+// until none is left or the patience runs out. Another workstation's session stays.
+int sessionsOn(QSqlDatabase on, const QString &database, const QSet<int> &except,
+               QDeadlineTimer patience = QDeadlineTimer(0))
 {
     QSqlQuery query(on);
     query.prepare(QStringLiteral("select pid from pg_stat_activity where datname = ? and backend_type = 'client backend'"));
     query.addBindValue(database);
-    if (!query.exec())
-        throw DbError(QStringLiteral("pg_stat_activity"), query.lastError());
-    int count = 0;
-    while (query.next()) {
-        if (!except.contains(query.value(0).toInt()))
-            ++count;
+    for (;;) {
+        if (!query.exec())
+            throw DbError(QStringLiteral("pg_stat_activity"), query.lastError());
+        int count = 0;
+        while (query.next()) {
+            if (!except.contains(query.value(0).toInt()))
+                ++count;
+        }
+        if (count == 0 || patience.hasExpired())
+            return count;
+        QThread::msleep(20);
     }
-    return count;
 }
 
 // The restored copy, dropped again unless it took the store's place.
@@ -363,7 +371,7 @@ void restoreServer(QSqlDatabase db, const QString &file)
         ProgramConnections::reopen(names);
         refuse(reason);
     };
-    const int others = sessionsOn(maintenance.db(), current, {});
+    const int others = sessionsOn(maintenance.db(), current, {}, QDeadlineTimer(ReleasedSessionsEnd));
     if (others > 0)
         reopenAndRefuse(otherWorkstationsMessage(others));
 
@@ -435,18 +443,9 @@ int otherWorkstations(QSqlDatabase db)
     if (SqlDialect::of(db).isSqlite())
         return 0;
     // Connections on other threads are let go of first: they are this program's, but cannot be
-    // asked for their session from here. They open again when next needed. A session let go of
-    // ends at the server a moment after the connection closes, so it is waited for a little;
-    // another workstation's session stays.
+    // asked for their session from here. They open again when next needed.
     const bool released = ProgramConnections::releaseOtherThreads() > 0;
-    const QSet<int> own = ownSessions(db);
-    const QDeadlineTimer patience(released ? ReleasedSessionsEnd : 0);
-    for (;;) {
-        const int others = sessionsOn(db, db.databaseName(), own);
-        if (others == 0 || patience.hasExpired())
-            return others;
-        QThread::msleep(20);
-    }
+    return sessionsOn(db, db.databaseName(), ownSessions(db), QDeadlineTimer(released ? ReleasedSessionsEnd : 0));
 }
 
 QString otherWorkstationsMessage(int count)

@@ -46,7 +46,6 @@ void lockGoods(QSqlDatabase db, const QStringList &goods)
                   {Sql::arrayLiteral(goods)});
 }
 
-
 // Locks the stock rows of the goods in the warehouses (in every warehouse when none is named) and
 // returns the rows found.
 QSet<StockKey> lockStock(QSqlDatabase db, const QStringList &goods, const QStringList &warehouses,

@@ -43,10 +43,10 @@ PictureCache::Look PictureCache::lookOf(int element, const QStyleOption &option,
     return look;
 }
 
-bool PictureCache::fits(const Look &look) const
+qsizetype PictureCache::bytesOf(const Look &look)
 {
     const QSize pixels = pixelsOf(look);
-    return qsizetype(pixels.width()) * pixels.height() * 4 <= m_pictures.maxCost();
+    return qsizetype(pixels.width()) * pixels.height() * 4;
 }
 
 std::unique_ptr<QPixmap> PictureCache::newPicture(const Look &look)

@@ -43,7 +43,7 @@ public:
 
 private:
     static std::unique_ptr<QPixmap> newPicture(const Look &look);
-    bool fits(const Look &look) const;
+    static qsizetype bytesOf(const Look &look);
 
     QCache<Look, QPixmap> m_pictures;
 };
@@ -55,7 +55,8 @@ void PictureCache::draw(const Look &look, const Option &option, QPainter *painte
 {
     const QPixmap *kept = m_pictures.object(look);
     if (!kept) {
-        if (!fits(look)) {
+        const qsizetype bytes = bytesOf(look);
+        if (bytes > m_pictures.maxCost()) {
             draw(&option, painter);
             return;
         }
@@ -68,7 +69,6 @@ void PictureCache::draw(const Look &look, const Option &option, QPainter *painte
         onPicture.setRenderHints(painter->renderHints());
         draw(&atOrigin, &onPicture);
         onPicture.end();
-        const qsizetype bytes = picture->width() * qsizetype(picture->height()) * 4;
         kept = picture.get();
         m_pictures.insert(look, picture.release(), bytes);
     }
