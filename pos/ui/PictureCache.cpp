@@ -1,5 +1,7 @@
 #include "PictureCache.h"
 
+#include <algorithm>
+
 namespace {
 
 // Row numbers, boxes and scroll bar buttons in their few states take a few hundred kilobytes; the
@@ -55,4 +57,18 @@ std::unique_ptr<QPixmap> PictureCache::newPicture(const Look &look)
     picture->setDevicePixelRatio(look.pixelRatio);
     picture->fill(Qt::transparent);
     return picture;
+}
+
+// A picture with an alpha channel is blended onto the window, and Qt blends a tall one (a scroll
+// bar's slider) in parallel pieces on its thread pool, the painting thread waiting for them all.
+// A picture that covers every pixel is the same without alpha, and is copied line by line.
+void PictureCache::keepOpaqueWithoutAlpha(QPixmap &picture)
+{
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        if (std::any_of(line, line + image.width(), [](QRgb pixel) { return qAlpha(pixel) != 255; }))
+            return;
+    }
+    picture = QPixmap::fromImage(image.convertToFormat(QImage::Format_RGB32));
 }

@@ -44,6 +44,7 @@ public:
 private:
     static std::unique_ptr<QPixmap> newPicture(const Look &look);
     static qsizetype bytesOf(const Look &look);
+    static void keepOpaqueWithoutAlpha(QPixmap &picture);
 
     QCache<Look, QPixmap> m_pictures;
 };
@@ -69,6 +70,7 @@ void PictureCache::draw(const Look &look, const Option &option, QPainter *painte
         onPicture.setRenderHints(painter->renderHints());
         draw(&atOrigin, &onPicture);
         onPicture.end();
+        keepOpaqueWithoutAlpha(*picture);
         kept = picture.get();
         m_pictures.insert(look, picture.release(), bytes);
     }
