@@ -2,6 +2,7 @@
 
 #include "FrontendMessages.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -22,11 +23,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 // Waking from a sleep takes a virtual machine's idle processor 50–200 µs, which would add itself to
-// the delay twice a round trip (once reading, once writing). So the forwarder polls without sleep
-// while data is on its way and for a short while after the last piece moved (the next statement of
-// an operation follows within it), as a network card that is always listening would.
+// the delay twice a round trip (once reading, once writing). Reading, the delay runs from the
+// moment the kernel received the data, not from when the forwarder woke to read it; writing, the
+// forwarder wakes this long before a piece is due and polls without sleep until it is. It sleeps
+// otherwise: a thread that never sleeps takes a processor from the programs it times.
 constexpr auto SpinBeforeDue = std::chrono::microseconds(250);
-constexpr auto SpinAfterTraffic = std::chrono::milliseconds(3);
 
 // A piece of data read from one side, due on the other at its deadline; an empty piece marked
 // `end` passes on the end of the stream.
@@ -89,18 +90,50 @@ int connectTo(const std::string &host, std::uint16_t port)
     return socket;
 }
 
-// Reads what is waiting on the direction's source into its queue, due after the delay; the round
-// trips the client begins are counted as they are read.
+void timestampArrivals(int socket)
+{
+    const int on = 1;
+    ::setsockopt(socket, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+}
+
+// When the data just read reached the socket, by the time the kernel stamped it with. The stamp is
+// on the wall clock, so only how long ago it was is taken, and never more than the delay: a wall
+// clock set forward in between must not let a piece pass early.
+Clock::time_point arrivalOf(msghdr &message, Clock::time_point now, std::chrono::nanoseconds delay)
+{
+    for (cmsghdr *c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_TIMESTAMPNS)
+            continue;
+        timespec stamp{};
+        std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+        const auto arrived = std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec)));
+        const auto ago = std::chrono::system_clock::now() - arrived;
+        return now - std::clamp(std::chrono::duration_cast<Clock::duration>(ago), Clock::duration::zero(),
+                                std::chrono::duration_cast<Clock::duration>(delay));
+    }
+    return now;
+}
+
+// Reads what is waiting on the direction's source into its queue, due the delay after it arrived;
+// the round trips the client begins are counted as they are read.
 void readInto(Connection &c, Direction &d, std::chrono::nanoseconds delay, FrontendMessages *counter)
 {
     char buffer[64 * 1024];
-    const ssize_t n = ::read(d.from, buffer, sizeof buffer);
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    iovec into{buffer, sizeof buffer};
+    msghdr message{};
+    message.msg_iov = &into;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t n = ::recvmsg(d.from, &message, 0);
     if (n < 0) {
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             c.broken = true;
         return;
     }
-    const Clock::time_point due = Clock::now() + delay;
+    const Clock::time_point due = arrivalOf(message, Clock::now(), delay) + delay;
     if (n == 0) {
         d.readEnded = true;
         d.queue.push_back({due, {}, true});
@@ -212,7 +245,6 @@ void LanForwarder::serve()
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     std::vector<std::unique_ptr<Connection>> connections;
     std::vector<pollfd> polled;
-    Clock::time_point lastTraffic;
     while (!m_stopping) {
         polled.clear();
         polled.push_back({m_wake, POLLIN, 0});
@@ -235,9 +267,7 @@ void LanForwarder::serve()
         }
         timespec timeout{};
         timespec *wait = nullptr;
-        if (Clock::now() - lastTraffic < SpinAfterTraffic) {
-            wait = &timeout;
-        } else if (next != Clock::time_point::max()) {
+        if (next != Clock::time_point::max()) {
             const auto left = std::max(Clock::duration::zero(), next - Clock::now() - SpinBeforeDue);
             const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
             timeout.tv_sec = time_t(ns / 1000000000);
@@ -258,6 +288,8 @@ void LanForwarder::serve()
                 } else {
                     noDelay(client);
                     noDelay(server);
+                    timestampArrivals(client);
+                    timestampArrivals(server);
                     nonBlocking(client);
                     nonBlocking(server);
                     auto c = std::make_unique<Connection>();
@@ -281,11 +313,9 @@ void LanForwarder::serve()
             const std::uint64_t syncsBefore = c->client.syncs();
             if (!c->up.readEnded && readable(c->up.from)) {
                 readInto(*c, c->up, m_delay, &c->client);
-                lastTraffic = Clock::now();
             }
             if (!c->down.readEnded && readable(c->down.from)) {
                 readInto(*c, c->down, m_delay, nullptr);
-                lastTraffic = Clock::now();
             }
             m_queries += c->client.queries() - queriesBefore;
             m_syncs += c->client.syncs() - syncsBefore;

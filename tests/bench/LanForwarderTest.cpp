@@ -195,6 +195,25 @@ TEST(LanForwarder, PassesTheEndOfAStreamOnAfterItsData)
     ::close(s);
 }
 
+// A piece is held back from when it reached the forwarder, which may wake to read it later: never
+// less than the delay each way.
+TEST(LanForwarder, HoldsEveryPieceBackAtLeastTheDelayEachWay)
+{
+    constexpr auto delay = 20ms;
+    EchoServer echo;
+    LanForwarder lan("127.0.0.1", echo.port(), delay);
+    ASSERT_TRUE(lan.start());
+    const int s = connectToLoopback(lan.port());
+    ASSERT_GE(s, 0);
+    for (int trip = 0; trip < 5; ++trip) {
+        const auto sent = std::chrono::steady_clock::now();
+        ASSERT_TRUE(writeAll(s, "ping", 4));
+        ASSERT_EQ(readUpTo(s, 4), "ping");
+        EXPECT_GE(std::chrono::steady_clock::now() - sent, 2 * delay) << "round trip " << trip;
+    }
+    ::close(s);
+}
+
 TEST(LanForwarder, StopClosesOpenConnectionsAndTheListener)
 {
     EchoServer echo;
