@@ -311,12 +311,10 @@ void LanForwarder::serve()
         for (auto &c : connections) {
             const std::uint64_t queriesBefore = c->client.queries();
             const std::uint64_t syncsBefore = c->client.syncs();
-            if (!c->up.readEnded && readable(c->up.from)) {
+            if (!c->up.readEnded && readable(c->up.from))
                 readInto(*c, c->up, m_delay, &c->client);
-            }
-            if (!c->down.readEnded && readable(c->down.from)) {
+            if (!c->down.readEnded && readable(c->down.from))
                 readInto(*c, c->down, m_delay, nullptr);
-            }
             m_queries += c->client.queries() - queriesBefore;
             m_syncs += c->client.syncs() - syncsBefore;
             const Clock::time_point now = Clock::now();

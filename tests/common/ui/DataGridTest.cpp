@@ -1,13 +1,11 @@
 #include "GoodsGridTest.h"
+#include "WholeRepaint.h"
 
 #include "common/ui/DataGrid.h"
 #include "common/ui/ErrorGuard.h"
 #include "tests/support/RecordingPrompt.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
-#include <QImage>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
@@ -141,9 +139,7 @@ TEST_P(DataGridTest, WhatIsOnScreenIsWhatAWholeRepaintShows)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
         const auto screenShowsWholeRepaint = [&grid] {
             QApplication::processEvents();
-            const QImage screen = QGuiApplication::primaryScreen()->grabWindow(grid.winId()).toImage();
-            const QImage whole = grid.grab().toImage();
-            return screen.convertToFormat(QImage::Format_RGB32) == whole.convertToFormat(QImage::Format_RGB32);
+            return ::screenShowsWholeRepaint(grid);
         };
         ASSERT_TRUE(screenShowsWholeRepaint());
 

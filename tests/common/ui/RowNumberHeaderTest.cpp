@@ -1,9 +1,7 @@
 #include "common/ui/GridView.h"
 #include "common/ui/RowNumberHeader.h"
+#include "WholeRepaint.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QScreen>
 #include <QStandardItemModel>
 #include <QTest>
 #include <functional>
@@ -27,9 +25,7 @@ TEST(RowNumberHeaderTest, WhatIsOnScreenIsWhatAWholeRepaintShows)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     const auto screenShowsWholeRepaint = [&view] {
         QTest::qWait(20); // a table lays out its new rows on a timer of its own
-        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(view.winId()).toImage();
-        const QImage whole = view.grab().toImage();
-        return screen.convertToFormat(QImage::Format_RGB32) == whole.convertToFormat(QImage::Format_RGB32);
+        return ::screenShowsWholeRepaint(view);
     };
     const auto appendRow = [&model] { model.appendRow({new QStandardItem(QStringLiteral("新")), new QStandardItem}); };
     ASSERT_TRUE(screenShowsWholeRepaint());
