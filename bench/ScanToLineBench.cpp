@@ -73,6 +73,15 @@ std::map<BenchEngine, std::unique_ptr<Till>> &tills()
     return all;
 }
 
+// The till shows the new bill before the cashier scans its first goods, and its event loop runs
+// meanwhile: what the new bill left queued (the scroll bars fitting the empty grid) is done by then,
+// not in the first scan.
+void showNewBill(Till &till)
+{
+    till.checkout->SetXSD();
+    QTest::qWait(10);
+}
+
 double percentile(std::vector<double> times, double share)
 {
     std::sort(times.begin(), times.end());
@@ -121,18 +130,14 @@ void scanToLine(benchmark::State &state, BenchEngine engine)
             QTest::keyClick(till->entry, Qt::Key_Return);
             QCoreApplication::processEvents();
         }
-        till->checkout->SetXSD();
-        QCoreApplication::processEvents();
+        showNewBill(*till);
     }
     std::vector<double> times;
     int scan = 0;
     RoundTripCount trips(state, engine, RoundTripCount::Paused);
     for (auto _ : state) {
-        if (till->checkout->bill().lines().rowCount() >= LinesPerBill) {
-            // The till shows the new bill before the cashier scans its first goods.
-            till->checkout->SetXSD();
-            QCoreApplication::processEvents();
-        }
+        if (till->checkout->bill().lines().rowCount() >= LinesPerBill)
+            showNewBill(*till);
         till->entry->setText(barcode((scan++ * 7919) % Goods));
         QElapsedTimer clock;
         trips.resume();

@@ -5,8 +5,8 @@
 #include <QProxyStyle>
 
 // The application's style, with header sections and line-edit panels drawn from pictures of them.
-// A scan repaints the checkout's row numbers whole (a header repaints whole whenever a row is
-// added) and its entry and amount boxes, and drawing each section's gradient and each box's
+// A scan repaints the checkout's last row numbers and its entry and amount boxes, and a bill's
+// first line every column caption, and drawing each section's gradient and text and each box's
 // rounded, smoothed frame again was a large share of that repaint. Each look such a part takes
 // (its size, state, palette, font and text) is drawn once by the style and copied after.
 class PictureStyle : public QProxyStyle

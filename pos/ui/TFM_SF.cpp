@@ -64,14 +64,16 @@ TFM_SF::TFM_SF(TFM_Data &data, Settings &settings, QWidget *parent)
 
 TFM_SF::~TFM_SF() = default;
 
-// A scan repaints the row numbers whole (as a header does when a row is added) and the boxes above
-// the grid; each number's and each box frame's look is drawn once. Made after the widgets, the style
-// is deleted after them too.
+// A scan repaints the last row numbers and the boxes above the grid, and the first line of a bill
+// every column caption (they turn bold as the selection meets their columns); each number's,
+// caption's and box frame's look is drawn once. Made after the widgets, the style is deleted after
+// them too.
 void TFM_SF::drawFromPictures()
 {
     auto *pictures = new PictureStyle;
     pictures->setParent(this);
     m_grid->view()->verticalHeader()->setStyle(pictures);
+    m_grid->view()->horizontalHeader()->setStyle(pictures);
     for (QLineEdit *box : control(QStringLiteral("Panel2"))->findChildren<QLineEdit *>())
         box->setStyle(pictures);
 }

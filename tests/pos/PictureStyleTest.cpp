@@ -10,6 +10,7 @@
 #include <QStyleOptionHeaderV2>
 #include <QTableView>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 
 // Parts drawn from pictures must look exactly as the style draws them, in every state they take,
@@ -97,39 +98,52 @@ TEST_F(PictureStyleTest, ABoxFrameLooksAsTheStyleDrawsItInEveryState)
     }
 }
 
-// Through a real grid: the row numbers as the header paints them, with the current row moving (its
-// number stands out) and a row added, each compared with the same header painted by the style.
-TEST_F(PictureStyleTest, RowNumbersLookAsTheStyleDrawsThemWhileTheCurrentRowMoves)
+// Through a real grid: the row numbers and the column captions as the headers paint them, with the
+// current row moving (its number stands out), the selection leaving and coming back (the captions
+// turn bold while it meets their columns) and a row added, each compared with the same header
+// painted by the style.
+TEST_F(PictureStyleTest, HeadersLookAsTheStyleDrawsThemWhileTheCurrentRowMoves)
 {
-    QStandardItemModel model(30, 3);
-    QTableView plain;
-    QTableView copied;
-    for (QTableView *view : {&plain, &copied}) {
-        view->setModel(&model);
-        view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->verticalHeader()->setHighlightSections(true);
-        view->resize(300, 400);
-    }
-    copied.verticalHeader()->setStyle(&pictures);
-    plain.show();
-    copied.show();
+    for (const Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {
+        const auto headerOf = [orientation](QTableView &view) {
+            return orientation == Qt::Vertical ? view.verticalHeader() : view.horizontalHeader();
+        };
+        const char *which = orientation == Qt::Vertical ? "row numbers, " : "column captions, ";
+        QStandardItemModel model(30, 3);
+        model.setHorizontalHeaderLabels({QStringLiteral("品名"), QStringLiteral("数量"), QStringLiteral("金额")});
+        QTableView plain;
+        QTableView copied;
+        for (QTableView *view : {&plain, &copied}) {
+            view->setModel(&model);
+            view->setSelectionBehavior(QAbstractItemView::SelectRows);
+            headerOf(*view)->setHighlightSections(true);
+            view->resize(300, 400);
+        }
+        headerOf(copied)->setStyle(&pictures);
+        plain.show();
+        copied.show();
 
-    const auto compare = [&](const char *step) {
-        QApplication::processEvents();
-        const QImage expected = plain.verticalHeader()->grab().toImage();
-        const QImage actual = copied.verticalHeader()->grab().toImage();
-        EXPECT_EQ(firstDifference(expected, actual), "") << step;
-    };
-    compare("first paint");
-    for (int row : {0, 3, 12, 3}) {
-        plain.setCurrentIndex(model.index(row, 0));
-        copied.setCurrentIndex(model.index(row, 0));
-        compare(("current row " + std::to_string(row)).c_str());
+        const auto compare = [&](const std::string &step) {
+            QApplication::processEvents();
+            const QImage expected = headerOf(plain)->grab().toImage();
+            const QImage actual = headerOf(copied)->grab().toImage();
+            EXPECT_EQ(firstDifference(expected, actual), "") << which << step;
+        };
+        const auto forBoth = [&](const std::function<void(QTableView &)> &step) {
+            step(plain);
+            step(copied);
+        };
+        compare("first paint");
+        for (int row : {0, 3, 12, 3}) {
+            forBoth([&](QTableView &view) { view.setCurrentIndex(model.index(row, 0)); });
+            compare("current row " + std::to_string(row));
+        }
+        forBoth([](QTableView &view) { view.clearSelection(); });
+        compare("no selection");
+        model.appendRow(QList<QStandardItem *>{new QStandardItem(QStringLiteral("新"))});
+        forBoth([&](QTableView &view) { view.setCurrentIndex(model.index(30, 0)); });
+        compare("a row added and made current");
     }
-    model.appendRow(QList<QStandardItem *>{new QStandardItem(QStringLiteral("新"))});
-    plain.setCurrentIndex(model.index(30, 0));
-    copied.setCurrentIndex(model.index(30, 0));
-    compare("a row added and made current");
 }
 
 TEST_F(PictureStyleTest, OtherPartsAreLeftToTheStyle)
