@@ -49,6 +49,8 @@ bool statementFits(DataSet &voucher, const VoucherKindInfo &info, QSqlDatabase d
     const Decimal written = Decimal::fromVariant(voucher.value(amount), &ok);
     if (!ok)
         return true; // no amount: the audit refuses it by the amount box's rule
+    if (inserted && written.isZero())
+        return true;
     QList<StatementRange::Change> changes{{info.table, voucher.text(info.partnerColumn).trimmed(), written}};
     const QVariant id = voucher.value(QStringLiteral("id"));
     if (!inserted && !id.isNull()) {

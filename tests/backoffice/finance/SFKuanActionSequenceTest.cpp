@@ -122,10 +122,13 @@ protected:
             const QString is = it.value().payment;
             if (is == was)
                 continue;
-            if (step == QStringLiteral("全部付款") && listedBefore.contains(it.key()) && !was.startsWith(PaymentList::Paid)
-                && is == PaymentList::Paid + "|" + today())
+            // The edit posted, from what the list showed; then perhaps paid with all the others.
+            const bool edited = editBefore && editBefore->number == it.key() && was == editBefore->shown;
+            if (edited && is == editBefore->typed)
                 continue;
-            if (editBefore && editBefore->number == it.key() && was == editBefore->shown && is == editBefore->typed)
+            const QString paying = edited ? editBefore->typed : was;
+            if (step == QStringLiteral("全部付款") && listedBefore.contains(it.key()) && !paying.startsWith(PaymentList::Paid)
+                && is == PaymentList::Paid + "|" + today())
                 continue;
             m_broken << QStringLiteral("%1 went from %2 to %3 (the edit: %4)")
                             .arg(it.key(), was, is,
