@@ -504,3 +504,51 @@ QString StoreInvariants::tillBillsBalance() const
     }
     return broken.join(u'\n');
 }
+
+QString StoreInvariants::cardCreditsFollowTheirRules(const CardDocumentRules &rules) const
+{
+    QStringList broken;
+    const auto amount = [](const QVariant &v) { return v.isNull() ? std::nullopt : std::optional<Decimal>(number(v)); };
+    const auto text = [](const std::optional<Decimal> &v) { return v ? v->toString() : QStringLiteral("nothing"); };
+    // The card a document names: by its number, else by its inner code.
+    const QString cardOf = QStringLiteral("coalesce((select c.CardNo from ICCardMsg c where c.CardNo=d.FCardNo), "
+                                          "(select c.CardNo from ICCardMsg c where c.CardNNo=d.FCardNo))");
+    const QString ledger = QStringLiteral("(select %1 from ShouKuan l where l.FDH=d.DH%2)");
+    QSqlQuery recharges = Sql::exec(
+        m_db, QStringLiteral("select d.DH, d.FCZ_JinE, d.FSS_JinE, %1, %2, %3, %4 from ICChuZhi d "
+                             "where d.isFlag=1 and d.FType='后台储值'")
+                  .arg(cardOf, ledger.arg(QStringLiteral("sum(l.FJE)"), QStringLiteral(" and l.FGroup='应收'")),
+                       ledger.arg(QStringLiteral("sum(l.FJE)"), QStringLiteral(" and l.FGroup='现金'")),
+                       ledger.arg(QStringLiteral("count(*)"), QStringLiteral(" and coalesce(l.FClientNO,'')<>") + cardOf)));
+    while (recharges.next()) {
+        const QString dh = recharges.value(0).toString();
+        const Decimal credited = number(recharges.value(1));
+        const std::optional<Decimal> received = amount(recharges.value(2));
+        const Decimal money = received.value_or(Decimal());
+        if (credited <= Decimal())
+            broken << QStringLiteral("%1: credits %2").arg(dh, credited.toString());
+        if (rules.credit) {
+            const std::optional<Decimal> due = rules.credit(received);
+            if (due != std::optional<Decimal>(credited))
+                broken << QStringLiteral("%1: credits %2 for %3 received; the rule gives %4")
+                              .arg(dh, credited.toString(), text(received), text(due));
+        }
+        expectEqual(broken, dh, QStringLiteral("receivable = received"), number(recharges.value(4)), money);
+        expectEqual(broken, dh, QStringLiteral("cash = -received"), number(recharges.value(5)), -money);
+        if (recharges.value(6).toInt() != 0)
+            broken << QStringLiteral("%1: %2 ledger rows name another than its card %3")
+                          .arg(dh, recharges.value(6).toString(), recharges.value(3).toString());
+    }
+    if (!rules.points)
+        return broken.join(u'\n');
+    QSqlQuery points = Sql::exec(
+        m_db, QStringLiteral("select DH, FXF_JinE, FJiFen from ICJiFen where isFlag=1 and FType='消费积分'"));
+    while (points.next()) {
+        const std::optional<Decimal> consumed = amount(points.value(1));
+        const std::optional<Decimal> due = rules.points(consumed);
+        if (due != amount(points.value(2)))
+            broken << QStringLiteral("%1: %2 points for %3 consumed; the rule gives %4")
+                          .arg(points.value(0).toString(), text(amount(points.value(2))), text(consumed), text(due));
+    }
+    return broken.join(u'\n');
+}
