@@ -131,6 +131,20 @@ bool CheckoutBill::hasLines() const
     return lines().isOpen() && !lines().isEmpty();
 }
 
+bool CheckoutBill::holdsCountItems() const
+{
+    DataSet &rows = lines();
+    const int kind = rows.fieldIndex(QStringLiteral("XFType"));
+    if (!rows.isOpen() || kind < 0)
+        return false;
+    rows.fetchAll();
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        if (rows.text(row, kind) == CountItems)
+            return true;
+    }
+    return false;
+}
+
 void CheckoutBill::reopenShiftBills()
 {
     writeTotal();

@@ -51,6 +51,9 @@ public:
     QString title() const { return m_sale ? SaleTitle : ReturnTitle; }
     QString billNo() const;
     bool hasLines() const;
+    // Whether the bill holds count-card lines ("计次消费"), read from its lines: its payment takes
+    // them by count, whatever became of the bill before (suspended, resumed, reopened).
+    bool holdsCountItems() const;
 
     // A new sale or return bill becomes the current bill; no card is attached to it.
     void SetXSD();

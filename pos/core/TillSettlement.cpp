@@ -7,6 +7,7 @@
 #include "common/db/Sql.h"
 #include "common/db/SqlDates.h"
 #include "common/db/SqlDialect.h"
+#include "common/db/ModuleRights.h"
 #include "common/db/TransactionGuard.h"
 #include "common/posting/CountBalance.h"
 #include "common/posting/DocumentClaim.h"
@@ -113,6 +114,19 @@ public:
         m_lines = readLines(m_db, m_request.number);
         if (m_lines.isEmpty())
             throw Stop{{TillSettlement::FailedMessage}}; // an empty bill settles nothing
+    }
+
+    // What is paid by count is what the count lines come to, as stored: their counts come off the
+    // card whatever the payment showed. After the lines, whose own refusals name their goods.
+    void checkCountAmount() const
+    {
+        Decimal counted;
+        for (const Line &line : m_lines) {
+            if (line.kind == CountConsumption)
+                counted += line.amount;
+        }
+        if (counted != m_request.amounts.countCard)
+            throw Stop{{TillSettlement::CountAmountMessage, TillSettlement::FailedMessage}};
     }
 
     void postLines()
@@ -257,6 +271,7 @@ void settleInOneTransaction(QSqlDatabase store, QSqlDatabase member, const Settl
     bill.markBill();
     bill.postReceivables();
     bill.postLines();
+    bill.checkCountAmount();
     const MemberCardMove move = bill.writeCardMovements(cardWithBill ? store : member);
     if (cardWithBill && !move.isEmpty())
         applyOrStop(store, move);
@@ -305,8 +320,18 @@ TillSettlement::Outcome TillSettlement::run(const SettlementRequest &request)
     const PaymentAmounts &a = request.amounts;
     if (!a.followBill(request.isReturn))
         return {Result::TenderWrong, {TenderWrongMessage}};
+    if (!a.discountWithinBill(request.isReturn))
+        return {Result::DiscountWrong, {DiscountWrongMessage}};
+    if (m_context.terms && !m_context.terms->allowsDiscount(a))
+        return {Result::DiscountWrong, {ModuleRights::RefusedMessage}};
     if (a.due > a.tendered)
         return {Result::TenderShort, {TenderShortMessage}};
+    if (!a.addsUp())
+        return {Result::TenderWrong, {TenderWrongMessage}};
+    if (!a.nonCashWithinDue(request.isReturn))
+        return {Result::TenderWrong, {NonCashOverDueMessage}};
+    if (m_context.terms && !m_context.terms->offersTenders(a))
+        return {Result::TenderWrong, {TenderNotOfferedMessage}};
     const Decimal balance = request.card ? request.card->storedValue : Decimal();
     if (balance < a.storedValue)
         return {Result::StoredValueShort, {CardShortMessage}};
