@@ -71,7 +71,8 @@ public:
     bool suspend();
     // The suspended bill chosen from the list becomes the current bill.
     bool resume(const QString &billNo);
-    // The current row of the header became the bill (a pick of another window): take its kind.
+    // The current row of the header became the bill (a pick of another window): take its kind
+    // and the card it names.
     void followCurrentBill();
 
     enum class Entry { Nothing, Added, LookUp, NotFound, Refused, Cancelled, NotListed };
@@ -103,8 +104,10 @@ public:
     bool setQuantity(const QString &text);
     bool deleteCurrentLine();
 
-    // Checks the card and, when it is accepted, attaches it and prices every line again. The
-    // refusals are told here; a card waiting for its password is left to the window.
+    // Checks the card and, when it is accepted, attaches it, names it on the bill (FCardNo) and
+    // prices every line again. The refusals are told here; a card waiting for its password is left
+    // to the window. A bill keeps its card while it is suspended: the card comes back with the bill,
+    // and a card swiped on another bill stays there.
     MemberCardCheck::Outcome ReadMemberCard(const QString &card, const QString &password);
     std::optional<AttachedCard> attachedCard() const;
 
@@ -172,6 +175,9 @@ private:
     QString setting(const QString &name) const;
     void showOnPole(int type, const QString &text);
     void detachCard();
+    // The card the bill names, read on the member connection, or none.
+    void attachBillsCard();
+    void nameCardOnBill();
     bool isBillOpen() const; // as stored: neither settled nor voided meanwhile
 
     TFM_Data &m_data;

@@ -52,6 +52,7 @@ struct Header
     QString warehouse;
     QString client;
     QDate date;
+    QString card; // FCardNo: the card swiped onto the bill
 };
 
 QList<Line> readLines(QSqlDatabase db, const QString &number)
@@ -70,11 +71,11 @@ QList<Line> readLines(QSqlDatabase db, const QString &number)
 
 Header readHeader(QSqlDatabase db, const QString &number)
 {
-    KeptStatement read(db, QStringLiteral("select FDepotNO, FClientNO, FDate from XS_OutDepot_M where DH=?"));
+    KeptStatement read(db, QStringLiteral("select FDepotNO, FClientNO, FDate, FCardNo from XS_OutDepot_M where DH=?"));
     QSqlQuery &q = read.run({number});
     if (!q.next())
         throw Stop{};
-    return {q.value(0).toString(), q.value(1).toString(), SqlDates::toDate(q.value(2))};
+    return {q.value(0).toString(), q.value(1).toString(), SqlDates::toDate(q.value(2)), q.value(3).toString().trimmed()};
 }
 
 // A return takes back the points its sale earned, as far as the card still holds them: points
@@ -114,6 +115,9 @@ public:
         m_lines = readLines(m_db, m_request.number);
         if (m_lines.isEmpty())
             throw Stop{{TillSettlement::FailedMessage}}; // an empty bill settles nothing
+        // A bill keeps the card swiped onto it: another card, or none, is not the bill's.
+        if (!m_header.card.isEmpty() && (!m_request.card || m_request.card->cardNo != m_header.card))
+            throw Stop{{TillSettlement::CardWrongMessage, TillSettlement::FailedMessage}};
     }
 
     // What is paid by count is what the count lines come to, as stored: their counts come off the

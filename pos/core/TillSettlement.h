@@ -41,8 +41,8 @@ struct SettlementContext
 // card, the stored-value and points movements and the receivable and tender rows. Before that it
 // holds the amounts to the bill's rules again, whatever a window let through: tenders and the
 // discount of the bill's sign, the discount within the receivable and allowed to the operator,
-// only offered tenders, change out of the cash handed over, and the count-card amount the sum of
-// the count lines. The member card's
+// only offered tenders, change out of the cash handed over, the count-card amount the sum of the
+// count lines, and the card the one the bill names. The member card's
 // balances change conditionally: in the same transaction when the member connection reaches the
 // store's database, else on the member connection once every store row is written, given back
 // should the store's commit fail. Nothing of a refused or failed bill stays.
@@ -76,6 +76,7 @@ public:
     static inline const QString NonCashOverDueMessage = QStringLiteral("现金以外的收款合计不能大于实收金额！");
     static inline const QString TenderNotOfferedMessage = QStringLiteral("此收款方式未启用！");
     static inline const QString CountAmountMessage = QStringLiteral("计次金额与计次品项不符！");
+    static inline const QString CardWrongMessage = QStringLiteral("会员卡与单据不符！");
     static inline const QString MovementType = QStringLiteral("POS消费");
 
     TillSettlement(QSqlDatabase store, QSqlDatabase member, SettlementContext context);

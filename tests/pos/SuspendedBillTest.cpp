@@ -16,7 +16,8 @@
 #include <gtest/gtest.h>
 
 // A bill suspended and resumed, or left with the checkout and taken up after it opens again, is
-// paid as it was rung up: its count items by count, once. Each case runs at the keyboard and at the touch checkout,
+// paid as it was rung up: its count items by count, once, on the card swiped onto it, and no card
+// swiped on another bill follows it. Each case runs at the keyboard and at the touch checkout,
 // with the real count-item list and payment dialog.
 class SuspendedBillTest : public CheckoutTest
 {
@@ -187,6 +188,49 @@ TEST_P(SuspendedBillTest, AResumedCountCardBillPaysItsCountsOnce)
             EXPECT_EQ(counts(), "2");
             prompt.messages.clear();
         }
+    }
+}
+
+// A: Y's card swiped on the empty new bill, X's suspended bill resumed and paid: X settles on no
+// card, and nothing moves on Y. B: X with its card 8001 suspended by closing the checkout; opened
+// again and resumed, X shows 8001 with its balance and is paid from it.
+TEST_P(SuspendedBillTest, ABillKeepsTheCardItWasSuspendedWith)
+{
+    Sql::exec(db(), "update ICCardMsg set CZ_JinE=100");
+    for (const Kind kind : {Kind::Keyboard, Kind::Touch}) {
+        SCOPED_TRACE(kind == Kind::Touch ? "touch" : "keyboard");
+        open(kind);
+        scan("C2");
+        const QString withoutCard = billNo();
+        suspendOrResume();
+        swipe("8002");
+        EXPECT_EQ(edit("DBEditEh6")->text(), "8002");
+        resume(withoutCard);
+        ASSERT_EQ(billNo(), withoutCard);
+        EXPECT_EQ(edit("DBEditEh6")->text(), "");
+        EXPECT_FALSE(window->attachedCard());
+        pay();
+        EXPECT_EQ(shown, (QStringList{"0", "10", "0", "10"}));
+        EXPECT_EQ(stored("isFlag", withoutCard), "1");
+        EXPECT_EQ(stored("FCardNo", withoutCard), "");
+        EXPECT_EQ(count("select count(*) from ICChuZhi where FCardNo='8002'"), 0);
+
+        scan("C1");
+        scan("C2");
+        swipe("8001");
+        const QString carded = billNo();
+        closeAndReopen();
+        EXPECT_EQ(edit("DBEditEh6")->text(), "");
+        resume(carded);
+        ASSERT_EQ(billNo(), carded);
+        EXPECT_EQ(edit("DBEditEh6")->text(), "8001");
+        EXPECT_EQ(edit("DBEditEh5")->text(), "100");
+        ASSERT_TRUE(window->attachedCard());
+        pay();
+        EXPECT_EQ(shown, (QStringList{"0", "0", "13.5", "13.5"}));
+        EXPECT_EQ(stored("FCardNo", carded), "8001");
+        EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select FCZ_JinE from ICChuZhi where DH=?", {carded})).toString(), "-13.5");
+        Sql::exec(db(), "update ICCardMsg set CZ_JinE=100");
     }
 }
 

@@ -407,14 +407,16 @@ TEST_P(SettlementTest, ThePaymentIsHeldToTheBillsRulesBeforeAnythingIsWritten)
     EXPECT_EQ(moneyAndStockRows(), 0);
 }
 
-// What the bill holds as stored decides too: its count lines are paid by count, to their sum.
-// Otherwise nothing stays of the settlement.
-TEST_P(SettlementTest, TheCountAmountIsTheCountLinesSum)
+// What the bill holds as stored decides too: its count lines are paid by count, to their sum, and
+// it is settled on the card swiped onto it. Otherwise nothing stays of the settlement.
+TEST_P(SettlementTest, TheCountAmountAndTheCardAreTheBillsOwn)
 {
     addGoods("S1", "0201", "0", "0");
     addGoods("A1", "0101", "2", "10");
     const AttachedCard card = addCard("100");
     addCounts("S1", "3");
+    AttachedCard otherCard = card;
+    otherCard.cardNo = QStringLiteral("M002");
     struct Case
     {
         const char *name;
@@ -426,6 +428,8 @@ TEST_P(SettlementTest, TheCountAmountIsTheCountLinesSum)
     const QList<Case> cases = {
         {"count item J1 of 25 paid in cash: 计次 0", "0", "M001", card, {"计次金额与计次品项不符！", "审核失败！"}},
         {"计次 of part of the count lines", "10", "M001", card, {"计次金额与计次品项不符！", "审核失败！"}},
+        {"a card swiped on another bill", "25", "M001", otherCard, {"会员卡与单据不符！", "审核失败！"}},
+        {"the bill's card lost on the way", "0", "M001", std::nullopt, {"会员卡与单据不符！", "审核失败！"}},
     };
     int n = 0;
     for (const Case &c : cases) {
