@@ -178,7 +178,8 @@ protected:
             while (bills.next())
                 open << bills.value(0).toString();
             if (!open.isEmpty() && ActionSequence::chance(*rng, 80)) {
-                const QString chosen = oneOf(*rng, open);
+                // Often the customer who stepped aside last comes back.
+                const QString chosen = ActionSequence::chance(*rng, 50) ? open.constLast() : oneOf(*rng, open);
                 window->resumeBill(chosen);
                 taken << QStringLiteral("(suspended list: %1)").arg(chosen);
             }
@@ -277,7 +278,8 @@ protected:
         return QStringLiteral("select line %1").arg(row + 1);
     }
 
-    QString memberCard(Rng &r)
+    // A card swiped: one of the cards, or the one given.
+    QString memberCard(Rng &r, const QString &given = {})
     {
         const QString bill = window->bill().billNo();
         const auto swiped = qScopeGuard([this, bill] {
@@ -285,7 +287,7 @@ protected:
                 cards.swiped(db(), bill, edit("DBEditEh6")->text());
         });
         checkoutKey(Qt::Key_F8);
-        const QString card = oneOf(r, QList<QString>{"8001", "8002", "8003", "9999", QString(), "80011"});
+        const QString card = given.isEmpty() ? oneOf(r, QList<QString>{"8001", "8002", "8003", "9999", QString(), "80011"}) : given;
         typeInto(edit("MaskEdit1"), card);
         QString said = QStringLiteral("card ") + quoted(card);
         if (panelShown() && edit("MaskEdit2")->hasFocus()) {
@@ -320,7 +322,7 @@ protected:
             {2, Qt::Key_X, Qt::ControlModifier, "new sale"},     {2, Qt::Key_T, Qt::ControlModifier, "new return"},
             {3, Qt::Key_Delete, Qt::NoModifier, "delete line"},  {6, Qt::Key_PageUp, Qt::NoModifier, "suspend/resume"},
             {2, Qt::Key_Left, Qt::ControlModifier, "prior bill"}, {2, Qt::Key_Right, Qt::ControlModifier, "next bill"},
-            {9, Qt::Key_F1, Qt::NoModifier, "pay"},          {5, Qt::Key_F4, Qt::NoModifier, "count items"},
+            {9, Qt::Key_F1, Qt::NoModifier, "pay"},          {3, Qt::Key_F4, Qt::NoModifier, "count items"},
         };
         QList<Move> moves = {
             {30, [this](Rng &g) { return scan(g); }},
@@ -330,6 +332,18 @@ protected:
             {5, [this](Rng &g) { return selectLine(g); }},
             {8, [this](Rng &g) { return memberCard(g); }},
             {3, [this](Rng &g) { return closeAndReopen(g); }},
+            // A member with a count card: the card, its count items, and now and then the member
+            // steps aside (挂单) to come back later.
+            {6, [this](Rng &g) {
+                 QString said = memberCard(g, QStringLiteral("8001"));
+                 checkoutKey(Qt::Key_F4);
+                 said += QStringLiteral(", count items");
+                 if (ActionSequence::chance(g, 50)) {
+                     checkoutKey(Qt::Key_PageUp);
+                     said += QStringLiteral(", suspend/resume");
+                 }
+                 return said;
+             }},
             {2, [this](Rng &g) {
                  const bool yes = ActionSequence::chance(g, 70);
                  prompt.answers = {yes};
@@ -378,35 +392,66 @@ protected:
         }
     }
 
-    // The tender's key, then typing where the cursor went: a box whose amount was refused keeps
-    // the cursor until it is corrected.
-    QString tender(Rng &r)
+    // The key of one of the tenders shown (from the `from`th on): the box the cursor went to, or
+    // nothing when it went elsewhere (a box whose amount was refused keeps it until corrected).
+    QLineEdit *pressTender(Rng &r, qsizetype from, QString &which)
     {
         QList<std::pair<const char *, Qt::Key>> shown;
-        for (const auto &tender : TenderKeys) {
+        for (const auto &tender : TenderKeys.mid(from)) {
             if (!paymentBox(tender.first)->isHidden())
                 shown << tender;
         }
         const auto &[box, k] = oneOf(r, shown);
+        which = QString::fromLatin1(box);
         paymentKey(k);
         auto *at = qobject_cast<QLineEdit *>(paymentFocus());
-        if (!at || at->isReadOnly())
-            return QStringLiteral("tender key of %1 (the cursor is elsewhere)").arg(QString::fromLatin1(box));
+        return at && !at->isReadOnly() ? at : nullptr;
+    }
+
+    // The tender's key, then typing where the cursor went.
+    QString tender(Rng &r)
+    {
+        QString which;
+        QLineEdit *at = pressTender(r, 0, which);
+        if (!at)
+            return QStringLiteral("tender key of %1 (the cursor is elsewhere)").arg(which);
         const QString text = tenderText(r, at->objectName().toLatin1().constData());
         typeInto(at, text);
         return QStringLiteral("tender %1 %2").arg(at->objectName(), quoted(text));
+    }
+
+    // The amount due by one tender other than cash, the cash box emptied first; now and then more
+    // than is due, as a card slip is mistyped.
+    QString wholeBy(Rng &r)
+    {
+        paymentKey(Qt::Key_F1);
+        if (auto *cash = qobject_cast<QLineEdit *>(paymentFocus()); cash && cash == paymentBox("DBEditEh1"))
+            typeInto(cash, QStringLiteral("0"));
+        QString which;
+        QLineEdit *at = pressTender(r, 1, which);
+        if (!at)
+            return QStringLiteral("all by %1 (the cursor is elsewhere)").arg(which);
+        const Decimal due = shownAmount("DBEditEh3") - shownAmount("DBEditEh11");
+        const Decimal amount = ActionSequence::chance(r, 50) ? due : due + Decimal(1 + ActionSequence::pick(r, 20));
+        typeInto(at, amount.toString());
+        return QStringLiteral("all by %1 %2").arg(at->objectName(), amount.toString());
     }
 
     QString payment(Rng &r)
     {
         const QList<Move> moves = {
             {12, [this](Rng &g) { return tender(g); }},
+            {10, [this](Rng &g) { return wholeBy(g); }},
             {2, [this](Rng &g) {
                  paymentKey(Qt::Key_F6);
                  auto *at = qobject_cast<QLineEdit *>(paymentFocus());
                  if (!at)
                      return QStringLiteral("discount key (the cursor is elsewhere)");
-                 const QString text = ActionSequence::chance(g, 50) ? plainNumberText(g, 20) : numberLikeText(g);
+                 // A discount, one against the bill's sign, or what is no amount.
+                 const int kind = ActionSequence::pick(g, 3);
+                 const QString text = kind == 0 ? plainNumberText(g, 20)
+                     : kind == 1                ? QStringLiteral("-") + plainNumberText(g, 20)
+                                                : numberLikeText(g);
                  typeInto(at, text);
                  return QStringLiteral("payment discount into %1 %2").arg(at->objectName(), quoted(text));
              }},
@@ -496,6 +541,9 @@ protected:
                 const QString billBefore = window->bill().billNo();
                 openBefore.take(db(), Shift);
                 const QString done = dialog ? payment(r) : cashier(r);
+                // The payment is modal: once it shows, the keyboard is its own.
+                if (dialog && QApplication::activeWindow() != dialog.get())
+                    activate(dialog.get());
                 if (const QString wrong = openBefore.arrivedAt(db(), billBefore, window->bill().billNo()); !wrong.isEmpty())
                     broken << wrong;
                 return taken.isEmpty() ? done : done + u' ' + taken.join(u' ');
@@ -530,7 +578,7 @@ protected:
 
 TEST_P(CheckoutActionSequenceTest, CheckoutAndPaymentKeepTheStoresRules)
 {
-    runSequences(2701, 2, 120);
+    runSequences(2701, 3, 200);
 }
 
 INSTANTIATE_DB_TEST_SUITE(CheckoutActionSequenceTest);

@@ -284,7 +284,7 @@ inline QString anotherWorkstationTakes(QSqlDatabase other, const QString &bill, 
     const Decimal total = Decimal::fromVariant(Sql::scalar(other, "select sum(FJE) from XS_OutDepot_D where DH=?", {bill}));
     SettlementRequest request;
     request.number = bill;
-    request.isReturn = total.isNegative();
+    request.isReturn = Sql::scalar(other, "select FType from XS_OutDepot_M where DH=?", {bill}).toString() == QStringLiteral("POS退货");
     request.amounts.receivable = request.amounts.due = request.amounts.tendered = total;
     request.amounts.countCard = countLinesOf(other, bill);
     request.amounts.cash = total - request.amounts.countCard;

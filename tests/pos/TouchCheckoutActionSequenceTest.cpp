@@ -131,7 +131,8 @@ protected:
             while (bills.next())
                 open << bills.value(0).toString();
             if (!open.isEmpty() && ActionSequence::chance(*rng, 80)) {
-                const QString chosen = oneOf(*rng, open);
+                // Often the customer who stepped aside last comes back.
+                const QString chosen = ActionSequence::chance(*rng, 50) ? open.constLast() : oneOf(*rng, open);
                 window->resumeBill(chosen);
                 taken << QStringLiteral("(suspended list: %1)").arg(chosen);
             }
@@ -285,7 +286,8 @@ protected:
         return QStringLiteral("select line %1").arg(row + 1);
     }
 
-    QString memberCard(Rng &r)
+    // A card swiped: one of the cards, or the one given.
+    QString memberCard(Rng &r, const QString &given = {})
     {
         const QString bill = window->bill().billNo();
         const auto swiped = qScopeGuard([this, bill] {
@@ -293,7 +295,7 @@ protected:
                 cards.swiped(db(), bill, edit("DBEditEh6")->text());
         });
         press(QStringLiteral("会员卡"));
-        const QString card = oneOf(r, QList<QString>{"8001", "8004", "9999", QString()});
+        const QString card = given.isEmpty() ? oneOf(r, QList<QString>{"8001", "8004", "9999", QString()}) : given;
         edit("MaskEdit1")->setText(card);
         QTest::keyClick(edit("MaskEdit1"), Qt::Key_Return);
         if (window->keypadShown())
@@ -332,7 +334,19 @@ protected:
             {7, [this](Rng &g) { return discount(g); }},
             {5, [this](Rng &g) { return selectLine(g); }},
             {7, [this](Rng &g) { return memberCard(g); }},
-            {4, [this](Rng &) { press(QStringLiteral("计次品项")); return QStringLiteral("count items"); }},
+            {3, [this](Rng &) { press(QStringLiteral("计次品项")); return QStringLiteral("count items"); }},
+            // A member with a count card: the card, its count items, and now and then the member
+            // steps aside (挂单) to come back later.
+            {6, [this](Rng &g) {
+                 QString said = memberCard(g, QStringLiteral("8001"));
+                 press(QStringLiteral("计次品项"));
+                 said += QStringLiteral(", count items");
+                 if (ActionSequence::chance(g, 50)) {
+                     press(QStringLiteral("挂单/解挂"));
+                     said += QStringLiteral(", suspend/resume");
+                 }
+                 return said;
+             }},
             {3, [this](Rng &g) { return closeAndReopen(g); }},
             {5, [this](Rng &) { press(QStringLiteral("单品作废")); return QStringLiteral("void line"); }},
             {2, [this](Rng &g) {
@@ -429,7 +443,7 @@ protected:
 
 TEST_P(TouchCheckoutActionSequenceTest, TouchButtonsAndKeypadKeepTheStoresRules)
 {
-    runSequences(3101, 2, 120);
+    runSequences(3101, 3, 200);
 }
 
 INSTANTIATE_DB_TEST_SUITE(TouchCheckoutActionSequenceTest);
