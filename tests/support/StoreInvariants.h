@@ -77,6 +77,12 @@ public:
     // the bill net to zero, its first row carrying the lines' total; the card's stored value moved
     // by the stored-value tender.
     QString tillBillsBalance() const;
+    // Settled till bills also pay as a till may (part of tillBillsBalance): the change comes out of
+    // the cash handed over, and the other tenders together reach at most the amount due, so that
+    // no card or stored value leaves the till as cash; the discount follows the bill's sign as the
+    // tenders do; the count-card amount is the sum of the count lines, which need the bill to name
+    // a card; and every stored-value and points movement of the bill names the bill's card.
+    QString tillBillsPayAsATillMay() const;
 
     // The rules of the back-office card documents as a test sets them: the credit a recharge rule
     // gives for the money received, and the points a points rule gives for the consumption (each
