@@ -49,7 +49,7 @@ protected:
             return;
         // Stock held before the sequence starts: the checks follow its changes only.
         Sql::exec(db(), "insert into NowDepot(Fincode,DepotNo,FSL,FJE,FDJ) values('G1','01',50,100,2),('G2','01',20,80,4),"
-                        "('G1','02',5,10,2)");
+                        "('G1','02',5,10,2),('G2','02',20,80,4)");
         Sql::exec(db(), "insert into ClientMsg(FNo,FName,JName,dwType,isQT,yxGuaZhang) values('C2','赊账客户','C2','客户',0,'启用')");
         Sql::exec(db(), "insert into ClsygMsg(FNo,ClsName,ClsType) values('B1','门店部','部门')");
         other = database().openAnother(QStringLiteral("second-workstation"));
@@ -577,10 +577,10 @@ protected:
 
     // Arriving at a document never changes it: the stored document is as it was, and the page
     // shows it as stored, but for figures it takes again from lines that moved.
-    void expectArrivedUnchanged(const QString &number, const QString &before)
+    void expectArrivedUnchanged(const QString &from, const QString &number, const QString &before)
     {
-        if (number.isEmpty() || entry().number() != number)
-            return;
+        if (number.isEmpty() || number == from || entry().number() != number)
+            return; // nothing came: the page stays with the document it showed
         if (fingerprint(number) != before)
             violation += QStringLiteral("arriving at %1 changed it from\n%2to\n%3").arg(number, before, fingerprint(number));
         const DataSet &header = entry().header();
@@ -604,7 +604,7 @@ protected:
         press(forward ? QStringLiteral("NextButton") : QStringLiteral("PreviousButton"));
         arrived(from);
         if (target)
-            expectArrivedUnchanged(*target, before);
+            expectArrivedUnchanged(from, *target, before);
         return QStringLiteral("%1 to %2").arg(forward ? QStringLiteral("下一张") : QStringLiteral("上一张"), target.value_or(QStringLiteral("(none)")));
     }
 
@@ -619,7 +619,7 @@ protected:
         finderRow = -1;
         arrived(from);
         if (!chosenInFinder.isEmpty())
-            expectArrivedUnchanged(chosenInFinder, chosenBefore);
+            expectArrivedUnchanged(from, chosenInFinder, chosenBefore);
         return QStringLiteral("查 询, %1").arg(chosenInFinder.isEmpty() ? QStringLiteral("closed") : QStringLiteral("chose ") + chosenInFinder);
     }
 
@@ -691,13 +691,15 @@ protected:
 
     // The other clerk mostly settles the document in cash first, as its lines stand, so that its
     // audit goes through.
-    QString otherAudits(Rng &rng)
+    QString otherAudits(Rng &rng) { return otherAuditsSettling(rng, 60); }
+
+    QString otherAuditsSettling(Rng &rng, int settlingPercent)
     {
         const QString number = entry().number();
         if (number.isEmpty())
             return QStringLiteral("other audits (nothing)");
         const auto there = elsewhere(number);
-        const bool settled = ActionSequence::chance(rng, 60) && there->isEditable() && settleInCash(*there);
+        const bool settled = ActionSequence::chance(rng, settlingPercent) && there->isEditable() && settleInCash(*there);
         // What the clerk typed and stored was since written over by the other clerk.
         if (settled && typed.number == number)
             typed = {};
@@ -732,23 +734,25 @@ protected:
         return document.saveHeader();
     }
 
-    // While the clerk is busy with the document, another workstation audits it; the clerk goes on
-    // as if nothing had happened: adds the line being typed, deletes one, closes or starts anew.
+    // While the clerk is busy with the document, another workstation settles it in cash and
+    // audits it; the clerk goes on as if nothing had happened: adds the line being typed, closes,
+    // deletes a line or starts anew. A document with nothing to audit yet gets a line first.
     QString meanwhile(Rng &rng)
     {
-        QString done = otherAudits(rng);
-        switch (ActionSequence::pick(rng, 4)) {
-        case 0:
+        if (entry().number().isEmpty() || !entry().hasLines())
+            return enterGoods(rng) + QStringLiteral(", ") + append(rng);
+        QString done = otherAuditsSettling(rng, 100) + QStringLiteral(", then ");
+        const int next = ActionSequence::pick(rng, 10);
+        if (next < 5) {
             if (page().lineEdit(LineRole::Goods)->text().trimmed().isEmpty())
-                done += QStringLiteral(", ") + enterGoods(rng);
-            return done + QStringLiteral(", ") + append(rng);
-        case 1:
-            return done + QStringLiteral(", ") + deleteLine(rng);
-        case 2:
-            return done + QStringLiteral(", ") + closeAndReopen(rng);
-        default:
-            return done + QStringLiteral(", ") + newDocument(rng);
+                done += enterGoods(rng) + QStringLiteral(", ");
+            return done + append(rng);
         }
+        if (next < 8)
+            return done + closeAndReopen(rng);
+        if (next < 9)
+            return done + deleteLine(rng);
+        return done + newDocument(rng);
     }
 
     QString otherVoids(Rng &)
@@ -836,7 +840,7 @@ protected:
             sequence.addAction("void", 1, act(&DocumentSequenceTest::voidDocument));
             sequence.addAction("close", 2, act(&DocumentSequenceTest::closeAndReopen));
             sequence.addAction("other audits", 1, act(&DocumentSequenceTest::otherAudits));
-            sequence.addAction("meanwhile", 2, act(&DocumentSequenceTest::meanwhile));
+            sequence.addAction("meanwhile", 4, act(&DocumentSequenceTest::meanwhile));
             sequence.addAction("other voids", 1, act(&DocumentSequenceTest::otherVoids));
             sequence.addAction("other deletes a line", 1, act(&DocumentSequenceTest::otherDeletesLine));
             sequence.addCheck("store", [&store, newlyBroken] { return newlyBroken(store.check()); });
