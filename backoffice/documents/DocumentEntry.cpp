@@ -9,6 +9,9 @@
 #include "common/text/Decimal.h"
 #include "common/ui/Prompt.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 namespace {
 
 [[noreturn]] void refuse(const QString &message)
@@ -106,7 +109,37 @@ void DocumentEntry::openHeader(const QString &sql, const QVariant &number)
     m_header->setSql(sql);
     m_header->setParam(QStringLiteral("DH"), number);
     m_header->open();
+    rememberStored();
     reloadLines();
+}
+
+// The stored header row as this page last read or wrote it, but for its audit mark (the audit's
+// claim sets it before it compares).
+QVariantList DocumentEntry::storedHeader() const
+{
+    QVariantList values;
+    const QString dh = number();
+    if (dh.isEmpty())
+        return values;
+    QSqlQuery row = Sql::exec(m_db, QStringLiteral("select * from %1 where DH=?").arg(m_kind.headerTable), {dh});
+    if (!row.next())
+        return values;
+    const QSqlRecord record = row.record();
+    for (int i = 0; i < record.count(); ++i) {
+        if (record.fieldName(i).compare(QStringLiteral("isFlag"), Qt::CaseInsensitive) != 0)
+            values << row.value(i);
+    }
+    return values;
+}
+
+void DocumentEntry::rememberStored()
+{
+    m_stored = storedHeader();
+}
+
+bool DocumentEntry::storedAsRead() const
+{
+    return storedHeader() == m_stored;
 }
 
 void DocumentEntry::reloadLines()
@@ -180,11 +213,15 @@ bool DocumentEntry::saveHeader()
     if (!m_header->isEditing())
         return true;
     const bool numbering = number().isEmpty();
+    bool changedElsewhere = false;
     {
         TransactionGuard tx(m_db);
         // A stored header is written back only while it is open: edits to a document audited or
-        // voided elsewhere meanwhile must not reach it.
-        if (numbering || lockOpenDocument()) {
+        // voided elsewhere meanwhile must not reach it. Nor may they mix with what another
+        // workstation stored in it since this page read it.
+        const bool open = numbering || lockOpenDocument();
+        changedElsewhere = open && !numbering && !storedAsRead();
+        if (open && !changedElsewhere) {
             if (!m_header->post()) {
                 // A refused first save gives its number back with the rolled-back numbering: the
                 // document is still new, not one stored under that number.
@@ -192,13 +229,14 @@ bool DocumentEntry::saveHeader()
                     m_header->setValue(QStringLiteral("DH"), QVariant());
                 return false;
             }
+            rememberStored();
             tx.commit();
             if (numbering)
                 m_createdNumber = number();
             return true;
         }
     }
-    documentClosedElsewhere();
+    documentClosedElsewhere(changedElsewhere ? ChangedElsewhere : QStringLiteral("此单据已经审核！"));
     return false;
 }
 
@@ -434,15 +472,4 @@ void DocumentEntry::dropUnsavedEdits()
         m_lines->cancel();
     if (m_header->isEditing())
         m_header->cancel();
-}
-
-bool DocumentEntry::hasUnsavedHeader() const
-{
-    if (m_header->state() != DataSet::State::Edit)
-        return false;
-    for (const QString &field : m_header->fieldNames()) {
-        if (m_header->isChanged(field))
-            return true;
-    }
-    return false;
 }

@@ -76,10 +76,6 @@ public:
     void documentClosedElsewhere(const QString &auditedMessage = QStringLiteral("此单据已经审核！"));
     // The document was audited or voided elsewhere meanwhile: the page shows what is stored.
 
-    // A saved header with edits not yet stored (tenders, memo, partner ...), the page's own
-    // totals included.
-    bool hasUnsavedHeader() const;
-
     // What the clerk entered into the header of the document shown, as against what the page
     // derived from its lines: by column, kept while the same document is read again.
     void noteTyped(const QString &column);
@@ -101,6 +97,12 @@ public:
     bool appendLine(const LineInput &input, const std::optional<Decimal> &printedAmount = std::nullopt);
     // What is said of a line whose quantity is no quantity at the column's scale.
     static inline const QString QuantityTooSmall = QStringLiteral("数量不能为0！");
+    // What is said of a document another workstation stored other figures or parties in since
+    // this page read it: the page shows what is stored.
+    static inline const QString ChangedElsewhere = QStringLiteral("此单据已被其他工作站修改！");
+    // Whether the stored header is still what this page last read or wrote (its audit mark
+    // aside): a save or an audit goes on only then.
+    bool storedAsRead() const;
     // What is said of a document another workstation deleted meanwhile.
     static inline const QString DocumentGone = QStringLiteral("此单据已不存在！");
 
@@ -136,6 +138,8 @@ private:
     LineWrite postLine();
     bool lockOpenDocument();
     void keepTotals();
+    QVariantList storedHeader() const;
+    void rememberStored();
 
     QSqlDatabase m_db;
     const DocumentKind &m_kind;
@@ -147,4 +151,5 @@ private:
     QString m_createdNumber;
     QSet<QString> m_typed;
     std::optional<Decimal> m_printedAmount; // of the line being appended
+    QVariantList m_stored; // the stored header as last read or written here
 };

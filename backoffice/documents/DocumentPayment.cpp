@@ -37,7 +37,7 @@ std::optional<Decimal> followAmount(DataSet &header, const Decimal &net, const Q
     const bool cashStands = cashTyped || !onAccount.isZero();
     const Decimal rest = net - others - (cashStands ? header.decimal(cashColumn) : Decimal());
     header.setValue(cashStands ? QStringLiteral("GZ_JE") : cashColumn, rest.toString());
-    if (!cashStands)
+    if (!cashStands) // the cash takes the rest, and nothing stands on account (a new header holds none yet)
         header.setValue(QStringLiteral("GZ_JE"), QStringLiteral("0"));
     if (rest.isNegative() && !isReturn)
         return std::nullopt;

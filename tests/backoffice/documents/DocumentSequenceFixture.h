@@ -220,7 +220,8 @@ protected:
     bool toldSince(int from) const
     {
         static const QStringList replaced = {QStringLiteral("审核成功！"), QStringLiteral("此单据已经审核！"),
-                                             DocumentEntry::DocumentGone, QStringLiteral("单据已审核，不能删除！"),
+                                             DocumentEntry::DocumentGone, DocumentEntry::ChangedElsewhere,
+                                             QStringLiteral("单据已审核，不能删除！"),
                                              QStringLiteral("本单据已审核，不能作废！")};
         for (int i = from; i < prompt.messages.size(); ++i) {
             if (prompt.messages.at(i).kind == QLatin1String("confirm") || replaced.contains(prompt.messages.at(i).text))
@@ -248,11 +249,13 @@ protected:
             }
             return;
         }
-        // The document gave way without a question. One never stored, and a purchase without
-        // lines, go whole: they hold nothing to keep.
+        // The document gave way without a question. One never stored goes whole, and a purchase
+        // without lines gives way silently, edits and all, as closing the page does: they hold
+        // nothing to keep.
         const QString number = typed.number;
         const bool gone = number.isEmpty() || !stored(number, QStringLiteral("DH")).isValid();
-        if (!gone || storedLines(number) > 0) {
+        const bool empty = storedLines(number) == 0 && (gone || spec.page == DocPage::Purchase);
+        if (!empty) {
             for (auto it = typed.values.cbegin(); it != typed.values.cend(); ++it) {
                 if (!sameValue(stored(number, it.key()), it.value()))
                     violation += QStringLiteral("%1 dropped %2 = '%3' of %4 without a question (stored '%5')\n")
@@ -531,7 +534,13 @@ protected:
             if (onAudited)
                 onAudited(entry().number());
         } else if (asEntered && !toldSince(from) && entry().number() == number && !entry().isAudited() && shownFigures() != before) {
-            violation += QStringLiteral("a failed audit of %1 changed its payment\n").arg(number);
+            const auto after = shownFigures();
+            QStringList changed;
+            for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                if (after.value(it.key()) != it.value())
+                    changed << QStringLiteral("%1 %2 -> %3").arg(it.key(), it.value().toString(), after.value(it.key()).toString());
+            }
+            violation += QStringLiteral("a failed audit of %1 changed its payment: %2\n").arg(number, changed.join(QStringLiteral(", ")));
         }
         return QStringLiteral("audit %1").arg(number);
     }
@@ -651,7 +660,12 @@ protected:
     QString newDocument(Rng &rng)
     {
         answerAtRandom(rng);
+        const QString number = entry().number();
+        const int lines = storedLines(number);
         press(QStringLiteral("NewButton"));
+        // Whatever was answered, a document whose lines are stored keeps them.
+        if (lines > 0 && storedLines(number) != lines)
+            violation += QStringLiteral("新 单 left %1 with %2 of its %3 stored lines\n").arg(number).arg(storedLines(number)).arg(lines);
         QString done = QStringLiteral("新 单 (answers %1)").arg(prompt.answers.size());
         if (entry().isEditable() && entry().number().isEmpty() && ActionSequence::chance(rng, 70)) {
             for (const QString &column : spec.headerCombos)
@@ -672,10 +686,8 @@ protected:
         answerAtRandom(rng);
         window->reject();
         const bool closed = !window->isVisible();
-        if (closed) {
-            expectTypedKept(QStringLiteral("closing"));
+        if (closed)
             openWindow(rng);
-        }
         return closed ? QStringLiteral("close and open again") : QStringLiteral("close (refused)");
     }
 

@@ -146,6 +146,40 @@ TEST_P(PurchaseAuditTest, ADocumentIsPostedOnce)
     EXPECT_EQ(count("select count(*) from FuKuan where FGroup='应付'"), 1);
 }
 
+// Another workstation stores other tenders in the document after this one read it: this one's
+// edits are not written over them, nor is what it shows audited; it is told, and shows what is
+// stored, which it then audits.
+TEST_P(PurchaseAuditTest, ADocumentChangedElsewhereIsNeitherSavedOverNorAudited)
+{
+    auto here = purchase(false, {line("G1", "10", "10")});
+    ASSERT_TRUE(here->saveHeader());
+    QSqlDatabase other = database().openAnother("second-workstation");
+    DocumentEntry there(other, documentKind(DocPage::Purchase), &DocumentTest::context);
+    ASSERT_TRUE(there.load(here->number()));
+    there.header().setValue("FK_JE", "60");
+    there.header().setValue("XY_JE", "40");
+    ASSERT_TRUE(there.saveHeader());
+
+    here->header().setValue("FMemo", "改了备注");
+    EXPECT_FALSE(here->saveHeader());
+    EXPECT_EQ(prompt.texts(), QStringList{DocumentEntry::ChangedElsewhere});
+    EXPECT_EQ(here->header().decimal("XY_JE"), Decimal(40));
+    EXPECT_EQ(text("select FMemo from CG_GoDepot_M"), "");
+
+    there.header().setValue("FK_JE", "50");
+    there.header().setValue("QT_JE", "10");
+    ASSERT_TRUE(there.saveHeader());
+    prompt.messages.clear();
+    EXPECT_EQ(audit(*here), DocumentAudit::Result::Refused);
+    EXPECT_EQ(prompt.texts(), QStringList{DocumentEntry::ChangedElsewhere});
+    EXPECT_EQ(count("select count(*) from FuKuan"), 0);
+    EXPECT_EQ(here->header().decimal("QT_JE"), Decimal(10));
+
+    prompt.messages.clear();
+    ASSERT_EQ(audit(*here), DocumentAudit::Result::Audited);
+    EXPECT_EQ(payables(), QStringList({"应付 进 100 P1", "现金 进 -50 P1", "银行卡 进 -40 P1", "其它 进 -10 P1"}));
+}
+
 // A return of the stock's whole remaining value (0.05 at 372.974, worth 18.6487), refunded in four
 // tenders and on account. Both engines judge it by the same exact figures: as the figures stand
 // (a negative price making the line's amount positive while the tenders refund it) the tenders do
