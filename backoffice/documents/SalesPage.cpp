@@ -30,7 +30,14 @@ SalesPage::SalesPage(JXCPage &page, const Settings &settings)
     page.beforeAppend = [this] { return lineMayBeAdded(); };
 
     connect(page.lineEdit(LineRole::ListPrice), &QLineEdit::editingFinished, this, [this] { guarded([this] { listPriceLeft(); }); });
-    connect(page.lineEdit(LineRole::Discount), &QLineEdit::editingFinished, this, [this] { guarded([this] { computeLinePrice(); }); });
+    // A line discount left empty is no discount, as a line stores it: the box shows 100 before the
+    // price is taken, never a price of 0 beside a line that says it is undiscounted.
+    QLineEdit *discount = page.lineEdit(LineRole::Discount);
+    connect(discount, &QLineEdit::editingFinished, this, [discount] {
+        if (discount->text().trimmed().isEmpty())
+            discount->setText(QStringLiteral("100"));
+    });
+    connect(discount, &QLineEdit::editingFinished, this, [this] { guarded([this] { computeLinePrice(); }); });
     connect(field(QStringLiteral("FZK")), &QLineEdit::editingFinished, this,
             [this] { guarded([this] { applyWholeOrderDiscount(); }); });
 

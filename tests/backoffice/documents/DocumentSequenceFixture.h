@@ -265,11 +265,12 @@ protected:
         typed = {};
     }
 
+    // The figures shown, at the places an amount keeps.
     QHash<QString, Decimal> shownFigures() const
     {
         QHash<QString, Decimal> shown;
         for (const QString &c : spec.shown)
-            shown.insert(c, entry().header().decimal(c));
+            shown.insert(c, entry().header().decimal(c).rounded(Decimal::AmountPlaces));
         return shown;
     }
 
@@ -705,22 +706,32 @@ protected:
     // audit goes through.
     QString otherAudits(Rng &rng) { return otherAuditsSettling(rng, 60); }
 
+    // The other clerk audits; told the money does not add up, mostly settles it in cash as its
+    // lines stand and audits again. What the other workstation is told is not said here.
     QString otherAuditsSettling(Rng &rng, int settlingPercent)
     {
         const QString number = entry().number();
         if (number.isEmpty())
             return QStringLiteral("other audits (nothing)");
+        const int said = messagesSoFar();
         const auto there = elsewhere(number);
-        const bool settled = ActionSequence::chance(rng, settlingPercent) && there->isEditable() && settleInCash(*there);
+        DocumentAudit::Result result = DocumentAudit(*there, context(), auditSettings()).run();
+        bool settled = false;
+        if (result != DocumentAudit::Result::Audited && ActionSequence::chance(rng, settlingPercent) && there->isEditable()
+            && settleInCash(*there)) {
+            settled = true;
+            result = DocumentAudit(*there, context(), auditSettings()).run();
+        }
         // What the clerk typed and stored was since written over by the other clerk.
         if (settled && typed.number == number)
             typed = {};
-        if (DocumentAudit(*there, context(), auditSettings()).run() == DocumentAudit::Result::Audited && onAudited)
+        if (result == DocumentAudit::Result::Audited && onAudited)
             onAudited(number);
-        return QStringLiteral("other workstation %1audits %2").arg(settled ? QStringLiteral("settles in cash and ") : QString(), number);
+        prompt.messages.erase(prompt.messages.begin() + said, prompt.messages.end());
+        return QStringLiteral("other workstation audits %1%2").arg(number, settled ? QStringLiteral(" (settled in cash)") : QString());
     }
 
-    // The whole of the document's lines paid in cash, and the payment agreed; false when the
+    // The whole of the document's lines paid in cash, no discount, and the payment agreed; false when the
     // header could not be stored.
     static bool settleInCash(DocumentEntry &document)
     {
@@ -728,10 +739,12 @@ protected:
         const Decimal total = document.lineTotal();
         switch (document.kind().page) {
         case DocPage::Purchase:
+            header.setValue(QStringLiteral("FYHJE"), QStringLiteral("0"));
             PurchaseRules::recalculate(header, total);
             header.setValue(QStringLiteral("Fjd_JinE"), header.text(QStringLiteral("FK_JE")));
             break;
         case DocPage::Sales:
+            header.setValue(QStringLiteral("YH_JE"), QStringLiteral("0"));
             SalesRules::recalculate(header, total);
             break;
         case DocPage::DirectShip:
@@ -746,25 +759,30 @@ protected:
         return document.saveHeader();
     }
 
-    // While the clerk is busy with the document, another workstation settles it in cash and
-    // audits it; the clerk goes on as if nothing had happened: adds the line being typed, closes,
-    // deletes a line or starts anew. A document with nothing to audit yet gets a line first.
+    // While the clerk is busy with the document, another workstation audits it (settling it in
+    // cash when told its money does not add up); the clerk goes on as if nothing had happened:
+    // adds the line being typed, closes the window answering 否, or deletes a line. A document with
+    // nothing to audit yet gets a line first.
     QString meanwhile(Rng &rng)
     {
         if (entry().number().isEmpty() || !entry().hasLines())
             return enterGoods(rng) + QStringLiteral(", ") + append(rng);
-        QString done = otherAuditsSettling(rng, 100) + QStringLiteral(", then ");
+        QString done;
+        if (page().lineEdit(LineRole::Goods)->text().trimmed().isEmpty())
+            done = enterGoods(rng) + QStringLiteral(", ");
+        done += otherAuditsSettling(rng, 100) + QStringLiteral(", then ");
         const int next = ActionSequence::pick(rng, 10);
-        if (next < 5) {
-            if (page().lineEdit(LineRole::Goods)->text().trimmed().isEmpty())
-                done += enterGoods(rng) + QStringLiteral(", ");
+        if (next < 6)
             return done + append(rng);
+        if (next < 9) {
+            prompt.answers = {false};
+            window->reject();
+            const bool closed = !window->isVisible();
+            if (closed)
+                openWindow(rng);
+            return done + (closed ? QStringLiteral("close (否) and open again") : QStringLiteral("close (refused)"));
         }
-        if (next < 8)
-            return done + closeAndReopen(rng);
-        if (next < 9)
-            return done + deleteLine(rng);
-        return done + newDocument(rng);
+        return done + deleteLine(rng);
     }
 
     QString otherVoids(Rng &)
@@ -772,7 +790,9 @@ protected:
         const QString number = entry().number();
         if (number.isEmpty())
             return QStringLiteral("other voids (nothing)");
+        const int said = messagesSoFar();
         elsewhere(number)->voidDocument();
+        prompt.messages.erase(prompt.messages.begin() + said, prompt.messages.end());
         return QStringLiteral("other workstation voids %1").arg(number);
     }
 
@@ -787,7 +807,9 @@ protected:
             return QStringLiteral("other deletes a line (none)");
         const int row = ActionSequence::pick(rng, lines.rowCount());
         lines.setCurrentRow(row);
+        const int said = messagesSoFar();
         there->deleteCurrentLine();
+        prompt.messages.erase(prompt.messages.begin() + said, prompt.messages.end());
         return QStringLiteral("other workstation deletes line %1 of %2").arg(row + 1).arg(number);
     }
 
@@ -852,7 +874,7 @@ protected:
             sequence.addAction("void", 1, act(&DocumentSequenceTest::voidDocument));
             sequence.addAction("close", 2, act(&DocumentSequenceTest::closeAndReopen));
             sequence.addAction("other audits", 1, act(&DocumentSequenceTest::otherAudits));
-            sequence.addAction("meanwhile", 4, act(&DocumentSequenceTest::meanwhile));
+            sequence.addAction("meanwhile", 6, act(&DocumentSequenceTest::meanwhile));
             sequence.addAction("other voids", 1, act(&DocumentSequenceTest::otherVoids));
             sequence.addAction("other deletes a line", 1, act(&DocumentSequenceTest::otherDeletesLine));
             sequence.addCheck("store", [&store, newlyBroken] { return newlyBroken(store.check()); });
