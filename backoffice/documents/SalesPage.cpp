@@ -30,14 +30,7 @@ SalesPage::SalesPage(JXCPage &page, const Settings &settings)
     page.beforeAppend = [this] { return lineMayBeAdded(); };
 
     connect(page.lineEdit(LineRole::ListPrice), &QLineEdit::editingFinished, this, [this] { guarded([this] { listPriceLeft(); }); });
-    // A line discount left empty is no discount, as a line stores it: the box shows 100 before the
-    // price is taken, never a price of 0 beside a line that says it is undiscounted.
-    QLineEdit *discount = page.lineEdit(LineRole::Discount);
-    connect(discount, &QLineEdit::editingFinished, this, [discount] {
-        if (discount->text().trimmed().isEmpty())
-            discount->setText(QStringLiteral("100"));
-    });
-    connect(discount, &QLineEdit::editingFinished, this, [this] { guarded([this] { computeLinePrice(); }); });
+    connect(page.lineEdit(LineRole::Discount), &QLineEdit::editingFinished, this, [this] { guarded([this] { computeLinePrice(); }); });
     connect(field(QStringLiteral("FZK")), &QLineEdit::editingFinished, this,
             [this] { guarded([this] { applyWholeOrderDiscount(); }); });
 
@@ -118,8 +111,12 @@ bool SalesPage::listPriceLeft()
     return true;
 }
 
+// A line discount left empty is no discount, as a line stores it: the box shows 100 before the
+// price is taken, never a price of 0 beside a line that says it is undiscounted.
 void SalesPage::computeLinePrice()
 {
+    if (QLineEdit *discount = m_page.lineEdit(LineRole::Discount); discount->text().trimmed().isEmpty())
+        discount->setText(QStringLiteral("100"));
     m_page.lineEdit(LineRole::Price)
         ->setText(SalesRules::discountedPrice(m_page.lineNumber(LineRole::ListPrice), m_page.lineNumber(LineRole::Discount)).toString());
 }

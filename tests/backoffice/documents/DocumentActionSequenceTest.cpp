@@ -34,9 +34,11 @@ TEST_P(DocumentActionSequenceTest, PurchasePageActionSequence)
     run(Purchase, ActionSequence::steps(150));
 }
 
+// A sale's lines come only through the stock list and its checks, so its documents fill slowly:
+// it takes more steps for a second workstation to meet one with lines.
 TEST_P(DocumentActionSequenceTest, SalesPageActionSequence)
 {
-    run(Sales, ActionSequence::steps(150));
+    run(Sales, ActionSequence::steps(300));
 }
 
 INSTANTIATE_DB_TEST_SUITE(DocumentActionSequenceTest);

@@ -238,6 +238,28 @@ TEST_P(DocumentMoneyWindowTest, ASalesCodeTypedPastTheStockListIsCheckedAgainstT
     closeWindow({false});
 }
 
+// A line discount left empty is no discount: the line is priced at its list price and says 100,
+// never sold at 0 beside a discount that says none.
+TEST_P(DocumentMoneyWindowTest, AnEmptiedLineDiscountIsNoDiscount)
+{
+    Sql::exec(db(), "insert into NowDepot(Fincode,DepotNo,FSL,FJE,FDJ) values('G1','01',50,100,2)");
+    settings.setText("XS_ZheKou", "手动输入");
+    open(DocPage::Sales, "销 售 出 库");
+    click("NewButton");
+    chooseFirst("DBComboBoxEh5");
+    chooseFirst("DBComboBoxEh4");
+    type("Edit8", "G1");
+    QTest::keyClick(find<QLineEdit>("Edit8"), Qt::Key_Return);
+    type("Edit11", "2");
+    find<QLineEdit>("Edit10")->clear();
+    click("AppendButton");
+    ASSERT_EQ(count("select count(*) from XS_OutDepot_D"), 1);
+    EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select FZK from XS_OutDepot_D")), Decimal(100));
+    EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select FDJ from XS_OutDepot_D")), Decimal::parse(u"3.5"));
+    EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select FJE from XS_OutDepot_D")), Decimal(7));
+    closeWindow({false});
+}
+
 // A new cost emptied stays empty: the audit refuses it instead of costing the stock at 0.
 TEST_P(DocumentMoneyWindowTest, AnEmptiedNewCostIsNoCostOfZero)
 {

@@ -298,9 +298,11 @@ protected:
     void expectLineAsTyped(const QString &number, const QHash<QString, QString> &typed)
     {
         const QVariant id = Sql::scalar(db(), QStringLiteral("select max(id) from %1 where DH=?").arg(entry().kind().linesTable), {number});
+        // An empty line discount is no discount: the line holds 100.
+        static const QHash<QString, QString> emptyMeans = {{QStringLiteral("FZK"), QStringLiteral("100")}};
         for (auto it = typed.cbegin(); it != typed.cend(); ++it) {
             const QVariant now = Sql::scalar(db(), QStringLiteral("select %1 from %2 where id=?").arg(it.key(), entry().kind().linesTable), {id});
-            const QString text = it.value().trimmed();
+            const QString text = it.value().trimmed().isEmpty() ? emptyMeans.value(it.key()) : it.value().trimmed();
             const auto value = Decimal::parse(text);
             const Decimal held = Decimal::fromVariant(now);
             const bool kept = text.isEmpty() ? now.isNull() : value && !now.isNull() && (held == *value || held == value->rounded(4));
@@ -765,8 +767,13 @@ protected:
     // nothing to audit yet gets a line first.
     QString meanwhile(Rng &rng)
     {
-        if (entry().number().isEmpty() || !entry().hasLines())
-            return enterGoods(rng) + QStringLiteral(", ") + append(rng);
+        if (entry().number().isEmpty() || !entry().hasLines()) {
+            QString started = entry().isEditable() ? QString() : newDocument(rng) + QStringLiteral(", ");
+            for (const QString &column : spec.headerCombos)
+                started += choose(rng, column) + QStringLiteral(", ");
+            started += enterGoods(rng) + QStringLiteral(", ");
+            return started + append(rng);
+        }
         QString done;
         if (page().lineEdit(LineRole::Goods)->text().trimmed().isEmpty())
             done = enterGoods(rng) + QStringLiteral(", ");

@@ -28,9 +28,9 @@ class StockDocumentActionSequenceTest : public DocumentSequenceTest
 protected:
     // On these pages stock moves only with the audited transfers, stocktakes and other receipts
     // and issues: a price adjustment revalues it, a direct ship passes it by.
-    void run(const SequencePage &target)
+    void run(const SequencePage &target, int steps = 150)
     {
-        DocumentSequenceTest::run(target, ActionSequence::steps(150),
+        DocumentSequenceTest::run(target, ActionSequence::steps(steps),
                                   [](StoreInvariants &store) { return store.stockFollowsAuditedMovements(); });
     }
 
@@ -81,9 +81,10 @@ TEST_P(StockDocumentActionSequenceTest, PriceAdjustmentPageActionSequence)
     run(PriceAdjustment);
 }
 
+// A direct ship's audit is seldom refused, so a refused one with a split typed comes late.
 TEST_P(StockDocumentActionSequenceTest, DirectShipPageActionSequence)
 {
-    run(DirectShip);
+    run(DirectShip, 300);
 }
 
 TEST_P(StockDocumentActionSequenceTest, OtherReceiptPageActionSequence)
