@@ -23,7 +23,8 @@ const SequencePage Sales{DocPage::Sales,
                          "CheckBox_YouHui",
                          {"YS_JE", "YH_JE", "FJE", "XJ_JE", "GZ_JE", "XY_JE", "PJ_JE", "QT_JE"},
                          {LineRole::Quantity, LineRole::ListPrice, LineRole::Discount},
-                         2000};
+                         2000,
+                         4};
 
 class DocumentActionSequenceTest : public DocumentSequenceTest
 {
@@ -35,7 +36,8 @@ TEST_P(DocumentActionSequenceTest, PurchasePageActionSequence)
 }
 
 // A sale's lines come only through the stock list and its checks, so its documents fill slowly:
-// it takes more steps for a second workstation to meet one with lines.
+// it takes more steps, and more seeds, for a second workstation to meet one with lines and for an
+// audit to be refused while a split is typed.
 TEST_P(DocumentActionSequenceTest, SalesPageActionSequence)
 {
     run(Sales, ActionSequence::steps(300));

@@ -35,6 +35,7 @@ struct SequencePage
     QStringList shown;          // header figures shown that must be stored as shown at "审核成功！"
     QList<LineRole> typedRoles; // the line-entry boxes typed into
     quint64 firstSeed = 0;
+    int seedCount = 2;
 };
 
 class DocumentSequenceTest : public DocumentWindowTest
@@ -822,7 +823,7 @@ protected:
 
     // ---- the run -------------------------------------------------------------------------------
 
-    // Two seeded runs of `steps` on the page; `storeRules` are further rules of the store the page's
+    // The page's seeded runs of `steps` each; `storeRules` are further rules of the store the page's
     // test asks after every step besides StoreInvariants::check().
     void run(const SequencePage &target, int steps, const std::function<QString(StoreInvariants &)> &storeRules = {})
     {
@@ -833,7 +834,7 @@ protected:
             if (auditing && text == QStringLiteral("审核成功！"))
                 shownAtSuccess = shownDocument();
         };
-        for (quint64 seed : ActionSequence::seeds(spec.firstSeed, 2)) {
+        for (quint64 seed : ActionSequence::seeds(spec.firstSeed, spec.seedCount)) {
             // Each seed starts afresh: nothing of an earlier seed's failure is this one's.
             violation.clear();
             typed = {};

@@ -17,7 +17,8 @@ const SequencePage DirectShip{DocPage::DirectShip,
                               {},
                               {"FKJinE", "FKJZJE", "SKJinE", "SKJZJE"},
                               {LineRole::Quantity, LineRole::Cost, LineRole::Price},
-                              6000};
+                              6000,
+                              4};
 const SequencePage OtherReceipt{DocPage::OtherReceipt, {}, {}, {"FType", "FDepotNO", "FBMNo", "FFZR"}, {}, {}, {},
                                 {LineRole::Quantity, LineRole::Price}, 7000};
 const SequencePage OtherIssue{DocPage::OtherIssue, {}, {}, {"FType", "FDepotNO", "FBMNo", "FFZR"}, {}, {}, {},
@@ -81,7 +82,8 @@ TEST_P(StockDocumentActionSequenceTest, PriceAdjustmentPageActionSequence)
     run(PriceAdjustment);
 }
 
-// A direct ship's audit is seldom refused, so a refused one with a split typed comes late.
+// A direct ship's audit is seldom refused, so a refused one with a split typed comes late: more
+// steps and more seeds.
 TEST_P(StockDocumentActionSequenceTest, DirectShipPageActionSequence)
 {
     run(DirectShip, 300);
