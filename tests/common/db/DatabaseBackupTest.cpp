@@ -4,6 +4,8 @@
 #include "common/db/ServerTools.h"
 #include "common/db/Sql.h"
 #include "common/db/SqlDialect.h"
+#include "common/db/StoreConnection.h"
+#include "common/text/PasswordHash.h"
 #include "db/DatabaseRestore.h"
 #include "db/StoreSchema.h"
 #include "tests/common/db/BackupFixture.h"
@@ -14,6 +16,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
@@ -340,6 +343,44 @@ TEST_P(DatabaseBackupTest, ARestoreWaitsForTheOtherWorkstations)
     EXPECT_EQ(DatabaseRestore::otherWorkstations(db()), 0);
     DatabaseRestore::restoreFrom(db(), file);
     EXPECT_NE(storeSnapshot(db()), before);
+}
+
+// The login a shop is told to give its store: no superuser, unable to create roles, owner of the
+// store's database. It backs up and restores as the setup tools' own login does.
+TEST_P(DatabaseBackupTest, AnOrdinaryLoginBacksUpAndRestores)
+{
+    if (embedded())
+        GTEST_SKIP() << "a login of the database server";
+    const QString login = TestDatabase::uniqueName(QStringLiteral("shop")).toLower();
+    const QString store = TestDatabase::uniqueName(QStringLiteral("shopstore")).toLower();
+    const QString connection = TestDatabase::uniqueName(QStringLiteral("shop"));
+    const auto cleanUp = qScopeGuard([&] {
+        QSqlDatabase::database(connection, false).close();
+        QSqlDatabase::removeDatabase(connection);
+        TestDatabase::runOnServer(QStringLiteral("drop database if exists %1 with (force)").arg(store));
+        TestDatabase::runOnServer(QStringLiteral("drop role if exists %1").arg(login));
+    });
+    ASSERT_TRUE(TestDatabase::runOnServer(
+        QStringLiteral("create role %1 login password 'shop' nosuperuser nocreaterole createdb").arg(login)));
+    ASSERT_TRUE(TestDatabase::runOnServer(QStringLiteral("create database %1 owner %2").arg(store, login)));
+    ConnectionParts parts = database().parts();
+    parts.user = login;
+    parts.password = QStringLiteral("shop");
+    parts.database = store;
+    QString error;
+    ASSERT_TRUE(StoreConnection::open(connection, parts, database().programDir(), &error)) << error.toStdString();
+    QSqlDatabase shop = QSqlDatabase::database(connection, false);
+    StoreSchema::SeedOptions seed;
+    seed.adminPasswordHash = text::hashPassword(TestDatabase::AdminPassword);
+    StoreSchema::upgrade(shop, seed);
+    const QStringList before = storeSnapshot(shop);
+    const QString file = DatabaseBackup::writeInto(shop, backupFolder);
+    changeEverything(shop);
+
+    DatabaseRestore::restoreFrom(shop, file);
+
+    EXPECT_EQ(storeSnapshot(shop), before);
+    EXPECT_EQ(leftovers(), QStringList());
 }
 
 // Another program's dumps, one of which would make a role and run a program on the server from a
