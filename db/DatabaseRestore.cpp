@@ -1,12 +1,15 @@
 #include "DatabaseRestore.h"
 
+#include "CardKeys.h"
 #include "StoreSchema.h"
+#include "common/db/DatabaseBackup.h"
 #include "common/db/DbError.h"
 #include "common/db/OffThread.h"
 #include "common/db/ProgramConnections.h"
 #include "common/db/ServerTools.h"
 #include "common/db/Sql.h"
 #include "common/db/SqlDialect.h"
+#include "common/db/StopPoint.h"
 #include "common/db/StoreConnection.h"
 
 #include <QCoreApplication>
@@ -15,15 +18,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <QUrl>
+#include <QtEndian>
 #include <cstdio>
 #include <exception>
 #include <functional>
-#include <thread>
+#include <unistd.h>
 
 namespace DatabaseRestore {
 
@@ -34,27 +40,26 @@ const QByteArray DumpMagic("PGDMP");
 // How long the sessions of connections this program let go of may take to end at the server, in ms.
 constexpr int ReleasedSessionsEnd = 1000;
 
+const QString NotOursMessage = QStringLiteral("该文件不是本系统的数据备份，无法恢复！");
+const QString DamagedMessage = QStringLiteral("备份文件已损坏或不完整，无法恢复！");
+
 [[noreturn]] void refuse(const QString &reason)
 {
     throw BackupError(reason);
 }
 
-QString damaged(const QString &detail)
+// What the check found is logged; the user is told what it means.
+[[noreturn]] void refuseAsDamaged(const QString &found)
 {
-    return QStringLiteral("备份文件已损坏，无法恢复！") + (detail.isEmpty() ? QString() : u'\n' + detail);
+    qWarning("a backup file was refused as damaged: %s", qPrintable(found));
+    refuse(DamagedMessage);
 }
 
 // The restored data must be this system's store, of a version this program can work with.
-int checkedVersion(QSqlDatabase restored)
+int checkedVersion(int version)
 {
-    int version = 0;
-    try {
-        version = StoreSchema::installedVersion(restored);
-    } catch (const std::exception &e) {
-        refuse(damaged(QString::fromUtf8(e.what())));
-    }
     if (version <= 0)
-        refuse(QStringLiteral("该文件不是本系统的数据备份，无法恢复！"));
+        refuse(NotOursMessage);
     if (version > StoreSchema::CurrentVersion)
         refuse(QStringLiteral("备份数据的版本（%1）比本程序（%2）新，请先升级程序再恢复！")
                    .arg(version)
@@ -62,16 +67,42 @@ int checkedVersion(QSqlDatabase restored)
     return version;
 }
 
-// An older store is brought up to date on the copy before it goes live.
-void checkSchema(QSqlDatabase copy)
+int checkedVersion(QSqlDatabase restored)
 {
-    if (checkedVersion(copy) < StoreSchema::CurrentVersion)
-        StoreSchema::upgrade(copy, {});
+    int version = 0;
+    try {
+        version = StoreSchema::installedVersion(restored);
+    } catch (const std::exception &e) {
+        refuseAsDamaged(QString::fromUtf8(e.what()));
+    }
+    return checkedVersion(version);
 }
 
 QString threadConnectionName(const char *stem)
 {
     return QStringLiteral("%1_%2").arg(QLatin1String(stem)).arg(quintptr(QThread::currentThreadId()), 0, 16);
+}
+
+// Refuses a file this connection's engine cannot restore, by its first bytes.
+void checkKind(const QSqlDatabase &db, const QString &file)
+{
+    const bool embedded = SqlDialect::of(db).isSqlite();
+    switch (kindOf(file)) {
+    case FileKind::Missing:
+        refuse(QStringLiteral("找不到备份文件：") + file);
+    case FileKind::Empty:
+        refuse(QStringLiteral("备份文件是空的，无法恢复：") + file);
+    case FileKind::Unknown:
+        refuse(NotOursMessage);
+    case FileKind::Embedded:
+        if (!embedded)
+            refuse(QStringLiteral("该文件是内置数据库（SQLite）的备份，不能恢复到 PostgreSQL 数据库！"));
+        return;
+    case FileKind::ServerDump:
+        if (embedded)
+            refuse(QStringLiteral("该文件是 PostgreSQL 数据库的备份，不能恢复到内置数据库！"));
+        return;
+    }
 }
 
 // ---- the embedded database ----
@@ -83,23 +114,10 @@ void removeEmbeddedFiles(const QString &file)
 }
 
 // The checked copy beside the store, so that the swap is one rename on one file system.
-class EmbeddedCopy
+QString embeddedCopyOf(const QString &store)
 {
-public:
-    explicit EmbeddedCopy(const QString &store)
-        : m_path(QFileInfo(store).dir().filePath(u'.' + QFileInfo(store).fileName() + QStringLiteral(".restore")))
-    {
-        removeEmbeddedFiles(m_path); // left by a restore that was cut off
-    }
-    ~EmbeddedCopy() { removeEmbeddedFiles(m_path); }
-    EmbeddedCopy(const EmbeddedCopy &) = delete;
-    EmbeddedCopy &operator=(const EmbeddedCopy &) = delete;
-
-    const QString &path() const { return m_path; }
-
-private:
-    QString m_path;
-};
+    return QFileInfo(store).dir().filePath(u'.' + QFileInfo(store).fileName() + QStringLiteral(".restore"));
+}
 
 // Runs `work` on an embedded database file through a connection of this thread's own.
 void onEmbeddedFile(const QString &path, const QString &options, const std::function<void(QSqlDatabase)> &work)
@@ -112,7 +130,7 @@ void onEmbeddedFile(const QString &path, const QString &options, const std::func
         file.setNumericalPrecisionPolicy(QSql::HighPrecision);
         try {
             if (!file.open())
-                refuse(damaged(file.lastError().text()));
+                refuseAsDamaged(file.lastError().text());
             work(file);
         } catch (...) {
             file.close();
@@ -125,84 +143,143 @@ void onEmbeddedFile(const QString &path, const QString &options, const std::func
     QSqlDatabase::removeDatabase(name);
 }
 
-// Checks the chosen file where it is, opened as a file nobody writes to, so that it stays exactly
-// as it was: every page and row read (quick_check: integrity_check's further match of each index
-// entry to its row takes ten times as long as the copy) and the schema version. Returns that.
-int checkEmbeddedFile(const QString &file)
+// A file cut short reads as if its missing bytes were zeros, and may pass every check of its
+// pages: its size must be whole pages, as many as its header says when the header knows.
+void checkEmbeddedSize(const QString &path)
 {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        refuse(QStringLiteral("无法读取备份文件：") + file.errorString());
+    const QByteArray header = file.read(100);
+    const qint64 size = file.size();
+    if (header.size() < 100)
+        refuseAsDamaged(QStringLiteral("%1 bytes, no whole header").arg(size));
+    const auto *bytes = reinterpret_cast<const uchar *>(header.constData());
+    const quint16 storedPageSize = qFromBigEndian<quint16>(bytes + 16);
+    const qint64 pageSize = storedPageSize == 1 ? 65536 : storedPageSize;
+    const quint32 changes = qFromBigEndian<quint32>(bytes + 24);
+    const quint32 pages = qFromBigEndian<quint32>(bytes + 28);
+    const quint32 pagesValidFor = qFromBigEndian<quint32>(bytes + 92);
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || size % pageSize != 0)
+        refuseAsDamaged(QStringLiteral("%1 bytes in pages of %2").arg(size).arg(pageSize));
+    if (pages != 0 && changes == pagesValidFor && pages * pageSize != size)
+        refuseAsDamaged(QStringLiteral("%1 bytes where the header says %2 pages of %3").arg(size).arg(pages).arg(pageSize));
+}
+
+// Checks the copy, opened as a file nobody writes to: its size, every page, row and index entry
+// (integrity_check: an index entry that misses its row passes quick_check), and the schema
+// version. Returns that.
+int checkEmbeddedCopy(const QString &copy)
+{
+    checkEmbeddedSize(copy);
     int version = 0;
-    const QString uri = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1");
+    const QString uri = QUrl::fromLocalFile(copy).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1");
     onEmbeddedFile(uri, QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"), [&version](QSqlDatabase db) {
         QSqlQuery check(db);
-        if (!check.exec(QStringLiteral("pragma quick_check")))
-            refuse(damaged(check.lastError().text()));
-        const QString verdict = check.next() ? check.value(0).toString() : QString();
+        if (!check.exec(QStringLiteral("pragma integrity_check")))
+            refuseAsDamaged(check.lastError().text());
+        QStringList verdict;
+        while (check.next())
+            verdict << check.value(0).toString();
         check.finish();
-        if (verdict != QLatin1String("ok"))
-            refuse(damaged(verdict));
+        if (verdict != QStringList{QStringLiteral("ok")})
+            refuseAsDamaged(verdict.join(u'\n'));
         version = checkedVersion(db);
     });
     return version;
 }
 
-// The checked copy beside the store: the file is copied while it is checked (the check reads the
-// whole file, as the copy does), and an older store is brought up to date on the copy.
-void prepareEmbeddedCopy(const QString &file, const QString &copy)
+// Copies the chosen file beside the store into a file that is its owner's alone from the first
+// byte. A file with a write-ahead log beside it (a store some program has open, or had when it
+// ended) is copied through SQLite, so that the commits in its log come along; any other is copied
+// as it is, which also reads a file in a folder too deep for SQLite.
+void copyEmbeddedFile(const QString &file, const QString &copy)
 {
-    std::exception_ptr checkFailed;
-    int version = 0;
-    std::thread checking([&] {
-        try {
-            version = checkEmbeddedFile(file);
-        } catch (...) {
-            checkFailed = std::current_exception();
-        }
-    });
-    const bool copied = QFile::copy(file, copy);
-    checking.join();
-    if (checkFailed)
-        std::rethrow_exception(checkFailed);
-    if (!copied)
+    QFile target(copy);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         refuse(QStringLiteral("无法复制备份文件到数据目录：") + QFileInfo(copy).path());
-    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (version < StoreSchema::CurrentVersion)
-        onEmbeddedFile(copy, {}, [](QSqlDatabase db) { StoreSchema::upgrade(db, {}); });
+    if (QFileInfo::exists(file + QStringLiteral("-wal"))) {
+        target.close();
+        DatabaseBackup::copyEmbeddedFile(file, copy);
+        return;
+    }
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly))
+        refuse(QStringLiteral("无法读取备份文件：") + source.errorString());
+    QByteArray chunk;
+    while (!(chunk = source.read(1 << 20)).isEmpty()) {
+        if (target.write(chunk) != chunk.size())
+            refuse(QStringLiteral("无法复制备份文件到数据目录：") + target.errorString());
+    }
+    if (source.error() != QFileDevice::NoError)
+        refuse(QStringLiteral("无法读取备份文件：") + source.errorString());
+    // On the disk before it can take the store's place.
+    if (!target.flush() || ::fsync(target.handle()) != 0)
+        refuse(QStringLiteral("无法复制备份文件到数据目录：") + target.errorString());
 }
 
-void restoreEmbedded(QSqlDatabase db, const QString &file)
+// Closes this program's connections to the store, lets `whileClosed` see the store without them,
+// and opens them again with the store's own settings, which go with a connection when it closes.
+// Returns the names of the connections that would not open again.
+QStringList withStoreClosed(QSqlDatabase db, const std::function<void(const QStringList &names)> &whileClosed)
+{
+    const QStringList names = ProgramConnections::closeAll(db);
+    auto reopen = [&names] {
+        const QStringList failed = ProgramConnections::reopen(names);
+        for (const QString &name : names) {
+            if (failed.contains(name))
+                continue;
+            QSqlDatabase again = QSqlDatabase::database(name, false);
+            Sql::run(again, QStringLiteral("pragma journal_mode=wal"));
+            Sql::run(again, QStringLiteral("pragma synchronous=full"));
+            Sql::run(again, QStringLiteral("pragma cache_size=-65536"));
+        }
+        return failed;
+    };
+    try {
+        whileClosed(names);
+    } catch (...) {
+        reopen();
+        throw;
+    }
+    return reopen();
+}
+
+// The last connection to close folds the write-ahead log into the file and removes it: a log still
+// there once this program's connections are closed belongs to another program that has the store
+// open.
+void refuseWhileStoreUsedElsewhere(const QString &store)
+{
+    if (QFileInfo::exists(store + QStringLiteral("-wal")))
+        refuse(QStringLiteral("数据库正被其它程序使用，请先退出其它程序再恢复！"));
+}
+
+QString embeddedStore(const QSqlDatabase &db)
 {
     const QString store = QFileInfo(db.databaseName()).canonicalFilePath();
     if (store.isEmpty())
         refuse(QStringLiteral("找不到当前的数据库文件！"));
-    const EmbeddedCopy copy(store);
-    runOffThread([&copy, &file] { prepareEmbeddedCopy(file, copy.path()); });
+    return store;
+}
 
-    const QStringList names = ProgramConnections::closeAll(db);
-    // The last connection to close folds the write-ahead log into the file and removes it: a log
-    // still there belongs to another program that has the store open.
-    if (QFileInfo::exists(store + QStringLiteral("-wal"))) {
-        ProgramConnections::reopen(names);
-        refuse(QStringLiteral("数据库正被其它程序使用，请先退出其它程序再恢复！"));
-    }
-    if (std::rename(QFile::encodeName(copy.path()).constData(), QFile::encodeName(store).constData()) != 0) {
-        ProgramConnections::reopen(names);
-        refuse(QStringLiteral("无法替换数据库文件：") + store);
-    }
-    for (const QString &suffix : StoreConnection::EmbeddedFileSuffixes) {
-        if (!suffix.isEmpty())
-            QFile::remove(store + suffix);
-    }
-    const QStringList failed = ProgramConnections::reopen(names);
+void restoreEmbedded(QSqlDatabase db, const CheckedBackup &checked, const QString &copy)
+{
+    const QString store = embeddedStore(db);
+    if (checked.version() < StoreSchema::CurrentVersion)
+        runOffThread([&copy] { onEmbeddedFile(copy, {}, [](QSqlDatabase file) { StoreSchema::upgrade(file, {}); }); });
+    const QStringList failed = withStoreClosed(db, [&](const QStringList &) {
+        refuseWhileStoreUsedElsewhere(store);
+        StopPoint::reached("restore-closed");
+        if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(store).constData()) != 0)
+            refuse(QStringLiteral("无法替换数据库文件：") + store);
+        StopPoint::reached("restore-swapped");
+        for (const QString &suffix : StoreConnection::EmbeddedFileSuffixes) {
+            if (!suffix.isEmpty())
+                QFile::remove(store + suffix);
+        }
+    });
     if (!failed.isEmpty())
         refuse(QStringLiteral("数据已恢复，但无法重新连接数据库，请重新启动程序！"));
-    // A connection's settings go with it when it closes, and the restored file comes in the
-    // rollback journal mode of a copy: the store's own settings are made again.
-    for (const QString &name : names) {
-        QSqlDatabase again = QSqlDatabase::database(name, false);
-        Sql::run(again, QStringLiteral("pragma journal_mode=wal"));
-        Sql::run(again, QStringLiteral("pragma synchronous=full"));
-        Sql::run(again, QStringLiteral("pragma cache_size=-65536"));
-    }
 }
 
 // ---- the server database ----
@@ -350,49 +427,157 @@ QString sideName(const char *stem)
         .arg(QDateTime::currentMSecsSinceEpoch());
 }
 
-void restoreServer(QSqlDatabase db, const QString &file)
+// pg_restore reading the file alone, without a database; a file it cannot read is damaged.
+QByteArray readDump(const QSqlDatabase &db, QStringList arguments, const QString &file)
+{
+    arguments << file;
+    try {
+        return ServerTools::run(QStringLiteral("pg_restore"), arguments, ServerTools::environmentFor(db));
+    } catch (const BackupError &failed) {
+        refuseAsDamaged(failed.reason());
+    }
+}
+
+// What a backup of this system holds, entry by entry of the dump's table of contents as
+// "pg_restore --list" names them: the tables of the public schema with their data, sequences,
+// defaults, indexes, constraints, views and statistics; the trigram extension of the keyword
+// indexes; the function and triggers that keep the card keys; privileges, which are not restored.
+bool isOwnEntry(const QString &entry)
+{
+    static const QRegularExpression generic(QStringLiteral(
+        "^(TABLE|TABLE DATA|SEQUENCE|SEQUENCE SET|SEQUENCE OWNED BY|DEFAULT|INDEX|CONSTRAINT|FK CONSTRAINT|VIEW|STATISTICS"
+        "|ACL) public \\S"));
+    static const QRegularExpression fixed(QStringLiteral(
+        "^(EXTENSION - pg_trgm|COMMENT - EXTENSION pg_trgm|SCHEMA - public|COMMENT - SCHEMA public|ACL - SCHEMA public"
+        "|FUNCTION public iccardmsg_keys\\(\\))( |$)"));
+    static const QSet<QString> cardTriggers = [] {
+        QSet<QString> names;
+        for (const char *trigger : CardKeys::Triggers)
+            names << QStringLiteral("TRIGGER public iccardmsg ") + QString::fromLatin1(trigger).toLower();
+        return names;
+    }();
+    return generic.match(entry).hasMatch() || fixed.match(entry).hasMatch()
+           || cardTriggers.contains(entry.section(u' ', 0, 3));
+}
+
+// Refuses a dump whose table of contents holds anything a backup of this system does not, or lacks
+// the schema version table.
+void checkDumpContents(const QByteArray &listed)
+{
+    static const QRegularExpression line(QStringLiteral("^\\d+; \\d+ \\d+ (.+)$"));
+    bool hasVersionTable = false;
+    bool hasVersionRows = false;
+    for (const QString &text : QString::fromUtf8(listed).split(u'\n')) {
+        if (text.startsWith(u';') || text.trimmed().isEmpty())
+            continue;
+        const QRegularExpressionMatch entry = line.match(text.trimmed());
+        if (!entry.hasMatch() || !isOwnEntry(entry.captured(1))) {
+            qWarning("a dump was refused for its entry: %s", qPrintable(text));
+            refuse(NotOursMessage);
+        }
+        hasVersionTable |= entry.captured(1).startsWith(QStringLiteral("TABLE public schemaversion "));
+        hasVersionRows |= entry.captured(1).startsWith(QStringLiteral("TABLE DATA public schemaversion "));
+    }
+    if (!hasVersionTable || !hasVersionRows)
+        refuse(NotOursMessage);
+}
+
+// The schema version the dump's SchemaVersion rows record, read from the file alone.
+int dumpVersion(const QByteArray &rows)
+{
+    static const QRegularExpression copy(QStringLiteral("^COPY public\\.schemaversion \\((.*)\\) FROM stdin;$"));
+    int column = -1;
+    int version = 0;
+    for (const QString &text : QString::fromUtf8(rows).split(u'\n')) {
+        if (column < 0) {
+            const QRegularExpressionMatch header = copy.match(text);
+            if (header.hasMatch())
+                column = header.captured(1).split(QStringLiteral(", ")).indexOf(QStringLiteral("version"));
+            continue;
+        }
+        if (text == QLatin1String("\\."))
+            break;
+        version = qMax(version, text.split(u'\t').value(column).toInt());
+    }
+    return version;
+}
+
+int checkDump(const QSqlDatabase &db, const QString &file)
+{
+    checkDumpContents(readDump(db, {QStringLiteral("--list")}, file));
+    // Every block of data read and unpacked: a file cut short or damaged fails here, not halfway
+    // through the restore.
+    readDump(db, {QStringLiteral("--file=") + QProcess::nullDevice()}, file);
+    return checkedVersion(
+        dumpVersion(readDump(db, {QStringLiteral("--data-only"), QStringLiteral("--table=schemaversion"), QStringLiteral("--file=-")}, file)));
+}
+
+// The dump restored into the new database, without its owners and privileges: the login restoring
+// owns what it makes.
+void restoreDump(const QSqlDatabase &db, const QString &file, const QString &into)
+{
+    try {
+        ServerTools::run(QStringLiteral("pg_restore"),
+                         {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--exit-on-error"),
+                          QStringLiteral("--dbname=") + into, file},
+                         ServerTools::environmentFor(db, into), "restore-restoring");
+    } catch (const BackupError &failed) {
+        refuse(QStringLiteral("备份数据无法写入新的数据库：") + failed.reason());
+    }
+}
+
+// Both renames in one transaction: the store's name is there at every moment, on the old data or
+// on the new.
+void swapDatabases(QSqlDatabase maintenance, const QString &current, const QString &restored)
+{
+    const QString aside = sideName("replaced");
+    if (!maintenance.transaction())
+        throw DbError(QStringLiteral("begin"), maintenance.lastError());
+    QSqlQuery swap(maintenance);
+    auto rename = [&swap, &maintenance](const QString &from, const QString &to) {
+        if (swap.exec(QStringLiteral("alter database ") + quoted(from) + QStringLiteral(" rename to ") + quoted(to)))
+            return;
+        const QString reason = swap.lastError().databaseText();
+        maintenance.rollback();
+        refuse(QStringLiteral("无法替换数据库：") + reason);
+    };
+    rename(current, aside);
+    StopPoint::reached("restore-renaming");
+    rename(restored, current);
+    if (!maintenance.commit())
+        refuse(QStringLiteral("无法替换数据库：") + maintenance.lastError().databaseText());
+    StopPoint::reached("restore-renamed");
+    QSqlQuery drop(maintenance);
+    if (!drop.exec(QStringLiteral("drop database ") + quoted(aside) + QStringLiteral(" with (force)")))
+        qWarning("the replaced database %s could not be dropped: %s", qPrintable(aside), qPrintable(drop.lastError().text()));
+}
+
+void restoreServer(QSqlDatabase db, const CheckedBackup &checked)
 {
     const QString current = db.databaseName();
     refuseWhileOthersConnected(otherWorkstations(db));
 
     const ServerConnection maintenance(db, QStringLiteral("postgres"));
     NewServerDatabase restored(maintenance.db(), sideName("restore"), current);
-    ServerTools::run(QStringLiteral("pg_restore"),
-                     {QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"),
-                      QStringLiteral("--dbname=") + restored.name(), file},
-                     ServerTools::environmentFor(db, restored.name()));
+    StopPoint::reached("restore-database-made");
+    restoreDump(db, checked.file(), restored.name());
     {
-        const ServerConnection check(db, restored.name());
-        checkSchema(check.db());
+        const ServerConnection copy(db, restored.name());
+        if (checkedVersion(copy.db()) < StoreSchema::CurrentVersion)
+            StoreSchema::upgrade(copy.db(), {});
     }
+    StopPoint::reached("restore-restored");
 
     const QStringList names = ProgramConnections::closeAll(db);
-    auto reopenAndRefuse = [&names](const QString &reason) {
+    try {
+        refuseWhileOthersConnected(sessionsOn(maintenance.db(), current, {}, QDeadlineTimer(ReleasedSessionsEnd)));
+        StopPoint::reached("restore-closed");
+        swapDatabases(maintenance.db(), current, restored.name());
+        restored.keep();
+    } catch (...) {
         ProgramConnections::reopen(names);
-        refuse(reason);
-    };
-    const int others = sessionsOn(maintenance.db(), current, {}, QDeadlineTimer(ReleasedSessionsEnd));
-    if (others > 0)
-        reopenAndRefuse(otherWorkstationsMessage(others));
-
-    const QString aside = sideName("replaced");
-    QSqlQuery swap(maintenance.db());
-    if (!swap.exec(QStringLiteral("alter database ") + quoted(current) + QStringLiteral(" rename to ") + quoted(aside)))
-        reopenAndRefuse(QStringLiteral("无法替换数据库：") + swap.lastError().databaseText());
-    if (!swap.exec(QStringLiteral("alter database ") + quoted(restored.name()) + QStringLiteral(" rename to ")
-                     + quoted(current))) {
-        const QString reason = swap.lastError().databaseText();
-        QSqlQuery back(maintenance.db());
-        if (!back.exec(QStringLiteral("alter database ") + quoted(aside) + QStringLiteral(" rename to ") + quoted(current)))
-            qCritical("the store database is left under the name %s: %s", qPrintable(aside),
-                      qPrintable(back.lastError().text()));
-        reopenAndRefuse(QStringLiteral("无法替换数据库：") + reason);
+        throw;
     }
-    restored.keep();
-    QSqlQuery drop(maintenance.db());
-    if (!drop.exec(QStringLiteral("drop database ") + quoted(aside) + QStringLiteral(" with (force)")))
-        qWarning("the replaced database %s could not be dropped: %s", qPrintable(aside), qPrintable(drop.lastError().text()));
-
     if (!ProgramConnections::reopen(names).isEmpty())
         refuse(QStringLiteral("数据已恢复，但无法重新连接数据库，请重新启动程序！"));
 }
@@ -417,27 +602,6 @@ FileKind kindOf(const QString &file)
     return FileKind::Unknown;
 }
 
-void checkFile(const QSqlDatabase &db, const QString &file)
-{
-    const bool embedded = SqlDialect::of(db).isSqlite();
-    switch (kindOf(file)) {
-    case FileKind::Missing:
-        refuse(QStringLiteral("找不到备份文件：") + file);
-    case FileKind::Empty:
-        refuse(QStringLiteral("备份文件是空的，无法恢复：") + file);
-    case FileKind::Unknown:
-        refuse(QStringLiteral("该文件不是本系统的数据备份，无法恢复：") + file);
-    case FileKind::Embedded:
-        if (!embedded)
-            refuse(QStringLiteral("该文件是内置数据库（SQLite）的备份，不能恢复到 PostgreSQL 数据库！"));
-        return;
-    case FileKind::ServerDump:
-        if (embedded)
-            refuse(QStringLiteral("该文件是 PostgreSQL 数据库的备份，不能恢复到内置数据库！"));
-        return;
-    }
-}
-
 int otherWorkstations(QSqlDatabase db)
 {
     if (SqlDialect::of(db).isSqlite())
@@ -453,19 +617,57 @@ QString otherWorkstationsMessage(int count)
     return QStringLiteral("还有 %1 个工作站连接着数据库，请先退出其它工作站再恢复！").arg(count);
 }
 
-void checkCanRestore(QSqlDatabase db, const QString &file)
+CheckedBackup::CheckedBackup(const QString &file, const QString &embeddedCopy)
+    : m_file(file)
+    , m_embeddedCopy(embeddedCopy)
 {
-    checkFile(db, file);
-    refuseWhileOthersConnected(otherWorkstations(db));
+}
+
+CheckedBackup::~CheckedBackup()
+{
+    if (!m_embeddedCopy.isEmpty())
+        removeEmbeddedFiles(m_embeddedCopy);
+}
+
+std::unique_ptr<CheckedBackup> check(QSqlDatabase db, const QString &file)
+{
+    if (!SqlDialect::of(db).isSqlite()) {
+        refuseWhileOthersConnected(otherWorkstations(db));
+        checkKind(db, file);
+        std::unique_ptr<CheckedBackup> checked(new CheckedBackup(file, {}));
+        checked->m_version = checkDump(db, file);
+        return checked;
+    }
+    const QString store = embeddedStore(db);
+    // Before the file is even opened: a handle of this program's own on the store, closed again,
+    // would take the store's locks with it.
+    if (QFileInfo(file).canonicalFilePath() == store)
+        refuse(QStringLiteral("不能用正在使用的数据库文件恢复，请选择一个备份文件！"));
+    if (!withStoreClosed(db, [&store](const QStringList &) { refuseWhileStoreUsedElsewhere(store); }).isEmpty())
+        refuse(QStringLiteral("无法重新连接数据库，请重新启动程序！"));
+    checkKind(db, file);
+    const QString copy = embeddedCopyOf(store);
+    removeEmbeddedFiles(copy); // left by a restore that was cut off
+    std::unique_ptr<CheckedBackup> checked(new CheckedBackup(file, copy));
+    runOffThread([&] {
+        copyEmbeddedFile(QFileInfo(file).canonicalFilePath(), copy);
+        StopPoint::reached("restore-copied");
+        checked->m_version = checkEmbeddedCopy(copy);
+    });
+    return checked;
+}
+
+void restore(QSqlDatabase db, const CheckedBackup &checked)
+{
+    if (SqlDialect::of(db).isSqlite())
+        restoreEmbedded(db, checked, checked.m_embeddedCopy);
+    else
+        restoreServer(db, checked);
 }
 
 void restoreFrom(QSqlDatabase db, const QString &file)
 {
-    checkFile(db, file);
-    if (SqlDialect::of(db).isSqlite())
-        restoreEmbedded(db, file);
-    else
-        restoreServer(db, file);
+    restore(db, *check(db, file));
 }
 
 } // namespace DatabaseRestore

@@ -4,21 +4,21 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <memory>
 
-// Puts a backup file of DatabaseBackup back in place of the store, all or nothing: the file is
-// checked and brought up to this program's schema on a copy first (a temporary file, or a new
-// database on the server), and only a sound copy takes the store's place. The program's own
-// connections are closed for the swap and opened again on the restored data, under the same names.
+// Puts a backup file of DatabaseBackup back in place of the store, all or nothing. Every check that
+// can refuse a restore runs first, before the user is asked and before anything is written: the
+// file is read whole without running any of it, and must be a sound backup of this system. Then
+// the backup is brought up to this program's schema on a copy (a file beside the store, or a new
+// database on the server), and only a sound copy takes the store's place in one step, so the store
+// is there under its name at every moment. The program's own connections are closed for the swap
+// and opened again on the restored data, under the same names.
 namespace DatabaseRestore {
 
 enum class FileKind { Missing, Empty, Embedded, ServerDump, Unknown };
 
 // What the file is, by its first bytes.
 FileKind kindOf(const QString &file);
-
-// Refuses (BackupError with the reason) a file that this connection's engine cannot restore:
-// missing, empty, made by the other engine, or no backup at all. Touches nothing.
-void checkFile(const QSqlDatabase &db, const QString &file);
 
 // The sessions of other programs on the connection's server database; this program's own
 // connections do not count. 0 on the embedded database.
@@ -27,12 +27,42 @@ int otherWorkstations(QSqlDatabase db);
 // "还有 N 个工作站连接着数据库，请先退出其它工作站再恢复！"
 QString otherWorkstationsMessage(int count);
 
-// checkFile, and refuses while other workstations are connected: what can be told before the
-// user is asked and before anything is done.
-void checkCanRestore(QSqlDatabase db, const QString &file);
+// A backup file that has passed every check that can refuse a restore over one store. On the
+// embedded database it holds the checked copy beside the store, removed with it unless the
+// restore put it in the store's place.
+class CheckedBackup
+{
+public:
+    ~CheckedBackup();
+    CheckedBackup(const CheckedBackup &) = delete;
+    CheckedBackup &operator=(const CheckedBackup &) = delete;
 
-// Restores the file over the connection's database. Throws BackupError (refused or failed, with
-// the reason) or DbError; in both cases the store is as it was and the connections work.
+    const QString &file() const { return m_file; }
+    // The schema version of the store the file holds.
+    int version() const { return m_version; }
+
+private:
+    friend std::unique_ptr<CheckedBackup> check(QSqlDatabase db, const QString &file);
+    friend void restore(QSqlDatabase db, const CheckedBackup &checked);
+    CheckedBackup(const QString &file, const QString &embeddedCopy);
+
+    QString m_file;
+    QString m_embeddedCopy;
+    int m_version = 0;
+};
+
+// Refuses (BackupError with the reason) what cannot be restored over the connection's database: a
+// file that is missing, empty, damaged or cut short, of the other engine, no backup of this system
+// or of a newer program; the live store itself; a store other workstations or programs still use.
+// Runs nothing the file holds and changes nothing of the store.
+std::unique_ptr<CheckedBackup> check(QSqlDatabase db, const QString &file);
+
+// Restores the checked backup over the connection's database. Throws BackupError (refused or
+// failed, with the reason) or DbError; in both cases the store is as it was and the connections
+// work.
+void restore(QSqlDatabase db, const CheckedBackup &checked);
+
+// check, then restore.
 void restoreFrom(QSqlDatabase db, const QString &file);
 
 } // namespace DatabaseRestore

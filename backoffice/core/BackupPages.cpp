@@ -67,13 +67,14 @@ QString chooseFileInDialog(QWidget *parent, const QString &caption, const QStrin
 }
 
 // Tells a failure of the work being handled after the page's own words: a refusal or a tool's
-// failure with its reason, a database error in the system's words.
+// failure with its reason in a box of its own, a database error in the system's words.
 void reportFailure(const QString &said)
 {
     try {
         throw;
     } catch (const BackupError &refused) {
-        ErrorGuard::reportCurrentExceptionAs(said + u'\n' + refused.reason());
+        qWarning("%s %s", qPrintable(said), qPrintable(refused.reason()));
+        Prompt::instance().warn(said + u'\n' + refused.reason());
     } catch (const std::exception &failure) {
         ErrorGuard::reportCurrentExceptionAs(said + u'\n' + ErrorGuard::messageFor(failure));
     } catch (...) {
@@ -224,8 +225,10 @@ void BackupPages::restoreClicked()
         Prompt::instance().inform(QStringLiteral("请选择备份文件！"));
         return;
     }
+    // Every check that can refuse, before the question and before anything is written.
+    std::unique_ptr<DatabaseRestore::CheckedBackup> checked;
     try {
-        DatabaseRestore::checkCanRestore(m_db, file);
+        busyWhile(m_restorePage, m_restoreAnimation, [&] { checked = DatabaseRestore::check(m_db, file); });
     } catch (...) {
         reportFailure(QStringLiteral("恢复失败！"));
         return;
@@ -245,7 +248,7 @@ void BackupPages::restoreClicked()
                                       + (refused ? refused->reason() : ErrorGuard::messageFor(failure)));
                 }
             }
-            DatabaseRestore::restoreFrom(m_db, file);
+            DatabaseRestore::restore(m_db, *checked);
         });
     } catch (...) {
         reportFailure(QStringLiteral("恢复失败！"));

@@ -20,8 +20,19 @@ QString fileNameFor(const QString &folder, const QDateTime &localNow);
 
 // Writes one backup of the connection's database into `folder` (created when missing) and returns
 // the file's path. The copy runs while the calling thread keeps handling its events. Throws
-// BackupError or DbError with the reason when it fails; a half-written file is removed. The file
-// holds the operators' password hashes like the store itself: it is its owner's alone.
+// BackupError or DbError with the reason when it fails. The file holds the operators' password
+// hashes like the store itself: it is its owner's alone from its first byte. It is written under
+// a hidden name (".unfinished-backup-…") and takes the backup's name only once it is complete, so
+// a backup cut off, even by the program's death, never looks like one; a failed one is removed.
 QString writeInto(QSqlDatabase db, const QString &folder);
+
+// The embedded database opens no file whose path is longer than this many bytes (SQLite's limit,
+// less the room its rollback journal's name needs).
+constexpr int EmbeddedPathLimit = 504;
+
+// Copies the embedded database file `source`, opened read-only, into `target` (an empty file that
+// exists) through SQLite's online backup: one consistent copy of what is committed, the commits
+// still in the file's write-ahead log included. Throws BackupError.
+void copyEmbeddedFile(const QString &source, const QString &target);
 
 } // namespace DatabaseBackup

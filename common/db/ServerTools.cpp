@@ -1,11 +1,15 @@
 #include "ServerTools.h"
 
 #include "BackupError.h"
+#include "StopPoint.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
 #include <QThread>
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace ServerTools {
 
@@ -24,10 +28,17 @@ QProcessEnvironment environmentFor(const QSqlDatabase &db, const QString &databa
     return env;
 }
 
-void run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
+QByteArray run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
+               const char *startedStep)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
+    // Killed with the thread that started it, which waits here for it to end: with the program.
+    process.setChildProcessModifier([parent = ::getpid()] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) // the program died before the tool could be told
+            ::_exit(127);
+    });
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardInputFile(QProcess::nullDevice());
     const bool onMainThread =
@@ -43,16 +54,21 @@ void run(const QString &program, const QStringList &arguments, const QProcessEnv
     process.start(program, arguments);
     if (!process.waitForStarted())
         throw BackupError(program + QStringLiteral(" 无法启动，请确认已安装 PostgreSQL 客户端（postgresql-client）！"));
+    if (startedStep)
+        StopPoint::reached(startedStep);
     if (onMainThread) {
         if (process.state() != QProcess::NotRunning)
             loop.exec(QEventLoop::ExcludeUserInputEvents);
     } else {
         process.waitForFinished(-1);
     }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-        throw BackupError(program + QStringLiteral(": ") + (said.isEmpty() ? process.errorString() : said));
-    }
+    const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    if (process.exitStatus() != QProcess::NormalExit)
+        throw BackupError(program + QStringLiteral(" 异常终止") + (said.isEmpty() ? QString() : QStringLiteral("：") + said));
+    if (process.exitCode() != 0)
+        throw BackupError(said.startsWith(program + u':') ? said
+                                                           : program + QStringLiteral(": ") + (said.isEmpty() ? process.errorString() : said));
+    return process.readAllStandardOutput();
 }
 
 } // namespace ServerTools

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QString>
@@ -14,8 +15,12 @@ namespace ServerTools {
 // The connection's server and login, and `database` (the connection's own when empty).
 QProcessEnvironment environmentFor(const QSqlDatabase &db, const QString &database = {});
 
-// Runs `program` to its end while the calling thread keeps handling its events. Throws BackupError
-// naming the program and what it wrote on its error output when it cannot start or fails.
-void run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment);
+// Runs `program` to its end while the calling thread keeps handling its events, and returns what it
+// wrote on its standard output. The program ends with this one: should this program die meanwhile,
+// the tool is killed rather than left writing a file or a database nobody waits for. Once it has
+// started, `startedStep` (when given) is reached (see StopPoint). Throws BackupError naming the
+// program and what it wrote on its error output when it cannot start, crashes or fails.
+QByteArray run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
+               const char *startedStep = nullptr);
 
 } // namespace ServerTools

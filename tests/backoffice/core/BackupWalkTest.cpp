@@ -5,8 +5,9 @@
 #include "backoffice/core/BackupPages.h"
 #include "backoffice/core/TFM_Data.h"
 #include "backoffice/core/TFM_Main.h"
+#include "common/db/DatabaseBackup.h"
 #include "common/db/Sql.h"
-#include "tests/support/OtherWorkstation.h"
+#include "tests/common/db/BackupChild.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TestDatabase.h"
 
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -132,32 +134,66 @@ TEST_P(BackupWalkTest, BackUpThenRestoreThroughTheMenu)
     EXPECT_EQ(QDir(dataBak).entryList({QStringLiteral("*.Dat")}, QDir::Files).size(), 1) << "the data before the restore";
 }
 
-TEST_P(BackupWalkTest, ARestoreIsRefusedBeforeTheQuestionWhileAnotherWorkstationWorks)
+// Whatever refuses a restore is told before the user is asked and before the data is backed up:
+// another program on the store, a damaged backup, a file that is no backup of this system.
+TEST_P(BackupWalkTest, EveryRefusalComesBeforeTheQuestionAndBeforeTheBackup)
 {
-    if (database().engine() != SqlDialect::Engine::Postgres)
-        GTEST_SKIP() << "workstations share a server database";
     ASSERT_TRUE(startAsAdministrator());
-    inWindow("Sys_DataBeiFen", "Button6", [&](QDialog &window) { window.findChild<QPushButton *>("Button5")->click(); });
-    const QString dataBak = QDir(database().programDir()).filePath(QStringLiteral("DataBak"));
-    ASSERT_EQ(QDir(dataBak).entryList({QStringLiteral("*.Dat")}, QDir::Files).size(), 1);
-    const QString backupFile = QDir(dataBak).filePath(QDir(dataBak).entryList({QStringLiteral("*.Dat")}, QDir::Files).first());
+    const QString good = DatabaseBackup::writeInto(db(), dir.filePath(QStringLiteral("kept")));
+    QByteArray goodBytes;
+    {
+        QFile f(good);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        goodBytes = f.readAll();
+    }
     Sql::exec(backOffice->main().data()->ADOConn(), QStringLiteral("update CorvaneSoft set SoftName=?"), {QStringLiteral("恢复前的名字")});
-    prompt.messages.clear();
-
-    const OtherWorkstation other(database());
-    ASSERT_TRUE(other.isOpen());
-    inWindow("Sys_DataHuiFu", "Button8", [&](QDialog &window) {
-        window.findChild<BackupPages *>()->setFileChooser([&](QWidget *, const QString &, const QString &, const QString &) {
-            return backupFile;
+    const QString dataBak = QDir(database().programDir()).filePath(QStringLiteral("DataBak"));
+    const bool embedded = database().engine() == SqlDialect::Engine::Sqlite;
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes; // empty: the good backup, with another program on the store
+        QString said;
+    };
+    const QList<Case> cases = {
+        {"another program on the store", {},
+         embedded ? QStringLiteral("数据库正被其它程序使用，请先退出其它程序再恢复！")
+                  : QStringLiteral("还有 1 个工作站连接着数据库，请先退出其它工作站再恢复！")},
+        {"a backup cut one byte short", goodBytes.chopped(1), QStringLiteral("备份文件已损坏或不完整，无法恢复！")},
+        {"another program's file", QByteArray("date,amount\n2024-01-01,12.50\n"), QStringLiteral("该文件不是本系统的数据备份，无法恢复！")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString file = good;
+        std::unique_ptr<BackupChild> other;
+        if (c.bytes.isEmpty()) {
+            other = std::make_unique<BackupChild>(database(), QStringList{QStringLiteral("hold")});
+            ASSERT_TRUE(other->waitUntilSaid(QStringLiteral("open"))) << other->said().toStdString();
+        } else {
+            file = dir.filePath(QStringLiteral("chosen.Dat"));
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        prompt.messages.clear();
+        inWindow("Sys_DataHuiFu", "Button8", [&](QDialog &window) {
+            window.findChild<BackupPages *>()->setFileChooser(
+                [&](QWidget *, const QString &, const QString &, const QString &) { return file; });
+            window.findChild<QPushButton *>("SpeedButton2")->click();
+            window.findChild<QPushButton *>("Button7")->click();
+            EXPECT_TRUE(window.findChild<QProgressBar *>("Animate2")->isHidden());
+            EXPECT_TRUE(window.findChild<QPushButton *>("Button7")->isEnabled());
         });
-        window.findChild<QPushButton *>("SpeedButton2")->click();
-        window.findChild<QPushButton *>("Button7")->click();
-    });
-    ASSERT_EQ(prompt.messages.size(), 1) << "no question asked";
-    EXPECT_EQ(prompt.messages[0].kind, QStringLiteral("error"));
-    EXPECT_EQ(prompt.messages[0].text, QStringLiteral("恢复失败！\n还有 1 个工作站连接着数据库，请先退出其它工作站再恢复！"));
-    EXPECT_EQ(softName(), QStringLiteral("恢复前的名字"));
-    EXPECT_EQ(QDir(dataBak).entryList({QStringLiteral("*.Dat")}, QDir::Files).size(), 1) << "nothing backed up either";
+        ASSERT_EQ(prompt.messages.size(), 1) << "no question asked";
+        EXPECT_EQ(prompt.messages[0].kind, QStringLiteral("warn"));
+        EXPECT_EQ(prompt.messages[0].title, QStringLiteral("提示"));
+        EXPECT_EQ(prompt.messages[0].text, QStringLiteral("恢复失败！\n") + c.said);
+        EXPECT_EQ(softName(), QStringLiteral("恢复前的名字"));
+        EXPECT_EQ(QDir(dataBak).entryList({QStringLiteral("*.Dat")}, QDir::Files), QStringList()) << "nothing backed up either";
+        if (other) {
+            EXPECT_EQ(other->finish(), 0);
+        }
+    }
 }
 
 INSTANTIATE_DB_TEST_SUITE(BackupWalkTest);

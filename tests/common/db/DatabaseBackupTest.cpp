@@ -1,27 +1,29 @@
 #include "common/db/BackgroundQuery.h"
 #include "common/db/DatabaseBackup.h"
 #include "common/db/ProgramConnections.h"
+#include "common/db/ServerTools.h"
 #include "common/db/Sql.h"
 #include "common/db/SqlDialect.h"
 #include "common/db/StoreConnection.h"
+#include "common/text/PasswordHash.h"
 #include "db/DatabaseRestore.h"
 #include "db/StoreSchema.h"
+#include "tests/common/db/BackupFixture.h"
 #include "tests/support/OtherWorkstation.h"
 #include "tests/support/TestDatabase.h"
 
-#include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -63,88 +65,8 @@ TEST(BackupFileNames, DateAndTimeWithASuffixForASecondBackupInTheSameSecond)
 
 // ---- backup and restore on both engines ----
 
-QStringList tablesOf(const QSqlDatabase &db)
+class DatabaseBackupTest : public BackupFixture
 {
-    const QString sql = SqlDialect::of(db).isSqlite()
-                            ? QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite_%'")
-                            : QStringLiteral("select tablename from pg_tables where schemaname='public'");
-    QStringList tables;
-    QSqlQuery query(db);
-    EXPECT_TRUE(query.exec(sql));
-    while (query.next())
-        tables << query.value(0).toString().toLower();
-    tables.sort();
-    return tables;
-}
-
-// Every table with its row count and a checksum of its rows, whatever their order.
-QStringList snapshot(const QSqlDatabase &db)
-{
-    QStringList out;
-    for (const QString &table : tablesOf(db)) {
-        QSqlQuery query(db);
-        EXPECT_TRUE(query.exec(QStringLiteral("select * from ") + table)) << table.toStdString();
-        QStringList rows;
-        while (query.next()) {
-            QStringList values;
-            for (int i = 0; i < query.record().count(); ++i)
-                values << (query.isNull(i) ? QStringLiteral("<null>") : query.value(i).toString());
-            rows << values.join(QChar(0x1f));
-        }
-        rows.sort();
-        const QByteArray sum = QCryptographicHash::hash(rows.join(QChar(0x1e)).toUtf8(), QCryptographicHash::Sha256).toHex();
-        out << QStringLiteral("%1 %2 %3").arg(table).arg(rows.size()).arg(QString::fromLatin1(sum));
-    }
-    return out;
-}
-
-void changeEverything(const QSqlDatabase &db)
-{
-    Sql::exec(db, QStringLiteral("update CorvaneSoft set SoftName=?"), {QStringLiteral("改过的名字")});
-    Sql::run(db, QStringLiteral("delete from ModuleMsg"));
-    Sql::run(db, QStringLiteral("create table AddedLater (x integer)"));
-    Sql::run(db, QStringLiteral("insert into AddedLater values (1)"));
-}
-
-class DatabaseBackupTest : public DbTest
-{
-protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        ASSERT_TRUE(m_folders.isValid());
-        backupFolder = m_folders.filePath(QStringLiteral("备份 it's \"DataBak\""));
-    }
-
-    QString backup() { return DatabaseBackup::writeInto(db(), backupFolder); }
-
-    // What a restore may leave behind: files beside the store, databases on the server.
-    QStringList leftovers() const
-    {
-        QStringList found;
-        if (database().engine() == SqlDialect::Engine::Sqlite) {
-            const QDir data(StoreConnection::dataDir(database().programDir()));
-            for (const QString &name : data.entryList(QDir::Files | QDir::Hidden))
-                if (name != QLatin1String("test.db") && name != QLatin1String("test.db-wal") && name != QLatin1String("test.db-shm"))
-                    found << name;
-        } else {
-            // Those of this process: tests of other processes restore at the same time.
-            QSqlQuery query(db());
-            query.prepare(QStringLiteral("select datname from pg_database where datname like ?"));
-            query.addBindValue(QStringLiteral("vantory\\_%\\_%1\\_%").arg(QCoreApplication::applicationPid()));
-            EXPECT_TRUE(query.exec());
-            while (query.next())
-                found << query.value(0).toString();
-        }
-        return found;
-    }
-
-    QString backupFolder;
-
-private:
-    QTemporaryDir m_folders;
 };
 
 TEST_P(DatabaseBackupTest, ABackupIsOneFileOfTheEngineInTheChosenFolder)
@@ -158,23 +80,23 @@ TEST_P(DatabaseBackupTest, ABackupIsOneFileOfTheEngineInTheChosenFolder)
         EXPECT_EQ(DatabaseRestore::kindOf(file), database().engine() == SqlDialect::Engine::Sqlite
                                                      ? DatabaseRestore::FileKind::Embedded
                                                      : DatabaseRestore::FileKind::ServerDump);
-        EXPECT_EQ((QFileInfo(file).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup)).toInt(), 0)
-            << "the backup holds password hashes";
+        EXPECT_EQ(fileMode(file), 0600) << "the backup holds password hashes";
     }
+    EXPECT_EQ(QDir(backupFolder).entryList(QDir::Files | QDir::Hidden).size(), 2) << "nothing else left in the folder";
 }
 
 TEST_P(DatabaseBackupTest, ARestoreReturnsTheStoreExactlyAndEveryConnectionWorks)
 {
     QSqlDatabase second = database().openAnother(TestDatabase::uniqueName(QStringLiteral("second")));
-    const QStringList before = snapshot(db());
+    const QStringList before = storeSnapshot(db());
     const QString file = backup();
     changeEverything(db());
-    ASSERT_NE(snapshot(db()), before);
+    ASSERT_NE(storeSnapshot(db()), before);
 
     DatabaseRestore::restoreFrom(db(), file);
 
-    EXPECT_EQ(snapshot(db()), before);
-    EXPECT_EQ(snapshot(second), before) << "the program's second connection reads the restored data";
+    EXPECT_EQ(storeSnapshot(db()), before);
+    EXPECT_EQ(storeSnapshot(second), before) << "the program's second connection reads the restored data";
     EXPECT_EQ(StoreSchema::installedVersion(db()), StoreSchema::CurrentVersion);
     Sql::exec(db(), QStringLiteral("update CorvaneSoft set SoftName=?"), {QStringLiteral("after")});
     EXPECT_EQ(Sql::scalar(second, QStringLiteral("select SoftName from CorvaneSoft")).toString(), QStringLiteral("after"));
@@ -268,53 +190,109 @@ TEST_P(DatabaseBackupTest, AnOlderBackupIsBroughtUpToDate)
     EXPECT_EQ(leftovers(), QStringList());
 }
 
-TEST_P(DatabaseBackupTest, WrongFilesAreRefusedWithNothingChanged)
+// Runs `work` on an embedded database file through a connection of its own.
+void onFile(const QString &file, const std::function<void(QSqlDatabase)> &work)
 {
-    const bool embedded = database().engine() == SqlDialect::Engine::Sqlite;
-    const QString good = backup();
-    QByteArray goodBytes;
+    const QString name = TestDatabase::uniqueName(QStringLiteral("file"));
     {
-        QFile f(good);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        goodBytes = f.readAll();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        work(db);
+        db.close();
     }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// A copy of the backup where an index misses one of its table's rows: every page reads well, as
+// quick_check finds, but a look-up through the index would not find the row.
+QByteArray withAnIndexMissingARow(const QString &good, const QString &scratch)
+{
+    QFile::remove(scratch);
+    QFile::copy(good, scratch);
+    QString indexSql;
+    int rootPage = 0;
+    onFile(scratch, [&](QSqlDatabase db) {
+        Sql::run(db, QStringLiteral("create table Broken (x text)"));
+        Sql::run(db, QStringLiteral("create index Broken_x on Broken(x)"));
+        Sql::run(db, QStringLiteral("insert into Broken values ('a'), ('b')"));
+        QSqlQuery index = Sql::exec(db, QStringLiteral("select sql, rootpage from sqlite_schema where name='Broken_x'"));
+        ASSERT_TRUE(index.next());
+        indexSql = index.value(0).toString();
+        rootPage = index.value(1).toInt();
+        index.finish();
+        Sql::run(db, QStringLiteral("pragma writable_schema=on"));
+        Sql::run(db, QStringLiteral("delete from sqlite_schema where name='Broken_x'"));
+    });
+    onFile(scratch, [&](QSqlDatabase db) { Sql::run(db, QStringLiteral("insert into Broken values ('not in the index')")); });
+    onFile(scratch, [&](QSqlDatabase db) {
+        Sql::run(db, QStringLiteral("pragma writable_schema=on"));
+        Sql::exec(db, QStringLiteral("insert into sqlite_schema values ('index', 'Broken_x', 'Broken', ?, ?)"), {rootPage, indexSql});
+    });
+    onFile(scratch, [&](QSqlDatabase db) {
+        EXPECT_EQ(Sql::scalar(db, QStringLiteral("pragma quick_check")).toString(), QStringLiteral("ok"));
+        EXPECT_NE(Sql::scalar(db, QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+    });
+    QFile f(scratch);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+QByteArray bytesOf(const QString &file)
+{
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+QByteArray overwritten(QByteArray bytes, qsizetype from, qsizetype count, int every = 1)
+{
+    for (qsizetype i = from; i < from + count && i < bytes.size(); i += every)
+        bytes[i] = char(bytes[i] ^ 0x5a);
+    return bytes;
+}
+
+// Every refusal comes from the check that runs before the user is asked and before anything is
+// written: the store is as it was and nothing was made on the server or beside the store.
+TEST_P(DatabaseBackupTest, WrongFilesAreRefusedBeforeAnythingRuns)
+{
+    // Enough rows that most of a dump is its data.
+    Sql::run(db(), QStringLiteral("create table Filler (x varchar(200))"));
+    for (int i = 0; i < 40; ++i)
+        Sql::exec(db(), QStringLiteral("insert into Filler values (?)"), {QStringLiteral("行 %1 ").arg(i).repeated(12)});
+    const QString good = backup();
+    const QByteArray goodBytes = bytesOf(good);
     // A newer program's backup.
     Sql::exec(db(), QStringLiteral("update SchemaVersion set Version=?"), {StoreSchema::CurrentVersion + 1});
     const QString newer = backup();
     Sql::exec(db(), QStringLiteral("update SchemaVersion set Version=?"), {StoreSchema::CurrentVersion});
 
-    QByteArray damagedBytes = goodBytes;
-    if (embedded) {
-        for (int i = 4096 * 2; i < damagedBytes.size() - 4096; i += 7)
-            damagedBytes[i] = char(0x5a);
-    } else {
-        damagedBytes.truncate(damagedBytes.size() / 2);
-    }
-    const QByteArray otherEngine = embedded ? QByteArray("PGDMP\x01\x0e\x00\x04\x08\x01\x01", 12)
-                                            : QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0');
+    const QByteArray otherEngine = embedded() ? QByteArray("PGDMP\x01\x0e\x00\x04\x08\x01\x01", 12)
+                                              : QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0');
+    const QString damaged = QStringLiteral("备份文件已损坏或不完整，无法恢复！");
     struct Case
     {
         const char *what;
         std::optional<QByteArray> bytes; // nothing: the file is missing
         QString said;
     };
-    const QList<Case> cases = {
+    QList<Case> cases = {
         {"missing", std::nullopt, QStringLiteral("找不到备份文件")},
         {"empty", QByteArray(), QStringLiteral("备份文件是空的")},
-        {"not a backup", QByteArray("date,amount\n2024-01-01,12.50\n"), QStringLiteral("不是本系统的数据备份")},
-        {"the other engine's", otherEngine, embedded ? QStringLiteral("PostgreSQL 数据库的备份") : QStringLiteral("内置数据库（SQLite）的备份")},
-        {"damaged", damagedBytes, embedded ? QStringLiteral("备份文件已损坏") : QStringLiteral("pg_restore")},
+        {"not a backup", QByteArray("date,amount\n2024-01-01,12.50\n"), QStringLiteral("该文件不是本系统的数据备份")},
+        {"the other engine's", otherEngine, embedded() ? QStringLiteral("该文件是 PostgreSQL 数据库的备份") : QStringLiteral("该文件是内置数据库（SQLite）的备份")},
+        {"one byte short", goodBytes.chopped(1), damaged},
+        {"cut off after its first pages", goodBytes.left(goodBytes.size() / 2), damaged},
     };
-    const QStringList before = snapshot(db());
+    if (embedded()) {
+        cases.append({"pages overwritten", overwritten(goodBytes, 4096 * 2, goodBytes.size() - 4096 * 3, 7), damaged});
+        cases.append({"an index missing a row", withAnIndexMissingARow(good, QDir(backupFolder).filePath(QStringLiteral("scratch"))), damaged});
+    } else {
+        cases.append({"a block of data damaged", overwritten(goodBytes, goodBytes.size() * 9 / 10, 64), damaged});
+    }
     auto refused = [&](const QString &file, const QString &said) {
-        try {
-            DatabaseRestore::restoreFrom(db(), file);
-            ADD_FAILURE() << "restored";
-        } catch (const BackupError &e) {
-            EXPECT_TRUE(e.reason().contains(said)) << e.reason().toStdString();
-        }
-        EXPECT_EQ(snapshot(db()), before);
-        EXPECT_EQ(leftovers(), QStringList());
+        EXPECT_THROW(DatabaseRestore::check(db(), file), BackupError) << "the check refuses it";
+        expectRefused(file, said);
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -328,7 +306,7 @@ TEST_P(DatabaseBackupTest, WrongFilesAreRefusedWithNothingChanged)
         refused(file, c.said);
     }
     SCOPED_TRACE("newer");
-    refused(newer, QStringLiteral("比本程序（%1）新").arg(StoreSchema::CurrentVersion));
+    refused(newer, QStringLiteral("备份数据的版本（%1）比本程序（%2）新").arg(StoreSchema::CurrentVersion + 1).arg(StoreSchema::CurrentVersion));
 }
 
 TEST_P(DatabaseBackupTest, AnEmbeddedFileThatIsNoStoreIsRefused)
@@ -345,15 +323,7 @@ TEST_P(DatabaseBackupTest, AnEmbeddedFileThatIsNoStoreIsRefused)
         other.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("not_a_store"));
-    const QStringList before = snapshot(db());
-    try {
-        DatabaseRestore::restoreFrom(db(), file);
-        ADD_FAILURE() << "restored";
-    } catch (const BackupError &e) {
-        EXPECT_TRUE(e.reason().contains(QStringLiteral("不是本系统的数据备份"))) << e.reason().toStdString();
-    }
-    EXPECT_EQ(snapshot(db()), before);
-    EXPECT_EQ(leftovers(), QStringList());
+    expectRefused(file, QStringLiteral("该文件不是本系统的数据备份，无法恢复！"));
 }
 
 TEST_P(DatabaseBackupTest, ARestoreWaitsForTheOtherWorkstations)
@@ -363,23 +333,157 @@ TEST_P(DatabaseBackupTest, ARestoreWaitsForTheOtherWorkstations)
     database().openAnother(TestDatabase::uniqueName(QStringLiteral("own"))); // the program's own: not counted
     const QString file = backup();
     changeEverything(db());
-    const QStringList before = snapshot(db());
+    const QStringList before = storeSnapshot(db());
     {
         OtherWorkstation other(database());
         ASSERT_TRUE(other.isOpen());
         EXPECT_EQ(DatabaseRestore::otherWorkstations(db()), 1);
-        try {
-            DatabaseRestore::restoreFrom(db(), file);
-            ADD_FAILURE() << "restored";
-        } catch (const BackupError &e) {
-            EXPECT_EQ(e.reason(), QStringLiteral("还有 1 个工作站连接着数据库，请先退出其它工作站再恢复！"));
-        }
-        EXPECT_EQ(snapshot(db()), before);
-        EXPECT_EQ(leftovers(), QStringList());
+        expectRefused(file, QStringLiteral("还有 1 个工作站连接着数据库，请先退出其它工作站再恢复！"));
     }
     EXPECT_EQ(DatabaseRestore::otherWorkstations(db()), 0);
     DatabaseRestore::restoreFrom(db(), file);
-    EXPECT_NE(snapshot(db()), before);
+    EXPECT_NE(storeSnapshot(db()), before);
+}
+
+// The login a shop is told to give its store: no superuser, unable to create roles, owner of the
+// store's database. It backs up and restores as the setup tools' own login does.
+TEST_P(DatabaseBackupTest, AnOrdinaryLoginBacksUpAndRestores)
+{
+    if (embedded())
+        GTEST_SKIP() << "a login of the database server";
+    const QString login = TestDatabase::uniqueName(QStringLiteral("shop")).toLower();
+    const QString store = TestDatabase::uniqueName(QStringLiteral("shopstore")).toLower();
+    const QString connection = TestDatabase::uniqueName(QStringLiteral("shop"));
+    const auto cleanUp = qScopeGuard([&] {
+        QSqlDatabase::database(connection, false).close();
+        QSqlDatabase::removeDatabase(connection);
+        TestDatabase::runOnServer(QStringLiteral("drop database if exists %1 with (force)").arg(store));
+        TestDatabase::runOnServer(QStringLiteral("drop role if exists %1").arg(login));
+    });
+    ASSERT_TRUE(TestDatabase::runOnServer(
+        QStringLiteral("create role %1 login password 'shop' nosuperuser nocreaterole createdb").arg(login)));
+    ASSERT_TRUE(TestDatabase::runOnServer(QStringLiteral("create database %1 owner %2").arg(store, login)));
+    ConnectionParts parts = database().parts();
+    parts.user = login;
+    parts.password = QStringLiteral("shop");
+    parts.database = store;
+    QString error;
+    ASSERT_TRUE(StoreConnection::open(connection, parts, database().programDir(), &error)) << error.toStdString();
+    QSqlDatabase shop = QSqlDatabase::database(connection, false);
+    StoreSchema::SeedOptions seed;
+    seed.adminPasswordHash = text::hashPassword(TestDatabase::AdminPassword);
+    StoreSchema::upgrade(shop, seed);
+    const QStringList before = storeSnapshot(shop);
+    const QString file = DatabaseBackup::writeInto(shop, backupFolder);
+    changeEverything(shop);
+
+    DatabaseRestore::restoreFrom(shop, file);
+
+    EXPECT_EQ(storeSnapshot(shop), before);
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+// Another program's dumps, one of which would make a role and run a program on the server from a
+// check of its rows: read by their table of contents and refused before one statement of them runs.
+TEST_P(DatabaseBackupTest, AForeignDumpIsRefusedBeforeAnyOfItRuns)
+{
+    if (embedded())
+        GTEST_SKIP() << "a dump of the server database";
+    const QString scratch = TestDatabase::uniqueName(QStringLiteral("foreign"));
+    const QString role = TestDatabase::uniqueName(QStringLiteral("intruder"));
+    const QString marker = QStringLiteral("/tmp/%1").arg(TestDatabase::uniqueName(QStringLiteral("ran")));
+    ASSERT_TRUE(TestDatabase::runOnServer(QStringLiteral("create database ") + scratch));
+    auto dumpOf = [&](const QStringList &statements) {
+        {
+            QSqlDatabase foreign = QSqlDatabase::cloneDatabase(db(), scratch);
+            foreign.setDatabaseName(scratch);
+            EXPECT_TRUE(foreign.open());
+            Sql::run(foreign, QStringLiteral("drop schema public cascade"));
+            Sql::run(foreign, QStringLiteral("create schema public"));
+            for (const QString &statement : statements)
+                Sql::run(foreign, statement);
+            foreign.close();
+        }
+        QSqlDatabase::removeDatabase(scratch);
+        const QString file = QDir(backupFolder).filePath(scratch + QString::number(statements.size()) + QStringLiteral(".Dat"));
+        QDir().mkpath(backupFolder);
+        ServerTools::run(QStringLiteral("pg_dump"), {QStringLiteral("--format=custom"), QStringLiteral("--file"), file},
+                         ServerTools::environmentFor(db(), scratch));
+        return file;
+    };
+    // Harmless where it is made; anywhere else it acts.
+    const QString intrusion = QStringLiteral(
+        "create function public.acts(x integer) returns boolean language plpgsql as $$ begin "
+        "if current_database() <> '%1' then execute 'create role %2 superuser'; "
+        "execute 'copy (select 1) to program ''touch %3'''; end if; return true; end $$")
+                                  .arg(scratch, role, marker);
+    const QList<std::pair<const char *, QString>> dumps = {
+        {"another program's tables", dumpOf({QStringLiteral("create table public.orders (id integer primary key, amount numeric(18,4))"),
+                                             QStringLiteral("insert into public.orders values (1, 12.5)")})},
+        {"this system's version table beside a function run by a check of the rows",
+         dumpOf({QStringLiteral("create table public.schemaversion (id integer, version integer not null)"),
+                 QStringLiteral("insert into public.schemaversion values (1, %1)").arg(StoreSchema::CurrentVersion), intrusion,
+                 QStringLiteral("create table public.goods (x integer check (public.acts(x)))"),
+                 QStringLiteral("insert into public.goods values (1)")})},
+    };
+    ASSERT_TRUE(TestDatabase::runOnServer(QStringLiteral("drop database ") + scratch));
+    for (const auto &[what, file] : dumps) {
+        SCOPED_TRACE(what);
+        expectRefused(file, QStringLiteral("该文件不是本系统的数据备份，无法恢复！")); // not even a database made for it
+        EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select count(*) from pg_roles where rolname = ?"), {role}).toInt(), 0);
+        EXPECT_FALSE(QFileInfo::exists(marker)) << "a program ran on the server";
+    }
+}
+
+// A store that a program had open when it ended keeps its last commits in its write-ahead log
+// beside it; those come along. The live store itself is no backup.
+TEST_P(DatabaseBackupTest, CommitsInTheFilesLogComeAlongAndTheLiveStoreIsRefused)
+{
+    if (!embedded())
+        GTEST_SKIP() << "a file of the embedded database";
+    const QString good = backup();
+    const QString open = QDir(backupFolder).filePath(QStringLiteral("open.db"));
+    const QString left = QDir(backupFolder).filePath(QStringLiteral("left by a program.Dat"));
+    ASSERT_TRUE(QFile::copy(good, open));
+    onFile(open, [&](QSqlDatabase db) {
+        Sql::run(db, QStringLiteral("pragma journal_mode=wal"));
+        Sql::run(db, QStringLiteral("pragma wal_autocheckpoint=0"));
+        Sql::exec(db, QStringLiteral("update CorvaneSoft set SoftName=?"), {QStringLiteral("只在日志中")});
+        // What a program killed now leaves: the file and its log.
+        ASSERT_TRUE(QFile::copy(open, left));
+        ASSERT_TRUE(QFile::copy(open + QStringLiteral("-wal"), left + QStringLiteral("-wal")));
+    });
+
+    DatabaseRestore::restoreFrom(db(), left);
+    EXPECT_EQ(Sql::scalar(db(), QStringLiteral("select SoftName from CorvaneSoft")).toString(), QStringLiteral("只在日志中"));
+
+    expectRefused(db().databaseName(), QStringLiteral("不能用正在使用的数据库文件恢复，请选择一个备份文件！"));
+}
+
+// SQLite opens no file deeper than its path limit: a backup folder too deep is refused in the
+// system's words; a backup file there is still restored.
+TEST_P(DatabaseBackupTest, AFolderTooDeepForTheEmbeddedDatabase)
+{
+    if (!embedded())
+        GTEST_SKIP() << "the embedded database's path limit";
+    QString deep = backupFolder;
+    while (QFile::encodeName(deep).size() <= DatabaseBackup::EmbeddedPathLimit)
+        deep += QStringLiteral("/很深的备份目录");
+    ASSERT_TRUE(QDir().mkpath(deep));
+    try {
+        DatabaseBackup::writeInto(db(), deep);
+        ADD_FAILURE() << "backed up";
+    } catch (const BackupError &e) {
+        EXPECT_EQ(e.reason(), QStringLiteral("备份目录的路径太长，内置数据库无法在其中写入备份，请选择路径较短的目录！"));
+    }
+    EXPECT_EQ(QDir(deep).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    const QStringList before = storeSnapshot(db());
+    const QString file = QDir(deep).filePath(QStringLiteral("2024-03-05 070809.Dat"));
+    ASSERT_TRUE(QFile::copy(backup(), file));
+    changeEverything(db());
+    DatabaseRestore::restoreFrom(db(), file);
+    EXPECT_EQ(storeSnapshot(db()), before);
 }
 
 INSTANTIATE_DB_TEST_SUITE(DatabaseBackupTest);
