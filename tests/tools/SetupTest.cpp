@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -179,6 +180,35 @@ TEST_P(SetupTest, NoPasswordForTheFirstOperatorCreatesNothingUsable)
     EXPECT_FALSE(outcome.ok);
     EXPECT_FALSE(outcome.message.isEmpty());
     EXPECT_FALSE(QFile::exists(QDir(m_dir.path()).filePath(SystemIni::FileName)));
+}
+
+// A new store starts with the warehouse the till's setup would give it, so that the back office's
+// documents open on it before any till is set up; a store with warehouses keeps them as they are.
+TEST_P(SetupTest, ANewStoreHasItsFirstWarehouse)
+{
+    const auto outcome = Setup::run(request());
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.warehouseMade);
+    QSqlDatabase db = connectAsVantory();
+    const auto warehouses = [&db] {
+        QStringList rows;
+        QSqlQuery q = Sql::exec(db, "select FNo, FName from DepotMsg order by id");
+        while (q.next())
+            rows << q.value(0).toString() + ' ' + q.value(1).toString();
+        return rows;
+    };
+    EXPECT_EQ(warehouses(), QStringList{"01 总仓"});
+    EXPECT_EQ(FirstRunSettings::ensureFirstWarehouse(db).no, "01");
+
+    Sql::exec(db, "delete from DepotMsg");
+    Sql::exec(db, "insert into DepotMsg(FNo, FName) values ('07', '门店仓')");
+    const auto later = Setup::run(request());
+    ASSERT_TRUE(later.ok) << later.message.toStdString();
+    EXPECT_FALSE(later.warehouseMade);
+    EXPECT_EQ(warehouses(), QStringList{"07 门店仓"});
+    const FirstRunSettings::FirstWarehouse first = FirstRunSettings::ensureFirstWarehouse(db);
+    EXPECT_EQ(first.no, "07");
+    EXPECT_FALSE(first.made);
 }
 
 // System.ini holds the enciphered database password: whatever rights it had, setup leaves it to its

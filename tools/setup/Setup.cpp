@@ -93,6 +93,7 @@ Outcome upgradeDatabase(QSqlDatabase db, const Request &request, const QString &
         ReceiptFile::useForNewStore(db);
     const FirstRunSettings::Outcome settings = FirstRunSettings::addMissing(db, request.companyName);
     outcome.settingsAdded = int(settings.added.size());
+    outcome.warehouseMade = settings.warehouseMade;
     outcome.defaultClientMissing = !settings.defaultClientStored;
     outcome.ok = true;
     return outcome;

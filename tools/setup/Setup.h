@@ -31,6 +31,7 @@ struct Outcome
     bool created = false;
     int version = 0;
     int settingsAdded = 0;             // setting rows the store lacked
+    bool warehouseMade = false;        // the store had no warehouse and got its first
     bool defaultClientMissing = false; // the till's default client is still to be chosen
     QString message;
 };
