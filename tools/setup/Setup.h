@@ -36,6 +36,7 @@ struct Outcome
     QString message;
 };
 
+// A run that does not finish takes away the database it created, and writes no System.ini.
 Outcome run(const Request &request);
 
 // The embedded default: a file in the program's data folder. User and password are unused
