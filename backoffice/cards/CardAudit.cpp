@@ -3,6 +3,7 @@
 #include "CardCheck.h"
 
 #include "common/db/ConflictRetry.h"
+#include "common/db/DataSet.h"
 #include "common/db/ServerClock.h"
 #include "common/db/Sql.h"
 #include "common/db/SqlDates.h"
@@ -46,6 +47,44 @@ QString documentRefusal(QSqlDatabase db, const QString &lineTable, const QString
     if (Decimal::fromVariant(toPay).isNegative())
         return QStringLiteral("实收金额不能为负数！");
     return {};
+}
+
+namespace {
+
+bool shownAsStored(const QString &shown, const QVariant &stored)
+{
+    const QString text = shown.trimmed();
+    const QString kept = DataSet::displayText(stored, DataSet::isNumericType(stored.metaType())).trimmed();
+    if (text.isEmpty() || kept.isEmpty())
+        return text.isEmpty() && kept.isEmpty();
+    const std::optional<Decimal> shownNumber = Decimal::parse(text);
+    bool storedIsNumber = false;
+    const Decimal storedNumber = Decimal::fromVariant(stored, &storedIsNumber);
+    if (shownNumber && storedIsNumber)
+        return *shownNumber == storedNumber;
+    return text == kept;
+}
+
+} // namespace
+
+void requireAsShown(QSqlDatabase db, const QString &headerTable, const QString &number, const Shown &shown)
+{
+    if (shown.isEmpty())
+        return;
+    Sql::requireIdentifier(headerTable);
+    QStringList columns;
+    for (const auto &[column, text] : shown) {
+        Sql::requireIdentifier(column);
+        columns << column;
+    }
+    QSqlQuery stored = Sql::exec(
+        db, QStringLiteral("select %1 from %2 where DH=?").arg(columns.join(u','), headerTable), {number});
+    if (!stored.next())
+        throw Stop{VoidedElsewhere, true};
+    for (int i = 0; i < shown.size(); ++i) {
+        if (!shownAsStored(shown.at(i).second, stored.value(i)))
+            throw Stop{ChangedElsewhere, true};
+    }
 }
 
 CardAuditResult runClaimed(QSqlDatabase db, const QString &headerTable, const QString &number,

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QList>
+#include <utility>
 #include <functional>
 
 // What became of an audit of a card document. Every message has been said by the time it returns,
@@ -21,6 +23,15 @@ inline const QString AlreadyAudited = QStringLiteral("此单据已经审核！")
 inline const QString VoidedElsewhere = QStringLiteral("此单据已被作废！");
 inline const QString Succeeded = QStringLiteral("审核成功！");
 inline const QString Failed = QStringLiteral("审核失败！");
+inline const QString ChangedElsewhere = QStringLiteral("此单据已被其他操作员修改，请核对后再审核！");
+
+// What a page showed of a document when the clerk asked for its audit: header columns with the
+// texts shown for them. Another workstation may have changed the document since it was shown.
+using Shown = QList<std::pair<QString, QString>>;
+// Inside the audit's transaction, after the claim: stops the audit (ChangedElsewhere said instead
+// of "审核失败！") unless the stored header holds what was shown. Numbers compare as numbers; an
+// empty text stands for no value. Nothing shown, nothing compared.
+void requireAsShown(QSqlDatabase db, const QString &headerTable, const QString &number, const Shown &shown);
 
 // A stop inside the audit's transaction; its words (if any) are said once it has rolled back,
 // before "审核失败！".

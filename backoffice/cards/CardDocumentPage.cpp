@@ -3,6 +3,7 @@
 #include "CardAudit.h"
 #include "CardNumbers.h"
 #include "CardPageParts.h"
+#include "ShownRows.h"
 #include "TFM_ICData.h"
 
 #include "backoffice/masterdata/TFM_BasicSet.h"
@@ -14,6 +15,7 @@
 #include "common/ui/NamedButton.h"
 #include "common/ui/Prompt.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -218,7 +220,34 @@ void CardDocumentPage::loadDocument(const QString &number)
 
 CardPageParts::HeaderBrowsing CardDocumentPage::browsing()
 {
-    return {m_header, [this] { return writeEdits() && postHeader(); }, [this] { afterMove(); }};
+    return {m_header, [this] { return writeEdits() && postHeader(); }, [this] { afterMove(); },
+            [this] { return isUntouched(); }};
+}
+
+bool CardDocumentPage::isUntouched() const
+{
+    return m_started.untouched(m_header) && m_cardNo->text() == m_header.text(QStringLiteral("FCardNo"));
+}
+
+// Edits not stored yet that are worth a question: a changed saved document, or a new one holding
+// what the clerk typed beyond its card (a new one has no lines). A new document holding nothing but
+// its card goes with the page.
+bool CardDocumentPage::hasUnsavedEdits() const
+{
+    if (!hasHeader() || isReadOnly())
+        return false;
+    if (m_header.state() == DataSet::State::Insert)
+        return m_started.holds(m_header, typedFields());
+    return CardPageParts::changedSinceRead(m_header);
+}
+
+void CardDocumentPage::closing()
+{
+    if (m_lines.isEditing())
+        guarded([this] { m_lines.cancel(); });
+    if (hasHeader() && !isReadOnly())
+        guarded([this] { writeEdits(); }); // a box still being typed in; a refusal is said
+    CardPageParts::keepOrDrop(hasUnsavedEdits(), m_header, [this] { return writeEdits() && postHeader(); });
 }
 
 bool CardDocumentPage::showChosen(const QString &number)
@@ -231,8 +260,10 @@ bool CardDocumentPage::showChosen(const QString &number)
 
 void CardDocumentPage::newDocument()
 {
-    if (!m_drillDown && browsing().newDocument())
-        m_cardNo->setFocus();
+    if (m_drillDown || !browsing().newDocument())
+        return;
+    m_started.take(m_header);
+    m_cardNo->setFocus();
 }
 
 void CardDocumentPage::moveTo(bool next)
@@ -316,11 +347,12 @@ void CardDocumentPage::linesRefused()
     showDocument();
 }
 
-// After a refused write: a document another workstation audited or voided meanwhile is shown as it
-// now stands, without the edits that can no longer be saved.
+// After a refused write: a document another workstation audited, voided or changed meanwhile is
+// shown as it now stands, without the edits that can no longer be saved.
 void CardDocumentPage::showWhenClosedElsewhere()
 {
-    if (!CardPageParts::closedElsewhere(m_header, m_kind.headerTable))
+    if (!CardPageParts::closedElsewhere(m_header, m_kind.headerTable) && !ShownRows::changedElsewhere(m_header)
+        && !ShownRows::changedElsewhere(m_lines))
         return;
     if (m_lines.isEditing())
         m_lines.cancel();
@@ -345,7 +377,10 @@ void CardDocumentPage::voidDocument()
     if (!hasHeader() || m_drillDown)
         return;
     if (m_header.state() == DataSet::State::Insert) {
-        m_header.cancel(); // never saved: nothing to delete
+        // Never saved: nothing to delete, but what the clerk typed goes only after the question.
+        if (!isUntouched() && !Prompt::instance().confirm(VoidQuestion))
+            return;
+        m_header.cancel();
     } else {
         // The typed edits stay until the document is gone: the clerk may answer no.
         if (!voidCardDocument(m_data.database(), m_kind.linesDocument, m_header.text(QStringLiteral("DH")))) {
@@ -358,9 +393,15 @@ void CardDocumentPage::voidDocument()
     afterMove();
 }
 
-// The card is checked when the clerk leaves a card box whose text was changed.
+// The card is checked when the clerk leaves a card box whose text was changed; a card typed while
+// no document is shown begins a new one for it.
 void CardDocumentPage::leaveCardBox()
 {
+    const QString typed = m_cardNo->text();
+    if (!hasHeader() && !m_drillDown && !typed.trimmed().isEmpty()) {
+        guarded([this] { newDocument(); });
+        m_cardNo->setText(typed);
+    }
     if (!hasHeader() || isReadOnly() || m_cardNo->text() == m_header.text(QStringLiteral("FCardNo")))
         return;
     guarded([this] { checkCard(); });
@@ -472,7 +513,15 @@ void CardDocumentPage::showAuditedState()
     m_auditedMark->setVisible(isAudited());
     const bool readOnly = isReadOnly();
     m_cardGroup->setEnabled(!readOnly);
-    m_amounts->setEnabled(!readOnly);
+    // With no document shown only the card box takes typing: a card typed begins a document.
+    const bool has = hasHeader();
+    for (QWidget *box : m_cardGroup->findChildren<QLineEdit *>()) {
+        if (box != m_cardNo)
+            box->setEnabled(has);
+    }
+    for (QWidget *box : m_cardGroup->findChildren<QComboBox *>())
+        box->setEnabled(has);
+    m_amounts->setEnabled(!readOnly && has);
     m_grid->model()->setEditable(!readOnly);
     m_grid->view()->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
                                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed

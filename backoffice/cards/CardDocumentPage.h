@@ -2,6 +2,7 @@
 
 #include "CardContext.h"
 #include "CardPageHooks.h"
+#include "CardPageParts.h"
 #include "CardDocumentVoid.h"
 #include "backoffice/masterdata/PickCaller.h"
 
@@ -12,9 +13,6 @@ class CardLinesModel;
 struct CardNumberRule;
 class DataGrid;
 class DataSet;
-namespace CardPageParts {
-struct HeaderBrowsing;
-}
 class QFormLayout;
 class QGroupBox;
 class QLabel;
@@ -59,6 +57,9 @@ public:
     // on where the page's card picking leads.
     void pickCard(const QString &cardNo);
 
+    // The window closes: edits not yet stored are saved or dropped as the clerk answers.
+    void closing();
+
 protected:
     // The subclass builds its page through these, in this order.
     QFormLayout *beginPage(const QList<std::pair<QString, QString>> &pageButtons = {});
@@ -99,6 +100,7 @@ protected:
     virtual void showFields() = 0;      // the header's fields into the page's boxes
     virtual void showCardFields() = 0;  // the card's details
     virtual bool writeEdits() = 0;      // the page's typed boxes into the header; false when refused
+    virtual QStringList typedFields() const = 0; // the header fields typed on the page besides the card
     virtual void audit() = 0;
     // Why the card shown cannot take the document; empty when it can.
     virtual QString cardRefusal() const = 0;
@@ -129,6 +131,8 @@ private:
     void refuseCard(const QString &message);
     void linesRefused();
     void showWhenClosedElsewhere();
+    bool isUntouched() const;
+    bool hasUnsavedEdits() const;
 
     TFM_ICData &m_data;
     TFM_BasicSet &m_picker;
@@ -137,6 +141,7 @@ private:
     DataSet &m_header;
     DataSet &m_lines;
     bool m_drillDown = false;
+    CardPageParts::StartedDocument m_started;
 
     QVBoxLayout *m_layout = nullptr;
     QLabel *m_number = nullptr;

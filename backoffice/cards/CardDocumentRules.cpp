@@ -97,12 +97,12 @@ void attachRechargeRules(DataSet &recharges, QSqlDatabase db, CardContextSource 
     };
     recharges.beforePost = [db, context](DataSet &header) {
         requireOpenHeader(header, QStringLiteral("ICChuZhi"));
-        numberWhenBlank(header, db, context(), QStringLiteral("ICChuZhi"), QStringLiteral("CZ"));
         requireCard(header);
         if (blankOrZero(header, QStringLiteral("FCZ_JinE")))
             refuseCardPost(QStringLiteral("储值金额不能为空或零！请选择！"));
         if (negative(header, QStringLiteral("FCZ_JinE")))
             refuseCardPost(QStringLiteral("储值金额不能为负数！"));
+        numberWhenBlank(header, db, context(), QStringLiteral("ICChuZhi"), QStringLiteral("CZ"));
     };
 }
 
@@ -114,12 +114,11 @@ void attachPointsRules(DataSet &points, QSqlDatabase db, CardContextSource conte
     };
     points.beforePost = [db, context](DataSet &header) {
         requireOpenHeader(header, QStringLiteral("ICJiFen"));
-        numberWhenBlank(header, db, context(), QStringLiteral("ICJiFen"), QStringLiteral("JF"));
         requireCard(header);
+        // A negative consumption takes points off; the audit keeps the card at or above zero.
         if (blankOrZero(header, QStringLiteral("FXF_JinE")))
             refuseCardPost(QStringLiteral("消费金额不能为空或零！请输入！"));
-        if (negative(header, QStringLiteral("FXF_JinE")))
-            refuseCardPost(QStringLiteral("消费金额不能为负数！"));
+        numberWhenBlank(header, db, context(), QStringLiteral("ICJiFen"), QStringLiteral("JF"));
     };
 }
 
@@ -128,8 +127,8 @@ void attachCountTopUpRules(DataSet &header, QSqlDatabase db, CardContextSource c
     header.afterInsert = [db, context](DataSet &h) { stampNew(h, db, context(), false); };
     header.beforePost = [db, context](DataSet &h) {
         requireOpenHeader(h, QStringLiteral("ICJiCi_M"));
-        numberWhenBlank(h, db, context(), QStringLiteral("ICJiCi_M"), QStringLiteral("JC"));
         requireCard(h);
+        numberWhenBlank(h, db, context(), QStringLiteral("ICJiCi_M"), QStringLiteral("JC"));
     };
 }
 
@@ -142,8 +141,8 @@ void attachConsumptionRules(DataSet &header, QSqlDatabase db, CardContextSource 
     };
     header.beforePost = [db, context](DataSet &h) {
         requireOpenHeader(h, QStringLiteral("ICXiaoFei_M"));
-        numberWhenBlank(h, db, context(), QStringLiteral("ICXiaoFei_M"), QStringLiteral("XF"));
         requireCard(h);
+        numberWhenBlank(h, db, context(), QStringLiteral("ICXiaoFei_M"), QStringLiteral("XF"));
     };
 }
 

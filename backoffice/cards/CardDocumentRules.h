@@ -12,8 +12,9 @@ class QString;
 using CardContextSource = std::function<CardContext()>;
 
 // The rules of the card documents' headers: the stamps of a new header (server date, operator,
-// period and kind where the table has them), the number given at the first post when the number
-// is blank, and the checks in the order the clerk is told of them. A header is posted inside a
+// period and kind where the table has them), the checks in the order the clerk is told of them,
+// and the number given at the first post that passes them when the number is blank (a refused new
+// document shows no number). A header is posted inside a
 // transaction (its number is taken there). A saved document (and the lines of a count top-up or
 // consumption) is written only inside a transaction and only while the header is open: once
 // another workstation audited or voided it, the write is refused with the reason.

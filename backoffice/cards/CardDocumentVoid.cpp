@@ -46,7 +46,7 @@ bool voidCardDocument(QSqlDatabase db, CardLinesDocument kind, const QString &nu
         prompt.inform(AuditedCannotVoid);
         return false;
     }
-    if (!prompt.confirm(QStringLiteral("确认作废本单据吗？")))
+    if (!prompt.confirm(VoidQuestion))
         return false;
     try {
         TransactionGuard tx(db);

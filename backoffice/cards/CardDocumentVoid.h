@@ -11,6 +11,8 @@ enum class CardLinesDocument {
     Points /* ICJiFen */,
 };
 
+inline const QString VoidQuestion = QStringLiteral("确认作废本单据吗？");
+
 // Voids an open document: refused once audited, asked for ("确认作废本单据吗？") before anything is
 // written, then its lines and header go in one transaction (a single-row document in one statement). A document audited meanwhile on another
 // workstation is kept. True when the document was deleted; every message has been said.

@@ -43,6 +43,11 @@ CardNumberRule money(const QString &label)
     return {label, Decimal::AmountPlaces, false, MoneyLimit, true};
 }
 
+CardNumberRule signedMoney(const QString &label)
+{
+    return {label, Decimal::AmountPlaces, true, MoneyLimit, true};
+}
+
 CardNumberRule quantity()
 {
     return {QStringLiteral("数量"), Decimal::AmountPlaces, true, LineLimit, false};

@@ -29,6 +29,8 @@ namespace CardNumberRules {
 
 // A tender, the discount or an amount received: money, never below zero.
 CardNumberRule money(const QString &label);
+// Money that may be negative: a points document's consumption, which takes points off with it.
+CardNumberRule signedMoney(const QString &label);
 // A line's quantity (a top-up may take counts back), its discount percent and its unit price.
 CardNumberRule quantity();
 CardNumberRule rate();

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace CardPageParts {
 
 QLineEdit *edit(const QString &name)
@@ -135,9 +137,64 @@ bool writeNumber(DataSet &header, QLineEdit &box, const QString &field, const Ca
     return true;
 }
 
+bool changedSinceRead(const DataSet &header)
+{
+    if (header.state() != DataSet::State::Edit)
+        return false;
+    const QStringList fields = header.fieldNames();
+    return std::any_of(fields.cbegin(), fields.cend(), [&header](const QString &f) { return header.isChanged(f); });
+}
+
+void keepOrDrop(bool unsaved, DataSet &header, const std::function<bool()> &save)
+{
+    if (!unsaved)
+        return;
+    bool kept = false;
+    if (Prompt::instance().confirm(UnsavedQuestion))
+        guarded([&] { kept = save(); });
+    if (!kept && header.isEditing())
+        guarded([&] { header.cancel(); });
+}
+
+void StartedDocument::take(const DataSet &header)
+{
+    m_values.clear();
+    for (const QString &field : header.fieldNames())
+        m_values.insert(field.toLower(), header.text(field));
+}
+
+bool StartedDocument::untouched(const DataSet &header) const
+{
+    return header.isOpen() && header.currentRow() >= 0 && header.state() == DataSet::State::Insert
+        && !holds(header, header.fieldNames());
+}
+
+bool StartedDocument::holds(const DataSet &header, const QStringList &fields) const
+{
+    if (!header.isOpen() || header.currentRow() < 0 || header.state() != DataSet::State::Insert)
+        return false;
+    return std::any_of(fields.cbegin(), fields.cend(), [&](const QString &field) {
+        const auto started = m_values.constFind(field.toLower());
+        return started == m_values.cend() || header.text(field) != *started;
+    });
+}
+
+bool HeaderBrowsing::isUntouched() const
+{
+    return untouched && untouched();
+}
+
+bool HeaderBrowsing::leave() const
+{
+    if (!isUntouched())
+        return keepShown();
+    header.cancel();
+    return true;
+}
+
 bool HeaderBrowsing::newDocument() const
 {
-    if (!keepShown())
+    if (!leave())
         return false;
     if (!header.isOpen())
         header.open();
@@ -149,7 +206,16 @@ bool HeaderBrowsing::newDocument() const
 
 void HeaderBrowsing::moveTo(bool next) const
 {
-    if (!header.isOpen() || !keepShown())
+    if (!header.isOpen())
+        return;
+    if (isUntouched()) {
+        if (next)
+            return;
+        header.cancel();
+        arrived();
+        return;
+    }
+    if (!keepShown())
         return;
     if (next)
         header.next();
@@ -160,7 +226,7 @@ void HeaderBrowsing::moveTo(bool next) const
 
 bool HeaderBrowsing::showChosen(const std::function<void()> &load) const
 {
-    if (!keepShown())
+    if (!leave())
         return false;
     load();
     arrived();

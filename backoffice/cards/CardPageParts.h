@@ -5,6 +5,7 @@
 #include "common/db/GridModel.h"
 
 #include <QSet>
+#include <QStringList>
 #include <QString>
 #include <functional>
 
@@ -50,19 +51,50 @@ bool closedElsewhere(const DataSet &header, const QString &table);
 // the field again and taking the focus) when the text is no number of the rule's range.
 bool writeNumber(DataSet &header, QLineEdit &box, const QString &field, const CardNumberRule &rule);
 
+inline const QString UnsavedQuestion = QStringLiteral("此单据尚未保存，确认保存吗？");
+
+// A saved document being edited holds a field other than as it was read.
+bool changedSinceRead(const DataSet &header);
+
+// A page closing with edits not stored yet (`unsaved`) asks whether to save them: OK runs `save`,
+// Cancel drops them. A save refused says why; what it could not store goes with the page, as it
+// did before the question, and the window still closes.
+void keepOrDrop(bool unsaved, DataSet &header, const std::function<bool()> &save);
+
+// What a new document held when it was begun, to tell whether the clerk typed anything into it.
+class StartedDocument
+{
+public:
+    void take(const DataSet &header); // as the new document is begun
+    // The header holds a new document as it was begun; false for any other.
+    bool untouched(const DataSet &header) const;
+    // The header holds a new document some of whose `fields` changed since it was begun.
+    bool holds(const DataSet &header, const QStringList &fields) const;
+
+private:
+    QHash<QString, QString> m_values; // by lower-case field name
+};
+
 // How a card page moves between its documents. Every step first keeps what the page shows
 // (`keepShown`: false when refused, said, and nothing moves), then `arrived` shows where the header
-// stands.
+// stands; arriving changes no document. A new document the clerk typed nothing into (`untouched`,
+// when set) is dropped instead of kept: it stands after every other, so 上一张 leaves it for the
+// last one and 下一张 stays.
 struct HeaderBrowsing
 {
     DataSet &header;
     std::function<bool()> keepShown;
     std::function<void()> arrived;
+    std::function<bool()> untouched = {};
 
     bool newDocument() const; // 新 单; false when no new document could be begun
     void moveTo(bool next) const; // 上一张, 下一张
     // A document chosen in the finder, read by `load`; false when the one shown could not be kept.
     bool showChosen(const std::function<void()> &load) const;
+
+private:
+    bool isUntouched() const;
+    bool leave() const; // drops an untouched new document, else keeps what is shown
 };
 
 } // namespace CardPageParts

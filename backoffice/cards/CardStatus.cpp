@@ -1,5 +1,6 @@
 #include "CardStatus.h"
 
+#include "CardUse.h"
 #include "CardValues.h"
 
 #include "common/db/ConflictRetry.h"
@@ -94,9 +95,7 @@ QString refusal(Action action, const QString &currentStatus)
 
 bool editorMayChangeStatus(QSqlDatabase db, const QVariant &cardId)
 {
-    if (cardId.isNull())
-        return true; // a new card
-    return Sql::scalar(db, QStringLiteral("select count(*) from ICCardMsg where id=? and isFlag=1"), {cardId}).toInt() == 0;
+    return !CardUse::inUse(db, cardId);
 }
 
 Outcome change(QSqlDatabase db, const QVariant &cardId, Action action, const QString &typedPassword,

@@ -48,8 +48,8 @@ inline const QString WrongPassword = QStringLiteral("会员密码错误！");
 // when it can.
 QString refusal(Action action, const QString &currentStatus);
 
-// Whether the card editor may change the status of the card: only while no audited document has
-// used it (isFlag not set). A card in use changes its status through the status panel.
+// Whether the card editor may change the status of the card: only while it is not in use (see
+// CardUse), a new card included. A card in use changes its status through the status panel.
 bool editorMayChangeStatus(QSqlDatabase db, const QVariant &cardId);
 
 enum class Outcome {

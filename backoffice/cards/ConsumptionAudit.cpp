@@ -177,7 +177,7 @@ void addPoints(QSqlDatabase db, const CardMovement &movement, const Consumption 
 } // namespace
 
 CardAuditResult auditConsumption(QSqlDatabase db, const CardContext &context, const QString &number,
-                                 const PointsSettings &points)
+                                 const PointsSettings &points, const CardAudit::Shown &shown)
 {
     Prompt &prompt = Prompt::instance();
     const std::optional<Consumption> doc = readConsumption(db, number);
@@ -201,7 +201,9 @@ CardAuditResult auditConsumption(QSqlDatabase db, const CardContext &context, co
         return CardAuditResult::Refused;
     }
     return CardAudit::runClaimed(db, QStringLiteral("ICXiaoFei_M"), number, [&] {
-        // What is posted is what was checked: a save that got in before the claim fails the audit.
+        // What is posted is what was checked and shown: a save that got in before the claim fails
+        // the audit.
+        CardAudit::requireAsShown(db, QStringLiteral("ICXiaoFei_M"), number, shown);
         if (readConsumption(db, number) != doc)
             throw CardAudit::Stop{};
         if (doc->byCounts())

@@ -11,7 +11,8 @@
 // tender is taken from the card and the points of the amount paid are added, each with its
 // movement row. Before anything is written the tenders must add up to the amount to pay (counts
 // alone on a count consumption, cash and stored value on an ordinary one), none may be negative,
-// and the card must hold the stored-value tender; the document posted is the one checked.
+// and the card must hold the stored-value tender; the document posted is the one checked, and the
+// one the page showed (`shown`, see CardAudit::requireAsShown).
 CardAuditResult auditConsumption(QSqlDatabase db, const CardContext &context, const QString &number,
-                                 const PointsSettings &points);
+                                 const PointsSettings &points, const CardAudit::Shown &shown = {});
 

@@ -291,6 +291,7 @@ void ConsumptionPage::audit()
 {
     if (!writeEdits() || !postHeader())
         return;
+    showDocument(); // a new document under the number it was saved with
     const QString card = header().text(QStringLiteral("FCardNo")).trimmed();
     const QString stored = Sql::scalar(data().database(), QStringLiteral("select dPass from ICCardMsg where id=?"),
                                        {MemberCardLookup::cardId(data().database(), card)})
@@ -302,8 +303,17 @@ void ConsumptionPage::audit()
     const Settings &s = m_settings;
     const PointsSettings points{s.text(QStringLiteral("JF_GuiZe")), s.text(QStringLiteral("JF_GongShi")),
                                 s.text(QStringLiteral("JF_FangShi"))};
+    // The document is posted as the page shows it, or not at all.
+    const CardAudit::Shown shown = {{QStringLiteral("FCardNo"), cardBox().text()},
+                                    {QStringLiteral("FXF_Type"), m_kind->currentText()},
+                                    {QStringLiteral("FYS_JinE"), m_due->text()},
+                                    {QStringLiteral("FYH_JinE"), m_discount->text()},
+                                    {QStringLiteral("FSS_JinE"), m_toPay->text()},
+                                    {QStringLiteral("FXJ_JE"), m_cash->text()},
+                                    {QStringLiteral("FCZ_JE"), m_storedValue->text()},
+                                    {QStringLiteral("FJC_JE"), m_countAmount->text()}};
     const CardAuditResult result =
-        auditConsumption(data().database(), context(), header().text(QStringLiteral("DH")), points);
+        auditConsumption(data().database(), context(), header().text(QStringLiteral("DH")), points, shown);
     header().refresh();
     afterMove();
     // The clerk corrects the tender the amounts disagree with.
@@ -361,6 +371,11 @@ void ConsumptionPage::leaveDiscount()
         header().setValue(QStringLiteral("FCZ_JE"), 0);
     }
     showDocument();
+}
+
+QStringList ConsumptionPage::typedFields() const
+{
+    return {QStringLiteral("FMemo"), QStringLiteral("FYH_JinE"), QStringLiteral("FXJ_JE"), QStringLiteral("FCZ_JE")};
 }
 
 bool ConsumptionPage::writeEdits()

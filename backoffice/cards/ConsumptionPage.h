@@ -38,6 +38,7 @@ protected:
     void showFields() override;
     void showCardFields() override;
     bool writeEdits() override;
+    QStringList typedFields() const override;
     void audit() override;
     QString cardRefusal() const override;
     void cardAccepted() override;

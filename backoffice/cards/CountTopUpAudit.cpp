@@ -52,7 +52,7 @@ void postTopUp(QSqlDatabase db, const CardContext &context, const QString &numbe
 } // namespace
 
 CardAuditResult auditCountTopUp(QSqlDatabase db, const CardContext &context, const QString &number,
-                                const QString &shownDue, const QString &shownReceived)
+                                const QString &shownDue, const QString &shownReceived, const CardAudit::Shown &shown)
 {
     if (CardAudit::isAudited(db, QStringLiteral("ICJiCi_M"), number)) {
         Prompt::instance().inform(CardAudit::AlreadyAudited);
@@ -72,5 +72,8 @@ CardAuditResult auditCountTopUp(QSqlDatabase db, const CardContext &context, con
         Prompt::instance().inform(refusal);
         return CardAuditResult::Refused;
     }
-    return CardAudit::runClaimed(db, QStringLiteral("ICJiCi_M"), number, [&] { postTopUp(db, context, number); });
+    return CardAudit::runClaimed(db, QStringLiteral("ICJiCi_M"), number, [&] {
+        CardAudit::requireAsShown(db, QStringLiteral("ICJiCi_M"), number, shown);
+        postTopUp(db, context, number);
+    });
 }

@@ -133,7 +133,12 @@ void CountTopUpPage::audit()
     const QString received = m_received->text();
     if (!postHeader())
         return;
-    auditCountTopUp(data().database(), context(), header().text(QStringLiteral("DH")), due, received);
+    showDocument(); // a new document under the number it was saved with
+    const CardAudit::Shown shown = {{QStringLiteral("FCardNo"), cardBox().text()},
+                                    {Expiry, header().text(Expiry)}, // the date typed, as a date
+                                    {QStringLiteral("FYS_JinE"), due},
+                                    {QStringLiteral("FSS_JinE"), received}};
+    auditCountTopUp(data().database(), context(), header().text(QStringLiteral("DH")), due, received, shown);
     header().refresh();
     afterMove();
 }
@@ -147,6 +152,11 @@ void CountTopUpPage::cardAccepted()
 {
     if (header().isEditing())
         header().setValue(Expiry, cardView().value(QStringLiteral("YX_Date")));
+}
+
+QStringList CountTopUpPage::typedFields() const
+{
+    return {QStringLiteral("FMemo"), QStringLiteral("FSS_JinE")};
 }
 
 bool CountTopUpPage::writeEdits()

@@ -34,6 +34,7 @@ const Kind Points{QStringLiteral("ICJiFen"), QStringLiteral("JF_FenShu"), QStrin
                   QStringLiteral("此卡无积分功能！"), QStringLiteral("FJiFen")};
 
 const QString PointsBelowZero = QStringLiteral("积分不足，不能扣减！");
+const QString CreditAgainstRule = QStringLiteral("储值金额与储值规则不符！");
 
 struct Document
 {
@@ -42,6 +43,7 @@ struct Document
     Decimal change;    // FCZ_JinE or FJiFen
     Decimal received;  // FSS_JinE of a recharge
     bool changeBlank = true;
+    bool receivedBlank = true;
 };
 
 std::optional<Document> readDocument(QSqlDatabase db, const Kind &kind, const QString &number)
@@ -53,7 +55,17 @@ std::optional<Document> readDocument(QSqlDatabase db, const Kind &kind, const QS
     if (!row.next())
         return std::nullopt;
     return Document{row.value(0).toString().trimmed(), SqlDates::toDate(row.value(1)), Decimal::fromVariant(row.value(2)),
-                    Decimal::fromVariant(row.value(3)), row.value(2).isNull()};
+                    Decimal::fromVariant(row.value(3)), row.value(2).isNull(), row.value(3).isNull()};
+}
+
+// A credit the recharge rule computes is the rule's for the amount received: an emptied amount
+// received credits nothing, whatever the credit box held before.
+bool creditFollowsRule(const Document &doc, const RechargeSettings &rule)
+{
+    if (rule.creditTyped())
+        return true;
+    const AmountRuleResult credit = rechargeCredit(doc.receivedBlank ? std::nullopt : std::optional<Decimal>(doc.received), rule);
+    return credit.outcome == AmountRuleResult::Outcome::Set && credit.value.rounded(Decimal::AmountPlaces) == doc.change;
 }
 
 // Why the document cannot be audited as it stands; empty when it can.
@@ -116,7 +128,8 @@ bool changeBalance(QSqlDatabase db, const Kind &kind, const QVariant &cardId, co
         == 1;
 }
 
-CardAuditResult audit(QSqlDatabase db, const CardContext &context, const Kind &kind, const QString &number)
+CardAuditResult audit(QSqlDatabase db, const CardContext &context, const Kind &kind, const QString &number,
+                      const CardAudit::Shown &shown, const RechargeSettings &rule)
 {
     Prompt &prompt = Prompt::instance();
     const std::optional<Document> doc = readDocument(db, kind, number);
@@ -132,6 +145,10 @@ CardAuditResult audit(QSqlDatabase db, const CardContext &context, const Kind &k
         prompt.inform(refusal);
         return refusal == CardAudit::Failed ? CardAuditResult::Failed : CardAuditResult::Refused;
     }
+    if (!creditFollowsRule(*doc, rule)) {
+        prompt.inform(CreditAgainstRule);
+        return CardAuditResult::Refused;
+    }
     Card card;
     if (const QString refusal = cardRefusal(db, kind, doc->card, card, false); !refusal.isEmpty()) {
         prompt.inform(refusal);
@@ -139,8 +156,10 @@ CardAuditResult audit(QSqlDatabase db, const CardContext &context, const Kind &k
     }
     return CardAudit::runClaimed(db, kind.table, number, [&] {
         // What is posted is what was checked: a save that got in before the claim fails the audit.
+        CardAudit::requireAsShown(db, kind.table, number, shown);
         const std::optional<Document> now = readDocument(db, kind, number);
-        if (!now || now->card != doc->card || now->change != doc->change || now->received != doc->received)
+        if (!now || now->card != doc->card || now->change != doc->change || now->received != doc->received
+            || now->receivedBlank != doc->receivedBlank)
             throw CardAudit::Stop{};
         Card locked;
         if (const QString refusal = cardRefusal(db, kind, now->card, locked, true); !refusal.isEmpty())
@@ -164,12 +183,13 @@ CardAuditResult audit(QSqlDatabase db, const CardContext &context, const Kind &k
 
 } // namespace
 
-CardAuditResult auditRecharge(QSqlDatabase db, const CardContext &context, const QString &number)
+CardAuditResult auditRecharge(QSqlDatabase db, const CardContext &context, const QString &number,
+                              const CardAudit::Shown &shown, const RechargeSettings &rule)
 {
-    return audit(db, context, Recharge, number);
+    return audit(db, context, Recharge, number, shown, rule);
 }
 
-CardAuditResult auditPoints(QSqlDatabase db, const CardContext &context, const QString &number)
+CardAuditResult auditPoints(QSqlDatabase db, const CardContext &context, const QString &number, const CardAudit::Shown &shown)
 {
-    return audit(db, context, Points, number);
+    return audit(db, context, Points, number, shown, {});
 }

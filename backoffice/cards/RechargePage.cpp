@@ -9,6 +9,7 @@
 #include "RechargeAudit.h"
 #include "RechargePrint.h"
 #include "RechargeRules.h"
+#include "ShownRows.h"
 #include "TFM_ICData.h"
 
 #include "common/db/DataSet.h"
@@ -225,11 +226,9 @@ void RechargePage::showPage(bool drillDown)
         m_ruled->setReadOnly(!typed);
         m_ruled->setStyleSheet(typed ? QString() : QStringLiteral("background-color: lightgray;"));
     }
-    if (!drillDown) {
+    if (!drillDown)
         CardPageParts::openHeader(m_header, table());
-        checkCard();
-    }
-    showDocument();
+    showArrived();
 }
 
 void RechargePage::loadDocument(const QString &number)
@@ -239,11 +238,8 @@ void RechargePage::loadDocument(const QString &number)
 
 CardPageParts::HeaderBrowsing RechargePage::browsing()
 {
-    return {m_header, [this] { return writeEdits() && postHeader(); },
-            [this] {
-                checkCard();
-                showDocument();
-            }};
+    return {m_header, [this] { return writeEdits() && postHeader(); }, [this] { showArrived(); },
+            [this] { return isUntouched(); }};
 }
 
 bool RechargePage::showChosen(const QString &number)
@@ -251,14 +247,15 @@ bool RechargePage::showChosen(const QString &number)
     return browsing().showChosen([this, &number] {
         m_drillDown = false;
         loadDocument(number);
-        showDocument(); // the card box shows the chosen document's card before it is checked
     });
 }
 
 void RechargePage::newDocument()
 {
-    if (!m_drillDown && browsing().newDocument())
-        m_cardNo->setFocus();
+    if (m_drillDown || !browsing().newDocument())
+        return;
+    m_started.take(m_header);
+    m_cardNo->setFocus();
 }
 
 void RechargePage::moveTo(bool next)
@@ -268,28 +265,49 @@ void RechargePage::moveTo(bool next)
 
 void RechargePage::leaveCardBox()
 {
+    beginForTypedCard();
     if (!hasHeader() || isReadOnly() || m_cardNo->text() == m_header.text(CardNo))
         return;
-    guarded([this] { checkCard(); });
+    guarded([this] { takeTypedCard(); });
 }
 
-// The card the box names: found by member number or inner code, in use, not expired, and with the
-// page's function; the document then keeps the card's member number.
-void RechargePage::checkCard()
+// A card typed while no document is shown begins a new one for it.
+void RechargePage::beginForTypedCard()
 {
-    if (hasHeader() && !isAudited() && !m_drillDown && m_cardNo->text() != m_header.text(CardNo))
+    const QString typed = m_cardNo->text();
+    if (hasHeader() || m_drillDown || typed.trimmed().isEmpty())
+        return;
+    guarded([this] { newDocument(); });
+    m_cardNo->setText(typed);
+}
+
+// The page arrived at a document (or at none): it shows the document as stored, its card's details
+// read again. Nothing the page showed before goes into it.
+void RechargePage::showArrived()
+{
+    const QString card = hasHeader() ? m_header.text(CardNo).trimmed() : QString();
+    if (card.isEmpty())
+        m_cardView.close();
+    else
+        CardPageParts::openCardView(m_cardView, card);
+    showDocument();
+}
+
+// The card the clerk typed into the card box: found by member number or inner code, in use, not
+// expired, and with the page's function; the document then keeps the card's member number.
+void RechargePage::takeTypedCard()
+{
+    if (!hasHeader() || isReadOnly())
+        return;
+    if (m_cardNo->text() != m_header.text(CardNo))
         m_header.setValue(CardNo, m_cardNo->text().trimmed());
-    const QString text = hasHeader() ? m_header.text(CardNo).trimmed() : QString();
+    const QString text = m_header.text(CardNo).trimmed();
     if (text.isEmpty()) {
         m_cardView.close();
         showDocument();
         return;
     }
     const bool found = CardPageParts::openCardView(m_cardView, text);
-    if (isReadOnly()) {
-        showDocument();
-        return;
-    }
     QString refusal = found ? ::cardRefusal(cardStateOf(m_cardView), serverNow(m_data.database()).date(), false)
                             : QStringLiteral("无此卡号，请重新输入！");
     const bool recharge = m_kind == Kind::Recharge;
@@ -299,7 +317,7 @@ void RechargePage::checkCard()
         refuseCard(refusal);
         return;
     }
-    if (m_header.isEditing())
+    if (m_header.text(CardNo) != m_cardView.text(QStringLiteral("CardNo")))
         m_header.setValue(CardNo, m_cardView.text(QStringLiteral("CardNo")));
     showDocument();
 }
@@ -309,7 +327,7 @@ void RechargePage::pickCard(const QString &cardNo)
     if (!hasHeader() || isReadOnly())
         return;
     m_cardNo->setText(cardNo);
-    guarded([this] { checkCard(); });
+    guarded([this] { takeTypedCard(); });
     // The points are worked out from the amount consumed, which comes next; a refused card stays
     // in the card box to be corrected.
     if (m_kind == Kind::Points && !m_header.text(CardNo).isEmpty() && m_cardView.isOpen())
@@ -325,22 +343,46 @@ void RechargePage::refuseCard(const QString &message)
     m_cardNo->setFocus();
 }
 
+RechargeSettings RechargePage::rechargeRule() const
+{
+    return {m_settings.text(QStringLiteral("CZ_GuiZe")), m_settings.text(QStringLiteral("CZ_GongShi"))};
+}
+
+// Only a credit under "手动录入" is typed; the points and any other credit follow the rule.
+bool RechargePage::ruledTyped() const
+{
+    return m_kind == Kind::Recharge && rechargeRule().creditTyped();
+}
+
+// The settings' rule on the amount as the document holds it.
+AmountRuleResult RechargePage::ruleResult() const
+{
+    const std::optional<Decimal> amount = amountOf(m_header, amountField());
+    if (m_kind == Kind::Recharge)
+        return rechargeCredit(amount, rechargeRule());
+    const Settings &s = m_settings;
+    return documentPoints(amount, {s.text(QStringLiteral("JF_GuiZe")), s.text(QStringLiteral("JF_GongShi")),
+                                   s.text(QStringLiteral("JF_FangShi"))});
+}
+
+// The credit or the points are what the rule gives for the amount, and nothing when it gives none
+// (an emptied amount credits nothing, whatever the box held before).
+void RechargePage::followRule()
+{
+    const AmountRuleResult result = ruleResult();
+    const QString value = result.outcome == AmountRuleResult::Outcome::Set ? cardAmountText(result.value) : QString();
+    if (m_header.text(ruledField()) != value)
+        m_header.setValue(ruledField(), value.isEmpty() ? QVariant() : QVariant(value));
+    m_ruled->setText(m_header.text(ruledField()));
+}
+
 // On leaving the amount typed, the settings' rule fills in the credit or the points.
 void RechargePage::leaveAmount()
 {
     if (!hasHeader() || isReadOnly() || !writeEdits())
         return;
-    const std::optional<Decimal> amount = amountOf(m_header, amountField());
-    const Settings &s = m_settings;
-    const AmountRuleResult result =
-        m_kind == Kind::Recharge
-            ? rechargeCredit(amount, {s.text(QStringLiteral("CZ_GuiZe")), s.text(QStringLiteral("CZ_GongShi"))})
-            : documentPoints(amount, {s.text(QStringLiteral("JF_GuiZe")), s.text(QStringLiteral("JF_GongShi")),
-                                      s.text(QStringLiteral("JF_FangShi"))});
-    if (result.outcome == AmountRuleResult::Outcome::Refused)
+    if (const AmountRuleResult result = ruleResult(); result.outcome == AmountRuleResult::Outcome::Refused)
         Prompt::instance().inform(result.message);
-    else if (result.outcome == AmountRuleResult::Outcome::Set)
-        m_header.setValue(ruledField(), cardAmountText(result.value));
     showDocument();
 }
 
@@ -351,12 +393,54 @@ bool RechargePage::writeEdits()
     if (m_header.text(QStringLiteral("FMemo")) != m_memo->text())
         m_header.setValue(QStringLiteral("FMemo"), m_memo->text().trimmed().isEmpty() ? QVariant() : QVariant(m_memo->text().trimmed()));
     const bool recharge = m_kind == Kind::Recharge;
+    const bool amountTyped = m_amount->text() != m_header.text(amountField());
+    // Points may be taken off with a negative consumption; money received never is negative.
     if (!CardPageParts::writeNumber(m_header, *m_amount, amountField(),
-                                    CardNumberRules::money(recharge ? QStringLiteral("收款金额") : QStringLiteral("消费金额"))))
+                                    recharge ? CardNumberRules::money(QStringLiteral("收款金额"))
+                                             : CardNumberRules::signedMoney(QStringLiteral("消费金额"))))
         return false;
-    if (recharge && !m_ruled->isReadOnly())
+    if (ruledTyped())
         return CardPageParts::writeNumber(m_header, *m_ruled, ruledField(), CardNumberRules::money(QStringLiteral("储值金额")));
+    // A document passed through keeps what it holds; the audit refuses a credit against the rule.
+    if (amountTyped)
+        followRule();
     return true;
+}
+
+bool RechargePage::boxesTyped() const
+{
+    if (!hasHeader())
+        return false;
+    const std::pair<QLineEdit *, QString> boxes[] = {
+        {m_cardNo, CardNo}, {m_amount, amountField()}, {m_ruled, ruledField()}, {m_memo, QStringLiteral("FMemo")}};
+    for (const auto &[box, field] : boxes) {
+        if (box->text() != m_header.text(field))
+            return true;
+    }
+    return false;
+}
+
+bool RechargePage::isUntouched() const
+{
+    return m_started.untouched(m_header) && !boxesTyped();
+}
+
+// Edits not stored yet that are worth a question: a changed saved document, or a new one holding
+// money or a memo. A new document holding nothing but its card goes with the page.
+bool RechargePage::hasUnsavedEdits() const
+{
+    if (!hasHeader() || isReadOnly())
+        return false;
+    if (m_header.state() == DataSet::State::Insert)
+        return m_started.holds(m_header, {amountField(), ruledField(), QStringLiteral("FMemo")});
+    return CardPageParts::changedSinceRead(m_header);
+}
+
+void RechargePage::closing()
+{
+    if (hasHeader() && !isReadOnly())
+        guarded([this] { writeEdits(); }); // a box still being typed in; a refusal is said
+    CardPageParts::keepOrDrop(hasUnsavedEdits(), m_header, [this] { return writeEdits() && postHeader(); });
 }
 
 bool RechargePage::postHeader()
@@ -367,28 +451,31 @@ bool RechargePage::postHeader()
     return posted;
 }
 
-// A document another workstation audited or voided meanwhile is shown as it now stands.
+// A document another workstation audited, voided or changed meanwhile is shown as it now stands.
 void RechargePage::showWhenClosedElsewhere()
 {
-    if (!CardPageParts::closedElsewhere(m_header, table()))
+    if (!CardPageParts::closedElsewhere(m_header, table()) && !ShownRows::changedElsewhere(m_header))
         return;
     m_header.cancel();
     m_header.refresh(DataSet::PendingChanges::Refuse);
-    showDocument();
+    showArrived();
 }
 
+// The audit posts the document as the page shows it, or nothing; the page then shows it as stored.
 void RechargePage::audit()
 {
     if (!hasHeader() || m_drillDown || !writeEdits() || !postHeader())
         return;
+    showDocument(); // a new document under the number it was saved with
     const QString number = m_header.text(QStringLiteral("DH"));
+    const CardAudit::Shown shown = {
+        {CardNo, m_cardNo->text()}, {amountField(), m_amount->text()}, {ruledField(), m_ruled->text()}};
     if (m_kind == Kind::Recharge)
-        auditRecharge(m_data.database(), m_context(), number);
+        auditRecharge(m_data.database(), m_context(), number, shown, rechargeRule());
     else
-        auditPoints(m_data.database(), m_context(), number);
+        auditPoints(m_data.database(), m_context(), number, shown);
     m_header.refresh();
-    checkCard();
-    showDocument();
+    showArrived();
 }
 
 void RechargePage::voidDocument()
@@ -396,7 +483,10 @@ void RechargePage::voidDocument()
     if (!hasHeader() || m_drillDown)
         return;
     if (m_header.state() == DataSet::State::Insert) {
-        m_header.cancel(); // never saved: nothing to delete
+        // Never saved: nothing to delete, but what the clerk typed goes only after the question.
+        if (!isUntouched() && !Prompt::instance().confirm(VoidQuestion))
+            return;
+        m_header.cancel();
     } else {
         const CardLinesDocument kind = m_kind == Kind::Recharge ? CardLinesDocument::Recharge : CardLinesDocument::Points;
         if (!voidCardDocument(m_data.database(), kind, m_header.text(QStringLiteral("DH")))) {
@@ -406,8 +496,7 @@ void RechargePage::voidDocument()
         m_header.cancel();
         m_header.refresh(DataSet::PendingChanges::Refuse);
     }
-    checkCard();
-    showDocument();
+    showArrived();
 }
 
 bool RechargePage::hasHeader() const
@@ -452,6 +541,9 @@ void RechargePage::showDocument()
 
     m_auditedMark->setVisible(isAudited());
     m_group->setEnabled(!isReadOnly());
+    // With no document shown only the card box takes typing: a card typed begins a document.
+    for (QLineEdit *box : {m_amount, m_ruled, m_memo})
+        box->setEnabled(has);
     // A document a report opened is only read: nothing new, audited or voided from it.
     for (const char *name : {"NewButton", "AuditButton", "VoidButton"})
         findChild<QPushButton *>(QString::fromLatin1(name))->setEnabled(!m_drillDown);

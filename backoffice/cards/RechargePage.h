@@ -2,14 +2,13 @@
 
 #include "CardContext.h"
 #include "CardPageHooks.h"
+#include "CardPageParts.h"
+#include "RechargeRules.h"
 
 #include <QWidget>
 #include <functional>
 
 class DataSet;
-namespace CardPageParts {
-struct HeaderBrowsing;
-}
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -45,6 +44,9 @@ public:
     // on where the page's card picking leads.
     void pickCard(const QString &cardNo);
 
+    // The window closes: edits not yet stored are saved or dropped as the clerk answers.
+    void closing();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -57,10 +59,19 @@ private:
     void audit();
     void voidDocument();
     void leaveCardBox();
-    void checkCard();
+    void beginForTypedCard();
+    void showArrived();
+    void takeTypedCard();
     void refuseCard(const QString &message);
+    RechargeSettings rechargeRule() const;
+    bool ruledTyped() const;
+    AmountRuleResult ruleResult() const;
+    void followRule();
     void leaveAmount();
     bool writeEdits();
+    bool boxesTyped() const;
+    bool isUntouched() const;
+    bool hasUnsavedEdits() const;
     bool postHeader();
     void showWhenClosedElsewhere();
     void showDocument();
@@ -78,6 +89,7 @@ private:
     DataSet &m_header;
     DataSet &m_cardView;
     bool m_drillDown = false;
+    CardPageParts::StartedDocument m_started;
 
     QLabel *m_number = nullptr;
     QLabel *m_date = nullptr;

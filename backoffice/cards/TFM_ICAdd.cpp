@@ -1,7 +1,9 @@
 #include "TFM_ICAdd.h"
 
 #include "CardStatus.h"
+#include "CardUse.h"
 #include "CardValues.h"
+#include "ShownRows.h"
 
 #include "backoffice/core/TFM_Data.h"
 #include "backoffice/masterdata/RecordBinding.h"
@@ -350,13 +352,15 @@ void TFM_ICAdd::fillTypes()
 void TFM_ICAdd::applyLocks()
 {
     const bool hasRow = m_rows && m_rows->isOpen() && m_rows->currentRow() >= 0;
-    const bool inUse = hasRow && m_rows->flag(QStringLiteral("isFlag"));
+    const bool flagged = hasRow && m_rows->flag(QStringLiteral("isFlag"));
     const QString flagText = hasRow ? m_rows->flagText(QStringLiteral("isFlag")) : QString();
     if (page() == CardTypePage) {
         m_typeFlag->setText(flagText);
-        setLocked(m_typeNo, inUse);
+        setLocked(m_typeNo, flagged);
         return;
     }
+    // The till uses a card without marking it: what names the card counts too.
+    const bool inUse = flagged || (hasRow && CardUse::inUse(m_rows->database(), m_rows->value(QStringLiteral("id"))));
     m_cardFlag->setText(flagText);
     m_newCardFlag->setText(hasRow && m_rows->state() == DataSet::State::Insert ? QStringLiteral("1") : QString());
     setLocked(m_cardNo, inUse);
@@ -413,10 +417,14 @@ bool TFM_ICAdd::postCard(DataSet &rows)
     if (existing)
         before = Sql::scalar(db, QStringLiteral("select CardStat from ICCardMsg where id=?"), {id}).toString();
     const QString after = rows.text(CardStat);
-    const bool statusChanged = existing && before != after;
+    const bool statusChanged = existing && rows.isChanged(CardStat);
     // Checked against the store: the card may have been used since it was shown.
     if (statusChanged && !CardStatus::editorMayChangeStatus(db, id)) {
         Prompt::instance().inform(StatusLocked);
+        return false;
+    }
+    if (existing && (rows.isChanged(CardNo) || rows.isChanged(InnerCode)) && CardUse::inUse(db, id)) {
+        Prompt::instance().inform(NumbersLocked);
         return false;
     }
     const QVariant storedPassword = rows.value(QStringLiteral("dPass"));
@@ -447,7 +455,23 @@ bool TFM_ICAdd::post()
     guarded([&] { posted = page() == CardMsgPage ? postCard(rows) : postInTransaction(rows); });
     if (posted)
         applyLocks();
+    else
+        reloadWhenChangedElsewhere();
     return posted;
+}
+
+// A row another workstation changed since it was shown is shown again as stored; what was typed
+// into it is not written over the other change.
+void TFM_ICAdd::reloadWhenChangedElsewhere()
+{
+    if (!m_rows || !ShownRows::changedElsewhere(*m_rows))
+        return;
+    guarded([this] {
+        m_rows->cancel();
+        m_rows->refresh(DataSet::PendingChanges::Refuse);
+    });
+    clearPasswords();
+    m_pages[page()].binding->load();
 }
 
 void TFM_ICAdd::saveClicked()

@@ -16,7 +16,8 @@ class TFM_Data;
 
 // "FM_ICAdd": the editor of card types (page 0 "CardType") and member cards (page 1 "CardMsg").
 // The card list appends or chooses the row in its own dataset, whose rules decide what a save
-// takes; the editor edits that row in place. Member passwords are typed into masked boxes that
+// takes; the editor edits that row in place, and saves it only while the store still holds the row
+// as it was shown (else it says so and shows the row as stored). Member passwords are typed into masked boxes that
 // never show the stored one: left empty, the card keeps its password.
 class TFM_ICAdd : public QDialog
 {
@@ -28,6 +29,7 @@ public:
     static inline const QString Saved = QStringLiteral("保存成功！");
     static inline const QString UnsavedQuestion = QStringLiteral("此单据尚未保存，确认保存吗？");
     static inline const QString StatusLocked = QStringLiteral("此卡已经使用，不能在此修改卡状态！");
+    static inline const QString NumbersLocked = QStringLiteral("此卡已经使用，不能修改会员编号和卡内码！");
 
     explicit TFM_ICAdd(TFM_Data &data, QWidget *parent = nullptr);
 
@@ -68,6 +70,7 @@ private:
     void leaveCardNo();
     void typeChosen();
     bool postCard(DataSet &rows);
+    void reloadWhenChangedElsewhere();
     void storeTypedPassword(DataSet &rows);
     void clearPasswords();
 

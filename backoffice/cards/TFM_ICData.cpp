@@ -4,6 +4,7 @@
 #include "CardTypeRules.h"
 #include "CardValues.h"
 #include "ConsumptionTenders.h"
+#include "ShownRows.h"
 
 #include "common/db/DataSet.h"
 #include "common/db/Lookups.h"
@@ -51,6 +52,9 @@ TFM_ICData::TFM_ICData(QSqlDatabase db, std::function<CardContext()> context, QO
     attachConsumptionRules(*m_xiaoFeiHeader, db, m_context);
     attachCountTopUpLineRules(*m_jiCiLines, *m_jiCiHeader);
     attachConsumptionLineRules(*m_xiaoFeiLines, *m_xiaoFeiHeader);
+    // What the windows show and save is written only while the store still holds it.
+    for (DataSet *shown : {m_icType, m_cardMsg, m_chuZhi, m_jiFen, m_jiCiHeader, m_jiCiLines, m_xiaoFeiHeader, m_xiaoFeiLines})
+        ShownRows::guard(*shown);
     // A line goes only with its header's new totals: a header that cannot take them stops the
     // line's transaction too.
     m_jiCiLines->afterPost = [this](DataSet &) {

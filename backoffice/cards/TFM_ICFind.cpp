@@ -3,6 +3,7 @@
 #include "BirthdayPage.h"
 #include "CardListQuery.h"
 #include "CardStatusPanels.h"
+#include "CardUse.h"
 #include "TFM_ICAdd.h"
 #include "TFM_ICData.h"
 
@@ -394,7 +395,7 @@ void TFM_ICFind::openEditor(DataSet &rows, int page, const QString &caption)
 }
 
 // In use is read from the store: another workstation may have used the row since it was listed.
-// A type is in use while any card is of it.
+// A type is in use while any card is of it; a card while anything names it (CardUse).
 bool TFM_ICFind::inUse(int page, DataSet &rows) const
 {
     const QVariant id = rows.value(QStringLiteral("id"));
@@ -407,7 +408,7 @@ bool TFM_ICFind::inUse(int page, DataSet &rows) const
                    .toInt()
                > 0;
     }
-    return Sql::scalar(db, QStringLiteral("select count(*) from ICCardMsg where id=? and isFlag=1"), {id}).toInt() > 0;
+    return CardUse::inUse(db, id);
 }
 
 void TFM_ICFind::deleteRow(int page)

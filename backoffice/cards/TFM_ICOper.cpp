@@ -39,6 +39,16 @@ TFM_ICOper::TFM_ICOper(TFM_ICData &data, TFM_BasicSet &picker, Settings &setting
     resize(900, 620);
 }
 
+void TFM_ICOper::reject()
+{
+    QWidget *page = m_book->currentWidget();
+    if (page == m_recharge || page == m_points)
+        static_cast<RechargePage *>(page)->closing();
+    else if (page == m_countTopUp || page == m_consumption)
+        static_cast<CardDocumentPage *>(page)->closing();
+    QDialog::reject();
+}
+
 void TFM_ICOper::showCountTopUp(const QString &caption, bool drillDown)
 {
     setWindowTitle(caption);

@@ -38,6 +38,10 @@ public:
     void showMemberFind(const QString &caption);
     void showMemberPassword(const QString &caption);
 
+public slots:
+    // Closing asks about the shown document's edits not yet stored.
+    void reject() override;
+
 private:
     QTabWidget *m_book;
     CountTopUpPage *m_countTopUp;

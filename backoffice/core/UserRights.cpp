@@ -1,22 +1,15 @@
 #include "UserRights.h"
 
 #include "common/db/ModuleRights.h"
+#include "common/db/RightsList.h"
 #include "common/db/Sql.h"
 #include "common/db/TransactionGuard.h"
+#include "common/db/WarehouseRights.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 
 namespace UserRights {
-
-namespace {
-
-QString quoted(const QString &name)
-{
-    return QLatin1Char('\'') + name + QLatin1Char('\'');
-}
-
-} // namespace
 
 bool Held::full() const
 {
@@ -25,12 +18,14 @@ bool Held::full() const
 
 bool Held::holdsModule(const QString &name) const
 {
-    return modules.contains(quoted(name));
+    return modules.contains(u'\'' + name + u'\'');
 }
 
+// As the programs read the rights when they limit an operator to warehouses.
 bool Held::holdsWarehouse(const QString &no) const
 {
-    return warehouses.contains(quoted(no));
+    const WarehouseRights rights = WarehouseRights::parse(warehouses);
+    return !rights.full && rights.codes.contains(no.trimmed());
 }
 
 QList<Module> modules(QSqlDatabase db)
@@ -72,14 +67,6 @@ Held held(QSqlDatabase db, const QString &operatorNo)
     return {q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
 }
 
-QString joined(const QStringList &names)
-{
-    QStringList parts;
-    for (const QString &name : names)
-        parts << quoted(name.trimmed());
-    return parts.join(QLatin1Char(','));
-}
-
 Saved save(QSqlDatabase db, const QString &operatorNo, bool full, const QStringList &modules,
            const QStringList &warehouses)
 {
@@ -95,8 +82,8 @@ Saved save(QSqlDatabase db, const QString &operatorNo, bool full, const QStringL
     QString m = ModuleRights::Full;
     QString d = ModuleRights::Full;
     if (!full) {
-        m = joined(modules);
-        d = joined(warehouses);
+        m = RightsList::join(modules);
+        d = RightsList::join(warehouses);
         if (d.isEmpty())
             return Saved::NoWarehouse;
     }

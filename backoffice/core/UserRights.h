@@ -6,8 +6,8 @@
 #include <QStringList>
 
 // The operators' module and warehouse rights as the rights editor reads and
-// writes them. Module rights are "完全权限" or the module names each in single
-// quotes, joined with ","; warehouse rights the same with warehouse numbers.
+// writes them: "完全权限", or the names as a RightsList ('采购入库','销售出库';
+// '01','A''B'). Module names hold no quote: report titles refuse them.
 namespace UserRights {
 
 inline const QString OperatorWork = QStringLiteral("系统操作员");
@@ -48,9 +48,6 @@ QList<Operator> operators(QSqlDatabase db);
 QList<Warehouse> warehouses(QSqlDatabase db);
 // The rights of the operator with that number; empty when there is none.
 Held held(QSqlDatabase db, const QString &operatorNo);
-
-// The rights text of the ticked names, in the order given.
-QString joined(const QStringList &names);
 
 enum class Saved { Yes, NoOperator, NoWarehouse };
 // Writes the operator's rights in one transaction. The administrator always

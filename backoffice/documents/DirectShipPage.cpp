@@ -35,20 +35,32 @@ DirectShipPage::DirectShipPage(JXCPage &page, const Settings &settings)
     connect(received, &QLineEdit::returnPressed, receivedOnAccount, [receivedOnAccount] { receivedOnAccount->setFocus(); });
 }
 
+// Each side follows its total: in cash where the page made its split, otherwise the cash typed
+// stays and what it leaves goes on account.
 void DirectShipPage::recalculateTotals()
 {
     DocumentEntry &entry = m_page.entry();
     if (!entry.isEditable())
         return;
+    followSide(QStringLiteral("FKJinE"), QStringLiteral("FKJZJE"), QStringLiteral("FCBJE"));
+    followSide(QStringLiteral("SKJinE"), QStringLiteral("SKJZJE"), QStringLiteral("FJE"));
+}
+
+void DirectShipPage::followSide(const QString &cashColumn, const QString &onAccountColumn, const QString &totalColumn)
+{
+    DocumentEntry &entry = m_page.entry();
     DataSet &header = entry.header();
-    const Decimal paid = header.decimal(QStringLiteral("FKJinE")) + header.decimal(QStringLiteral("FKJZJE"));
-    const Decimal received = header.decimal(QStringLiteral("SKJinE")) + header.decimal(QStringLiteral("SKJZJE"));
-    if (!entry.totalsBehindLines(paid, QStringLiteral("FCBJE")) && !entry.totalsBehindLines(received))
+    const Decimal cash = header.decimal(cashColumn);
+    const Decimal onAccount = header.decimal(onAccountColumn);
+    if (!entry.totalsBehindLines(cash + onAccount, totalColumn))
         return; // the split stands as the clerk made it
-    header.setValue(QStringLiteral("FKJinE"), entry.lineTotal(QStringLiteral("FCBJE")).toString());
-    header.setValue(QStringLiteral("FKJZJE"), QStringLiteral("0"));
-    header.setValue(QStringLiteral("SKJinE"), entry.lineTotal().toString());
-    header.setValue(QStringLiteral("SKJZJE"), QStringLiteral("0"));
+    const Decimal total = entry.lineTotal(totalColumn);
+    if (entry.wasTyped(cashColumn) || !onAccount.isZero()) {
+        header.setValue(onAccountColumn, (total - cash).toString());
+        return;
+    }
+    header.setValue(cashColumn, total.toString());
+    header.setValue(onAccountColumn, QStringLiteral("0"));
 }
 
 void DirectShipPage::cashLeft(const QString &cashColumn, const QString &onAccountColumn, const QString &totalColumn)

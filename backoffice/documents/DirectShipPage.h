@@ -22,6 +22,7 @@ public:
     bool lineMayBeAdded();
 
 private:
+    void followSide(const QString &cashColumn, const QString &onAccountColumn, const QString &totalColumn);
     JXCPage &m_page;
     const Settings &m_settings;
 };

@@ -77,7 +77,7 @@ DocumentAudit::Result DocumentAudit::run()
     const QString number = m_entry.number();
     QSqlDatabase db = m_entry.header().database();
     bool claimed = false;
-    std::optional<QString> moneyRefusal;
+    std::optional<QString> refusal;
     try {
         // Run again whole when the server ends it for a deadlock: the header in memory differs
         // from a first run only by the audit mark the claim has written anyway.
@@ -86,15 +86,17 @@ DocumentAudit::Result DocumentAudit::run()
             claimed = claimDocument(db, m_entry.kind().headerTable, number);
             if (!claimed)
                 return; // the guard rolls back
-            moneyRefusal = paymentRefusal();
-            if (moneyRefusal)
+            // What is posted is what the page shows: not figures or parties another workstation
+            // stored since.
+            refusal = m_entry.storedAsRead() ? paymentRefusal() : std::optional<QString>(DocumentEntry::ChangedElsewhere);
+            if (refusal)
                 return;
             postDocument();
             tx.commit();
         });
-        if (!claimed || moneyRefusal) {
+        if (!claimed || refusal) {
             m_entry.load(number);
-            return refuse(claimed ? *moneyRefusal : AlreadyAudited);
+            return refuse(claimed ? *refusal : AlreadyAudited);
         }
     } catch (const AuditStop &stop) {
         m_entry.load(number);

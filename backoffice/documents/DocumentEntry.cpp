@@ -9,6 +9,9 @@
 #include "common/text/Decimal.h"
 #include "common/ui/Prompt.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 namespace {
 
 [[noreturn]] void refuse(const QString &message)
@@ -82,12 +85,19 @@ void DocumentEntry::attachLineRules()
         if (!Sql::scalar(m_db, QStringLiteral("select 1 from Goods where FIncode=?"), {code}).isValid())
             refuse(QStringLiteral("商品“") + code + QStringLiteral("”不存在！"));
         const Decimal quantity = line.decimal(QStringLiteral("FSL"));
+        // A quantity the column keeps as 0 would leave an amount without goods. A price
+        // adjustment's quantity is the stock, which may be nothing.
+        if (m_kind.page != DocPage::PriceAdjustment && !line.value(QStringLiteral("FSL")).isNull()
+            && quantity.rounded(Decimal::AmountPlaces).isZero())
+            refuse(QuantityTooSmall);
         if (m_kind.page == DocPage::PriceAdjustment) {
             const Decimal change = line.decimal(QStringLiteral("FXDJ")) - line.decimal(QStringLiteral("FYDJ"));
             line.setValue(QStringLiteral("FJE"), Decimal::amountOf(quantity, change).toString());
             return;
         }
-        line.setValue(QStringLiteral("FJE"), Decimal::amountOf(quantity, line.decimal(QStringLiteral("FDJ"))).toString());
+        const Decimal product = Decimal::amountOf(quantity, line.decimal(QStringLiteral("FDJ")));
+        const bool printed = m_printedAmount && (*m_printedAmount - product).abs() < Decimal::fromUnits(Decimal::One / 100);
+        line.setValue(QStringLiteral("FJE"), (printed ? *m_printedAmount : product).toString());
         if (m_kind.page == DocPage::DirectShip)
             line.setValue(QStringLiteral("FCBJE"), Decimal::amountOf(quantity, line.decimal(QStringLiteral("FJJ"))).toString());
     };
@@ -99,7 +109,37 @@ void DocumentEntry::openHeader(const QString &sql, const QVariant &number)
     m_header->setSql(sql);
     m_header->setParam(QStringLiteral("DH"), number);
     m_header->open();
+    rememberStored();
     reloadLines();
+}
+
+// The stored header row as this page last read or wrote it, but for its audit mark (the audit's
+// claim sets it before it compares).
+QVariantList DocumentEntry::storedHeader() const
+{
+    QVariantList values;
+    const QString dh = number();
+    if (dh.isEmpty())
+        return values;
+    QSqlQuery row = Sql::exec(m_db, QStringLiteral("select * from %1 where DH=?").arg(m_kind.headerTable), {dh});
+    if (!row.next())
+        return values;
+    const QSqlRecord record = row.record();
+    for (int i = 0; i < record.count(); ++i) {
+        if (record.fieldName(i).compare(QStringLiteral("isFlag"), Qt::CaseInsensitive) != 0)
+            values << row.value(i);
+    }
+    return values;
+}
+
+void DocumentEntry::rememberStored()
+{
+    m_stored = storedHeader();
+}
+
+bool DocumentEntry::storedAsRead() const
+{
+    return storedHeader() == m_stored;
 }
 
 void DocumentEntry::reloadLines()
@@ -115,6 +155,7 @@ void DocumentEntry::reloadLines()
 void DocumentEntry::reset()
 {
     m_createdNumber.clear();
+    m_typed.clear();
     openHeader(QStringLiteral("select * from %1 where id=0").arg(m_kind.headerTable), QString());
 }
 
@@ -134,6 +175,10 @@ bool DocumentEntry::load(const QString &number)
     // The document made here and read again (after an audit, say) is still the one made here.
     if (number != m_createdNumber)
         m_createdNumber.clear();
+    // What the clerk typed stays theirs while the same document is read again (after a failed
+    // audit, say).
+    if (number != this->number())
+        m_typed.clear();
     openHeader(QStringLiteral("select * from %1 where DH=:DH").arg(m_kind.headerTable), number);
     return !m_header->isEmpty();
 }
@@ -168,11 +213,15 @@ bool DocumentEntry::saveHeader()
     if (!m_header->isEditing())
         return true;
     const bool numbering = number().isEmpty();
+    bool changedElsewhere = false;
     {
         TransactionGuard tx(m_db);
         // A stored header is written back only while it is open: edits to a document audited or
-        // voided elsewhere meanwhile must not reach it.
-        if (numbering || lockOpenDocument()) {
+        // voided elsewhere meanwhile must not reach it. Nor may they mix with what another
+        // workstation stored in it since this page read it.
+        const bool open = numbering || lockOpenDocument();
+        changedElsewhere = open && !numbering && !storedAsRead();
+        if (open && !changedElsewhere) {
             if (!m_header->post()) {
                 // A refused first save gives its number back with the rolled-back numbering: the
                 // document is still new, not one stored under that number.
@@ -180,17 +229,18 @@ bool DocumentEntry::saveHeader()
                     m_header->setValue(QStringLiteral("DH"), QVariant());
                 return false;
             }
+            rememberStored();
             tx.commit();
             if (numbering)
                 m_createdNumber = number();
             return true;
         }
     }
-    documentClosedElsewhere();
+    documentClosedElsewhere(changedElsewhere ? ChangedElsewhere : QStringLiteral("此单据已经审核！"));
     return false;
 }
 
-bool DocumentEntry::appendLine(const LineInput &input)
+bool DocumentEntry::appendLine(const LineInput &input, const std::optional<Decimal> &printedAmount)
 {
     if (m_readOnly || isAudited())
         return false;
@@ -207,10 +257,22 @@ bool DocumentEntry::appendLine(const LineInput &input)
     m_lines->setValue(QStringLiteral("Fincode"), code);
     for (auto it = input.values.cbegin(); it != input.values.cend(); ++it)
         m_lines->setValue(it.key(), it.value());
-    if (postLine() != LineWrite::Written)
+    m_printedAmount = printedAmount;
+    const LineWrite written = postLine();
+    m_printedAmount.reset();
+    if (written != LineWrite::Written)
         return false;
     reloadLines();
+    keepTotals();
     return true;
+}
+
+// The totals the page took again from lines just written are stored with them, so the stored
+// document adds up and holds no edit of the page's own that a question would be about.
+void DocumentEntry::keepTotals()
+{
+    if (m_header->state() == DataSet::State::Edit)
+        saveHeader();
 }
 
 // The line being entered, stored in a transaction of its own; a refused line is dropped.
@@ -283,6 +345,7 @@ bool DocumentEntry::deleteCurrentLine()
         return false;
     }
     reloadLines();
+    keepTotals();
     return true;
 }
 
@@ -386,13 +449,27 @@ bool DocumentEntry::totalsBehindLines(const Decimal &due, const QString &column)
     return m_header->state() == DataSet::State::Insert || due != lineTotal(column);
 }
 
-bool DocumentEntry::hasUnsavedHeader() const
+void DocumentEntry::noteTyped(const QString &column)
+{
+    if (hasDocument())
+        m_typed.insert(column);
+}
+
+bool DocumentEntry::hasUnsavedTyping() const
 {
     if (m_header->state() != DataSet::State::Edit)
         return false;
-    for (const QString &field : m_header->fieldNames()) {
-        if (m_header->isChanged(field))
+    for (const QString &column : m_typed) {
+        if (m_header->isChanged(column))
             return true;
     }
     return false;
+}
+
+void DocumentEntry::dropUnsavedEdits()
+{
+    if (m_lines->isEditing())
+        m_lines->cancel();
+    if (m_header->isEditing())
+        m_header->cancel();
 }

@@ -4,10 +4,12 @@
 #include "common/text/Decimal.h"
 
 #include <QObject>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 class DataSet;
 
@@ -74,8 +76,14 @@ public:
     void documentClosedElsewhere(const QString &auditedMessage = QStringLiteral("此单据已经审核！"));
     // The document was audited or voided elsewhere meanwhile: the page shows what is stored.
 
-    // A saved header with edits not yet stored (tenders, memo, partner ...).
-    bool hasUnsavedHeader() const;
+    // What the clerk entered into the header of the document shown, as against what the page
+    // derived from its lines: by column, kept while the same document is read again.
+    void noteTyped(const QString &column);
+    bool wasTyped(const QString &column) const { return m_typed.contains(column); }
+    // Edits the clerk typed into a saved header and that are not stored yet.
+    bool hasUnsavedTyping() const;
+    // The edits not stored go; the stored document stays as it is.
+    void dropUnsavedEdits();
     // Whether the document shown was created by this opening of the window.
     bool createdHere() const;
 
@@ -83,8 +91,18 @@ public:
     // transaction of its own. False when a check refused it.
     bool saveHeader();
     // Appends and saves one line; the header is saved first, so the first line gives the
-    // document its number. False when a check refused (the reason was told).
-    bool appendLine(const LineInput &input);
+    // document its number. False when a check refused (the reason was told). An amount printed
+    // elsewhere (a weighbridge ticket) for quantity × price rounded to cents is the line's amount
+    // where the two differ by that rounding.
+    bool appendLine(const LineInput &input, const std::optional<Decimal> &printedAmount = std::nullopt);
+    // What is said of a line whose quantity is no quantity at the column's scale.
+    static inline const QString QuantityTooSmall = QStringLiteral("数量不能为0！");
+    // What is said of a document another workstation stored other figures or parties in since
+    // this page read it: the page shows what is stored.
+    static inline const QString ChangedElsewhere = QStringLiteral("此单据已被其他工作站修改！");
+    // Whether the stored header is still what this page last read or wrote (its audit mark
+    // aside): a save or an audit goes on only then.
+    bool storedAsRead() const;
     // What is said of a document another workstation deleted meanwhile.
     static inline const QString DocumentGone = QStringLiteral("此单据已不存在！");
 
@@ -119,6 +137,9 @@ private:
     enum class LineWrite { Written, Refused, ClosedElsewhere };
     LineWrite postLine();
     bool lockOpenDocument();
+    void keepTotals();
+    QVariantList storedHeader() const;
+    void rememberStored();
 
     QSqlDatabase m_db;
     const DocumentKind &m_kind;
@@ -128,4 +149,7 @@ private:
     bool m_return = false;
     bool m_readOnly = false;
     QString m_createdNumber;
+    QSet<QString> m_typed;
+    std::optional<Decimal> m_printedAmount; // of the line being appended
+    QVariantList m_stored; // the stored header as last read or written here
 };

@@ -27,9 +27,18 @@ struct DocumentPayment
 // or an issue's tenders exceed it; a return may go negative.
 std::optional<Decimal> onAccount(const DocumentPayment &payment, bool isReturn);
 
-// A split made again from the start: bank card, voucher and other at 0, nothing on account. Tenders
-// left standing when the amount changes would pay more than is due.
+// A split made again from the start: bank card, voucher and other at 0, nothing on account.
 void clearOtherTenders(DataSet &header);
+
+// The split once the amount to settle changed (lines added or deleted, a discount typed): every
+// tender stays as it is and the difference goes where it is still to be asked for. While the cash
+// is the page's own figure (never typed, nothing on account) the cash takes it, so a document
+// nobody split stays paid in cash; a cash the clerk typed stays too, and the difference goes on
+// account (tenders + discount + on account = the amount). `net` is what tenders and on account
+// settle. Nothing when what takes the difference now stands against a receipt's or issue's sign
+// (the tenders pay more than it is worth); otherwise the amount on account.
+std::optional<Decimal> followAmount(DataSet &header, const Decimal &net, const QString &cashColumn, bool cashTyped,
+                                    bool isReturn);
 
 // The audit's check of a purchase's or sale's money: the due is the lines' total, the stored amount
 // is the due (less the discount where the discount is no tender), and the tenders, the discount

@@ -3,6 +3,15 @@
 #include "DocumentEntry.h"
 #include "common/db/DataSet.h"
 
+namespace {
+
+bool typedAndNotStored(DocumentEntry &entry)
+{
+    return entry.hasUnsavedTyping() || entry.lines().isEditing();
+}
+
+} // namespace
+
 ReplaceNeed replaceNeed(DocumentEntry &entry)
 {
     switch (entry.closeNeed()) {
@@ -16,8 +25,7 @@ ReplaceNeed replaceNeed(DocumentEntry &entry)
     // The first line saves the header, so a header never saved has no lines either.
     if (entry.header().state() == DataSet::State::Insert)
         return ReplaceNeed::Drop;
-    // Edits to a saved header are never dropped without a question, whoever made the document.
-    return entry.createdHere() || entry.hasUnsavedHeader() ? ReplaceNeed::Ask : ReplaceNeed::Nothing;
+    return entry.createdHere() || typedAndNotStored(entry) ? ReplaceNeed::Ask : ReplaceNeed::Nothing;
 }
 
 ReplaceNeed newDocumentNeed(DocumentEntry &entry)
@@ -26,5 +34,5 @@ ReplaceNeed newDocumentNeed(DocumentEntry &entry)
         return ReplaceNeed::Nothing;
     if (entry.header().state() == DataSet::State::Insert)
         return ReplaceNeed::Drop;
-    return entry.hasUnsavedHeader() || entry.lines().isEditing() ? ReplaceNeed::Ask : ReplaceNeed::Nothing;
+    return typedAndNotStored(entry) ? ReplaceNeed::Ask : ReplaceNeed::Nothing;
 }

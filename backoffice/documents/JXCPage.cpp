@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -292,8 +293,10 @@ void JXCPage::layFields(QGroupBox *group, const QList<HeaderField> &fields, int 
     for (const HeaderField &f : fields) {
         QWidget *widget = fieldWidget(f, group);
         widget->setObjectName(f.objectName);
-        if (!f.column.isEmpty())
+        if (!f.column.isEmpty()) {
             m_headerWidgets.insert(f.column, widget);
+            noteTyping(widget, f.column);
+        }
         if (f.kind == K::Warehouse || f.kind == K::DocKind) { // they offer the page's menu too
             widget->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(widget, &QWidget::customContextMenuRequested, this,
@@ -308,6 +311,24 @@ void JXCPage::layFields(QGroupBox *group, const QList<HeaderField> &fields, int 
         }
         grid->addWidget(widget, at / perRow, (at % perRow) * 2 + 1);
         ++at;
+    }
+}
+
+// What the clerk enters into a header field is theirs: the page's own figures never replace it.
+void JXCPage::noteTyping(QWidget *widget, const QString &column)
+{
+    const auto typed = [this, column] { m_entry.noteTyped(column); };
+    if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+        connect(edit, &QLineEdit::textEdited, this, typed);
+    } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        connect(combo, &QComboBox::activated, this, typed);
+        if (combo->isEditable())
+            connect(combo->lineEdit(), &QLineEdit::textEdited, this, typed);
+    } else if (auto *date = qobject_cast<QDateEdit *>(widget)) {
+        connect(date, &QDateEdit::dateChanged, this, [date, typed] {
+            if (date->hasFocus())
+                typed();
+        });
     }
 }
 
@@ -337,6 +358,7 @@ PickOutcome JXCPage::pickPartner(K kind, const PickedUnit *unit)
     if (!m_entry.hasDocument())
         m_entry.startNew();
     m_entry.header().setValue(column, unit->code);
+    m_entry.noteTyped(column);
     m_binding->load();
     return PickOutcome::Close;
 }

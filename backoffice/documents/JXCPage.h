@@ -101,6 +101,7 @@ private:
     QWidget *fieldWidget(const HeaderField &field, QWidget *parent);
     void layFields(QGroupBox *group, const QList<HeaderField> &fields, int perRow);
     QWidget *withPartnerPicker(QWidget *combo, const HeaderField &field);
+    void noteTyping(QWidget *widget, const QString &column);
     PickOutcome pickPartner(HeaderField::Kind kind, const PickedUnit *unit);
     QWidget *buildHeader();
     QWidget *buildPayment();

@@ -55,16 +55,25 @@ void PurchasePage::applyNewDocumentDefaults()
 void PurchasePage::recalculateTotals()
 {
     DocumentEntry &entry = m_page.entry();
-    if (entry.isEditable() && entry.totalsBehindLines(entry.header().decimal(QStringLiteral("FYFJE"))))
-        PurchaseRules::recalculate(entry.header(), entry.lineTotal());
+    if (entry.isEditable() && entry.totalsBehindLines(entry.header().decimal(QStringLiteral("FYFJE")))
+        && !followTotals(entry.lineTotal()))
+        Prompt::instance().inform(PurchaseRules::TooMuchPaid);
 }
 
-// While a discount is typed the amount to pay and the cash follow it.
+// The amount to pay follows, the tenders staying as they are (followAmount). False when they now
+// pay more than a receipt owes.
+bool PurchasePage::followTotals(const Decimal &lineTotal)
+{
+    DocumentEntry &entry = m_page.entry();
+    return PurchaseRules::follow(entry.header(), lineTotal, entry.wasTyped(QStringLiteral("FK_JE")), entry.isReturn()).has_value();
+}
+
+// While a discount is typed the amount to pay follows it, and the cash where it is the page's
+// own figure; leaving the cash says what is wrong with the split.
 void PurchasePage::discountTyped()
 {
-    DataSet &header = m_page.entry().header();
     if (m_page.entry().isEditable()) // the discount itself was written by its edit
-        PurchaseRules::recalculate(header, header.decimal(QStringLiteral("FYFJE")));
+        followTotals(m_page.entry().header().decimal(QStringLiteral("FYFJE")));
 }
 
 bool PurchasePage::splitPayment()

@@ -22,6 +22,7 @@ public:
     // The totals follow the lines: taken again for a new header or when the lines' total moved.
     void recalculateTotals();
     void discountTyped();
+    bool followTotals(const Decimal &lineTotal);
     // F1 to F5 while the page shows; true when the key was the page's.
     bool handleKey(int key);
 

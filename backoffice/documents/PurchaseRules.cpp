@@ -18,6 +18,14 @@ void recalculate(DataSet &header, const Decimal &lineTotal)
     clearOtherTenders(header);
 }
 
+std::optional<Decimal> follow(DataSet &header, const Decimal &lineTotal, bool cashTyped, bool isReturn)
+{
+    const Decimal net = lineTotal - header.decimal(QStringLiteral("FYHJE"));
+    header.setValue(QStringLiteral("FYFJE"), lineTotal.toString());
+    header.setValue(QStringLiteral("FJE"), net.toString());
+    return followAmount(header, net, QStringLiteral("FK_JE"), cashTyped, isReturn);
+}
+
 bool paymentConfirmed(DataSet &header, const QString &confirmationSetting)
 {
     Decimal paid;

@@ -72,9 +72,18 @@ void SalesPage::applyNewDocumentDefaults()
 void SalesPage::recalculateTotals()
 {
     DocumentEntry &entry = m_page.entry();
-    if (entry.isEditable() && entry.totalsBehindLines(entry.header().decimal(QStringLiteral("YS_JE"))))
-        SalesRules::recalculate(entry.header(), entry.lineTotal());
+    if (entry.isEditable() && entry.totalsBehindLines(entry.header().decimal(QStringLiteral("YS_JE")))
+        && !followTotals(entry.lineTotal()))
+        Prompt::instance().inform(SalesRules::TooMuchReceived);
     showNetReceived();
+}
+
+// The amount to receive follows, the tenders staying as they are (followAmount). False when they
+// now take more than an issue is worth.
+bool SalesPage::followTotals(const Decimal &lineTotal)
+{
+    DocumentEntry &entry = m_page.entry();
+    return SalesRules::follow(entry.header(), lineTotal, entry.wasTyped(QStringLiteral("XJ_JE")), entry.isReturn()).has_value();
 }
 
 void SalesPage::showNetReceived()
@@ -102,8 +111,12 @@ bool SalesPage::listPriceLeft()
     return true;
 }
 
+// A line discount left empty is no discount, as a line stores it: the box shows 100 before the
+// price is taken, never a price of 0 beside a line that says it is undiscounted.
 void SalesPage::computeLinePrice()
 {
+    if (QLineEdit *discount = m_page.lineEdit(LineRole::Discount); discount->text().trimmed().isEmpty())
+        discount->setText(QStringLiteral("100"));
     m_page.lineEdit(LineRole::Price)
         ->setText(SalesRules::discountedPrice(m_page.lineNumber(LineRole::ListPrice), m_page.lineNumber(LineRole::Discount)).toString());
 }
@@ -163,11 +176,10 @@ void SalesPage::discountToggled(bool on)
         return;
     }
     DataSet &header = m_page.entry().header();
-    if (!m_page.entry().hasDocument())
+    if (!m_page.entry().isEditable())
         return;
     header.setValue(QStringLiteral("YH_JE"), QStringLiteral("0"));
-    header.setValue(QStringLiteral("XJ_JE"), header.text(QStringLiteral("YS_JE")));
-    header.setValue(QStringLiteral("GZ_JE"), QStringLiteral("0"));
+    followTotals(header.decimal(QStringLiteral("YS_JE")));
     showNetReceived();
 }
 
@@ -178,7 +190,7 @@ void SalesPage::discountTyped()
     DataSet &header = m_page.entry().header();
     if (!m_page.entry().isEditable())
         return;
-    SalesRules::recalculate(header, header.decimal(QStringLiteral("YS_JE"))); // the discount was written by its edit
+    followTotals(header.decimal(QStringLiteral("YS_JE"))); // the discount was written by its edit
     showNetReceived();
 }
 

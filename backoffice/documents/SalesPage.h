@@ -33,6 +33,7 @@ public:
 private:
     QLineEdit *field(const QString &column) const;
     void showNetReceived();
+    bool followTotals(const Decimal &lineTotal);
     QString setting(const char *name) const;
 
     JXCPage &m_page;

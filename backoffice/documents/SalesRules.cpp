@@ -27,6 +27,13 @@ void recalculate(DataSet &header, const Decimal &lineTotal)
     clearOtherTenders(header);
 }
 
+std::optional<Decimal> follow(DataSet &header, const Decimal &lineTotal, bool cashTyped, bool isReturn)
+{
+    header.setValue(QStringLiteral("FJE"), lineTotal.toString());
+    header.setValue(QStringLiteral("YS_JE"), lineTotal.toString());
+    return followAmount(header, lineTotal - header.decimal(QStringLiteral("YH_JE")), QStringLiteral("XJ_JE"), cashTyped, isReturn);
+}
+
 bool stockSuffices(const Decimal &stock, const Decimal &quantity, const Decimal &reserve)
 {
     if (quantity.isNegative())

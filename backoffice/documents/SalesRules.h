@@ -25,6 +25,9 @@ Decimal discountedPrice(const Decimal &listPrice, const Decimal &discountPercent
 // The totals after the lines changed: FJE and YS_JE the line total, all of it less the discount in
 // cash, no other tender, nothing on account.
 void recalculate(DataSet &header, const Decimal &lineTotal);
+// The totals after the lines or the discount changed, the split following them as followAmount
+// says: nothing when the tenders now take more than an issue's amount.
+std::optional<Decimal> follow(DataSet &header, const Decimal &lineTotal, bool cashTyped, bool isReturn);
 
 // The stock check of a line being added (CG_FuKuCun on, stock goods only): what stays after the
 // quantity and the reserve must not be below zero. A return's negative quantity always passes.

@@ -54,6 +54,7 @@ QList<PartnerPicker> partnerPickers(DocPage page)
 }
 
 const QString FormName = QStringLiteral("FM_JXC");
+const QString KeepQuestion = QStringLiteral("此单据尚未保存，确认保存吗？");
 } // namespace
 
 TFM_JXC::TFM_JXC(TFM_Data &data, const Settings &settings, TFM_BasicSet &goodsPicker, TFM_NowDepot &stockPicker,
@@ -97,7 +98,7 @@ TFM_JXC::TFM_JXC(TFM_Data &data, const Settings &settings, TFM_BasicSet &goodsPi
         connect(page, &JXCPage::pickerRequested, this, &TFM_JXC::openGoodsPicker);
         connect(page, &JXCPage::newRequested, this, [this, page] {
             guarded([this, page] {
-                if (!settle(page->entry(), newDocumentNeed(page->entry())))
+                if (!giveWay(page->entry(), newDocumentNeed(page->entry()), &DocumentEntry::dropUnsavedEdits))
                     return;
                 page->entry().startNew();
                 page->clearLineEntry();
@@ -143,8 +144,7 @@ TFM_JXC::TFM_JXC(TFM_Data &data, const Settings &settings, TFM_BasicSet &goodsPi
     m_purchase = new PurchasePage(page(DocPage::Purchase));
     new DirectShipPage(page(DocPage::DirectShip), settings);
     m_sales = new SalesPage(page(DocPage::Sales), settings);
-    m_weighTickets = new WeighTicketImport(data, page(DocPage::Purchase), *m_purchase, page(DocPage::Sales), *m_sales,
-                                           [this] { return m_programDir; }, this);
+    m_weighTickets = new WeighTicketImport(data, page(DocPage::Purchase), page(DocPage::Sales), [this] { return m_programDir; }, this);
 }
 
 TFM_JXC::~TFM_JXC()
@@ -390,20 +390,17 @@ bool TFM_JXC::closeDocument()
     return true;
 }
 
-bool TFM_JXC::askToKeep(DocumentEntry &entry)
+// "否" discards as the caller says: closing deletes a document entered here, "新 单" drops only the
+// edits not stored.
+bool TFM_JXC::askToKeep(DocumentEntry &entry, void (DocumentEntry::*discard)())
 {
-    if (Prompt::instance().confirm(QStringLiteral("此单据尚未保存，确认保存吗？")))
+    if (Prompt::instance().confirm(KeepQuestion))
         return entry.closeSaving();
-    entry.closeDiscarding();
+    (entry.*discard)();
     return true;
 }
 
-bool TFM_JXC::giveWay(DocumentEntry &entry)
-{
-    return settle(entry, replaceNeed(entry));
-}
-
-bool TFM_JXC::settle(DocumentEntry &entry, ReplaceNeed need)
+bool TFM_JXC::giveWay(DocumentEntry &entry, ReplaceNeed need, void (DocumentEntry::*discard)())
 {
     switch (need) {
     case ReplaceNeed::Nothing:
@@ -412,7 +409,7 @@ bool TFM_JXC::settle(DocumentEntry &entry, ReplaceNeed need)
         entry.closeDiscarding();
         return true;
     case ReplaceNeed::Ask:
-        return askToKeep(entry);
+        return askToKeep(entry, discard);
     }
     return true;
 }
@@ -440,7 +437,7 @@ void TFM_JXC::showFound(JXCPage &page, const QString &number)
         found.moveTo(number);
         return;
     }
-    if (!giveWay(entry))
+    if (!giveWay(entry, replaceNeed(entry)))
         return;
     found.moveTo(number);
     page.clearLineEntry();

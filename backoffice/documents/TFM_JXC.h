@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentEntry.h"
 #include "DocumentKinds.h"
 #include "DocumentPrint.h"
 #include "DocumentReplacement.h"
@@ -12,7 +13,6 @@
 #include <functional>
 #include <array>
 
-class DocumentEntry;
 class JXCPage;
 class PurchasePage;
 class SalesPage;
@@ -97,10 +97,9 @@ private:
     bool isDrillDown() const;
     void withPrintContext(const std::function<void(DocumentPrint::PrintContext &)> &use);
     bool closeDocument();
-    bool askToKeep(DocumentEntry &entry);
+    bool askToKeep(DocumentEntry &entry, void (DocumentEntry::*discard)() = &DocumentEntry::closeDiscarding);
     // Before another document takes the page: false when the clerk's document could not be kept.
-    bool giveWay(DocumentEntry &entry);
-    bool settle(DocumentEntry &entry, ReplaceNeed need);
+    bool giveWay(DocumentEntry &entry, ReplaceNeed need, void (DocumentEntry::*discard)() = &DocumentEntry::closeDiscarding);
     void showFound(JXCPage &page, const QString &number);
     void step(const std::optional<QString> &number);
     void openGoodsPicker(const QString &context, const QString &goodsText);

@@ -1,19 +1,16 @@
 #include "WeighTicketImport.h"
 
 #include "JXCPage.h"
-#include "PurchasePage.h"
-#include "SalesPage.h"
 #include "TFM_OutFind.h"
+#include "WeighTicketDocument.h"
 #include "backoffice/core/TFM_Data.h"
 #include "common/db/DataSet.h"
-#include "common/db/Sql.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/KeyedComboBox.h"
 #include "common/ui/Prompt.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -39,14 +36,12 @@ void addMenuItem(JXCPage &page, const std::function<void()> &pressed)
 
 } // namespace
 
-WeighTicketImport::WeighTicketImport(TFM_Data &data, JXCPage &purchase, PurchasePage &purchaseRules, JXCPage &sales,
-                                     SalesPage &salesRules, std::function<QString()> programDir, QWidget *window)
+WeighTicketImport::WeighTicketImport(TFM_Data &data, JXCPage &purchase, JXCPage &sales, std::function<QString()> programDir,
+                                     QWidget *window)
     : QObject(window)
     , m_data(data)
     , m_purchase(purchase)
-    , m_purchaseRules(purchaseRules)
     , m_sales(sales)
-    , m_salesRules(salesRules)
     , m_programDir(std::move(programDir))
     , m_window(new TFM_OutFind(*this, window))
 {
@@ -111,7 +106,7 @@ bool WeighTicketImport::importTicket(const QString &kind, const WeighTicket &tic
         Prompt::instance().inform(AlreadyImported);
         return false;
     }
-    return kind == WeighTickets::PurchaseKind ? importPurchase(ticket) : importSales(ticket);
+    return fillDocument(kind, ticket);
 }
 
 void WeighTicketImport::importAndAudit(const QString &kind, const WeighTicket &ticket)
@@ -146,103 +141,38 @@ void WeighTicketImport::documentAudited(DocumentEntry &entry)
     }
 }
 
-void WeighTicketImport::chooseByName(JXCPage &page, const QString &column, const QString &name)
+// The key of the item the page's combo shows under the ticket's name; empty when it has none.
+QString WeighTicketImport::keyOf(JXCPage &page, const QString &column, const QString &name)
 {
     auto *combo = qobject_cast<KeyedComboBox *>(page.fieldFor(column));
     const int at = combo->findText(name);
-    page.entry().header().setValue(column, at < 0 ? QString() : combo->keys().value(at));
+    return at < 0 ? QString() : combo->keys().value(at);
 }
 
-void WeighTicketImport::chooseFirst(JXCPage &page, const QString &column)
+QString WeighTicketImport::firstOf(JXCPage &page, const QString &column)
 {
     auto *combo = qobject_cast<QComboBox *>(page.fieldFor(column));
     if (combo->count() == 0)
-        return;
+        return {};
     const auto *keyed = qobject_cast<KeyedComboBox *>(combo);
-    page.entry().header().setValue(column, keyed ? keyed->keys().value(0) : combo->itemText(0));
+    return keyed ? keyed->keys().value(0) : combo->itemText(0);
 }
 
-// The discount box is ticked where the ticket gives a discount, as the clerk would tick it.
-void WeighTicketImport::setDiscount(JXCPage &page, const QString &column, const Decimal &discount)
+// The page's choices for the ticket's names, then the document filled by its rules; the discount
+// box shows ticked where the ticket gives a discount.
+bool WeighTicketImport::fillDocument(const QString &kind, const WeighTicket &ticket)
 {
-    if (auto *box = page.findChild<QCheckBox *>(QStringLiteral("CheckBox_YouHui")))
-        box->setChecked(!discount.isZero());
-    page.entry().header().setValue(column, discount.toString());
-}
-
-// The provider, warehouse and first responsible person, the ticket's number, amount and remark;
-// the line through "+"; the payment split as when the cash is left.
-bool WeighTicketImport::importPurchase(const WeighTicket &ticket)
-{
-    JXCPage &page = m_purchase;
-    DataSet &header = page.entry().header();
-    chooseByName(page, QStringLiteral("FProvider"), ticket.text(QStringLiteral("C_Unit")));
-    chooseByName(page, QStringLiteral("FDepot"), ticket.text(QStringLiteral("CangKu")));
-    chooseFirst(page, QStringLiteral("FFZR"));
-    header.setValue(QStringLiteral("FOld_DH"), ticket.ticketNumber());
-    const Decimal amount = ticket.number(QStringLiteral("JS_JinE"));
-    const Decimal received = ticket.number(QStringLiteral("SF_JinE"));
-    // The payment agreed with the provider is what is paid for the ticket: its amount less its
-    // discount, which cash and on account together then make up.
-    header.setValue(QStringLiteral("Fjd_JinE"), received.toString());
-    header.setValue(QStringLiteral("FMemo"), WeighTickets::remarkOf(ticket));
-    setDiscount(page, QStringLiteral("FYHJE"), amount - received);
-
-    page.lineEdit(LineRole::Goods)->setText(ticket.text(QStringLiteral("PinMing")) + QStringLiteral("(")
-                                            + ticket.text(QStringLiteral("PM_V")) + QStringLiteral(")"));
-    page.lineEdit(LineRole::Price)->setText(ticket.number(QStringLiteral("DanJia")).toString());
-    page.lineEdit(LineRole::Quantity)->setText(ticket.number(QStringLiteral("JingZhong")).toString());
-    const int lines = page.entry().lines().rowCount();
-    pageButton(page, "AppendButton")->click();
-    if (page.entry().lines().rowCount() == lines)
-        return false; // the line was refused, and told why
-    // A ticket on account pays nothing in cash.
-    const bool onAccount = ticket.text(QStringLiteral("JZFangShi")) == QStringLiteral("欠款");
-    header.setValue(QStringLiteral("FK_JE"), onAccount ? QStringLiteral("0") : received.toString());
-    return m_purchaseRules.splitPayment();
-}
-
-// The client, warehouse, first responsible person and document type, the ticket's number and
-// remark; the line of the goods' stock row in the ticket's warehouse, appended as it is (the stock
-// and cost checks of "+" are for typed lines); the discount and the payment split.
-bool WeighTicketImport::importSales(const WeighTicket &ticket)
-{
-    JXCPage &page = m_sales;
-    DocumentEntry &entry = page.entry();
-    DataSet &header = entry.header();
-    const QString warehouseName = ticket.text(QStringLiteral("CangKu"));
-    chooseByName(page, QStringLiteral("FClientNO"), ticket.text(QStringLiteral("C_Unit")));
-    chooseByName(page, QStringLiteral("FDepotNO"), warehouseName);
-    chooseFirst(page, QStringLiteral("FFZR"));
-    chooseFirst(page, QStringLiteral("DJ_Type"));
-    header.setValue(QStringLiteral("FOld_DH"), ticket.ticketNumber());
-    header.setValue(QStringLiteral("FMemo"), WeighTickets::remarkOf(ticket));
-
-    QSqlQuery stock = Sql::exec(m_data.ADOConn(), QStringLiteral("select FIncode, FJQJ from NowDepot_V where FIncode=? and DepotName=?"),
-                                {ticket.text(QStringLiteral("PinMing")), warehouseName});
-    QString code;
-    QVariant cost;
-    if (stock.next()) {
-        code = stock.value(0).toString();
-        cost = stock.value(1).isNull() ? QVariant() : QVariant(Decimal::fromVariant(stock.value(1)).toString());
-    }
-    stock.finish();
-    const QString price = ticket.number(QStringLiteral("DanJia")).toString();
-    const LineInput line{code,
-                         {{QStringLiteral("FYSDJ"), price},
-                          {QStringLiteral("FDJ"), price},
-                          {QStringLiteral("FSL"), ticket.number(QStringLiteral("JingZhong")).toString()},
-                          {QStringLiteral("FJJ"), cost},
-                          {QStringLiteral("FZK"), QStringLiteral("100")},
-                          {QStringLiteral("FDepotNo"), header.text(QStringLiteral("FDepotNO"))}}};
-    if (!entry.appendLine(line))
-        return false;
-
-    // The line total is the ticket's amount; what the ticket takes less is the discount, a
-    // tender of its own, so it is counted once.
-    const Decimal received = ticket.number(QStringLiteral("SF_JinE"));
-    setDiscount(page, QStringLiteral("YH_JE"), ticket.number(QStringLiteral("JS_JinE")) - received);
-    const bool onAccount = ticket.text(QStringLiteral("JZFangShi")) == QStringLiteral("欠款");
-    header.setValue(QStringLiteral("XJ_JE"), onAccount ? QStringLiteral("0") : received.toString());
-    return m_salesRules.splitPayment();
+    const bool purchase = kind == WeighTickets::PurchaseKind;
+    JXCPage &page = pageOf(kind);
+    WeighTicketDocument::Choices choices;
+    choices.partner = keyOf(page, purchase ? QStringLiteral("FProvider") : QStringLiteral("FClientNO"), ticket.text(QStringLiteral("C_Unit")));
+    choices.warehouse = keyOf(page, purchase ? QStringLiteral("FDepot") : QStringLiteral("FDepotNO"), ticket.text(QStringLiteral("CangKu")));
+    choices.responsible = firstOf(page, QStringLiteral("FFZR"));
+    if (!purchase)
+        choices.documentType = firstOf(page, QStringLiteral("DJ_Type"));
+    const bool filled = WeighTicketDocument::fill(page.entry(), kind, ticket, choices);
+    const Decimal discount = page.entry().header().decimal(purchase ? QStringLiteral("FYHJE") : QStringLiteral("YH_JE"));
+    if (auto *box = page.findChild<QCheckBox *>(QStringLiteral("CheckBox_YouHui")); box && !discount.isZero() && !box->isChecked())
+        box->setChecked(true);
+    return filled;
 }

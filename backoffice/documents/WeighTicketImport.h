@@ -8,22 +8,19 @@
 
 class DocumentEntry;
 class JXCPage;
-class PurchasePage;
-class SalesPage;
 class TFM_Data;
 class TFM_OutFind;
 class QWidget;
 
 // What the purchase and sales pages do with weighbridge tickets: "调地磅单" (shown only where a
 // weighbridge database is configured) opens the ticket list; a ticket fills the page's document
-// through the page's own controls; an audited document's ticket is marked settled once the store
-// has committed the audit.
+// by the ticket's rules (WeighTicketDocument) with the partners the page offers; an audited
+// document's ticket is marked settled once the store has committed the audit.
 class WeighTicketImport : public QObject
 {
     Q_OBJECT
 public:
-    WeighTicketImport(TFM_Data &data, JXCPage &purchase, PurchasePage &purchaseRules, JXCPage &sales, SalesPage &salesRules,
-                      std::function<QString()> programDir, QWidget *window);
+    WeighTicketImport(TFM_Data &data, JXCPage &purchase, JXCPage &sales, std::function<QString()> programDir, QWidget *window);
 
     TFM_OutFind &ticketWindow() const { return *m_window; }
     // "调地磅单" follows the configured weighbridge connection.
@@ -48,17 +45,13 @@ public:
 
 private:
     JXCPage &pageOf(const QString &kind) const;
-    bool importPurchase(const WeighTicket &ticket);
-    bool importSales(const WeighTicket &ticket);
-    void chooseByName(JXCPage &page, const QString &column, const QString &name);
-    void chooseFirst(JXCPage &page, const QString &column);
-    void setDiscount(JXCPage &page, const QString &column, const Decimal &discount);
+    bool fillDocument(const QString &kind, const WeighTicket &ticket);
+    static QString keyOf(JXCPage &page, const QString &column, const QString &name);
+    static QString firstOf(JXCPage &page, const QString &column);
 
     TFM_Data &m_data;
     JXCPage &m_purchase;
-    PurchasePage &m_purchaseRules;
     JXCPage &m_sales;
-    SalesPage &m_salesRules;
     std::function<QString()> m_programDir;
     TFM_OutFind *m_window;
 };

@@ -2,6 +2,7 @@
 
 #include "OtherVoucherData.h"
 #include "OtherVoucherSplit.h"
+#include "StatementRange.h"
 
 #include "common/db/DataSet.h"
 #include "common/db/DocNumbering.h"
@@ -21,8 +22,12 @@ const QString Number = QStringLiteral("DH");
 
 struct ClaimedElsewhere
 {
+    QString refusal;
 };
 struct NotSaved
+{
+};
+struct BeyondStatement
 {
 };
 
@@ -38,7 +43,7 @@ void claim(DataSet &voucher, const OtherVoucherKindInfo &info, const OtherVouche
                           {QVariant::fromValue(split.amount), QVariant::fromValue(split.cash),
                            QVariant::fromValue(split.onAccount), id})
         != 1)
-        throw ClaimedElsewhere{};
+        throw ClaimedElsewhere{VoucherAudit::claimRefusal(voucher.database(), info.table, id)};
 }
 
 LedgerDocument ledgerDocument(const DataSet &voucher, const OtherVoucherKindInfo &info, const VoucherContext &context,
@@ -103,14 +108,20 @@ VoucherAuditResult audit(OtherVoucherData &data, OtherVoucherKind kind, const Sp
         // The ledger first, the voucher last: until the voucher is saved its row stays being
         // edited, so a failure anywhere leaves it as the clerk typed it.
         postLedger(data.database(), info.ledgerKind, ledgerDocument(voucher, info, context, split));
+        if (!StatementRange::fits(data.database()))
+            throw BeyondStatement{};
         voucher.setValue(Flag, 1);
         if (!voucher.post())
             throw NotSaved{};
         tx.commit();
-    } catch (const ClaimedElsewhere &) {
+    } catch (const ClaimedElsewhere &claimed) {
         voucher.cancel();
         voucher.refresh(DataSet::PendingChanges::Refuse);
-        prompt.inform(VoucherAudit::AlreadyAudited);
+        prompt.inform(claimed.refusal);
+        return VoucherAuditResult::Refused;
+    } catch (const BeyondStatement &) {
+        undo(voucher, numberBefore);
+        prompt.inform(StatementRange::ExceededMessage);
         return VoucherAuditResult::Refused;
     } catch (const NotSaved &) {
         undo(voucher, numberBefore);

@@ -186,10 +186,11 @@ void OtherVoucherPage::showVoucher()
     m_date->setDate(has ? SqlDates::toDate(set.value(QStringLiteral("FDate"))) : QDate());
     if (m_client)
         m_client->setCurrentKey(text(Client).trimmed());
-    // A type no longer listed is shown as stored, not offered.
+    // A type no longer listed is shown as stored, not offered. The placeholder goes first: an
+    // empty one set while no item is chosen would choose the first.
     const QString type = text(m_info.typeColumn).trimmed();
-    m_type->setCurrentIndex(m_type->findText(type));
     m_type->setPlaceholderText(type);
+    m_type->setCurrentIndex(m_type->findText(type));
     m_period->setText(text(QStringLiteral("QiJian")));
     m_amount->setText(text(Amount));
     m_cash->setText(text(Cash));

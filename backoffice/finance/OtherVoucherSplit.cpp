@@ -25,7 +25,22 @@ std::optional<Decimal> difference(Decimal a, Decimal b)
     }
 }
 
+QString amountName(OtherVoucherKind kind)
+{
+    QString name = otherVoucherKind(kind).amountLabel;
+    return name.remove(QStringLiteral("："));
+}
+
 } // namespace
+
+QString cashRefusal(OtherVoucherKind kind, Decimal amount, Decimal cash)
+{
+    if (cash.abs() > amount.abs())
+        return CashLabel + QStringLiteral("不能超出") + amountName(kind) + QStringLiteral("！");
+    if (!cash.isZero() && cash.isNegative() != amount.isNegative())
+        return CashLabel + QStringLiteral("与") + amountName(kind) + QStringLiteral("的正负不符！");
+    return {};
+}
 
 QString notANumber(const QString &label)
 {
@@ -38,7 +53,7 @@ std::optional<QString> onAccountText(const QString &amount, const QString &cash)
 {
     const std::optional<Decimal> a = readBox(amount);
     const std::optional<Decimal> c = readBox(cash);
-    if (!a || !c)
+    if (!a || !c || !cashRefusal(OtherVoucherKind::Income, *a, *c).isEmpty())
         return std::nullopt;
     const std::optional<Decimal> rest = difference(*a, *c);
     if (!rest)
@@ -65,6 +80,8 @@ Reading read(OtherVoucherKind kind, const QString &amount, const QString &cash, 
     const std::optional<Decimal> rest = difference(reading.amount, reading.cash);
     if (!rest || *rest != reading.onAccount)
         reading.refusal = info.mismatch;
+    else
+        reading.refusal = cashRefusal(kind, reading.amount, reading.cash);
     return reading;
 }
 

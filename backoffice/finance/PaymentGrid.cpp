@@ -20,7 +20,7 @@ bool PaymentGridModel::setData(const QModelIndex &index, const QVariant &value, 
         return false;
     if (fieldOf(index.column()) == PaymentList::StatusField) {
         const QString status = value.toString().trimmed();
-        if (status != PaymentList::Paid && status != PaymentList::Unpaid)
+        if (!PaymentList::isAllowedStatus(status))
             return false;
         return GridModel::setData(index, status, role);
     }

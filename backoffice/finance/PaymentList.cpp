@@ -3,7 +3,10 @@
 #include "common/db/DataSet.h"
 #include "common/db/Sql.h"
 #include "common/db/SqlDates.h"
+#include "common/db/SqlDialect.h"
 #include "common/db/TransactionGuard.h"
+
+#include <QSqlQuery>
 
 namespace PaymentList {
 
@@ -15,7 +18,18 @@ constexpr int NumbersPerStatement = 500;
 // Only the receipts the list can show are written.
 const QString ReceiptCondition = QStringLiteral("FType='采购入库' and isFlag=1");
 
+std::optional<QDate> storedDate(const QVariant &value)
+{
+    const QDate date = SqlDates::toDate(value);
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
 } // namespace
+
+bool isAllowedStatus(const QString &status)
+{
+    return status == Paid || status == Unpaid;
+}
 
 void applyFilter(DataSet &list, const Filter &filter)
 {
@@ -23,7 +37,11 @@ void applyFilter(DataSet &list, const Filter &filter)
     QString sql = QStringLiteral("select * from V_CGGoDepot_M where %1>=:sDate and %1<:eDate").arg(dateColumn);
     list.setParam(QStringLiteral("sDate"), filter.from);
     list.setParam(QStringLiteral("eDate"), filter.to.addDays(1));
-    if (filter.status != AllItems) {
+    if (filter.status == Unpaid) {
+        // A receipt nobody has marked yet is still to pay.
+        sql += QStringLiteral(" and coalesce(付款方式,'') in ('',:status)");
+        list.setParam(QStringLiteral("status"), filter.status);
+    } else if (filter.status != AllItems) {
         sql += QStringLiteral(" and 付款方式=:status");
         list.setParam(QStringLiteral("status"), filter.status);
     }
@@ -51,17 +69,38 @@ std::optional<QDate> typedDate(const QString &text)
     return date;
 }
 
-bool savePayment(QSqlDatabase db, const QString &number, const QString &status, const std::optional<QDate> &paidOn)
+SaveOutcome savePayment(QSqlDatabase db, const QString &number, const Payment &shown, const Payment &edited)
 {
+    QStringList columns;
+    QVariantList values;
+    if (edited.status != shown.status) {
+        if (!isAllowedStatus(edited.status))
+            return SaveOutcome::BadStatus;
+        columns << QStringLiteral("FKFangShi=?");
+        values << edited.status;
+    }
+    if (edited.paidOn != shown.paidOn) {
+        columns << QStringLiteral("FKDate=?");
+        values << (edited.paidOn ? QVariant(*edited.paidOn) : QVariant());
+    }
     TransactionGuard transaction(db);
     DataSet::fetchPendingRows(db);
-    const int changed = Sql::execAffected(
-        db, QStringLiteral("update CG_GoDepot_M set FKFangShi=?, FKDate=? where DH=? and ") + ReceiptCondition,
-        {status.isEmpty() ? QVariant() : QVariant(status), paidOn ? QVariant(*paidOn) : QVariant(), number});
-    if (changed != 1)
-        return false;
+    QSqlQuery row = Sql::exec(db,
+                              QStringLiteral("select FKFangShi, FKDate from CG_GoDepot_M where DH=? and ") + ReceiptCondition
+                                  + SqlDialect::of(db).rowLockSuffix(),
+                              {number});
+    if (!row.next())
+        return SaveOutcome::Gone;
+    const Payment stored{row.value(0).toString(), storedDate(row.value(1))};
+    row.finish();
+    if (stored != shown)
+        return SaveOutcome::Changed;
+    if (columns.isEmpty())
+        return SaveOutcome::Saved;
+    values << number;
+    Sql::exec(db, QStringLiteral("update CG_GoDepot_M set %1 where DH=?").arg(columns.join(u',')), values);
     transaction.commit();
-    return true;
+    return SaveOutcome::Saved;
 }
 
 int payAll(QSqlDatabase db, const QStringList &numbers, const QDate &today)

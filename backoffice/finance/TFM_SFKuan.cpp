@@ -23,6 +23,7 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -63,6 +64,11 @@ TFM_SFKuan::TFM_SFKuan(TFM_Data &data, QWidget *parent)
     m_list->setCachedUpdates(true);
     m_list->beforeInsert = [](DataSet &) { throw AbortPost{}; };
     m_list->beforePost = [this](DataSet &list) { writeRow(list); };
+    // An edit starts from what the row shows; the save writes only while the store still holds it.
+    connect(m_list, &DataSet::stateChanged, this, [this](DataSet::State state) {
+        if (state == DataSet::State::Edit)
+            m_shown = shownPayment();
+    });
     m_lines->setReadOnly(true);
     m_lines->setSql(PaymentList::LinesSql);
     m_lines->setMaster(m_list, PaymentList::NumberField, PaymentList::LinesParam);
@@ -211,24 +217,51 @@ void TFM_SFKuan::query()
     m_list->open();
 }
 
+PaymentList::Payment TFM_SFKuan::shownPayment() const
+{
+    const QDate paidOn = SqlDates::toDate(m_list->value(PaymentList::PaidDateField));
+    return {m_list->text(PaymentList::StatusField), paidOn.isValid() ? std::optional<QDate>(paidOn) : std::nullopt};
+}
+
 // Each posted row is written at once, in its own transaction. A failure has been rolled back
-// before it is told; the row stays being edited, so nothing the clerk typed is lost.
+// before it is told; the row stays being edited, so nothing the clerk typed is lost. A row another
+// workstation changed meanwhile is not written: the clerk is told, and the list shows the store.
 void TFM_SFKuan::writeRow(DataSet &list)
 {
     const QString number = list.text(PaymentList::NumberField);
-    const QDate paidOn = SqlDates::toDate(list.value(PaymentList::PaidDateField));
-    bool written = false;
+    PaymentList::SaveOutcome outcome = PaymentList::SaveOutcome::Gone;
     try {
-        written = PaymentList::savePayment(list.database(), number, list.text(PaymentList::StatusField),
-                                           paidOn.isValid() ? std::optional<QDate>(paidOn) : std::nullopt);
+        outcome = PaymentList::savePayment(list.database(), number, m_shown, shownPayment());
     } catch (const std::exception &) {
         ErrorGuard::reportCurrentExceptionAs(PaymentList::FailedMessage);
         throw AbortPost{};
     }
-    if (!written) {
+    switch (outcome) {
+    case PaymentList::SaveOutcome::Saved:
+        return;
+    case PaymentList::SaveOutcome::Changed:
+        Prompt::instance().warn(PaymentList::ChangedElsewhereMessage);
+        // A save drops the edit itself; a move to another row leaves it to the event loop.
+        m_stale = true;
+        QTimer::singleShot(0, this, [this] { dropStaleEdit(); });
+        break;
+    case PaymentList::SaveOutcome::BadStatus:
+        Prompt::instance().warn(PaymentList::BadStatusMessage);
+        break;
+    case PaymentList::SaveOutcome::Gone:
         Prompt::instance().warn(PaymentList::FailedMessage);
-        throw AbortPost{};
+        break;
     }
+    throw AbortPost{};
+}
+
+void TFM_SFKuan::dropStaleEdit()
+{
+    if (!std::exchange(m_stale, false))
+        return;
+    if (m_list->isEditing())
+        m_list->cancel();
+    reload();
 }
 
 bool TFM_SFKuan::savePayment()
@@ -238,6 +271,7 @@ bool TFM_SFKuan::savePayment()
     const bool saved = m_list->post();
     if (!saved)
         m_list->cancel();
+    m_stale = false;
     reload();
     return saved;
 }

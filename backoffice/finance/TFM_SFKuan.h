@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PaymentList.h"
+
 #include <QDialog>
 
 class DataGrid;
@@ -49,7 +51,9 @@ protected:
 
 private:
     QWidget *buildPage();
+    PaymentList::Payment shownPayment() const;
     void writeRow(DataSet &list);
+    void dropStaleEdit();
     void reload();
 
     TFM_Data &m_data;
@@ -68,4 +72,8 @@ private:
     QRadioButton *m_byDocumentDate = nullptr; // RadioButton1
     QRadioButton *m_byPaymentDate = nullptr;  // RadioButton2
     bool m_settingUp = false;
+    // The payment of the row being edited as the list showed it before the edit.
+    PaymentList::Payment m_shown;
+    // The row being edited was found changed elsewhere: its edit goes and the list is read again.
+    bool m_stale = false;
 };

@@ -20,6 +20,7 @@ const QString Amount = QStringLiteral("FJE");
 
 struct ClaimedElsewhere
 {
+    QString refusal;
 };
 
 // What the audited row keeps: minus the typed amount on a receipt or payment (0 for none), the
@@ -53,7 +54,7 @@ void claim(DataSet &voucher, const VoucherKindInfo &info)
     const QString sql = QStringLiteral("update %1 set isFlag=1, %2=? where id=? and isFlag=0")
                             .arg(info.table, columns.join(QStringLiteral("=?, ")));
     if (Sql::execAffected(voucher.database(), sql, values) != 1)
-        throw ClaimedElsewhere{};
+        throw ClaimedElsewhere{claimRefusal(voucher.database(), info.table, id)};
 }
 
 // Whatever the rolled-back transaction gave the row in memory goes again, so the voucher reads as
@@ -67,6 +68,13 @@ void undo(DataSet &voucher, const QVariant &numberBefore)
 }
 
 } // namespace
+
+QString claimRefusal(QSqlDatabase db, const QString &table, const QVariant &id)
+{
+    Sql::requireIdentifier(table);
+    const bool exists = Sql::scalar(db, QStringLiteral("select count(*) from %1 where id=?").arg(table), {id}).toInt() > 0;
+    return exists ? AlreadyAudited : Gone;
+}
 
 VoucherAuditResult audit(DataSet &voucher, VoucherKind kind, const QString &typedAmount)
 {
@@ -103,10 +111,10 @@ VoucherAuditResult audit(DataSet &voucher, VoucherKind kind, const QString &type
             return VoucherAuditResult::Refused;
         }
         tx.commit();
-    } catch (const ClaimedElsewhere &) {
+    } catch (const ClaimedElsewhere &claimed) {
         voucher.cancel();
         voucher.refresh(DataSet::PendingChanges::Refuse);
-        prompt.inform(AlreadyAudited);
+        prompt.inform(claimed.refusal);
         return VoucherAuditResult::Refused;
     } catch (...) {
         undo(voucher, numberBefore);

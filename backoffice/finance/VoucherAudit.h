@@ -2,7 +2,9 @@
 
 #include "VoucherKinds.h"
 
+#include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 class DataSet;
 
@@ -19,6 +21,11 @@ namespace VoucherAudit {
 inline const QString AlreadyAudited = QStringLiteral("单据已经审核！");
 inline const QString Succeeded = QStringLiteral("审核成功！");
 inline const QString Failed = QStringLiteral("审核失败！");
+inline const QString Gone = QStringLiteral("此单据已不存在！");
+
+// Why a saved voucher could not be claimed for its audit: another workstation audited it
+// (AlreadyAudited) or voided it (Gone) meanwhile.
+QString claimRefusal(QSqlDatabase db, const QString &table, const QVariant &id);
 
 // Audits the voucher the dataset shows, new or saved. The partner and the amount are checked
 // first, so a refused audit leaves the voucher as it was. A receipt or payment stores minus

@@ -182,10 +182,11 @@ void VoucherPage::showVoucher()
 }
 
 // A tender outside the list (the 银行卡 row of an audited sale) is shown as stored, not offered.
+// The placeholder goes first: an empty one set while no item is chosen would choose the first.
 void VoucherPage::showTender(const QString &tender)
 {
-    m_tender->setCurrentIndex(m_tender->findText(tender));
     m_tender->setPlaceholderText(tender);
+    m_tender->setCurrentIndex(m_tender->findText(tender));
 }
 
 // The amount box of a voucher being entered holds an amount, or nothing; otherwise the clerk is

@@ -28,7 +28,7 @@ void setCommonVariables(ReportData &report, const QString &name, const QString &
     v[QStringLiteral("负责人")] = context.session.CurOperName;
     v[QStringLiteral("页眉")] = row.pageHeader;
     v[QStringLiteral("页脚")] = row.pageFooter;
-    v[QStringLiteral("金额大写")] = text::MoneyToChinese(Decimal::parse(amount).value_or(Decimal()));
+    v[QStringLiteral("金额大写")] = text::MoneyToChinese(Decimal::read(amount).value_or(Decimal()));
     v[QStringLiteral("金额小写")] = amount;
 }
 

@@ -1,5 +1,6 @@
 #include "VoucherRules.h"
 
+#include "StatementRange.h"
 #include "VoucherAudit.h"
 
 #include "common/db/DataSet.h"
@@ -7,6 +8,8 @@
 #include "common/db/ServerClock.h"
 #include "common/db/Sql.h"
 #include "common/ui/Prompt.h"
+
+#include <QSqlQuery>
 
 namespace {
 
@@ -34,6 +37,30 @@ bool auditedElsewhere(DataSet &voucher, const VoucherKindInfo &info, QSqlDatabas
     return Sql::scalar(db, QStringLiteral("select count(*) from %1 where id=?").arg(info.table), {id}).toInt() > 0;
 }
 
+// Whether the statement still adds up with what the post writes: the voucher's amount on its
+// partner, instead of what its row held (on the partner it held) before.
+bool statementFits(DataSet &voucher, const VoucherKindInfo &info, QSqlDatabase db)
+{
+    const QString amount = QStringLiteral("FJE");
+    const bool inserted = voucher.state() == DataSet::State::Insert;
+    if (!inserted && !voucher.isChanged(amount) && !voucher.isChanged(info.partnerColumn))
+        return true;
+    bool ok = false;
+    const Decimal written = Decimal::fromVariant(voucher.value(amount), &ok);
+    if (!ok)
+        return true; // no amount: the audit refuses it by the amount box's rule
+    if (inserted && written.isZero())
+        return true;
+    QList<StatementRange::Change> changes{{info.table, voucher.text(info.partnerColumn).trimmed(), written}};
+    const QVariant id = voucher.value(QStringLiteral("id"));
+    if (!inserted && !id.isNull()) {
+        QSqlQuery stored = Sql::exec(db, QStringLiteral("select FJE, %1 from %2 where id=?").arg(info.partnerColumn, info.table), {id});
+        if (stored.next())
+            changes.append({info.table, stored.value(1).toString().trimmed(), -Decimal::fromVariant(stored.value(0), &ok)});
+    }
+    return StatementRange::fits(db, changes);
+}
+
 void checkBeforePost(DataSet &voucher, const VoucherKindInfo &info, QSqlDatabase db, const VoucherContext &context)
 {
     if (auditedElsewhere(voucher, info, db)) {
@@ -42,6 +69,10 @@ void checkBeforePost(DataSet &voucher, const VoucherKindInfo &info, QSqlDatabase
     }
     if (voucher.text(info.partnerColumn).trimmed().isEmpty()) {
         Prompt::instance().inform(info.partnerMissing);
+        throw AbortPost();
+    }
+    if (!statementFits(voucher, info, db)) {
+        Prompt::instance().inform(StatementRange::ExceededMessage);
         throw AbortPost();
     }
     if (voucher.text(QStringLiteral("FDH")).trimmed().isEmpty())

@@ -55,6 +55,16 @@ void requireDiscountRate(const DataSet &scheme)
         refuse(PromotionValues::RateOutOfRange);
 }
 
+void requireSpecialPrice(const DataSet &line)
+{
+    const QString text = line.text(QStringLiteral("FTeJia")).trimmed();
+    if (text.isEmpty())
+        return;
+    const std::optional<Decimal> price = Decimal::parse(text);
+    if (!price || price->isNegative() || *price >= Decimal(100'000'000))
+        refuse(PromotionValues::PriceOutOfRange);
+}
+
 void numberWhenBlank(DataSet &scheme, QSqlDatabase db, const PromotionContext &context)
 {
     if (!scheme.text(QStringLiteral("CXBH")).trimmed().isEmpty())
@@ -111,6 +121,11 @@ void attach(DataSet &schemes, PromotionPage page, QSqlDatabase db, std::function
         if (special)
             scheme.setValue(QStringLiteral("UpTime"), serverNow(db));
     };
+}
+
+void attachLines(DataSet &lines)
+{
+    lines.beforePost = [](DataSet &line) { requireSpecialPrice(line); };
 }
 
 } // namespace PromotionRules

@@ -25,4 +25,8 @@ QString timeText(const QVariant &value);
 // transaction that writes the row.
 void attach(DataSet &schemes, PromotionPage page, QSqlDatabase db, std::function<PromotionContext()> context);
 
+// BeforePost of the special prices' lines: an empty price is no price yet; any other must be one
+// the till can sell at (from 0 to below a hundred million).
+void attachLines(DataSet &lines);
+
 } // namespace PromotionRules

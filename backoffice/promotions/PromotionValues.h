@@ -30,6 +30,7 @@ inline const QString TargetMissing = QStringLiteral("适用客户不能为空！
 inline const QString FirstDayMissing = QStringLiteral("开始日期不能为空！");
 inline const QString LastDayMissing = QStringLiteral("结束日期不能为空！");
 inline const QString RateOutOfRange = QStringLiteral("全场折扣率必须大于0且不超过100！");
+inline const QString PriceOutOfRange = QStringLiteral("促销价格必须不小于0且小于100000000！");
 inline const QString GoodsListed = QStringLiteral("列表中存在此商品！不能重复添加！");
 
 } // namespace PromotionValues

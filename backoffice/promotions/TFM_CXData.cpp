@@ -24,6 +24,7 @@ TFM_CXData::TFM_CXData(QSqlDatabase db, std::function<PromotionContext()> contex
         PromotionRules::attach(rows, page, m_db, m_context);
     }
     m_lines->setUpdateTable(QStringLiteral("CuXiao_D"));
+    PromotionRules::attachLines(*m_lines);
     m_lines->setSql(promotionLinesSql());
     m_lines->setMaster(m_specials, QStringLiteral("CXBH"), QStringLiteral("CXBH"));
 }

@@ -55,6 +55,13 @@ bool sameValue(const QVariant &a, const QVariant &b, bool numeric = false)
 
 } // namespace
 
+NumberNotStorable::NumberNotStorable(const QString &table, const QString &column)
+    : std::range_error(QStringLiteral("数值超出范围：%1.%2 keeps at most ±99999999999.9999 and 15 significant digits")
+                           .arg(table, column)
+                           .toStdString())
+{
+}
+
 DataSet::DataSet(QSqlDatabase db, QObject *parent)
     : QObject(parent)
     , m_db(std::move(db))
@@ -437,7 +444,7 @@ QString DataSet::displayText(const QVariant &value, bool numeric)
     if (value.typeId() == qMetaTypeId<Decimal>())
         return value.value<Decimal>().toString();
     if (numeric && value.typeId() == QMetaType::QString) {
-        if (auto d = Decimal::parse(value.toString()))
+        if (auto d = Decimal::read(value.toString()))
             return d->toString();
     }
     return value.toString();
@@ -708,19 +715,26 @@ const QSet<QString> &DataSet::baseColumns()
         const QSqlRecord record = query.record();
         for (int i = 0; i < record.count(); ++i)
             m_baseColumns.insert(record.fieldName(i).toLower());
-        readColumnScales();
+        readColumnScales(record);
     }
     return m_baseColumns;
 }
 
 // PostgreSQL rounds a number to the scale of its numeric column; SQLite keeps every digit it is
 // given. The scales of the table's columns let a write round as PostgreSQL would, so that both
-// engines store the same amount (4 places) or unit cost (6).
-void DataSet::readColumnScales()
+// engines store the same amount (4 places) or unit cost (6). PostgreSQL tells a column's scale
+// with the column; SQLite keeps it only in the declared type.
+void DataSet::readColumnScales(const QSqlRecord &record)
 {
     m_columnScales.clear();
-    if (!SqlDialect::of(m_db).isSqlite())
+    if (!SqlDialect::of(m_db).isSqlite()) {
+        for (int i = 0; i < record.count(); ++i) {
+            const QSqlField field = record.field(i);
+            if (field.metaType().id() == QMetaType::Double && field.precision() >= 0)
+                m_columnScales.insert(field.name().toLower(), field.precision());
+        }
         return;
+    }
     static const QRegularExpression numeric(QStringLiteral("^\\s*(numeric|decimal)\\s*\\(\\s*\\d+\\s*,\\s*(\\d+)\\s*\\)"),
                                             QRegularExpression::CaseInsensitiveOption);
     QSqlQuery columns = Sql::exec(m_db, QStringLiteral("select name, type from pragma_table_info(?)"), {m_table});
@@ -731,19 +745,43 @@ void DataSet::readColumnScales()
     }
 }
 
-QVariant DataSet::atColumnScale(const QString &column, const QVariant &value) const
+namespace {
+
+// The number a value to be written holds, or nothing for a text that is no number at all (the
+// column's own check refuses that). A number beyond Decimal's range throws DecimalOverflow.
+std::optional<Decimal> numberToWrite(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        return value.value<Decimal>();
+    if (value.typeId() == QMetaType::QString) {
+        const std::optional<Decimal> number = Decimal::read(value.toString());
+        if (!number)
+            Decimal::fromVariant(value); // throws for a number, passes over a malformed text
+        return number;
+    }
+    if (DataSet::isNumericType(value.metaType()))
+        return Decimal::fromVariant(value);
+    return std::nullopt;
+}
+
+} // namespace
+
+QVariant DataSet::toStore(const QString &column, const QVariant &value) const
 {
     const auto scale = m_columnScales.constFind(column);
     if (scale == m_columnScales.cend() || value.isNull())
         return value;
-    std::optional<Decimal> number;
-    if (value.metaType() == QMetaType::fromType<Decimal>())
-        number = value.value<Decimal>();
-    else if (value.metaType().id() == QMetaType::QString)
-        number = Decimal::parse(value.toString());
-    if (!number)
-        return value; // no number: the column's own check refuses it
-    return number->rounded(*scale).toString();
+    try {
+        const std::optional<Decimal> number = numberToWrite(value);
+        if (!number)
+            return value;
+        const Decimal stored = number->rounded(*scale);
+        if (!stored.isStorable())
+            throw NumberNotStorable(m_table, column);
+        return stored.toString();
+    } catch (const DecimalOverflow &) {
+        throw NumberNotStorable(m_table, column);
+    }
 }
 
 bool DataSet::writeInsert(Row &row)
@@ -759,7 +797,7 @@ bool DataSet::writeInsert(Row &row)
         if (name == key || row.values[c].isNull() || !baseColumns().contains(name))
             continue;
         columns << m_fields[c];
-        values << atColumnScale(name, row.values[c]);
+        values << toStore(name, row.values[c]);
     }
     const QString placeholders = QStringList(columns.size(), QStringLiteral("?")).join(u',');
     QString sql;
@@ -810,7 +848,7 @@ bool DataSet::writeUpdate(Row &row)
             continue;
         assignments << m_fields[c] + QStringLiteral("=?");
         changedColumns << name;
-        values << atColumnScale(name, row.values[c]);
+        values << toStore(name, row.values[c]);
     }
     if (assignments.isEmpty()) {
         row.status = RowStatus::Unchanged;

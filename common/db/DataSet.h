@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 class ListReader;
 
@@ -34,6 +35,14 @@ size_t qHash(const FieldName &field, size_t seed = 0);
 // The row stays as it was, so the window can correct it and try again.
 struct AbortPost
 {
+};
+
+// A number its column cannot keep exactly on both engines (Decimal::isStorable), refused before
+// anything is written: the row stays being edited, and the error guard tells "数值超出范围！".
+class NumberNotStorable : public std::range_error
+{
+public:
+    NumberNotStorable(const QString &table, const QString &column);
 };
 
 // Rows of a query with a current row and browse, edit and insert states, as the windows edit
@@ -230,9 +239,10 @@ private:
     QVariant keyOf(const Row &row) const;
     int keyColumn() const;
     const QSet<QString> &baseColumns();
-    void readColumnScales();
+    void readColumnScales(const QSqlRecord &record);
     // A number as the column stores it: rounded to the column's scale where the engine would not.
-    QVariant atColumnScale(const QString &column, const QVariant &value) const;
+    // One the store cannot keep exactly (Decimal::isStorable) throws NumberNotStorable.
+    QVariant toStore(const QString &column, const QVariant &value) const;
 
     // False when the row's write condition stopped the write.
     bool writeInsert(Row &row);

@@ -2,6 +2,25 @@
 
 #include "DbError.h"
 
+#include <functional>
+#include <optional>
+
+namespace {
+
+// Footers are asked for while the list paints, where nothing may be thrown: a sum beyond what a
+// number can hold leaves the figures empty.
+std::optional<DataSet::Totals> totalsWithinRange(const std::function<DataSet::Totals()> &compute)
+{
+    try {
+        return compute();
+    } catch (const DecimalOverflow &) {
+        qWarning("footer figures: a sum beyond the range of a number");
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 
 GridModel::GridModel(DataSet *dataSet, QObject *parent)
     : QAbstractTableModel(parent)
@@ -126,9 +145,11 @@ void GridModel::setFootersInBackground(bool background)
         connect(m_background, &BackgroundQuery::ready, this, [this](const QVector<QVariant> &row) {
             if (!m_pendingTotals)
                 return;
-            const DataSet::Totals totals = DataSet::totalsFrom(*m_pendingTotals, row);
+            const DataSet::TotalsStatement statement = *m_pendingTotals;
             m_pendingTotals.reset();
-            setFooterFigures(&totals);
+            const std::optional<DataSet::Totals> totals =
+                totalsWithinRange([&statement, &row] { return DataSet::totalsFrom(statement, row); });
+            setFooterFigures(totals ? &*totals : nullptr);
             emit footerChanged();
         });
         connect(m_background, &BackgroundQuery::failed, this, [this](const QString &message) {
@@ -186,9 +207,10 @@ void GridModel::rebuildFooters()
         }
         m_pendingTotals.reset();
     }
-    const DataSet::Totals totals = m_dataSet->totals(fields);
-    setFooterFigures(&totals);
+    const std::optional<DataSet::Totals> totals = totalsWithinRange([this, &fields] { return m_dataSet->totals(fields); });
+    setFooterFigures(totals ? &*totals : nullptr);
 }
+
 
 // The footer texts with the figures of `totals`, or with none (a closed list, figures pending).
 void GridModel::setFooterFigures(const DataSet::Totals *totals)

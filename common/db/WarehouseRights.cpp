@@ -1,21 +1,8 @@
 #include "WarehouseRights.h"
 
-#include <QRegularExpression>
+#include "RightsList.h"
 
 namespace {
-
-// A doubled quote inside a quoted number stands for one quote, as in SQL literals.
-QStringList quotedCodes(const QString &text)
-{
-    static const QRegularExpression quoted(QStringLiteral("'((?:[^']|'')*)'"));
-    QStringList codes;
-    for (auto it = quoted.globalMatch(text); it.hasNext();) {
-        const QString code = it.next().captured(1).replace(QStringLiteral("''"), QStringLiteral("'")).trimmed();
-        if (!code.isEmpty())
-            codes << code;
-    }
-    return codes;
-}
 
 QStringList plainCodes(const QString &text)
 {
@@ -35,7 +22,7 @@ WarehouseRights WarehouseRights::parse(const QString &text)
     const QString trimmed = text.trimmed();
     if (trimmed == FullText)
         return fullRights();
-    return {false, trimmed.contains(u'\'') ? quotedCodes(trimmed) : plainCodes(trimmed)};
+    return {false, trimmed.contains(u'\'') ? RightsList::split(trimmed) : plainCodes(trimmed)};
 }
 
 QString WarehouseRights::inClause(QVariantList *params) const

@@ -5,8 +5,8 @@
 #include <QVariantList>
 
 // An operator's warehouse rights as the rights editor stores them: "完全权限" for every
-// warehouse, otherwise the permitted warehouse numbers, each in single quotes, separated by
-// commas ('01','02'). The numbers reach SQL only as bound values, never as pasted text.
+// warehouse, otherwise the permitted warehouse numbers as a RightsList ('01','02'). The numbers
+// reach SQL only as bound values, never as pasted text.
 struct WarehouseRights
 {
     static inline const QString FullText = QStringLiteral("完全权限");

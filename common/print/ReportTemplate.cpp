@@ -28,7 +28,7 @@ QString lineSum(const QList<ReportRow> &lines, const QString &field)
 {
     Decimal sum;
     for (const ReportRow &line : lines)
-        sum += Decimal::parse(line.text(field)).value_or(Decimal());
+        sum += Decimal::read(line.text(field)).value_or(Decimal());
     return sum.toString();
 }
 
@@ -75,7 +75,7 @@ QString formatted(const QString &placeholder, const Scope &scope)
     const int places = placeholder.mid(bar + 1).trimmed().toInt(&ok);
     if (!ok || places < 0 || places > 6)
         return value;
-    const std::optional<Decimal> number = Decimal::parse(value);
+    const std::optional<Decimal> number = Decimal::read(value);
     return number ? number->toFixed(places) : value;
 }
 

@@ -164,7 +164,25 @@ void Decimal::overflow()
     throw DecimalOverflow();
 }
 
+bool Decimal::isStorable() const
+{
+    if (m_units > StoredMaxUnits || m_units < -StoredMaxUnits)
+        return false;
+    std::int64_t digits = m_units < 0 ? -m_units : m_units;
+    while (digits != 0 && digits % 10 == 0)
+        digits /= 10;
+    return digits < pow10(StoredDigits);
+}
+
 std::optional<Decimal> Decimal::parse(QStringView text, int places)
+{
+    const std::optional<Decimal> number = read(text, places);
+    if (!number || !number->isStorable())
+        return std::nullopt;
+    return number;
+}
+
+std::optional<Decimal> Decimal::read(QStringView text, int places)
 {
     const Parsed parsed = parseUnits(text, places);
     if (parsed.reading != Reading::Number)

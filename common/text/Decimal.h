@@ -42,11 +42,24 @@ public:
         return d;
     }
 
-    // Accepts "12.5", "-0.50", "+3", "1e3", "1.0e+12" and surrounding blanks.
-    // More than `places` decimals (at most six) are rounded, once, from the text as written: an
-    // amount typed with more decimals than its column keeps is read with AmountPlaces.
-    // Empty, malformed or out-of-range text gives nothing.
+    // What both databases keep exactly: PostgreSQL's numeric(18,4) and numeric(18,6) columns
+    // hold more, SQLite only 15 significant digits. So a stored number is at most
+    // 99,999,999,999.9999 in magnitude and has at most 15 significant digits, which every unit
+    // cost below 1,000,000,000 has at six places.
+    static constexpr std::int64_t StoredMaxUnits = 99'999'999'999'999'900;
+    static constexpr int StoredDigits = 15;
+    static constexpr Decimal storedMax() { return fromUnits(StoredMaxUnits); }
+    bool isStorable() const;
+
+    // A number typed or pasted by the user. Accepts "12.5", "-0.50", "+3", "1e3", "1.0e+10" and
+    // surrounding blanks. More than `places` decimals (at most six) are rounded, once, from the
+    // text as written: an amount typed with more decimals than its column keeps is read with
+    // AmountPlaces. Empty or malformed text gives nothing, and so does a number the store could
+    // not keep exactly (isStorable), such as 123456789012.3456.
     static std::optional<Decimal> parse(QStringView text, int places = Scale);
+    // The same reading over the whole range of Decimal, for texts the program itself made or
+    // read (a stored value, a sum, a cell of a list).
+    static std::optional<Decimal> read(QStringView text, int places = Scale);
     // Lenient form for values read back from the database: NULL, empty and malformed text read
     // as 0. A number out of range sets `ok` to false, or throws when the caller gives no `ok`.
     static Decimal fromVariant(const QVariant &value, bool *ok = nullptr);

@@ -105,7 +105,7 @@ QByteArray delimited(const ExportTable &table, QChar separator, QString (*field)
 
 QString spreadsheetCell(const QString &text, bool number)
 {
-    if (text.isEmpty() || (number && Decimal::parse(text)))
+    if (text.isEmpty() || (number && Decimal::read(text)))
         return text;
     // Blanks in front are passed over: a reader that trims them would see the formula.
     for (const QChar ch : text) {

@@ -29,7 +29,7 @@ struct SheetWriter
         if (text.isEmpty())
             return;
         if (asNumber) {
-            if (const auto number = Decimal::parse(text)) {
+            if (const auto number = Decimal::read(text)) {
                 check(worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), number->toDouble(), format));
                 return;
             }

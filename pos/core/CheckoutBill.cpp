@@ -131,6 +131,20 @@ bool CheckoutBill::hasLines() const
     return lines().isOpen() && !lines().isEmpty();
 }
 
+bool CheckoutBill::holdsCountItems() const
+{
+    DataSet &rows = lines();
+    const int kind = rows.fieldIndex(QStringLiteral("XFType"));
+    if (!rows.isOpen() || kind < 0)
+        return false;
+    rows.fetchAll();
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        if (rows.text(row, kind) == CountItems)
+            return true;
+    }
+    return false;
+}
+
 void CheckoutBill::reopenShiftBills()
 {
     writeTotal();
@@ -198,6 +212,7 @@ void CheckoutBill::followCurrentBill()
     // The amount as stored may lag behind the lines when the till stopped before it was written.
     if (!billNo().isEmpty())
         holdTotal();
+    attachBillsCard();
     emit billChanged();
 }
 
@@ -649,6 +664,38 @@ void CheckoutBill::detachCard()
     emit cardChanged();
 }
 
+void CheckoutBill::attachBillsCard()
+{
+    const QString named = header().currentRow() >= 0 ? header().text(QStringLiteral("FCardNo")).trimmed() : QString();
+    if (named.isEmpty()) {
+        detachCard();
+        return;
+    }
+    if (const auto attached = attachedCard(); attached && attached->cardNo == named)
+        return;
+    auto card = std::make_unique<DataSet>(m_data.ADOConn_PS());
+    card->setSql(QStringLiteral("select * from ICCardMsg_V where CardNo=:CardNo order by id"));
+    card->setParam(QStringLiteral("CardNo"), named);
+    card->setReadOnly(true);
+    card->open();
+    if (card->isEmpty()) {
+        detachCard();
+        return;
+    }
+    m_card = std::move(card);
+    emit cardChanged();
+}
+
+// The bill holds its card as the lines hold their prices: written at once.
+void CheckoutBill::nameCardOnBill()
+{
+    const auto card = attachedCard();
+    if (billNo().isEmpty() || !card)
+        return;
+    header().setValue(QStringLiteral("FCardNo"), card->cardNo);
+    writeTotal();
+}
+
 MemberCardCheck::Outcome CheckoutBill::ReadMemberCard(const QString &cardText, const QString &password)
 {
     const MemberCardCheck::Outcome outcome =
@@ -664,6 +711,7 @@ MemberCardCheck::Outcome CheckoutBill::ReadMemberCard(const QString &cardText, c
     card->open();
     m_card = std::move(card);
     emit cardChanged();
+    nameCardOnBill();
     // A line the line rule refuses ends the pricing: the lines after it keep their prices.
     asOneEntry([this] {
         for (int row = 0; lines().setCurrentRow(row); ++row) {

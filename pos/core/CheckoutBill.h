@@ -51,6 +51,9 @@ public:
     QString title() const { return m_sale ? SaleTitle : ReturnTitle; }
     QString billNo() const;
     bool hasLines() const;
+    // Whether the bill holds count-card lines ("计次消费"), read from its lines: its payment takes
+    // them by count, whatever became of the bill before (suspended, resumed, reopened).
+    bool holdsCountItems() const;
 
     // A new sale or return bill becomes the current bill; no card is attached to it.
     void SetXSD();
@@ -68,7 +71,8 @@ public:
     bool suspend();
     // The suspended bill chosen from the list becomes the current bill.
     bool resume(const QString &billNo);
-    // The current row of the header became the bill (a pick of another window): take its kind.
+    // The current row of the header became the bill (a pick of another window): take its kind
+    // and the card it names.
     void followCurrentBill();
 
     enum class Entry { Nothing, Added, LookUp, NotFound, Refused, Cancelled, NotListed };
@@ -100,8 +104,10 @@ public:
     bool setQuantity(const QString &text);
     bool deleteCurrentLine();
 
-    // Checks the card and, when it is accepted, attaches it and prices every line again. The
-    // refusals are told here; a card waiting for its password is left to the window.
+    // Checks the card and, when it is accepted, attaches it, names it on the bill (FCardNo) and
+    // prices every line again. The refusals are told here; a card waiting for its password is left
+    // to the window. A bill keeps its card while it is suspended: the card comes back with the bill,
+    // and a card swiped on another bill stays there.
     MemberCardCheck::Outcome ReadMemberCard(const QString &card, const QString &password);
     std::optional<AttachedCard> attachedCard() const;
 
@@ -169,6 +175,9 @@ private:
     QString setting(const QString &name) const;
     void showOnPole(int type, const QString &text);
     void detachCard();
+    // The card the bill names, read on the member connection, or none.
+    void attachBillsCard();
+    void nameCardOnBill();
     bool isBillOpen() const; // as stored: neither settled nor voided meanwhile
 
     TFM_Data &m_data;

@@ -28,7 +28,7 @@ public:
     virtual ~CheckoutScreen() = default;
 
     virtual bool isReturnBill() const = 0;      // the title reads "销售退单"
-    virtual bool holdsCountItems() const = 0;   // the bill holds count-card items ("计次消费")
+    virtual bool holdsCountItems() const = 0;   // the bill holds count-card lines: the payment shows the count row
     virtual std::optional<AttachedCard> attachedCard() const = 0;
     virtual bool printAfterSettlement() const = 0; // the "是否打印" box
 

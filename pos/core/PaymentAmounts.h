@@ -28,6 +28,26 @@ struct PaymentAmounts
     // that nobody paid).
     static bool followsBill(const Decimal &tender, bool isReturn) { return isReturn ? tender <= Decimal() : !tender.isNegative(); }
     bool followBill(bool isReturn) const;
+
+    // The tenders other than cash, the count-card amount included.
+    Decimal nonCash() const { return storedValue + bankCard + voucher + other + countCard; }
+    // The totals are those of the amounts: the amount due is the receivable less the discount,
+    // the total tendered is the tenders', the change is what is tendered beyond the amount due.
+    bool addsUp() const { return due == receivable - discount && tendered == cash + nonCash() && change == tendered - due; }
+    // Change comes out of the cash handed over: the other tenders together reach at most the
+    // amount due (a return's give back at most what it returns), so no card value leaves the till
+    // as cash.
+    bool nonCashWithinDue(bool isReturn) const
+    {
+        return followsBill(due - nonCash(), isReturn) && followsBill(cashKept(), isReturn);
+    }
+    // A discount follows the bill's sign as the tenders do and reaches at most the receivable
+    // less what is paid by count; no discount is always within.
+    bool discountWithinBill(bool isReturn) const
+    {
+        return discount.isZero()
+            || (followsBill(discount, isReturn) && followsBill(receivable - countCard - discount, isReturn));
+    }
 };
 
 // What the defaults of the payment read from the checkout.
@@ -36,8 +56,8 @@ struct PaymentDefaultsInput
     bool onShow = false;
     bool isReturn = false;
     Decimal checkoutAmount;        // the checkout's amount box: the lines' sum
-    bool countConsumption = false; // the bill holds count-card items
-    Decimal countLinesAmount;      // the amount of its count-card lines
+    bool countConsumption = false; // the bill holds count-card lines
+    Decimal countLinesAmount;      // the sum of their amounts
     bool storedValueShown = false; // the stored-value tender is enabled
     std::optional<Decimal> cardBalance; // CZ_JinE of the attached member card
 };

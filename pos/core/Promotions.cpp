@@ -1,6 +1,7 @@
 #include "Promotions.h"
 
 #include "CheckoutBill.h"
+#include "TillNumbers.h"
 #include "common/db/DataSet.h"
 #include "common/db/ServerClock.h"
 #include "common/db/SqlDates.h"
@@ -277,6 +278,11 @@ bool Promotions::isDiscountRate(const Decimal &rate)
     return rate > Decimal() && rate <= Hundred;
 }
 
+bool Promotions::isSpecialPrice(const Decimal &price)
+{
+    return TillNumbers::price(price.toString()).has_value();
+}
+
 Promotions::Priced Promotions::applySpecialPrice(DataSet &line, const Scheme &scheme, const QString &billNo,
                                    const std::optional<QString> &cardNo, QDate today)
 {
@@ -289,6 +295,9 @@ Promotions::Priced Promotions::applySpecialPrice(DataSet &line, const Scheme &sc
     const QString kind = row.value(1).toString();
     const Decimal limit = Decimal::fromVariant(row.value(2));
     row.finish();
+    // A price the back office should have refused would sell below nothing.
+    if (!isSpecialPrice(special))
+        return Priced::Unchanged;
 
     if (kind == Unlimited)
         return setSpecialPrice(line, special);

@@ -75,6 +75,9 @@ public:
     // What a store-wide discount may be: above 0 and at most 100 percent. The engine passes over
     // a stored rate outside it.
     static bool isDiscountRate(const Decimal &rate);
+    // What a special price may be: from 0 to below a hundred million, as a till's price. The
+    // engine passes over a stored price outside it.
+    static bool isSpecialPrice(const Decimal &price);
 
     // The quantity of these goods already sold: the bill's other lines of the goods plus the
     // settled lines that meet the condition; settled returns (negative quantities) give back.

@@ -7,6 +7,7 @@
 #include "common/db/Sql.h"
 #include "common/db/SqlDates.h"
 #include "common/db/SqlDialect.h"
+#include "common/db/ModuleRights.h"
 #include "common/db/TransactionGuard.h"
 #include "common/posting/CountBalance.h"
 #include "common/posting/DocumentClaim.h"
@@ -51,6 +52,7 @@ struct Header
     QString warehouse;
     QString client;
     QDate date;
+    QString card; // FCardNo: the card swiped onto the bill
 };
 
 QList<Line> readLines(QSqlDatabase db, const QString &number)
@@ -69,11 +71,11 @@ QList<Line> readLines(QSqlDatabase db, const QString &number)
 
 Header readHeader(QSqlDatabase db, const QString &number)
 {
-    KeptStatement read(db, QStringLiteral("select FDepotNO, FClientNO, FDate from XS_OutDepot_M where DH=?"));
+    KeptStatement read(db, QStringLiteral("select FDepotNO, FClientNO, FDate, FCardNo from XS_OutDepot_M where DH=?"));
     QSqlQuery &q = read.run({number});
     if (!q.next())
         throw Stop{};
-    return {q.value(0).toString(), q.value(1).toString(), SqlDates::toDate(q.value(2))};
+    return {q.value(0).toString(), q.value(1).toString(), SqlDates::toDate(q.value(2)), q.value(3).toString().trimmed()};
 }
 
 // A return takes back the points its sale earned, as far as the card still holds them: points
@@ -113,6 +115,22 @@ public:
         m_lines = readLines(m_db, m_request.number);
         if (m_lines.isEmpty())
             throw Stop{{TillSettlement::FailedMessage}}; // an empty bill settles nothing
+        // A bill keeps the card swiped onto it: another card, or none, is not the bill's.
+        if (!m_header.card.isEmpty() && (!m_request.card || m_request.card->cardNo != m_header.card))
+            throw Stop{{TillSettlement::CardWrongMessage, TillSettlement::FailedMessage}};
+    }
+
+    // What is paid by count is what the count lines come to, as stored: their counts come off the
+    // card whatever the payment showed. After the lines, whose own refusals name their goods.
+    void checkCountAmount() const
+    {
+        Decimal counted;
+        for (const Line &line : m_lines) {
+            if (line.kind == CountConsumption)
+                counted += line.amount;
+        }
+        if (counted != m_request.amounts.countCard)
+            throw Stop{{TillSettlement::CountAmountMessage, TillSettlement::FailedMessage}};
     }
 
     void postLines()
@@ -257,6 +275,7 @@ void settleInOneTransaction(QSqlDatabase store, QSqlDatabase member, const Settl
     bill.markBill();
     bill.postReceivables();
     bill.postLines();
+    bill.checkCountAmount();
     const MemberCardMove move = bill.writeCardMovements(cardWithBill ? store : member);
     if (cardWithBill && !move.isEmpty())
         applyOrStop(store, move);
@@ -305,8 +324,18 @@ TillSettlement::Outcome TillSettlement::run(const SettlementRequest &request)
     const PaymentAmounts &a = request.amounts;
     if (!a.followBill(request.isReturn))
         return {Result::TenderWrong, {TenderWrongMessage}};
+    if (!a.discountWithinBill(request.isReturn))
+        return {Result::DiscountWrong, {DiscountWrongMessage}};
+    if (m_context.terms && !m_context.terms->allowsDiscount(a))
+        return {Result::DiscountWrong, {ModuleRights::RefusedMessage}};
     if (a.due > a.tendered)
         return {Result::TenderShort, {TenderShortMessage}};
+    if (!a.addsUp())
+        return {Result::TenderWrong, {TenderWrongMessage}};
+    if (!a.nonCashWithinDue(request.isReturn))
+        return {Result::TenderWrong, {NonCashOverDueMessage}};
+    if (m_context.terms && !m_context.terms->offersTenders(a))
+        return {Result::TenderWrong, {TenderNotOfferedMessage}};
     const Decimal balance = request.card ? request.card->storedValue : Decimal();
     if (balance < a.storedValue)
         return {Result::StoredValueShort, {CardShortMessage}};

@@ -111,6 +111,7 @@ void TFM_SF::buildScreen()
     credits->addWidget(add(new QLabel(this), QStringLiteral("Label3")));
     right->addLayout(credits);
 
+    // "计次消费" while the bill holds count-card lines.
     auto *countItems = add(new QLineEdit(this), QStringLiteral("Edit8"));
     countItems->hide();
     buildEntryPanel();
@@ -355,7 +356,6 @@ bool TFM_SF::prepare()
         return false;
     const int screenWidth = screen() ? screen()->geometry().width() : width();
     m_panel->move(std::max(0, (screenWidth - m_panel->width()) / 2), m_panel->y());
-    control<QLineEdit>(QStringLiteral("Edit8"))->clear();
     control(QStringLiteral("Edit1"))->setFocus();
     becomeShown();
     return true;
@@ -364,6 +364,7 @@ bool TFM_SF::prepare()
 void TFM_SF::showBill()
 {
     showHeader();
+    control<QLineEdit>(QStringLiteral("Edit8"))->setText(m_bill->holdsCountItems() ? CheckoutBill::CountItems : QString());
 
     const bool sale = m_bill->isSale();
     auto *title = control<QLabel>(QStringLiteral("Label21"));
@@ -398,7 +399,6 @@ void TFM_SF::hidePanel()
 void TFM_SF::SetXSD()
 {
     m_bill->SetXSD();
-    control<QLineEdit>(QStringLiteral("Edit8"))->clear();
 }
 
 void TFM_SF::SetTHD()
@@ -515,11 +515,6 @@ void TFM_SF::hideLineBoxes()
     hidePanel();
 }
 
-bool TFM_SF::holdsCountItems() const
-{
-    return control<QLineEdit>(QStringLiteral("Edit8"))->text() == CheckoutBill::CountItems;
-}
-
 bool TFM_SF::printAfterSettlement() const
 {
     return control<QCheckBox>(QStringLiteral("CheckBox1"))->isChecked();
@@ -541,9 +536,4 @@ QLineEdit *TFM_SF::entryBox() const
 QLineEdit *TFM_SF::memberCardBox() const
 {
     return control<QLineEdit>(QStringLiteral("MaskEdit1"));
-}
-
-void TFM_SF::markCountItems()
-{
-    control<QLineEdit>(QStringLiteral("Edit8"))->setText(CheckoutBill::CountItems);
 }

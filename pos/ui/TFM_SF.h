@@ -28,10 +28,8 @@ public:
 
     void takePickedGoods(const QString &code) override;
     QLineEdit *memberCardBox() const override;
-    void markCountItems() override;
 
     // CheckoutScreen
-    bool holdsCountItems() const override;
     bool printAfterSettlement() const override;
 
 protected:

@@ -609,13 +609,11 @@ void TFM_SF_CP::hideKeypad()
 void TFM_SF_CP::SetXSD()
 {
     m_bill->SetXSD();
-    m_countItems = false;
 }
 
 void TFM_SF_CP::SetTHD()
 {
     m_bill->SetTHD();
-    m_countItems = false;
 }
 
 void TFM_SF_CP::switchBillKind()
@@ -746,11 +744,6 @@ void TFM_SF_CP::ReadMemberCard()
         hideKeypad();
 }
 
-bool TFM_SF_CP::holdsCountItems() const
-{
-    return m_countItems;
-}
-
 bool TFM_SF_CP::printAfterSettlement() const
 {
     return control<QCheckBox>(QStringLiteral("CheckBox1"))->isChecked();
@@ -764,9 +757,4 @@ QLineEdit *TFM_SF_CP::entryBox() const
 QLineEdit *TFM_SF_CP::memberCardBox() const
 {
     return control<QLineEdit>(QStringLiteral("MaskEdit1"));
-}
-
-void TFM_SF_CP::markCountItems()
-{
-    m_countItems = true;
 }

@@ -33,10 +33,8 @@ public:
 
     void takePickedGoods(const QString &code) override;
     QLineEdit *memberCardBox() const override;
-    void markCountItems() override;
 
     // CheckoutScreen
-    bool holdsCountItems() const override;
     bool printAfterSettlement() const override;
 
     // The command button of that caption, the category button of a category code ("00" for
@@ -108,7 +106,6 @@ private:
     QWidget *m_keypad = nullptr;
     QWidget *m_shadow = nullptr;
     QStackedWidget *m_pages = nullptr;
-    bool m_countItems = false;
     bool m_fillOnShow = false; // prepared: the buttons show the lists read then
     // The goods picked in the goods list while an entry waits on it; entered when it closes.
     bool m_picking = false;

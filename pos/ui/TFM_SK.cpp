@@ -3,13 +3,13 @@
 #include "ScreenPaint.h"
 
 #include "common/db/DataSet.h"
+#include "common/db/ModuleRights.h"
 #include "common/db/Sql.h"
 #include "common/posting/StockPosting.h"
 #include "common/settings/Settings.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
 #include "pos/core/CheckoutScreen.h"
-#include "pos/core/FrontDeskRights.h"
 #include "pos/core/TFM_Data.h"
 #include "pos/core/TillNumbers.h"
 #include "pos/core/TillSettlement.h"
@@ -49,8 +49,8 @@ constexpr int BoxWidth = 270;
 constexpr int RowHeight = 28;
 constexpr int KeypadLeft = PaymentDialogLayout::KeyboardWidth;
 
-const QString RefusedMessage = QStringLiteral("您无此模块操作权限！");
-const QString WrongDiscountMessage = QStringLiteral("优惠金额有误！");
+const QString &RefusedMessage = ModuleRights::RefusedMessage;
+const QString &WrongDiscountMessage = TillSettlement::DiscountWrongMessage;
 
 // Each box and the member of the amounts it edits.
 struct AmountBox
@@ -90,6 +90,7 @@ TFM_SK::TFM_SK(TFM_Data &data, Settings &settings, TillSession &session, Checkou
     m_panel2->setObjectName(QStringLiteral("Panel2"));
     m_panel3 = new QWidget(this);
     m_panel3->setObjectName(QStringLiteral("Panel3"));
+    m_terms = PaymentTerms::of(m_settings, m_session.CurModRights);
     buildBoxes();
     buildButtons();
     buildKeypad();
@@ -122,8 +123,7 @@ void TFM_SK::placeRow(const QString &objectName, int top)
 void TFM_SK::buildBoxes()
 {
     addRow(Receivable, QStringLiteral("消费金额："), QStringLiteral("YS_JE"), 28)->setReadOnly(true);
-    addRow(Discount, QStringLiteral("优惠金额[F6]："), QStringLiteral("YH_JE"), 62)
-        ->setReadOnly(!FrontDeskRights::allows(m_session.CurModRights, FrontDeskRights::ChangeDiscount));
+    addRow(Discount, QStringLiteral("优惠金额[F6]："), QStringLiteral("YH_JE"), 62)->setReadOnly(!m_terms.mayDiscount);
     addRow(Due, QStringLiteral("实收金额："), QStringLiteral("FJE"), 96)->setReadOnly(true);
     const QStringList columns = {QStringLiteral("SJXJ_JE"), QStringLiteral("CZ_JE"), QStringLiteral("XY_JE"),
                                  QStringLiteral("PJ_JE"), QStringLiteral("QT_JE")};
@@ -246,6 +246,8 @@ void TFM_SK::showEvent(QShowEvent *event)
 void TFM_SK::FormShow()
 {
     m_refused = nullptr;
+    m_terms = PaymentTerms::of(m_settings, m_session.CurModRights);
+    m_boxes.value(Discount)->setReadOnly(!m_terms.mayDiscount);
     DataSet &header = m_data.ADO_XSOutDepot_M();
     const QString number = header.text(QStringLiteral("DH"));
     // The checkout holds the bill's amount on the header until the bill is read again.
@@ -260,11 +262,9 @@ void TFM_SK::FormShow()
     m_boxes.value(Discount)->setFocus();
 }
 
-Decimal TFM_SK::countLinesAmount() const
+QString TFM_SK::billNumber() const
 {
-    return Decimal::fromVariant(Sql::scalar(m_data.ADOConn(),
-                                            QStringLiteral("select coalesce(sum(FJE),0) from XS_OutDepot_D where DH=? and XFType=?"),
-                                            {m_data.ADO_XSOutDepot_M().text(QStringLiteral("DH")), QStringLiteral("计次消费")}));
+    return m_data.ADO_XSOutDepot_M().text(QStringLiteral("DH"));
 }
 
 PaymentDefaultsInput TFM_SK::defaultsInput(bool onShow) const
@@ -272,22 +272,27 @@ PaymentDefaultsInput TFM_SK::defaultsInput(bool onShow) const
     PaymentDefaultsInput input;
     input.onShow = onShow;
     input.isReturn = m_checkout.isReturnBill();
-    input.countConsumption = m_checkout.holdsCountItems();
-    if (input.countConsumption)
-        input.countLinesAmount = countLinesAmount();
+    // The count amount follows the bill's count lines as stored, not a mark of the checkout's.
+    const CountLines counts = readCountLines(m_data.ADOConn(), billNumber());
+    input.countConsumption = counts.any;
+    input.countLinesAmount = counts.amount;
     input.storedValueShown = !m_boxes.value(StoredValue)->isHidden();
     if (const auto card = m_checkout.attachedCard())
         input.cardBalance = card->storedValue;
     if (onShow) // the checkout's amount: the lines' total
         input.checkoutAmount = Decimal::fromVariant(
-            Sql::scalar(m_data.ADOConn(), QStringLiteral("select coalesce(sum(FJE),0) from XS_OutDepot_D where DH=?"),
-                        {m_data.ADO_XSOutDepot_M().text(QStringLiteral("DH"))}));
+            Sql::scalar(m_data.ADOConn(), QStringLiteral("select coalesce(sum(FJE),0) from XS_OutDepot_D where DH=?"), {billNumber()}));
     return input;
 }
 
 void TFM_SK::FillPaymentDefaults(bool onShow)
 {
-    ::FillPaymentDefaults(m_amounts, defaultsInput(onShow));
+    const PaymentDefaultsInput input = defaultsInput(onShow);
+    ::FillPaymentDefaults(m_amounts, input);
+    // The totals of what is proposed, as leaving a box gives them: those stored with the bill may
+    // be another payment's.
+    if (onShow)
+        ::Recalculate(m_amounts, input);
     showAmounts();
     writeHeader();
 }
@@ -348,23 +353,40 @@ bool TFM_SK::leave(QLineEdit *box)
         refuse(box, TillNumbers::WrongAmount);
         return false;
     }
+    if (name != Cash && TenderOrder.contains(name) && !leaveNonCash(box))
+        return false;
     if (name == StoredValue)
         return leaveStoredValue(box);
     Recalculate();
     return true;
 }
 
+// The tenders other than cash reach at most the amount due: what is over would leave as change.
+bool TFM_SK::leaveNonCash(QLineEdit *box)
+{
+    PaymentAmounts tried = m_amounts;
+    for (const AmountBox &b : AmountBoxes) {
+        if (b.box == box->objectName())
+            tried.*b.amount = amountOf(box->text());
+    }
+    if (PaymentAmounts::followsBill(tried.due - tried.nonCash(), m_checkout.isReturnBill()))
+        return true;
+    refuse(box, TillSettlement::NonCashOverDueMessage);
+    return false;
+}
+
 bool TFM_SK::leaveDiscount(QLineEdit *box)
 {
-    const Decimal discount = amountOf(box->text());
-    if (!discount.isZero() && !FrontDeskRights::allows(m_session.CurModRights, FrontDeskRights::ChangeDiscount)) {
+    PaymentAmounts tried = m_amounts;
+    tried.discount = amountOf(box->text());
+    if (!m_terms.allowsDiscount(tried)) {
         box->setText(QStringLiteral("0"));
         refuse(box, RefusedMessage);
         return false;
     }
     // Measured against the amount before any discount, so that a discount typed again is not
-    // held against the one it replaces.
-    if (!m_checkout.isReturnBill() && discount > m_amounts.receivable - m_amounts.countCard) {
+    // held against the one it replaces; of the bill's sign, as the tenders.
+    if (!tried.discountWithinBill(m_checkout.isReturnBill())) {
         refuse(box, WrongDiscountMessage);
         return false;
     }
@@ -445,7 +467,7 @@ bool TFM_SK::functionKey(int key)
     QLineEdit *box = m_boxes.value(boxes.value(key));
     if (box->isHidden() || !box->isEnabled())
         return true;
-    if (key == Qt::Key_F6 && !FrontDeskRights::allows(m_session.CurModRights, FrontDeskRights::ChangeDiscount)) {
+    if (key == Qt::Key_F6 && !m_terms.mayDiscount) {
         Prompt::instance().inform(RefusedMessage);
         return true;
     }
@@ -528,6 +550,7 @@ bool TFM_SK::TeThemeButton1Click()
     context.refuseNegativeStock = refusesNegativeStock(m_settings.text(QStringLiteral("CG_FuKuCun")));
     context.points = {m_settings.text(QStringLiteral("JF_GuiZe")), m_settings.text(QStringLiteral("JF_GongShi")),
                       m_settings.text(QStringLiteral("JF_FangShi"))};
+    context.terms = m_terms;
 
     m_settling = true;
     const auto settling = qScopeGuard([this] { m_settling = false; });
@@ -537,6 +560,10 @@ bool TFM_SK::TeThemeButton1Click()
     case TillSettlement::Result::TenderWrong:
         writeHeader();
         m_boxes.value(Cash)->setFocus();
+        return false;
+    case TillSettlement::Result::DiscountWrong:
+        writeHeader();
+        m_boxes.value(Discount)->setFocus();
         return false;
     case TillSettlement::Result::StoredValueShort:
         writeHeader();

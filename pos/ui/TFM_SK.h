@@ -2,6 +2,7 @@
 
 #include "pos/core/PaymentAmounts.h"
 #include "pos/core/PaymentDialogLayout.h"
+#include "pos/core/PaymentTerms.h"
 
 #include <QDialog>
 #include <QHash>
@@ -18,7 +19,9 @@ struct TillSession;
 // The till's payment dialog over the checkout's current bill: the receivable, a discount, the
 // tenders the settings enable, the total tendered and the change; Enter on 确定 or F8 settles the
 // bill, Esc closes. The boxes edit the bill's header dataset; the settlement itself is
-// TillSettlement's.
+// TillSettlement's. What the payment may hold besides the typed amounts (the count amount, the
+// discount right, the tenders offered) is read from the bill, the settings and the operator as
+// the dialog shows (PaymentTerms), and the settlement holds the amounts to it again.
 class TFM_SK : public QDialog
 {
     Q_OBJECT
@@ -61,7 +64,8 @@ private:
     void showAmounts();
     void writeHeader();
     PaymentDefaultsInput defaultsInput(bool onShow) const;
-    Decimal countLinesAmount() const;
+    bool leaveNonCash(QLineEdit *box);
+    QString billNumber() const;
     void enterPressed(QLineEdit *box);
     QLineEdit *nextTender(int after) const;
     bool functionKey(int key);
@@ -73,6 +77,7 @@ private:
     TillSession &m_session;
     CheckoutScreen &m_checkout;
     PaymentAmounts m_amounts;
+    PaymentTerms m_terms;
     QHash<QString, QLineEdit *> m_boxes;   // by objectName
     QHash<QString, QLabel *> m_labels;     // the label of each box
     QHash<QLineEdit *, QString> m_columns; // the header column of each box

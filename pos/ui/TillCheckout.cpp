@@ -132,6 +132,11 @@ bool TillCheckout::isReturnBill() const
     return !m_bill->isSale();
 }
 
+bool TillCheckout::holdsCountItems() const
+{
+    return m_bill->holdsCountItems();
+}
+
 std::optional<AttachedCard> TillCheckout::attachedCard() const
 {
     return m_bill->attachedCard();

@@ -62,11 +62,10 @@ public:
     virtual void takePickedGoods(const QString &code) = 0;
     // The box the member list puts the picked card number into; the checkout then checks it.
     virtual QLineEdit *memberCardBox() const = 0;
-    // A count-card item was appended to the bill: its payment offers the count row.
-    virtual void markCountItems() = 0;
 
     // CheckoutScreen
     bool isReturnBill() const override;
+    bool holdsCountItems() const override;
     std::optional<AttachedCard> attachedCard() const override;
     void showOnPoleDisplay(int type, const QString &text) override;
     void printReceipt() override;

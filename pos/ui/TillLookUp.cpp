@@ -830,10 +830,8 @@ void TillLookUp::pick()
     case CountPage:
         if (caller != CountPick || !hasCurrentRow(m_items) || !checkout)
             return;
-        if (checkout->bill().appendCountLine(currentRecord(*m_items))) {
-            checkout->markCountItems();
+        if (checkout->bill().appendCountLine(currentRecord(*m_items)))
             accept();
-        }
         return;
     default:
         return;

@@ -8,14 +8,18 @@
 #include "pos/core/TillSettlement.h"
 #include "pos/ui/TFM_SF.h"
 #include "pos/ui/TFM_SK.h"
+#include "pos/ui/TillLookUp.h"
+#include "common/ui/DataGrid.h"
 #include "tests/support/ActionSequence.h"
 #include "tests/support/StoreInvariants.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,12 +58,6 @@ QString quoted(const QString &text)
     return u'\'' + text + u'\'';
 }
 
-// The payment dialog's boxes and the header columns they show.
-const QList<std::pair<const char *, const char *>> PaymentBoxes = {
-    {"DBEditEh4", "YS_JE"}, {"DBEditEh5", "YH_JE"}, {"DBEditEh3", "FJE"},  {"DBEditEh1", "SJXJ_JE"},
-    {"DBEditEh6", "CZ_JE"}, {"DBEditEh8", "XY_JE"}, {"DBEditEh9", "PJ_JE"}, {"DBEditEh10", "QT_JE"},
-    {"DBEditEh7", "SK_JE"}, {"DBEditEh2", "ZhaoLing"},
-};
 // The tender boxes with the keys that reach them.
 const QList<std::pair<const char *, Qt::Key>> TenderKeys = {
     {"DBEditEh1", Qt::Key_F1}, {"DBEditEh6", Qt::Key_F2}, {"DBEditEh8", Qt::Key_F3},
@@ -69,9 +67,11 @@ const QList<std::pair<const char *, Qt::Key>> TenderKeys = {
 } // namespace
 
 // The keyboard checkout and its payment dialog offscreen, driven through seeded runs of what a
-// cashier does (scans, boxes, lines, bills, cards, tenders), while another workstation settles or
-// voids the same bills and the back office switches promotions on and off. The store's rules are
-// checked after every step, and so is what the checkout shows against what is stored.
+// cashier does (scans, boxes, lines, bills, cards, count items, tenders, suspending and resuming,
+// closing and reopening the checkout), while another workstation settles or voids the same bills
+// and the back office switches promotions on and off. The store's rules are checked after every
+// step, and so is what the checkout shows against what is stored: the bill, its card, and at
+// "收款成功！" the bill, card and amounts settled.
 class CheckoutActionSequenceTest : public CheckoutTest
 {
 protected:
@@ -87,7 +87,12 @@ protected:
         addGoods(service);
         addGoods({"S2", "3.3", "0201", {}, "PG"});
 
-        addCard({"8001", "启用", "启用", "85"});
+        Card counted{"8001", "启用", "启用", "85"};
+        counted.countFlag = QStringLiteral("启用");
+        addCard(counted);
+        // Count items of 8001: plenty of one, few of the other.
+        Sql::exec(db(), "insert into ICJiCi_N(FCardNo, Fincode, FSL, FDJ, FJJ, FJE, FCBJE) values "
+                        "('8001', 'S1', 500, 8, 1, 4000, 500), ('8001', 'S2', 2, 3.3, 1, 6.6, 2)");
         Card withPassword{"8002"};
         withPassword.password = QStringLiteral("123");
         addCard(withPassword);
@@ -111,6 +116,7 @@ protected:
     void TearDown() override
     {
         dialog.reset();
+        lookUp = nullptr;
         window.reset();
         other = QSqlDatabase();
         CheckoutTest::TearDown();
@@ -134,14 +140,20 @@ protected:
                    int(enabled)});
     }
 
-    // The checkout as the main window shows it, with the payment dialog, the goods list and the
-    // suspended-bill list answering as the cashier picks in them.
+    // The checkout as the main window shows it (the one before closed first), with the payment
+    // dialog, the goods list, the count-item list and the suspended-bill list answering as the
+    // cashier picks in them.
     void open()
     {
+        lookUp = nullptr;
+        window.reset();
         window = std::make_unique<TFM_SF>(*data, settings);
         window->runAction = [this](const QString &name) { return listPicked(name); };
         window->layoutPaymentDialog = [this](bool countRow) { layout = LayoutPaymentDialog(settings, countRow); };
         window->openPayment = [this](CheckoutScreen &screen) { openPayment(screen); };
+        // The real count-item list: the cashier picks an item or closes it.
+        lookUp = new TillLookUp(*data, settings, window.get());
+        window->openCountBalances = [this](const QString &cardNo) { pickCountItem(*lookUp, cardNo, *rng, taken); };
         ASSERT_TRUE(window->prepare());
         window->show();
         activate(window.get());
@@ -166,7 +178,8 @@ protected:
             while (bills.next())
                 open << bills.value(0).toString();
             if (!open.isEmpty() && ActionSequence::chance(*rng, 80)) {
-                const QString chosen = oneOf(*rng, open);
+                // Often the customer who stepped aside last comes back.
+                const QString chosen = ActionSequence::chance(*rng, 50) ? open.constLast() : oneOf(*rng, open);
                 window->resumeBill(chosen);
                 taken << QStringLiteral("(suspended list: %1)").arg(chosen);
             }
@@ -177,11 +190,16 @@ protected:
     void openPayment(CheckoutScreen &screen)
     {
         payingBill = window->bill().billNo();
+        cardShown = edit("DBEditEh6")->text();
+        if (!payingBill.isEmpty() && edit("DBEditEh1")->text() != payingBill)
+            broken << QStringLiteral("the payment opens over %1 while the checkout shows %2").arg(payingBill, edit("DBEditEh1")->text());
         dialog = std::make_unique<TFM_SK>(*data, settings, session, screen, window.get());
         dialog->applyLayout(layout);
         dialog->show();
         activate(dialog.get());
         QApplication::processEvents();
+        if (const QString wrong = paymentOffersTheBill(db(), payingBill, *dialog); !wrong.isEmpty())
+            broken << wrong;
     }
 
     QLineEdit *edit(const char *name) const { return window->control<QLineEdit>(QString::fromLatin1(name)); }
@@ -260,10 +278,16 @@ protected:
         return QStringLiteral("select line %1").arg(row + 1);
     }
 
-    QString memberCard(Rng &r)
+    // A card swiped: one of the cards, or the one given.
+    QString memberCard(Rng &r, const QString &given = {})
     {
+        const QString bill = window->bill().billNo();
+        const auto swiped = qScopeGuard([this, bill] {
+            if (window->bill().billNo() == bill)
+                cards.swiped(db(), bill, edit("DBEditEh6")->text());
+        });
         checkoutKey(Qt::Key_F8);
-        const QString card = oneOf(r, QList<QString>{"8001", "8002", "8003", "9999", QString(), "80011"});
+        const QString card = given.isEmpty() ? oneOf(r, QList<QString>{"8001", "8002", "8003", "9999", QString(), "80011"}) : given;
         typeInto(edit("MaskEdit1"), card);
         QString said = QStringLiteral("card ") + quoted(card);
         if (panelShown() && edit("MaskEdit2")->hasFocus()) {
@@ -276,13 +300,29 @@ protected:
         return said;
     }
 
+    // Esc: a bill with lines asks to suspend or void it (or stay); the checkout closes, and the
+    // cashier opens it again from the main window.
+    QString closeAndReopen(Rng &r)
+    {
+        const LeaveAnswer answer = leaveAnswer(r);
+        prompt.choices = {answer.choice};
+        if (panelShown())
+            checkoutKey(Qt::Key_Escape);
+        checkoutKey(Qt::Key_Escape);
+        prompt.choices.clear();
+        if (window->isVisible())
+            return QStringLiteral("close the checkout: stays");
+        open();
+        return QStringLiteral("close the checkout (%1) and open it again").arg(answer.said);
+    }
+
     QString cashier(Rng &r)
     {
         static const QList<std::tuple<int, int, Qt::KeyboardModifiers, const char *>> keys = {
             {2, Qt::Key_X, Qt::ControlModifier, "new sale"},     {2, Qt::Key_T, Qt::ControlModifier, "new return"},
-            {3, Qt::Key_Delete, Qt::NoModifier, "delete line"},  {4, Qt::Key_PageUp, Qt::NoModifier, "suspend/resume"},
-            {1, Qt::Key_Left, Qt::ControlModifier, "prior bill"}, {1, Qt::Key_Right, Qt::ControlModifier, "next bill"},
-            {9, Qt::Key_F1, Qt::NoModifier, "pay"},
+            {3, Qt::Key_Delete, Qt::NoModifier, "delete line"},  {6, Qt::Key_PageUp, Qt::NoModifier, "suspend/resume"},
+            {2, Qt::Key_Left, Qt::ControlModifier, "prior bill"}, {2, Qt::Key_Right, Qt::ControlModifier, "next bill"},
+            {9, Qt::Key_F1, Qt::NoModifier, "pay"},          {3, Qt::Key_F4, Qt::NoModifier, "count items"},
         };
         QList<Move> moves = {
             {30, [this](Rng &g) { return scan(g); }},
@@ -290,7 +330,20 @@ protected:
             {6, [this](Rng &g) { return lineBox(g, Qt::Key_F5, "Edit5", "price"); }},
             {7, [this](Rng &g) { return discount(g); }},
             {5, [this](Rng &g) { return selectLine(g); }},
-            {6, [this](Rng &g) { return memberCard(g); }},
+            {8, [this](Rng &g) { return memberCard(g); }},
+            {3, [this](Rng &g) { return closeAndReopen(g); }},
+            // A member with a count card: the card, its count items, and now and then the member
+            // steps aside (挂单) to come back later.
+            {6, [this](Rng &g) {
+                 QString said = memberCard(g, QStringLiteral("8001"));
+                 checkoutKey(Qt::Key_F4);
+                 said += QStringLiteral(", count items");
+                 if (ActionSequence::chance(g, 50)) {
+                     checkoutKey(Qt::Key_PageUp);
+                     said += QStringLiteral(", suspend/resume");
+                 }
+                 return said;
+             }},
             {2, [this](Rng &g) {
                  const bool yes = ActionSequence::chance(g, 70);
                  prompt.answers = {yes};
@@ -339,35 +392,66 @@ protected:
         }
     }
 
-    // The tender's key, then typing where the cursor went: a box whose amount was refused keeps
-    // the cursor until it is corrected.
-    QString tender(Rng &r)
+    // The key of one of the tenders shown (from the `from`th on): the box the cursor went to, or
+    // nothing when it went elsewhere (a box whose amount was refused keeps it until corrected).
+    QLineEdit *pressTender(Rng &r, qsizetype from, QString &which)
     {
         QList<std::pair<const char *, Qt::Key>> shown;
-        for (const auto &tender : TenderKeys) {
+        for (const auto &tender : TenderKeys.mid(from)) {
             if (!paymentBox(tender.first)->isHidden())
                 shown << tender;
         }
         const auto &[box, k] = oneOf(r, shown);
+        which = QString::fromLatin1(box);
         paymentKey(k);
         auto *at = qobject_cast<QLineEdit *>(paymentFocus());
-        if (!at || at->isReadOnly())
-            return QStringLiteral("tender key of %1 (the cursor is elsewhere)").arg(QString::fromLatin1(box));
+        return at && !at->isReadOnly() ? at : nullptr;
+    }
+
+    // The tender's key, then typing where the cursor went.
+    QString tender(Rng &r)
+    {
+        QString which;
+        QLineEdit *at = pressTender(r, 0, which);
+        if (!at)
+            return QStringLiteral("tender key of %1 (the cursor is elsewhere)").arg(which);
         const QString text = tenderText(r, at->objectName().toLatin1().constData());
         typeInto(at, text);
         return QStringLiteral("tender %1 %2").arg(at->objectName(), quoted(text));
+    }
+
+    // The amount due by one tender other than cash, the cash box emptied first; now and then more
+    // than is due, as a card slip is mistyped.
+    QString wholeBy(Rng &r)
+    {
+        paymentKey(Qt::Key_F1);
+        if (auto *cash = qobject_cast<QLineEdit *>(paymentFocus()); cash && cash == paymentBox("DBEditEh1"))
+            typeInto(cash, QStringLiteral("0"));
+        QString which;
+        QLineEdit *at = pressTender(r, 1, which);
+        if (!at)
+            return QStringLiteral("all by %1 (the cursor is elsewhere)").arg(which);
+        const Decimal due = shownAmount("DBEditEh3") - shownAmount("DBEditEh11");
+        const Decimal amount = ActionSequence::chance(r, 50) ? due : due + Decimal(1 + ActionSequence::pick(r, 20));
+        typeInto(at, amount.toString());
+        return QStringLiteral("all by %1 %2").arg(at->objectName(), amount.toString());
     }
 
     QString payment(Rng &r)
     {
         const QList<Move> moves = {
             {12, [this](Rng &g) { return tender(g); }},
+            {10, [this](Rng &g) { return wholeBy(g); }},
             {2, [this](Rng &g) {
                  paymentKey(Qt::Key_F6);
                  auto *at = qobject_cast<QLineEdit *>(paymentFocus());
                  if (!at)
                      return QStringLiteral("discount key (the cursor is elsewhere)");
-                 const QString text = ActionSequence::chance(g, 50) ? plainNumberText(g, 20) : numberLikeText(g);
+                 // A discount, one against the bill's sign, or what is no amount.
+                 const int kind = ActionSequence::pick(g, 3);
+                 const QString text = kind == 0 ? plainNumberText(g, 20)
+                     : kind == 1                ? QStringLiteral("-") + plainNumberText(g, 20)
+                                                : numberLikeText(g);
                  typeInto(at, text);
                  return QStringLiteral("payment discount into %1 %2").arg(at->objectName(), quoted(text));
              }},
@@ -388,20 +472,14 @@ protected:
         return done;
     }
 
-    // The dialog is gone, as its exec() would return: when it said "收款成功！", what it showed
-    // is what the bill holds.
+    // The dialog is gone, as its exec() would return: when it said "收款成功！", the bill, the card
+    // and the amounts it showed are what was stored.
     void paymentClosed(qsizetype saidBefore)
     {
         const bool settled = prompt.texts().mid(saidBefore).contains(TillSettlement::SettledMessage);
         if (settled) {
-            for (const auto &[box, column] : PaymentBoxes) {
-                const Decimal stored = Decimal::fromVariant(
-                    Sql::scalar(db(), QStringLiteral("select %1 from XS_OutDepot_M where DH=?").arg(QString::fromLatin1(column)),
-                                {payingBill}));
-                if (stored != shownAmount(box))
-                    broken << QStringLiteral("%1 settled with %2 shown as %3, stored as %4")
-                                  .arg(payingBill, QString::fromLatin1(column), paymentBox(box)->text(), stored.toString());
-            }
+            if (const QString wrong = settledAsShown(db(), payingBill, cardShown, *dialog); !wrong.isEmpty())
+                broken << wrong;
         }
         dialog.reset();
         activate(window.get());
@@ -441,7 +519,11 @@ protected:
     // of the lines (0 for none), and, while the bill is still open, the lines the store holds.
     QString checkoutShowsTheBill()
     {
-        const QStringList wrong = std::exchange(broken, {});
+        QStringList wrong = std::exchange(broken, {});
+        if (!dialog) {
+            if (const QString card = cards.check(db(), window->bill().billNo(), edit("DBEditEh6")->text()); !card.isEmpty())
+                wrong << card;
+        }
         return ::checkoutShowsTheBill(window->bill(), edit("DBEditEh3")->text(), prompt, db(), dialog != nullptr, wrong);
     }
 
@@ -449,21 +531,31 @@ protected:
     {
         for (const quint64 seed : ActionSequence::seeds(firstSeed, seeds)) {
             SCOPED_TRACE(seed);
-            open();
-            StoreInvariants invariants(db());
             ActionSequence sequence(seed);
             rng = &sequence.rng();
+            open();
+            StoreInvariants invariants(db());
+            CountsFollowTillBills counts(db());
             sequence.addAction(QStringLiteral("cashier"), 90, [this](Rng &r) {
                 taken.clear();
+                const QString billBefore = window->bill().billNo();
+                openBefore.take(db(), Shift);
                 const QString done = dialog ? payment(r) : cashier(r);
+                // The payment is modal: once it shows, the keyboard is its own.
+                if (dialog && QApplication::activeWindow() != dialog.get())
+                    activate(dialog.get());
+                if (const QString wrong = openBefore.arrivedAt(db(), billBefore, window->bill().billNo()); !wrong.isEmpty())
+                    broken << wrong;
                 return taken.isEmpty() ? done : done + u' ' + taken.join(u' ');
             });
             sequence.addAction(QStringLiteral("another workstation"), 4, [this](Rng &r) { return elsewhere(r); });
             sequence.addAction(QStringLiteral("back office"), 4, [this](Rng &r) { return backOffice(r); });
             sequence.addCheck(QStringLiteral("store"), [&invariants] { return invariants.check(); });
+            sequence.addCheck(QStringLiteral("counts"), [&counts] { return counts.check(); });
             sequence.addCheck(QStringLiteral("checkout"), [this] { return checkoutShowsTheBill(); });
             const bool clean = sequence.run(ActionSequence::steps(steps));
             dialog.reset();
+            lookUp = nullptr;
             window.reset();
             if (!clean)
                 return;
@@ -472,8 +564,12 @@ protected:
 
     std::unique_ptr<TFM_SF> window;
     std::unique_ptr<TFM_SK> dialog;
+    TillLookUp *lookUp = nullptr; // a child of the checkout
     PaymentDialogLayout layout;
     QString payingBill;
+    QString cardShown; // the checkout's card box as the payment opened
+    CardsOfBills cards; // over all seeds: they share the store
+    OpenBillsBefore openBefore;
     QSqlDatabase other;
     Rng *rng = nullptr;
     QStringList taken;  // what the lists picked during a step
@@ -482,7 +578,7 @@ protected:
 
 TEST_P(CheckoutActionSequenceTest, CheckoutAndPaymentKeepTheStoresRules)
 {
-    runSequences(2701, 2, 120);
+    runSequences(2701, 3, 200);
 }
 
 INSTANTIATE_DB_TEST_SUITE(CheckoutActionSequenceTest);

@@ -224,7 +224,7 @@ TEST(HandOverSlip, TheRawSlipIsLaidOutInThirtyTwoColumns)
     // Page header and footer where they belong; an amount wider than its column is printed whole.
     slip.pageHeader = "欢迎光临";
     slip.pageFooter = "谢谢";
-    slip.totals.receivable = *Decimal::parse(u"123456789012.5");
+    slip.totals.receivable = *Decimal::read(u"123456789012.5");
     const QList<QByteArray> framed = HandOver::Slip::raw(slip);
     EXPECT_EQ(framed.mid(4, 2), (QList<QByteArray>{gbk("欢迎光临"), gbk("操作员:张三                     ")}));
     EXPECT_TRUE(framed.contains(gbk("    应收金额:       123456789012.5")));

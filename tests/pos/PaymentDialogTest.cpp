@@ -314,6 +314,67 @@ TEST_P(PaymentDialogTest, ATenderAgainstTheBillsSignOrNoAmountIsRefused)
     EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join(u'|').toStdString();
 }
 
+// Tenders other than cash reach at most the amount due, or what is over leaves as change: a card
+// or bank card beyond it is refused as its box is left, and the settlement refuses what a discount
+// typed afterwards left beyond it.
+TEST_P(PaymentDialogTest, CardTendersBeyondTheAmountDueAreNotPaidOutAsChange)
+{
+    settings.setText("SK_CZ", "启用");
+    settings.setText("SK_YH", "启用");
+    addCard("500");
+    TFM_SK &sk = open();
+    EXPECT_EQ(shown("DBEditEh6"), "100"); // proposed from the card
+    type("DBEditEh8", "5");
+    key(Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(prompt.texts(), QStringList{"现金以外的收款合计不能大于实收金额！"});
+    EXPECT_EQ(QApplication::focusWidget(), box("DBEditEh8"));
+    type("DBEditEh8", "0");
+    key(Qt::Key_Return);
+
+    prompt.messages.clear();
+    type("DBEditEh5", "10");
+    key(Qt::Key_Return);
+    key(Qt::Key_F8);
+    EXPECT_EQ(prompt.texts(), QStringList{"现金以外的收款合计不能大于实收金额！"});
+    EXPECT_TRUE(sk.isVisible());
+    EXPECT_EQ(count("select isFlag from XS_OutDepot_M where DH=?", {number}), 0);
+
+    prompt.messages.clear();
+    type("DBEditEh6", "90");
+    key(Qt::Key_Return);
+    key(Qt::Key_F8);
+    EXPECT_EQ(prompt.texts(), QStringList{"收款成功！"});
+    QSqlQuery rows = Sql::exec(db(), "select FGroup, FJE from ShouKuan where FDH=? order by id", {number});
+    QStringList ledger;
+    while (rows.next())
+        ledger << rows.value(0).toString() + ' ' + Decimal::fromVariant(rows.value(1)).toString();
+    EXPECT_EQ(ledger, (QStringList{"应收 100", "储值卡 -90", "优惠 -10"}));
+    EXPECT_EQ(Sql::scalar(db(), "select CZ_JinE from ICCardMsg").toString().toDouble(), 410);
+}
+
+// A discount follows the bill's sign as the tenders do: -5 would settle a sale of 100 at 105, and
+// 5 on a return would give back more than it returns.
+TEST_P(PaymentDialogTest, ADiscountAgainstTheBillsSignIsRefused)
+{
+    for (const bool isReturn : {false, true}) {
+        SCOPED_TRACE(isReturn ? "return" : "sale");
+        if (isReturn)
+            addLine("A1", "0101", "-5", "30");
+        checkout.isReturn = isReturn;
+        prompt.messages.clear();
+        open();
+        type("DBEditEh5", isReturn ? "5" : "-5");
+        key(Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(prompt.texts(), QStringList{"优惠金额有误！"});
+        EXPECT_EQ(QApplication::focusWidget(), box("DBEditEh5"));
+        EXPECT_EQ(shown("DBEditEh3"), isReturn ? "-50" : "100");
+        dialog.reset();
+    }
+    EXPECT_EQ(count("select count(*) from XS_OutDepot_M where isFlag=1"), 0);
+}
+
 TEST_P(PaymentDialogTest, CountItemsShowTheirRowAndTheTouchKeypadTypes)
 {
     Sql::exec(db(), "insert into ICJiCi_N(FCardNo,Fincode,FSL,FDJ,FJJ,FJE,FCBJE) values('M001','S1',1,10,0,10,0)");

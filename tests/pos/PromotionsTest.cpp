@@ -200,6 +200,11 @@ TEST_P(PromotionsTest, TheActiveSchemeOfTheServersMomentPricesTheLine)
         {"store-wide rate 0", {{"CX001", "全场折扣", "0"}}, {}, unchanged},
         {"store-wide rate above 100", {{"CX001", "全场折扣", "150"}}, {}, unchanged},
         {"store-wide rate 100", {{"CX001", "全场折扣", "100"}}, {}, unchanged},
+        // So is a special price no till sells at: 100 and a special of -5 would settle at 95.
+        {"special price below 0", {{"CX001", "特价促销", "全部客户"}}, {{"CX001", "不限量", "0", "-5"}}, unchanged},
+        {"special price of a hundred million", {{"CX001", "特价促销", "全部客户"}}, {{"CX001", "不限量", "0", "100000000"}},
+         unchanged},
+        {"special price 0", {{"CX001", "特价促销", "全部客户"}}, {{"CX001", "不限量", "0", "0"}}, "1|8|0|0|0"},
         // Times of day compare as times, also as stored without a leading zero.
         {"9:05-12:00 at 10:00", {{"CX001", "全场折扣", "90", 1, "9:05", "12:00:00"}}, {}, "1|8|90|7.2|7.2", "1", "",
          QTime(10, 0)},

@@ -88,7 +88,34 @@ protected:
         return r;
     }
 
+    // What the cashier typed into the payment; the totals follow from it.
+    struct Typed
+    {
+        const char *discount, *cash, *storedValue, *bankCard, *change;
+    };
+    // A bill of one line of goods A1 for `amount` (below zero on a return), paid as typed.
+    SettlementRequest paidAsTyped(const QString &number, const Decimal &amount, bool isReturn, const Typed &typed)
+    {
+        addBill(number, {{"A1", "0101", isReturn ? "-1" : "1", amount.abs().toString()}}, isReturn);
+        SettlementRequest r = request(number, amount, isReturn);
+        const auto read = [](const char *text) { return *Decimal::parse(QString::fromUtf8(text)); };
+        PaymentAmounts &a = r.amounts;
+        a.discount = read(typed.discount);
+        a.due = a.receivable - a.discount;
+        a.cash = read(typed.cash);
+        a.storedValue = read(typed.storedValue);
+        a.bankCard = read(typed.bankCard);
+        a.change = read(typed.change);
+        a.tendered = a.cash + a.storedValue + a.bankCard;
+        return r;
+    }
+
     TillSettlement::Outcome settle(const SettlementRequest &r) { return TillSettlement(db(), db(), context).run(r); }
+    // The ledger, stored-value and stock journal rows written so far.
+    int moneyAndStockRows()
+    {
+        return count("select count(*) from ShouKuan") + count("select count(*) from ICChuZhi") + count("select count(*) from JXCMX");
+    }
 
     QString text(const QString &sql, const QVariantList &params = {})
     {

@@ -56,7 +56,6 @@ TEST_P(SettlementTest, LedgerRowsFollowTheTendersGiven)
         {"discount", false, "10", "90", "0", "0", "0", "0", "0", {"应收 100", "现金 -90", "优惠 -10"}},
         {"every tender", false, "5", "10", "20", "30", "15", "20", "0",
          {"应收 100", "现金 -10", "银行卡 -30", "储值卡 -20", "票券 -15", "其它 -20", "优惠 -5"}},
-        {"bank card over the amount", false, "0", "0", "0", "120", "0", "0", "20", {"应收 100", "现金 20", "银行卡 -120"}},
         {"cash return", true, "0", "-100", "0", "0", "0", "0", "0", {"应退 -100", "现金 100"}},
         {"return onto the card and a bank card", true, "0", "0", "-60", "-40", "0", "0", "0",
          {"应退 -100", "银行卡 40", "储值卡 60"}},
@@ -346,6 +345,124 @@ TEST_P(SettlementTest, RefusalsBeforeTheTransactionAndAfterwardsChangeNothing)
         EXPECT_EQ(count("select count(*) from XS_OutDepot_M where isFlag=1"), 1) << c.name;
         EXPECT_EQ(count("select count(*) from ShouKuan") + count("select count(*) from JXCMX"), 0) << c.name;
     }
+}
+
+// Whatever a window let through, the settlement holds the payment to the bill's rules before it
+// writes anything: change only out of the cash handed over (no card value paid out as cash), a
+// discount of the bill's sign within the receivable less the counts and allowed to the operator,
+// only the tenders the settings offer.
+TEST_P(SettlementTest, ThePaymentIsHeldToTheBillsRulesBeforeAnythingIsWritten)
+{
+    struct Case
+    {
+        const char *name;
+        bool isReturn;
+        const char *amount; // of the bill's one line
+        Typed typed;        // discount, cash, stored value, bank card, change
+        std::optional<PaymentTerms> terms;
+        TillSettlement::Result result;
+        const char *said;
+    };
+    PaymentTerms everything;
+    everything.mayDiscount = everything.storedValue = everything.bankCard = everything.voucher = everything.other = true;
+    PaymentTerms noDiscount = everything;
+    noDiscount.mayDiscount = false;
+    PaymentTerms cashAndStoredValue = everything;
+    cashAndStoredValue.bankCard = false;
+    using R = TillSettlement::Result;
+    const Case cases[] = {
+        {"stored value 20, bank card 5 and cash 10 on 23.225: 11.775 change", false, "23.225", {"0", "10", "20", "5", "11.775"},
+         everything, R::TenderWrong, "现金以外的收款合计不能大于实收金额！"},
+        {"a bank card of 120 on 100, 20 paid out", false, "100", {"0", "0", "0", "120", "20"}, std::nullopt, R::TenderWrong,
+         "现金以外的收款合计不能大于实收金额！"},
+        {"change that the tenders do not make", false, "100", {"0", "10", "90", "0", "20"}, std::nullopt, R::TenderWrong,
+         "收款金额有误！"},
+        {"a discount of -5 settles 100 at 105", false, "100", {"-5", "105", "0", "0", "0"}, everything, R::DiscountWrong,
+         "优惠金额有误！"},
+        {"a discount of 5 on a return gives back more than it returns", true, "-100", {"5", "-105", "0", "0", "0"}, everything,
+         R::DiscountWrong, "优惠金额有误！"},
+        {"a discount beyond the receivable leaves the amount due below zero", false, "100", {"101", "0", "0", "0", "0"},
+         everything, R::TenderWrong, "收款金额有误！"},
+        {"a discount without the right", false, "100", {"10", "90", "0", "0", "0"}, noDiscount, R::DiscountWrong,
+         "您无此模块操作权限！"},
+        {"a bank card the settings do not offer", false, "100", {"0", "50", "0", "50", "0"}, cashAndStoredValue,
+         R::TenderWrong, "此收款方式未启用！"},
+    };
+    addGoods("A1", "0101", "2", "10");
+    const AttachedCard card = addCard("500");
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString number = QStringLiteral("X-%1").arg(++n);
+        SettlementRequest r = paidAsTyped(number, *Decimal::parse(QString::fromUtf8(c.amount)), c.isReturn, c.typed);
+        r.card = card;
+        context.terms = c.terms;
+        const TillSettlement::Outcome outcome = settle(r);
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(outcome.messages, QStringList{QString::fromUtf8(c.said)});
+        EXPECT_FALSE(settled(number));
+    }
+    EXPECT_EQ(storedValue(), "500");
+    EXPECT_EQ(stockOf("A1"), "10");
+    EXPECT_EQ(moneyAndStockRows(), 0);
+}
+
+// What the bill holds as stored decides too: its count lines are paid by count, to their sum, and
+// it is settled on the card swiped onto it. Otherwise nothing stays of the settlement.
+TEST_P(SettlementTest, TheCountAmountAndTheCardAreTheBillsOwn)
+{
+    addGoods("S1", "0201", "0", "0");
+    addGoods("A1", "0101", "2", "10");
+    const AttachedCard card = addCard("100");
+    addCounts("S1", "3");
+    AttachedCard otherCard = card;
+    otherCard.cardNo = QStringLiteral("M002");
+    struct Case
+    {
+        const char *name;
+        const char *countCard;
+        const char *cardNamed; // the bill's FCardNo
+        std::optional<AttachedCard> card;
+        QStringList said;
+    };
+    const QList<Case> cases = {
+        {"count item J1 of 25 paid in cash: 计次 0", "0", "M001", card, {"计次金额与计次品项不符！", "审核失败！"}},
+        {"计次 of part of the count lines", "10", "M001", card, {"计次金额与计次品项不符！", "审核失败！"}},
+        {"a card swiped on another bill", "25", "M001", otherCard, {"会员卡与单据不符！", "审核失败！"}},
+        {"the bill's card lost on the way", "0", "M001", std::nullopt, {"会员卡与单据不符！", "审核失败！"}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString number = QStringLiteral("X-%1").arg(++n);
+        const Decimal total = addBill(number, {{"A1", "0101", "1", "3.5"}, {"S1", "0201", "1", "25", "计次消费"}});
+        Sql::exec(db(), "update XS_OutDepot_M set FCardNo=? where DH=?", {QString::fromUtf8(c.cardNamed), number});
+        SettlementRequest r = request(number, total);
+        r.card = c.card;
+        r.amounts.countCard = *Decimal::parse(QString::fromUtf8(c.countCard));
+        r.amounts.cash = total - r.amounts.countCard;
+        r.amounts.tendered = total;
+        const TillSettlement::Outcome outcome = settle(r);
+        EXPECT_EQ(outcome.result, TillSettlement::Result::Failed);
+        EXPECT_EQ(outcome.messages, c.said);
+        EXPECT_FALSE(settled(number));
+        EXPECT_EQ(countsOf("S1"), "3");
+        EXPECT_EQ(stockOf("A1"), "10");
+    }
+    EXPECT_EQ(storedValue(), "100");
+    EXPECT_EQ(moneyAndStockRows(), 0);
+
+    // Paid by count on its own card, it settles and names that card.
+    const QString paid = QStringLiteral("X-%1").arg(++n);
+    const Decimal total = addBill(paid, {{"A1", "0101", "1", "3.5"}, {"S1", "0201", "1", "25", "计次消费"}});
+    Sql::exec(db(), "update XS_OutDepot_M set FCardNo='M001' where DH=?", {paid});
+    SettlementRequest r = request(paid, total);
+    r.card = card;
+    r.amounts.countCard = 25;
+    r.amounts.cash = total - 25;
+    ASSERT_EQ(settle(r).result, TillSettlement::Result::Settled);
+    EXPECT_EQ(countsOf("S1"), "2");
+    EXPECT_EQ(Sql::scalar(db(), "select FCardNo from XS_OutDepot_M where DH=?", {paid}).toString(), "M001");
 }
 
 INSTANTIATE_DB_TEST_SUITE(SettlementTest);

@@ -8,6 +8,8 @@
 #include "pos/core/TillSettlement.h"
 #include "pos/ui/TFM_SF_CP.h"
 #include "pos/ui/TFM_SK.h"
+#include "pos/ui/TillLookUp.h"
+#include "common/ui/DataGrid.h"
 #include "tests/support/ActionSequence.h"
 #include "tests/support/StoreInvariants.h"
 
@@ -15,8 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,9 +41,11 @@ QString quoted(const QString &text)
 } // namespace
 
 // The touch checkout offscreen, driven by seeded runs of its buttons and keypad (goods, quick
-// entry, price, quantity, discount, void line, void bill, suspend and resume, the bill-kind
-// switch, payment), while another workstation settles or voids the same bills. The store's rules
-// and what the checkout shows are checked after every step.
+// entry, price, quantity, discount, cards, count items, void line, void bill, suspend and resume,
+// closing and reopening, the bill-kind switch, payment in cash, on the card and by bank card),
+// while another workstation settles or voids the same bills. The store's rules and what the
+// checkout shows (the bill, its card, and at "收款成功！" the bill, card and amounts settled) are
+// checked after every step.
 class TouchCheckoutActionSequenceTest : public CheckoutTest
 {
 protected:
@@ -58,15 +64,23 @@ protected:
         disabled.disabled = 1;
         addGoods(disabled);
         Sql::exec(db(), "update Goods set isJZ=1 where FIncode='A2'");
-        addCard({"8001", "启用", "启用", "85"});
+        Card counted{"8001", "启用", "启用", "85"};
+        counted.countFlag = QStringLiteral("启用");
+        addCard(counted);
+        addCard({"8004"});
+        Sql::exec(db(), "update ICCardMsg set CZ_JinE=300 where CardNo in ('8001', '8004')");
+        Sql::exec(db(), "insert into ICJiCi_N(FCardNo, Fincode, FSL, FDJ, FJJ, FJE, FCBJE) values "
+                        "('8001', 'S1', 500, 8, 1, 4000, 500)");
         for (const auto &[name, value] : {std::pair{"ZK_ZKGuZe", "折扣低者优先"}, {"ZK_ZKL", "50"}, {"CG_FuKuCun", "开启"},
-                                          {"XS_DChengBen", "启用"}, {"QT_SSWR", "四舍五入到分"}, {"QT_SKMS", "触屏模式"}})
+                                          {"XS_DChengBen", "启用"}, {"QT_SSWR", "四舍五入到分"}, {"QT_SKMS", "触屏模式"},
+                                          {"SK_CZ", "启用"}, {"SK_YH", "启用"}})
             settings.setText(QString::fromUtf8(name), QString::fromUtf8(value));
         other = database().openAnother(QStringLiteral("another-workstation"));
     }
 
     void TearDown() override
     {
+        lookUp = nullptr;
         window.reset();
         other = QSqlDatabase();
         CheckoutTest::TearDown();
@@ -79,8 +93,11 @@ protected:
         Sql::exec(db(), "insert into NowDepot(Fincode, DepotNo, FSL) values (?, ?, ?)", {goods.code, Warehouse, stock});
     }
 
+    // The checkout as the main window opens it, the one before closed first.
     void open()
     {
+        lookUp = nullptr;
+        window.reset();
         window = std::make_unique<TFM_SF_CP>(*data, settings);
         window->runAction = [this](const QString &name) { return listPicked(name); };
         window->layoutPaymentDialog = [this](bool countRow) { layout = LayoutPaymentDialog(settings, countRow); };
@@ -92,6 +109,8 @@ protected:
                 taken << QStringLiteral("(goods list: %1)").arg(code);
             }
         };
+        lookUp = new TillLookUp(*data, settings, window.get());
+        window->openCountBalances = [this](const QString &cardNo) { pickCountItem(*lookUp, cardNo, *rng, taken); };
         window->bill().weigh = [this](const QString &, const QString &) -> std::optional<QString> {
             if (ActionSequence::chance(*rng, 20))
                 return std::nullopt;
@@ -112,7 +131,8 @@ protected:
             while (bills.next())
                 open << bills.value(0).toString();
             if (!open.isEmpty() && ActionSequence::chance(*rng, 80)) {
-                const QString chosen = oneOf(*rng, open);
+                // Often the customer who stepped aside last comes back.
+                const QString chosen = ActionSequence::chance(*rng, 50) ? open.constLast() : oneOf(*rng, open);
                 window->resumeBill(chosen);
                 taken << QStringLiteral("(suspended list: %1)").arg(chosen);
             }
@@ -120,23 +140,58 @@ protected:
         return true;
     }
 
-    // The payment dialog pays the rest in cash and settles, or is closed.
+    // A tender box of the payment takes a text as the keypad types it, and is left with Enter.
+    static void typeTender(TFM_SK &payment, Qt::Key key, const QString &text)
+    {
+        QTest::keyClick(&payment, key);
+        QLineEdit *box = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        if (!box || !payment.isAncestorOf(box))
+            return;
+        box->setText(text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    // The payment as a cashier takes it: the rest in cash, or part or more than all of it on the
+    // card or by bank card and the rest in cash; then it settles, or is closed.
     void openPayment(CheckoutScreen &screen)
     {
+        const QString bill = window->bill().billNo();
+        const QString card = edit("DBEditEh6")->text();
         TFM_SK payment(*data, settings, session, screen, window.get());
         payment.applyLayout(layout);
         payment.show();
         QApplication::processEvents();
+        if (const QString wrong = paymentOffersTheBill(db(), bill, payment); !wrong.isEmpty())
+            broken << wrong;
         if (ActionSequence::chance(*rng, 75)) {
-            QLineEdit *cash = payment.box(QStringLiteral("DBEditEh1"));
-            QTest::keyClick(&payment, Qt::Key_F1);
-            cash->setText(payment.box(QStringLiteral("DBEditEh3"))->text());
-            QTest::keyClick(cash, Qt::Key_Return);
+            const auto shown = [&payment](const char *box) {
+                return Decimal::parse(payment.box(QString::fromLatin1(box))->text()).value_or(Decimal());
+            };
+            // What is left to pay after the count items; a card or bank card takes all of it or
+            // more on a sale, and cash the rest.
+            const Decimal due = shown("DBEditEh3") - shown("DBEditEh11");
+            const int way = due > Decimal() ? ActionSequence::pick(*rng, 4) : 0;
+            const Decimal part = ActionSequence::chance(*rng, 50) ? due : due + Decimal(1 + ActionSequence::pick(*rng, 20));
+            QString how = QStringLiteral("as proposed");
+            if (way == 1 || way == 2) {
+                typeTender(payment, way == 1 ? Qt::Key_F3 : Qt::Key_F2, part.toString());
+                how = (way == 1 ? QStringLiteral("bank card ") : QStringLiteral("stored value ")) + part.toString();
+            }
+            if (way != 3) {
+                const Decimal rest = due - shown("DBEditEh6") - shown("DBEditEh8");
+                const Decimal cash = due.isNegative() ? rest : std::max(rest, Decimal());
+                typeTender(payment, Qt::Key_F1, cash.toString());
+                how += QStringLiteral(", cash ") + cash.toString();
+            }
             const qsizetype saidBefore = prompt.messages.size();
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &payment, Qt::Key_F8);
             const bool settled = prompt.texts().mid(saidBefore).contains(TillSettlement::SettledMessage);
             settledHere += settled ? 1 : 0;
-            taken << (settled ? QStringLiteral("(settled)") : QStringLiteral("(not settled)"));
+            if (settled) {
+                if (const QString wrong = settledAsShown(db(), bill, card, payment); !wrong.isEmpty())
+                    broken << wrong;
+            }
+            taken << QStringLiteral("(%1: %2)").arg(how, settled ? QStringLiteral("settled") : QStringLiteral("not settled"));
         } else {
             taken << QStringLiteral("(payment closed)");
         }
@@ -231,15 +286,37 @@ protected:
         return QStringLiteral("select line %1").arg(row + 1);
     }
 
-    QString memberCard(Rng &r)
+    // A card swiped: one of the cards, or the one given.
+    QString memberCard(Rng &r, const QString &given = {})
     {
+        const QString bill = window->bill().billNo();
+        const auto swiped = qScopeGuard([this, bill] {
+            if (window->bill().billNo() == bill)
+                cards.swiped(db(), bill, edit("DBEditEh6")->text());
+        });
         press(QStringLiteral("会员卡"));
-        const QString card = oneOf(r, QList<QString>{"8001", "9999", QString()});
+        const QString card = given.isEmpty() ? oneOf(r, QList<QString>{"8001", "8004", "9999", QString()}) : given;
         edit("MaskEdit1")->setText(card);
         QTest::keyClick(edit("MaskEdit1"), Qt::Key_Return);
         if (window->keypadShown())
             window->findChild<QPushButton *>(QStringLiteral("Key_Hide"))->click();
         return QStringLiteral("card ") + quoted(card);
+    }
+
+    // 关    闭: a bill with lines asks to suspend or void it (or stay); the checkout closes, and the
+    // cashier opens it again from the main window.
+    QString closeAndReopen(Rng &r)
+    {
+        const LeaveAnswer answer = leaveAnswer(r);
+        prompt.choices = {answer.choice};
+        if (window->keypadShown())
+            window->findChild<QPushButton *>(QStringLiteral("Key_Hide"))->click();
+        press(QStringLiteral("关    闭"));
+        prompt.choices.clear();
+        if (window->isVisible())
+            return QStringLiteral("close the checkout: stays");
+        open();
+        return QStringLiteral("close the checkout (%1) and open it again").arg(answer.said);
     }
 
     QString cashier(Rng &r)
@@ -256,7 +333,21 @@ protected:
             {5, [this](Rng &g) { return keypadBox(g, QStringLiteral("单  价"), "Edit8"); }},
             {7, [this](Rng &g) { return discount(g); }},
             {5, [this](Rng &g) { return selectLine(g); }},
-            {4, [this](Rng &g) { return memberCard(g); }},
+            {7, [this](Rng &g) { return memberCard(g); }},
+            {3, [this](Rng &) { press(QStringLiteral("计次品项")); return QStringLiteral("count items"); }},
+            // A member with a count card: the card, its count items, and now and then the member
+            // steps aside (挂单) to come back later.
+            {6, [this](Rng &g) {
+                 QString said = memberCard(g, QStringLiteral("8001"));
+                 press(QStringLiteral("计次品项"));
+                 said += QStringLiteral(", count items");
+                 if (ActionSequence::chance(g, 50)) {
+                     press(QStringLiteral("挂单/解挂"));
+                     said += QStringLiteral(", suspend/resume");
+                 }
+                 return said;
+             }},
+            {3, [this](Rng &g) { return closeAndReopen(g); }},
             {5, [this](Rng &) { press(QStringLiteral("单品作废")); return QStringLiteral("void line"); }},
             {2, [this](Rng &g) {
                  const bool yes = ActionSequence::chance(g, 70);
@@ -265,7 +356,7 @@ protected:
                  prompt.answers.clear();
                  return QStringLiteral("void the bill: ") + (yes ? QStringLiteral("OK") : QStringLiteral("Cancel"));
              }},
-            {4, [this](Rng &) { press(QStringLiteral("挂单/解挂")); return QStringLiteral("suspend/resume"); }},
+            {6, [this](Rng &) { press(QStringLiteral("挂单/解挂")); return QStringLiteral("suspend/resume"); }},
             {3, [this](Rng &) {
                  window->findChild<QPushButton *>(QStringLiteral("BtnSwitchKind"))->click();
                  return QStringLiteral("switch to ") + window->control<QLabel>(QStringLiteral("Label2"))->text();
@@ -299,7 +390,9 @@ protected:
     // never left over an entry that has ended.
     QString touchShowsTheBill()
     {
-        QStringList wrong;
+        QStringList wrong = std::exchange(broken, {});
+        if (const QString card = cards.check(db(), window->bill().billNo(), edit("DBEditEh6")->text()); !card.isEmpty())
+            wrong << card;
         if (window->control<QLabel>(QStringLiteral("Label2"))->text() != window->bill().title())
             wrong << QStringLiteral("the title reads %1 on a %2").arg(window->control<QLabel>(QStringLiteral("Label2"))->text(), window->bill().title());
         return ::checkoutShowsTheBill(window->bill(), edit("DBEditEh3")->text(), prompt, db(), false, wrong);
@@ -313,15 +406,22 @@ protected:
             rng = &sequence.rng();
             open();
             StoreInvariants invariants(db());
+            CountsFollowTillBills counts(db());
             sequence.addAction(QStringLiteral("cashier"), 92, [this](Rng &r) {
                 taken.clear();
+                const QString billBefore = window->bill().billNo();
+                openBefore.take(db(), Shift);
                 const QString done = cashier(r);
+                if (const QString wrong = openBefore.arrivedAt(db(), billBefore, window->bill().billNo()); !wrong.isEmpty())
+                    broken << wrong;
                 return taken.isEmpty() ? done : done + u' ' + taken.join(u' ');
             });
             sequence.addAction(QStringLiteral("another workstation"), 8, [this](Rng &r) { return elsewhere(r); });
             sequence.addCheck(QStringLiteral("store"), [&invariants] { return invariants.check(); });
+            sequence.addCheck(QStringLiteral("counts"), [&counts] { return counts.check(); });
             sequence.addCheck(QStringLiteral("checkout"), [this] { return touchShowsTheBill(); });
             const bool clean = sequence.run(ActionSequence::steps(steps));
+            lookUp = nullptr;
             window.reset();
             if (!clean)
                 return;
@@ -330,16 +430,20 @@ protected:
     }
 
     std::unique_ptr<TFM_SF_CP> window;
+    TillLookUp *lookUp = nullptr; // a child of the checkout
     PaymentDialogLayout layout;
     QSqlDatabase other;
     Rng *rng = nullptr;
     QStringList taken;
+    QStringList broken; // what a step found wrong in what was shown
+    CardsOfBills cards; // over all seeds: they share the store
+    OpenBillsBefore openBefore;
     int settledHere = 0;
 };
 
 TEST_P(TouchCheckoutActionSequenceTest, TouchButtonsAndKeypadKeepTheStoresRules)
 {
-    runSequences(3101, 2, 120);
+    runSequences(3101, 3, 200);
 }
 
 INSTANTIATE_DB_TEST_SUITE(TouchCheckoutActionSequenceTest);

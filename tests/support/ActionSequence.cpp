@@ -39,6 +39,11 @@ void ActionSequence::addCheck(const QString &name, std::function<QString()> chec
     m_checks.append({name, std::move(check)});
 }
 
+void ActionSequence::addStepCheck(const QString &name, std::function<QString()> check)
+{
+    m_stepChecks.append({name, std::move(check)});
+}
+
 int ActionSequence::pick(Rng &rng, int count)
 {
     return count <= 1 ? 0 : int(std::uniform_int_distribution<int>(0, count - 1)(rng));
@@ -90,12 +95,39 @@ void ActionSequence::planSteps(int total)
     m_planned = total;
 }
 
+namespace {
+
+// How many results the running test has recorded so far; a fatal one after `from` happened since.
+int resultsSoFar()
+{
+    const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
+    return test ? test->result()->total_part_count() : 0;
+}
+
+bool fatalSince(int from)
+{
+    const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
+    if (!test)
+        return false;
+    const testing::TestResult *result = test->result();
+    for (int i = from; i < result->total_part_count(); ++i) {
+        if (result->GetTestPartResult(i).fatally_failed())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool ActionSequence::run(int count)
 {
     const int every = checkInterval(m_planned > 0 ? m_planned : count);
     const qsizetype last = m_planned > 0 ? qsizetype(m_planned) : m_taken.size() + count;
     for (int step = 0; step < count; ++step) {
         const Action &action = chooseAction();
+        // Only what fails in this step is this step's: an earlier seed of the same test may have
+        // failed fatally already.
+        const int resultsBefore = resultsSoFar();
         try {
             m_taken << action.act(m_rng);
         } catch (const std::exception &e) {
@@ -105,8 +137,12 @@ bool ActionSequence::run(int count)
             m_taken << action.name;
             return fail(QStringLiteral("the action threw"));
         }
-        if (testing::Test::HasFatalFailure())
+        if (fatalSince(resultsBefore))
             return fail(QStringLiteral("a fatal failure inside the action"));
+        for (const Check &c : m_stepChecks) {
+            if (const QString broken = c.check(); !broken.isEmpty())
+                return fail(c.name + QStringLiteral(": ") + broken);
+        }
         if (m_taken.size() % every != 0 && m_taken.size() < last)
             continue;
         for (const Check &c : m_checks) {

@@ -27,8 +27,11 @@ public:
     void addAction(const QString &name, int weight, std::function<QString(Rng &)> act);
     // A rule of the store; empty when it holds, otherwise what is wrong.
     void addCheck(const QString &name, std::function<QString()> check);
+    // A rule cheap enough to ask after every step of any run, however long (what a window shows,
+    // what the clerk typed); empty when it holds.
+    void addStepCheck(const QString &name, std::function<QString()> check);
 
-    // Up to `count` actions, every check after each. The first broken rule or escaped exception
+    // Up to `count` actions, every check after each (the step checks after each in any case). The first broken rule or escaped exception
     // fails the current test (seed, steps, what broke) and ends the run with false.
     // The store checks read the whole store, so a long run (more than LongRun steps) checks about
     // LongRun times, evenly, and after its last step; VANTORY_SEQUENCE_CHECK_EVERY=<n> sets the
@@ -70,6 +73,7 @@ private:
     Rng m_rng;
     QList<Action> m_actions;
     QList<Check> m_checks;
+    QList<Check> m_stepChecks;
     QStringList m_taken;
     int m_planned = 0;
 };

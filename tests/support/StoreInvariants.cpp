@@ -502,5 +502,90 @@ QString StoreInvariants::tillBillsBalance() const
                                    bankCard.toString(), voucher.toString(), other.toString(), countCard.toString());
         }
     }
+    if (const QString tenders = tillBillsPayAsATillMay(); !tenders.isEmpty())
+        broken << tenders;
+    return broken.join(u'\n');
+}
+
+QString StoreInvariants::tillBillsPayAsATillMay() const
+{
+    QStringList broken;
+    QSqlQuery bills = Sql::exec(
+        m_db, QStringLiteral("select h.DH, h.FType, h.FJE, h.YH_JE, h.SJXJ_JE, h.ZhaoLing, h.CZ_JE, h.XY_JE, h.PJ_JE, h.QT_JE, "
+                             "h.JC_JE, coalesce(h.FCardNo,''), "
+                             "(select sum(d.FJE) from XS_OutDepot_D d where d.DH=h.DH and d.XFType='计次消费'), "
+                             "(select count(*) from XS_OutDepot_D d where d.DH=h.DH and d.XFType='计次消费'), "
+                             "(select count(*) from ICChuZhi c where c.DH=h.DH and coalesce(c.FCardNo,'')<>coalesce(h.FCardNo,'')) "
+                             "+ (select count(*) from ICJiFen p where p.DH=h.DH and coalesce(p.FCardNo,'')<>coalesce(h.FCardNo,'')) "
+                             "from XS_OutDepot_M h where h.isFlag=1 and coalesce(h.BCID,'')<>''"));
+    while (bills.next()) {
+        const auto v = [&bills](int i) { return number(bills.value(i)); };
+        const QString dh = bills.value(0).toString();
+        const bool isReturn = bills.value(1).toString() == QStringLiteral("POS退货");
+        // A sale's amounts are at least zero, a return's at most.
+        const auto follows = [isReturn](const Decimal &value) { return isReturn ? value <= Decimal() : !value.isNegative(); };
+        const Decimal due = v(2), discount = v(3), handed = v(4), change = v(5), countCard = v(10);
+        const Decimal nonCash = v(6) + v(7) + v(8) + v(9) + countCard;
+        const QString card = bills.value(11).toString().trimmed();
+        if (!follows(handed - change))
+            broken << QStringLiteral("%1: change %2 beyond the cash handed over %3").arg(dh, change.toString(), handed.toString());
+        if (!follows(due - nonCash))
+            broken << QStringLiteral("%1: tenders other than cash %2 beyond the amount due %3").arg(dh, nonCash.toString(), due.toString());
+        if (!follows(discount))
+            broken << QStringLiteral("%1: discount %2 against the sign of the bill").arg(dh, discount.toString());
+        expectEqual(broken, dh, QStringLiteral("count-card amount = count lines' total"), countCard, v(12));
+        if (bills.value(13).toInt() > 0 && card.isEmpty())
+            broken << QStringLiteral("%1: count lines settled without a card").arg(dh);
+        if (bills.value(14).toInt() > 0)
+            broken << QStringLiteral("%1: %2 card movements name another card than the bill's '%3'").arg(dh, bills.value(14).toString(), card);
+    }
+    return broken.join(u'\n');
+}
+
+QString StoreInvariants::cardCreditsFollowTheirRules(const CardDocumentRules &rules) const
+{
+    QStringList broken;
+    const auto amount = [](const QVariant &v) { return v.isNull() ? std::nullopt : std::optional<Decimal>(number(v)); };
+    const auto text = [](const std::optional<Decimal> &v) { return v ? v->toString() : QStringLiteral("nothing"); };
+    // The card a document names: by its number, else by its inner code.
+    const QString cardOf = QStringLiteral("coalesce((select c.CardNo from ICCardMsg c where c.CardNo=d.FCardNo), "
+                                          "(select c.CardNo from ICCardMsg c where c.CardNNo=d.FCardNo))");
+    const QString ledger = QStringLiteral("(select %1 from ShouKuan l where l.FDH=d.DH%2)");
+    QSqlQuery recharges = Sql::exec(
+        m_db, QStringLiteral("select d.DH, d.FCZ_JinE, d.FSS_JinE, %1, %2, %3, %4 from ICChuZhi d "
+                             "where d.isFlag=1 and d.FType='后台储值'")
+                  .arg(cardOf, ledger.arg(QStringLiteral("sum(l.FJE)"), QStringLiteral(" and l.FGroup='应收'")),
+                       ledger.arg(QStringLiteral("sum(l.FJE)"), QStringLiteral(" and l.FGroup='现金'")),
+                       ledger.arg(QStringLiteral("count(*)"), QStringLiteral(" and coalesce(l.FClientNO,'')<>") + cardOf)));
+    while (recharges.next()) {
+        const QString dh = recharges.value(0).toString();
+        const Decimal credited = number(recharges.value(1));
+        const std::optional<Decimal> received = amount(recharges.value(2));
+        const Decimal money = received.value_or(Decimal());
+        if (credited <= Decimal())
+            broken << QStringLiteral("%1: credits %2").arg(dh, credited.toString());
+        if (rules.credit) {
+            const std::optional<Decimal> due = rules.credit(received);
+            if (due != std::optional<Decimal>(credited))
+                broken << QStringLiteral("%1: credits %2 for %3 received; the rule gives %4")
+                              .arg(dh, credited.toString(), text(received), text(due));
+        }
+        expectEqual(broken, dh, QStringLiteral("receivable = received"), number(recharges.value(4)), money);
+        expectEqual(broken, dh, QStringLiteral("cash = -received"), number(recharges.value(5)), -money);
+        if (recharges.value(6).toInt() != 0)
+            broken << QStringLiteral("%1: %2 ledger rows name another than its card %3")
+                          .arg(dh, recharges.value(6).toString(), recharges.value(3).toString());
+    }
+    if (!rules.points)
+        return broken.join(u'\n');
+    QSqlQuery points = Sql::exec(
+        m_db, QStringLiteral("select DH, FXF_JinE, FJiFen from ICJiFen where isFlag=1 and FType='消费积分'"));
+    while (points.next()) {
+        const std::optional<Decimal> consumed = amount(points.value(1));
+        const std::optional<Decimal> due = rules.points(consumed);
+        if (due != amount(points.value(2)))
+            broken << QStringLiteral("%1: %2 points for %3 consumed; the rule gives %4")
+                          .arg(points.value(0).toString(), text(amount(points.value(2))), text(consumed), text(due));
+    }
     return broken.join(u'\n');
 }

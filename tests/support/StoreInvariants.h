@@ -8,7 +8,9 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 
 // The rules a store keeps whatever the windows do, checked between the steps of an action
 // sequence. Balances are compared as changes since the checker was made, so a fixture may seed
@@ -75,6 +77,27 @@ public:
     // the bill net to zero, its first row carrying the lines' total; the card's stored value moved
     // by the stored-value tender.
     QString tillBillsBalance() const;
+    // Settled till bills also pay as a till may (part of tillBillsBalance): the change comes out of
+    // the cash handed over, and the other tenders together reach at most the amount due, so that
+    // no card or stored value leaves the till as cash; the discount follows the bill's sign as the
+    // tenders do; the count-card amount is the sum of the count lines, which need the bill to name
+    // a card; and every stored-value and points movement of the bill names the bill's card.
+    QString tillBillsPayAsATillMay() const;
+
+    // The rules of the back-office card documents as a test sets them: the credit a recharge rule
+    // gives for the money received, and the points a points rule gives for the consumption (each
+    // empty where the rule gives none). An unset rule is one the clerk types by hand.
+    struct CardDocumentRules
+    {
+        std::function<std::optional<Decimal>(const std::optional<Decimal> &received)> credit;
+        std::function<std::optional<Decimal>(const std::optional<Decimal> &consumption)> points;
+    };
+    // Money in equals money credited. Every audited back-office recharge credits more than nothing,
+    // and what its rule gives for the money received; its ledger rows hold that money (the
+    // receivable and its cash row) and name the card the document names. Every audited points
+    // document holds the points its rule gives for its consumption. Not part of check(): only a
+    // test that knows the rules can ask it.
+    QString cardCreditsFollowTheirRules(const CardDocumentRules &rules) const;
 
 private:
     QHash<QString, QString> stockGaps() const;

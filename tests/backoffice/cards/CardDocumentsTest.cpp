@@ -38,7 +38,8 @@ TEST_P(CardDocuments, NewHeadersAreStampedWithServerDateOperatorPeriodAndKind)
         EXPECT_EQ(consumption.text(field), "0") << field;
 }
 
-// Amounts are checked as numbers: blank, any zero and a negative amount are refused.
+// Amounts are checked as numbers: blank and any zero are refused, and a negative credit; a negative
+// consumption takes points off.
 TEST_P(CardDocuments, ZeroAndNegativeAmountsAreRefused)
 {
     const QList<std::tuple<const char *, bool, const char *, const char *>> cases = {
@@ -46,7 +47,7 @@ TEST_P(CardDocuments, ZeroAndNegativeAmountsAreRefused)
         {"0", false, "储值金额不能为空或零！请选择！", "消费金额不能为空或零！请输入！"},
         {" 0", false, "储值金额不能为空或零！请选择！", "消费金额不能为空或零！请输入！"},
         {"0.00", false, "储值金额不能为空或零！请选择！", "消费金额不能为空或零！请输入！"},
-        {"-5", false, "储值金额不能为负数！", "消费金额不能为负数！"},
+        {"-5", false, "储值金额不能为负数！", ""}, // a negative consumption takes points off
         {"20", true, "", ""}};
     for (const auto &[amount, passes, rechargeSaid, pointsSaid] : cases) {
         DataSet &recharge = data->ICChuZhi_M();
@@ -65,8 +66,9 @@ TEST_P(CardDocuments, ZeroAndNegativeAmountsAreRefused)
         points.setValue("FCardNo", "8001");
         points.setValue("FXF_JinE", QString::fromLatin1(amount));
         prompt.messages.clear();
-        EXPECT_EQ(post(points), passes) << '"' << amount << '"';
-        EXPECT_EQ(prompt.texts(), passes ? QStringList() : QStringList(QString::fromUtf8(pointsSaid)))
+        const bool pointsPass = passes || QString::fromUtf8(pointsSaid).isEmpty();
+        EXPECT_EQ(post(points), pointsPass) << '"' << amount << '"';
+        EXPECT_EQ(prompt.texts(), pointsPass ? QStringList() : QStringList(QString::fromUtf8(pointsSaid)))
             << '"' << amount << '"';
     }
     expectNothingSaidInsideTransaction();

@@ -345,6 +345,74 @@ TEST_P(CardListWalkTest, ACardInUseIsLockedAndKeptWhileAnUnusedOneChangesAndGoes
     expectNothingSaidInsideTransaction();
 }
 
+// A card the till used is in use though nothing marked it: it keeps its numbers, its status changes
+// only through the card actions, and it is not deleted. So when the till uses it while the editor
+// shows it unused.
+TEST_P(CardListWalkTest, ACardUsedOnlyAtTheTillIsInUse)
+{
+    const char *tillBill = "insert into XS_OutDepot_M(DH,FDate,FType,BCID,FCardNo,YS_JE,isFlag) "
+                           "values('P0001','2010-08-05','POS销售','B1','8002',10,1)";
+    runAction("A_ICCardMsg", [&](QDialog &window) {
+        selectCard(window, "8002");
+        inEditor(window, "EditButton", [&](TFM_ICAdd &editor) {
+            EXPECT_FALSE(field<QLineEdit>(editor, "CardNo")->isReadOnly());
+            Sql::exec(db(), tillBill); // the till, meanwhile
+            typeInto(editor, "CardNo", "8802");
+            prompt.messages.clear();
+            click(editor, "SaveButton");
+            EXPECT_EQ(prompt.texts(), QStringList{TFM_ICAdd::NumbersLocked});
+            click(editor, "CancelButton");
+            choose(editor, "CardStat", "禁用");
+            prompt.messages.clear();
+            click(editor, "SaveButton");
+            EXPECT_EQ(prompt.texts(), QStringList{TFM_ICAdd::StatusLocked});
+            click(editor, "CancelButton");
+        });
+        inEditor(window, "EditButton", [&](TFM_ICAdd &editor) {
+            EXPECT_TRUE(field<QLineEdit>(editor, "CardNo")->isReadOnly());
+            EXPECT_TRUE(field<QLineEdit>(editor, "CardNNo")->isReadOnly());
+            EXPECT_FALSE(field<QComboBox>(editor, "CardStat")->isEnabled());
+            click(editor, "CancelButton");
+        });
+        prompt.messages.clear();
+        prompt.answers = {true};
+        find<QPushButton>(window, "DeleteButton")->click();
+        EXPECT_EQ(prompt.texts(), (QStringList{TFM_ICFind::DeleteQuestion, TFM_ICFind::InUseRefusal}));
+    });
+    EXPECT_EQ(text("select CardNo || CardNNo || CardStat from ICCardMsg where id=(select id from ICCardMsg where CardNNo='A2')"),
+              "8002A2启用");
+    expectNothingSaidInsideTransaction();
+}
+
+// Another workstation changes a card the editor shows: the editor's save writes nothing over it,
+// says so and shows the card as stored; saved again, the clerk's change goes onto the card as it
+// now stands.
+TEST_P(CardListWalkTest, TheEditorSavesACardOnlyWhileTheStoreHoldsItAsShown)
+{
+    QSqlDatabase other = database().openAnother(QStringLiteral("second-workstation"));
+    runAction("A_ICCardMsg", [&](QDialog &window) {
+        selectCard(window, "8002");
+        inEditor(window, "EditButton", [&](TFM_ICAdd &editor) {
+            Sql::exec(other, "update ICCardMsg set HY_Name='赵七', CZ_JinE=50 where CardNo='8002'");
+            typeInto(editor, "HY_Tel", "777");
+            prompt.messages.clear();
+            click(editor, "SaveButton");
+            EXPECT_EQ(prompt.texts(), QStringList{QStringLiteral("此信息已被其他操作员修改，已重新读取！")});
+            EXPECT_EQ(field<QLineEdit>(editor, "HY_Name")->text(), "赵七");
+            EXPECT_EQ(field<QLineEdit>(editor, "HY_Tel")->text(), "");
+            EXPECT_EQ(Decimal::parse(field<QLineEdit>(editor, "CZ_JinE")->text()), Decimal(50));
+            EXPECT_EQ(text("select coalesce(HY_Tel,'') from ICCardMsg where CardNo='8002'"), "");
+            typeInto(editor, "HY_Tel", "777");
+            prompt.messages.clear();
+            click(editor, "SaveButton");
+            EXPECT_EQ(prompt.texts(), QStringList{TFM_ICAdd::Saved});
+        });
+    });
+    EXPECT_EQ(text("select HY_Name || HY_Tel from ICCardMsg where CardNo='8002'"), "赵七777");
+    EXPECT_EQ(number("select CZ_JinE from ICCardMsg where CardNo='8002'"), "50");
+    expectNothingSaidInsideTransaction();
+}
+
 TEST_P(CardListWalkTest, ATypeInUseKeepsItsNumberAndIsNotDeleted)
 {
     Sql::exec(db(), "insert into ICCardType(FTypeNo,FTypeName) values('T3','空卡')");

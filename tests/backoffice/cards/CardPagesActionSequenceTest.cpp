@@ -30,7 +30,6 @@ class CardPagesActionSequence : public CardSequenceTest
 protected:
     using CardSequenceTest::CardSequenceTest;
 
-
     void addItemAction(ActionSequence &sequence, const QString &caller)
     {
         action(sequence, QStringLiteral("添加项目"), 10, [this, caller](Rng &rng) {
@@ -38,7 +37,7 @@ protected:
             // A count consumption takes its items from the card's balances instead.
             const QString balance = chooseInFinder(rng, [&] { addItem(window(), caller, goods); });
             return balance.isEmpty() ? goods : balance;
-        });
+        }, {false, derivedAmounts()});
     }
     void typeCellAction(ActionSequence &sequence, const QStringList &columns)
     {
@@ -50,7 +49,7 @@ protected:
             const QString text = typedNumber(rng, plainNumberText(rng, 30));
             const QString done = QStringLiteral("%1 %2 '%3'").arg(row + 1).arg(column, text);
             return editCell(window(), row, column, text) ? done : done + QStringLiteral(" (closed)");
-        });
+        }, {false, derivedAmounts()});
     }
 };
 
@@ -66,6 +65,13 @@ protected:
     QStringList otherCards() const override { return RefusedCards; }
     PointsSettings points() const { return {QStringLiteral("自动计算"), QString(), QStringLiteral("不取整")}; }
 
+    QList<ShownField> shownFields() const override
+    {
+        return {{"FCardNo", "FCardNo", true},   {"FMemo", "FMemo", true},    {"FYS_JinE", "FYS_JinE", false},
+                {"FSS_JinE", "FSS_JinE", false}, {"FYH_JinE", "FYH_JinE", true}, {"FXJ_JE", "FXJ_JE", true},
+                {"FCZ_JE", "FCZ_JE", true},      {"FJC_JE", "FJC_JE", false}};
+    }
+
     void addPageActions(ActionSequence &sequence) override
     {
         addItemAction(sequence, PickCallers::CardConsumption);
@@ -77,42 +83,35 @@ protected:
             const QString text = typedNumber(rng, (toPay - other).toString());
             const char *box = cash ? "FXJ_JE" : "FCZ_JE";
             return QStringLiteral("%1 '%2'").arg(QLatin1String(box), text) + (typeInto(box, text) ? QString() : QStringLiteral(" (closed)"));
-        });
+        }, {false, {QStringLiteral("FXJ_JE"), QStringLiteral("FCZ_JE")}});
         action(sequence, QStringLiteral("优惠金额"), 4, [this](Rng &rng) {
             auto *on = control<QCheckBox>("DiscountCheck");
             if (!on->isChecked())
                 on->click();
             const QString text = typedNumber(rng, plainNumberText(rng, 10));
             return QStringLiteral("'%1'").arg(text) + (typeInto("FYH_JinE", text) ? QString() : QStringLiteral(" (closed)"));
-        });
+        }, {false, derivedAmounts() << QStringLiteral("FYH_JinE")});
         action(sequence, QStringLiteral("消费类型"), 3, [this](Rng &rng) {
             auto *kind = control<QComboBox>("FXF_Type");
             const int index = ActionSequence::pick(rng, kind->count());
             kind->setCurrentIndex(index);
             emit kind->activated(index);
             return kind->itemText(index);
-        });
+        }, {false, derivedAmounts()});
         action(sequence, QStringLiteral("审核"), 8, [this](Rng &) { return auditShown(); });
     }
 
-    // The audit, and on its success the amounts stored are those the page showed.
-    QString auditShown()
+    // Another workstation moves money between the tenders, or gives the document another card.
+    QString changeElsewhere(Rng &rng, const QString &number) override
     {
-        const QString number = shownNumber();
-        QMap<const char *, QString> shown;
-        for (const char *box : {"FSS_JinE", "FXJ_JE", "FCZ_JE", "FJC_JE"}) {
-            if (control<QLineEdit>(box)->isVisibleTo(&window()))
-                shown.insert(box, asNumber(control<QLineEdit>(box)->text()));
-        }
-        click("AuditButton");
-        if (!prompt.texts().contains(QStringLiteral("审核成功！")))
-            return number;
-        for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
-            const QString kept = stored(QStringLiteral("ICXiaoFei_M"), it.key(), number);
-            if (kept != it.value())
-                throw std::runtime_error(QStringLiteral("%1 showed %2 but %3 was audited").arg(QLatin1String(it.key()), it.value(), kept).toStdString());
-        }
-        return number;
+        const Decimal cash = Decimal::fromVariant(Sql::scalar(db(), "select FXJ_JE from ICXiaoFei_M where DH=?", {number}));
+        const Decimal storedValue = Decimal::fromVariant(Sql::scalar(db(), "select FCZ_JE from ICXiaoFei_M where DH=?", {number}));
+        if (ActionSequence::chance(rng, 50) || (cash < Decimal(1) && storedValue < Decimal(1)))
+            return CardPagesActionSequence::changeElsewhere(rng, number);
+        const Decimal moved = cash >= Decimal(1) ? Decimal(1) : Decimal(-1);
+        changeStored(number, {{QStringLiteral("FXJ_JE"), (cash - moved).toString()},
+                              {QStringLiteral("FCZ_JE"), (storedValue + moved).toString()}});
+        return QStringLiteral("moved %1 from cash to stored value").arg(moved.toString());
     }
 
     void auditElsewhere(const QString &number) override { auditConsumption(m_other, otherContext(), number, points()); }
@@ -141,6 +140,12 @@ protected:
     QStringList usualCards() const override { return CountCards; }
     QStringList otherCards() const override { return RefusedCards; }
 
+    QList<ShownField> shownFields() const override
+    {
+        return {{"FCardNo", "FCardNo", true}, {"FYXQ", "FYXQ", true}, {"FMemo", "FMemo", true},
+                {"FYS_JinE", "FYS_JinE", false}, {"FSS_JinE", "FSS_JinE", true}};
+    }
+
     void addPageActions(ActionSequence &sequence) override
     {
         addItemAction(sequence, PickCallers::CountCardTopUp);
@@ -148,22 +153,18 @@ protected:
         action(sequence, QStringLiteral("实收金额"), 10, [this](Rng &rng) {
             const QString text = typedNumber(rng, control<QLineEdit>("FYS_JinE")->text());
             return QStringLiteral("'%1'").arg(text) + (typeInto("FSS_JinE", text) ? QString() : QStringLiteral(" (closed)"));
-        });
+        }, {false, {QStringLiteral("FSS_JinE")}});
         action(sequence, QStringLiteral("审核"), 8, [this](Rng &) { return auditShown(); });
     }
 
-    QString auditShown()
+    // Another workstation takes other money for the top-up, or gives it another card.
+    QString changeElsewhere(Rng &rng, const QString &number) override
     {
-        const QString number = shownNumber();
-        const QString due = asNumber(control<QLineEdit>("FYS_JinE")->text());
-        const QString received = asNumber(control<QLineEdit>("FSS_JinE")->text());
-        click("AuditButton");
-        if (!prompt.texts().contains(QStringLiteral("审核成功！")))
-            return number;
-        if (stored(QStringLiteral("ICJiCi_M"), "FYS_JinE", number) != due
-            || stored(QStringLiteral("ICJiCi_M"), "FSS_JinE", number) != received)
-            throw std::runtime_error(QStringLiteral("%1 showed %2 due and %3 received, other than audited").arg(number, due, received).toStdString());
-        return number;
+        if (ActionSequence::chance(rng, 50))
+            return CardPagesActionSequence::changeElsewhere(rng, number);
+        const Decimal received = Decimal::fromVariant(Sql::scalar(db(), "select FSS_JinE from ICJiCi_M where DH=?", {number})) + Decimal(5);
+        changeStored(number, {{QStringLiteral("FSS_JinE"), received.toString()}});
+        return QStringLiteral("received %1").arg(received.toString());
     }
 
     void auditElsewhere(const QString &number) override

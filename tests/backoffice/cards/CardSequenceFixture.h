@@ -1,32 +1,43 @@
 #pragma once
 
 // Seeded runs of a clerk on a card document page of the real card operations window, with the
-// store's rules checked after every step, while a second workstation audits, voids or deletes the
-// same document and spends the same cards meanwhile.
+// store's rules checked after every step, while a second workstation audits, voids, deletes or
+// changes the same document and spends the same cards meanwhile.
+//
+// Besides the store's rules, every step is checked for what the page shows:
+// - whom the money belongs to: when the page says "审核成功！", the number, card and member it shows,
+//   and its amounts, are what was audited;
+// - stepping is a step: after 新 单, 上一张, 下一张 or a document chosen in the finder the page shows
+//   the document it arrived at as it is stored (a new one holding nothing), and arriving changed no
+//   stored document;
+// - nothing typed disappears: what the clerk typed and did not save yet is still shown, or stored,
+//   unless the page said something (a refusal, a question).
 
-#include "CardWalkFixture.h"
+#include "CardRunFixture.h"
 #include "tests/common/posting/MemberCardLookupCases.h"
 
+#include "backoffice/cards/CardAudit.h"
 #include "backoffice/cards/CardContext.h"
 #include "backoffice/cards/CardDocumentVoid.h"
 #include "backoffice/cards/TFM_ICOperFind.h"
+#include "common/db/DataSet.h"
 #include "common/db/SqlDates.h"
-#include "tests/support/ActionSequence.h"
-#include "tests/support/StoreInvariants.h"
+#include "common/posting/MemberCardLookup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QSqlRecord>
 #include <stdexcept>
 
-class CardSequenceTest : public CardWalkTest
+class CardSequenceTest : public CardRunTest
 {
 protected:
     using Rng = ActionSequence::Rng;
 
     CardSequenceTest(QString right, QString action, CardLinesDocument kind)
-        : CardWalkTest(std::move(right))
+        : CardRunTest(std::move(right))
         , m_action(std::move(action))
         , m_kind(kind)
     {
@@ -50,21 +61,6 @@ protected:
         setting("JF_GuiZe", "1");
     }
 
-    void SetUp() override
-    {
-        CardWalkTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        m_other = database().openAnother(QStringLiteral("second-workstation"));
-        m_store = std::make_unique<StoreInvariants>(db());
-    }
-    void TearDown() override
-    {
-        m_store.reset();
-        m_other = QSqlDatabase();
-        CardWalkTest::TearDown();
-    }
-
     // Every seed's run of `steps` actions; the window is opened again after each close.
     void runSeeds(quint64 firstSeed, int seeds, int steps)
     {
@@ -72,14 +68,26 @@ protected:
             ActionSequence sequence(seed);
             addCommonActions(sequence);
             addPageActions(sequence);
-            sequence.addCheck(QStringLiteral("store"), [this] { return m_store->check(); });
-            sequence.addCheck(QStringLiteral("prompt"), [this] { return saidInsideTransaction(); });
+            addStoreChecks(sequence);
+            addPageChecks(sequence, *m_store);
             if (!run(sequence, steps))
                 return;
         }
     }
 
+    // A box of the page showing a column of the document; `typed` when the clerk types it.
+    struct ShownField
+    {
+        const char *box;
+        const char *column;
+        bool typed;
+    };
+
+    // What the page under test adds: actions, checks of its own.
     virtual void addPageActions(ActionSequence &sequence) = 0;
+    virtual void addPageChecks(ActionSequence &, StoreInvariants &) {}
+    // The boxes that show the document's columns, the card box first.
+    virtual QList<ShownField> shownFields() const = 0;
     // The cards the page usually takes, and the others a clerk may type.
     virtual QStringList usualCards() const = 0;
     virtual QStringList otherCards() const = 0;
@@ -87,17 +95,48 @@ protected:
     virtual void auditElsewhere(const QString &number) = 0;
     // The second workstation spends the card's balance with an audit of its own.
     virtual void spendElsewhere(Rng &rng, const QString &card) = 0;
+    // What a clerk types into a new document after its card; says what.
+    virtual QString fillNewDocument(Rng &) { return {}; }
+    // The second workstation changes the open document numbered so; by default it gives it another
+    // card. Returns what it changed.
+    virtual QString changeElsewhere(Rng &rng, const QString &number)
+    {
+        const QStringList cards = usualCards();
+        const QString card = memberNumberOf(cards.at(ActionSequence::pick(rng, int(cards.size()))));
+        changeStored(number, {{QStringLiteral("FCardNo"), card}});
+        return QStringLiteral("FCardNo=") + card;
+    }
+
+    // What an action does besides the page's moves: whether it moves to another document (a
+    // step: checked where the page shows another document than before, and after every 新 单),
+    // and the columns it changes by itself, which the check of typed values leaves to it.
+    struct Effect
+    {
+        bool steps = false;
+        QStringList changes;
+    };
 
     // An action: the prompt starts empty, so the action reads only what it made said.
     void action(ActionSequence &sequence, const QString &name, int weight, std::function<QString(Rng &)> act)
     {
-        sequence.addAction(name, weight, [this, name, act = std::move(act)](Rng &rng) {
+        action(sequence, name, weight, std::move(act), Effect{});
+    }
+    void action(ActionSequence &sequence, const QString &name, int weight, std::function<QString(Rng &)> act, Effect effect)
+    {
+        sequence.addAction(name, weight, [this, name, act = std::move(act), effect = std::move(effect)](Rng &rng) {
             prompt.messages.clear();
             prompt.answers.clear();
             QApplication::setActiveWindow(m_window);
+            const Before before = capture();
             QString done = name + u' ' + act(rng);
             if (!prompt.messages.isEmpty())
                 done += QStringLiteral(" -> ") + prompt.texts().join(u'|');
+            // The page told the clerk what became of the step: a refusal, a question.
+            if (!prompt.messages.isEmpty())
+                return done;
+            if (effect.steps && (name == QStringLiteral("新单") || shownNumber() != before.number))
+                expectArrived(before, done);
+            expectTypedKept(before, effect.changes, done);
             return done;
         });
     }
@@ -213,10 +252,71 @@ protected:
                                                 {number}))
             .toString();
     }
-    // What a money box showed, as a number ("" is nothing).
-    static QString asNumber(const QString &text)
+    QStringList allFields() const
     {
-        return text.trimmed().isEmpty() ? QStringLiteral("0") : Decimal::parse(text.trimmed()).value_or(Decimal(-1)).toString();
+        QStringList fields;
+        for (const ShownField &f : shownFields())
+            fields << QString::fromLatin1(f.column);
+        return fields;
+    }
+    // The amounts a line's change works out again: the totals, and a consumption's split.
+    static QStringList derivedAmounts()
+    {
+        return {QStringLiteral("FYS_JinE"), QStringLiteral("FSS_JinE"), QStringLiteral("FXJ_JE"), QStringLiteral("FCZ_JE"),
+                QStringLiteral("FJC_JE")};
+    }
+
+    // The audit of the document shown. When the page says "审核成功！", the number, card and member
+    // it shows and every amount it shows are what was audited.
+    QString auditShown()
+    {
+        struct Said
+        {
+            QString number, card, member;
+            QHash<QString, QString> fields;
+        };
+        std::optional<Said> said;
+        prompt.onInform = [&](const QString &text) {
+            if (text != QStringLiteral("审核成功！"))
+                return;
+            said = Said{shownNumber(), shownCard(), control<QLineEdit>("HY_Name")->text(), {}};
+            for (const ShownField &f : shownFields())
+                said->fields.insert(QLatin1String(f.column), control<QLineEdit>(f.box)->text());
+        };
+        click("AuditButton");
+        prompt.onInform = nullptr;
+        if (!said)
+            return shownNumber();
+        const std::optional<QSqlRecord> row = storedRow(said->number);
+        if (!row || row->value(QStringLiteral("isFlag")).toInt() != 1)
+            throw std::runtime_error(QStringLiteral("said 审核成功！ showing %1, which is not audited").arg(said->number).toStdString());
+        QStringList wrong;
+        if (said->card != row->value(QStringLiteral("FCardNo")).toString().trimmed())
+            wrong << QStringLiteral("card %1 (audited %2)").arg(said->card, row->value(QStringLiteral("FCardNo")).toString());
+        if (said->member != memberOf(row->value(QStringLiteral("FCardNo")).toString()))
+            wrong << QStringLiteral("member %1 (audited %2)").arg(said->member, memberOf(row->value(QStringLiteral("FCardNo")).toString()));
+        for (auto it = said->fields.cbegin(); it != said->fields.cend(); ++it) {
+            if (!shows(it.value(), row->value(it.key())))
+                wrong << QStringLiteral("%1 %2 (audited %3)").arg(it.key(), it.value(), row->value(it.key()).toString());
+        }
+        if (!wrong.isEmpty())
+            throw std::runtime_error(
+                QStringLiteral("said 审核成功！ for %1 showing ").arg(said->number).append(wrong.join(QStringLiteral(", "))).toStdString());
+        return said->number;
+    }
+
+    // The second workstation's change of an open document's columns.
+    void changeStored(const QString &number, const QList<std::pair<QString, QVariant>> &values)
+    {
+        QStringList assignments;
+        QVariantList params;
+        for (const auto &[column, value] : values) {
+            assignments << column + QStringLiteral("=?");
+            params << value;
+            m_changedElsewhere[number].insert(column.toLower());
+        }
+        params << number;
+        Sql::exec(m_other, QStringLiteral("update %1 set %2 where DH=? and isFlag=0").arg(headerTable(), assignments.join(u',')), params);
     }
 
     // A number the second workstation makes its own documents with.
@@ -224,11 +324,172 @@ protected:
 
     CardContext otherContext() const { return {QStringLiteral("201008"), QStringLiteral("李四"), QStringLiteral("102")}; }
     QString today() const { return SqlDates::dateText(QDate::currentDate()); }
+    // The member number of a card typed by either of its numbers.
+    QString memberNumberOf(const QString &typed) const
+    {
+        return Sql::scalar(db(), "select CardNo from ICCardMsg where id=?", {MemberCardLookup::cardId(db(), typed)}).toString();
+    }
 
-    QSqlDatabase m_other;
     int m_spent = 0; // documents the second workstation made
 
 private:
+    // What the page showed before an action, and the store then.
+    struct Before
+    {
+        bool open = false;
+        QString number;
+        QHash<QString, QString> rows; // each stored document, by number
+        qint64 lastId = 0;
+        QHash<QString, QString> typed; // typed values not stored yet, by column
+    };
+
+    std::optional<QSqlRecord> storedRow(const QString &number) const
+    {
+        if (number.isEmpty())
+            return std::nullopt;
+        QSqlQuery q = Sql::exec(db(), QStringLiteral("select * from %1 where DH=?").arg(headerTable()), {number});
+        if (!q.next())
+            return std::nullopt;
+        return q.record();
+    }
+    QString memberOf(const QString &card) const
+    {
+        return card.trimmed().isEmpty() ? QString()
+                                         : Sql::scalar(db(), "select HY_Name from ICCardMsg where id=?",
+                                                       {MemberCardLookup::cardId(db(), card.trimmed())})
+                                               .toString();
+    }
+    // Whether a box's text shows a stored value: numbers as numbers, an empty box nothing.
+    static bool shows(const QString &text, const QVariant &stored)
+    {
+        const QString kept = DataSet::displayText(stored, DataSet::isNumericType(stored.metaType())).trimmed();
+        const QString shown = text.trimmed();
+        if (shown.isEmpty() || kept.isEmpty())
+            return shown.isEmpty() && kept.isEmpty();
+        const std::optional<Decimal> a = Decimal::parse(shown);
+        const std::optional<Decimal> b = Decimal::parse(kept);
+        return a && b ? *a == *b : shown == kept;
+    }
+    // A new document shows nothing the clerk typed: an empty box, or 0 in an amount box.
+    static bool blank(const QString &text) { return text.trimmed().isEmpty() || Decimal::parse(text.trimmed()) == Decimal(); }
+
+    Before capture() const
+    {
+        Before before;
+        before.open = m_window && m_window->isVisible();
+        if (!before.open)
+            return before;
+        before.number = shownNumber();
+        QSqlQuery rows = Sql::exec(db(), QStringLiteral("select * from %1").arg(headerTable()));
+        while (rows.next()) {
+            const QSqlRecord r = rows.record();
+            QStringList values;
+            for (int i = 0; i < r.count(); ++i)
+                values << r.fieldName(i).toLower() + u'=' + rows.value(i).toString();
+            before.rows.insert(rows.value(QStringLiteral("DH")).toString(), values.join(u'|'));
+            before.lastId = std::max(before.lastId, rows.value(QStringLiteral("id")).toLongLong());
+        }
+        const std::optional<QSqlRecord> row = storedRow(before.number);
+        if ((!before.number.isEmpty() && !row) || m_goneElsewhere.contains(before.number))
+            return before; // gone elsewhere: nothing of it can be kept
+        const QSet<QString> stale = m_changedElsewhere.value(before.number);
+        for (const ShownField &f : shownFields()) {
+            const QString text = control<QLineEdit>(f.box)->text();
+            const QString column = QString::fromLatin1(f.column).toLower();
+            if (!f.typed || stale.contains(column))
+                continue;
+            if (row ? !shows(text, row->value(column)) : !blank(text))
+                before.typed.insert(column, text);
+        }
+        return before;
+    }
+
+    // After a step: the page shows the document it arrived at as stored, or a new one holding
+    // nothing; the document arrived at is stored as it was before.
+    void expectArrived(const Before &before, const QString &done) const
+    {
+        if (!m_window->isVisible())
+            return;
+        const QString number = shownNumber();
+        // A document voided or deleted elsewhere may still show as this page read it (whatever
+        // the page writes to it is refused), also when its number was given again since.
+        if (m_goneElsewhere.contains(number))
+            return;
+        QStringList wrong;
+        const std::optional<QSqlRecord> row = storedRow(number);
+        if (number.isEmpty() || !row) {
+            for (const ShownField &f : shownFields()) {
+                if (!blank(control<QLineEdit>(f.box)->text()))
+                    wrong << QStringLiteral("%1 '%2'").arg(QLatin1String(f.column), control<QLineEdit>(f.box)->text());
+            }
+            if (!control<QLineEdit>("HY_Name")->text().isEmpty())
+                wrong << QStringLiteral("member '%1'").arg(control<QLineEdit>("HY_Name")->text());
+        } else {
+            // What the second workstation changed meanwhile may still show as this page read it.
+            const QSet<QString> stale = m_changedElsewhere.value(number);
+            for (const ShownField &f : shownFields()) {
+                const QString text = control<QLineEdit>(f.box)->text();
+                if (stale.contains(QString::fromLatin1(f.column).toLower()))
+                    continue;
+                if (!shows(text, row->value(QLatin1String(f.column))))
+                    wrong << QStringLiteral("%1 '%2' (stored '%3')").arg(QLatin1String(f.column), text, row->value(QLatin1String(f.column)).toString());
+            }
+            const QString member = memberOf(row->value(QStringLiteral("FCardNo")).toString());
+            if (!stale.contains(QStringLiteral("fcardno")) && control<QLineEdit>("HY_Name")->text() != member)
+                wrong << QStringLiteral("member '%1' (of the stored card '%2')").arg(control<QLineEdit>("HY_Name")->text(), member);
+            if (number != before.number && before.rows.contains(number)) {
+                QSqlQuery now = Sql::exec(db(), QStringLiteral("select * from %1 where DH=?").arg(headerTable()), {number});
+                now.next();
+                const QSqlRecord r = now.record();
+                QStringList values;
+                for (int i = 0; i < r.count(); ++i)
+                    values << r.fieldName(i).toLower() + u'=' + now.value(i).toString();
+                if (values.join(u'|') != before.rows.value(number))
+                    wrong << QStringLiteral("arriving changed it from\n%1\nto\n%2").arg(before.rows.value(number), values.join(u'|'));
+            }
+        }
+        if (!wrong.isEmpty())
+            throw std::runtime_error(QStringLiteral("%1: arrived at %2 showing %3")
+                                         .arg(done, number.isEmpty() ? QStringLiteral("a new document") : number,
+                                              wrong.join(QStringLiteral(", ")))
+                                         .toStdString());
+    }
+
+    // What was typed and not stored before a step that said nothing is still shown, or stored.
+    void expectTypedKept(const Before &before, const QStringList &changes, const QString &done) const
+    {
+        if (!before.open || before.typed.isEmpty())
+            return;
+        const bool open = m_window->isVisible();
+        // The document the typing went to: its number, or the new document it was stored as.
+        QString number = before.number;
+        if (number.isEmpty()) {
+            const QVariant saved = Sql::scalar(db(), QStringLiteral("select DH from %1 where id=(select max(id) from %1 where id>?)")
+                                                         .arg(headerTable()),
+                                               {before.lastId});
+            number = saved.toString();
+        }
+        const bool samePage = open && shownNumber() == before.number;
+        const std::optional<QSqlRecord> row = storedRow(number);
+        const QList<ShownField> fields = shownFields();
+        QStringList dropped;
+        for (auto it = before.typed.cbegin(); it != before.typed.cend(); ++it) {
+            if (std::any_of(changes.cbegin(), changes.cend(), [&](const QString &c) { return c.toLower() == it.key(); }))
+                continue;
+            const auto field = std::find_if(fields.cbegin(), fields.cend(),
+                                            [&](const ShownField &f) { return QString::fromLatin1(f.column).toLower() == it.key(); });
+            const bool stillShown = samePage && control<QLineEdit>(field->box)->text() == it.value();
+            const bool kept = row && shows(it.value(), row->value(it.key()));
+            if (!stillShown && !kept)
+                dropped << QStringLiteral("%1 '%2'").arg(it.key(), it.value());
+        }
+        if (!dropped.isEmpty())
+            throw std::runtime_error(QStringLiteral("%1: dropped what was typed into %2 without a word: %3")
+                                         .arg(done, before.number.isEmpty() ? QStringLiteral("a new document") : before.number,
+                                              dropped.join(QStringLiteral(", ")))
+                                         .toStdString());
+    }
+
     bool run(ActionSequence &sequence, int steps)
     {
         bool ok = true;
@@ -237,11 +498,12 @@ private:
         while (ok && left > 0) {
             const bool opened = runAction(m_action, [&](QDialog &w) {
                 m_window = &w;
-                m_closed = false;
-                while (ok && left > 0 && !m_closed) {
+                while (ok && left > 0 && w.isVisible()) {
                     ok = sequence.run(1);
                     --left;
                 }
+                // The walk closes the window afterwards: what is left unsaved goes.
+                prompt.answers = {false};
             });
             if (!opened) {
                 ADD_FAILURE() << "the card window did not open";
@@ -255,51 +517,64 @@ private:
     {
         const QString headerTable = this->headerTable();
         const QString lineTable = this->lineTable();
-        // A new document mostly goes on with its card.
-        action(sequence, QStringLiteral("新单"), 10, [this](Rng &rng) {
+        action(sequence, QStringLiteral("新单"), 5, [this](Rng &) {
             click("NewButton");
-            if (!ActionSequence::chance(rng, 70))
-                return QString();
+            return QString();
+        }, {true, {}});
+        // Mostly a new document goes on with its card and its amount, the new document checked
+        // first as 新 单 leaves it.
+        action(sequence, QStringLiteral("新单, card"), 8, [this](Rng &rng) {
+            const Before before = capture();
+            click("NewButton");
+            if (!prompt.messages.isEmpty())
+                return QStringLiteral("-> ") + prompt.texts().join(u'|');
+            expectArrived(before, QStringLiteral("新单"));
             const QString card = usualCards().at(ActionSequence::pick(rng, int(usualCards().size())));
             enterCard(*m_window, card);
-            return QStringLiteral("card ") + card;
-        });
-        action(sequence, QStringLiteral("card"), 8, [this](Rng &rng) {
+            return card + u' ' + fillNewDocument(rng);
+        }, {false, allFields()});
+        // A card typed or swiped, before and after every step: the card's expiry comes with it on a
+        // top-up.
+        action(sequence, QStringLiteral("card"), 12, [this](Rng &rng) {
             const QStringList cards = usualCards() + otherCards();
             const QString card = cards.at(ActionSequence::pick(rng, int(cards.size())));
             enterCard(*m_window, card);
             return card;
-        });
+        }, {false, {QStringLiteral("FCardNo"), QStringLiteral("FYXQ")}});
         action(sequence, QStringLiteral("delete line"), lineTable.isEmpty() ? 0 : 4, [this](Rng &rng) {
             if (lineCount() == 0)
                 return QStringLiteral("(no line)");
             const int row = ActionSequence::pick(rng, lineCount());
             popupOnRow(row, QStringLiteral("删  除"));
             return QString::number(row + 1);
-        });
+        }, {false, derivedAmounts()});
         action(sequence, QStringLiteral("memo"), 2, [this](Rng &rng) {
             const QString memo = ActionSequence::chance(rng, 50) ? QStringLiteral("备注") : QString();
             return typeInto("FMemo", memo) ? memo : QStringLiteral("(closed)");
-        });
-        action(sequence, QStringLiteral("step"), 5, [this](Rng &rng) {
-            const bool next = ActionSequence::chance(rng, 50);
+        }, {false, {QStringLiteral("FMemo")}});
+        // Mostly back to a document saved before.
+        action(sequence, QStringLiteral("step"), 8, [this](Rng &rng) {
+            const bool next = ActionSequence::chance(rng, 35);
             click(next ? "NextButton" : "PriorButton");
             return next ? QStringLiteral("下一张") : QStringLiteral("上一张");
-        });
+        }, {true, {}});
         action(sequence, QStringLiteral("查询"), 3, [this](Rng &rng) {
             return chooseInFinder(rng, [this] { click("FindButton"); });
-        });
+        }, {true, {}});
         action(sequence, QStringLiteral("作废"), 3, [this](Rng &rng) {
             const bool yes = ActionSequence::chance(rng, 70);
             prompt.answers = {yes};
             click("VoidButton");
             return yes ? QStringLiteral("OK") : QStringLiteral("Cancel");
         });
-        action(sequence, QStringLiteral("close"), 2, [this](Rng &) {
+        // A new document holding nothing but its card (and what came with the card) goes with the
+        // window; anything else unsaved is asked about.
+        action(sequence, QStringLiteral("close"), 2, [this](Rng &rng) {
+            const bool keep = ActionSequence::chance(rng, 60);
+            prompt.answers = {keep};
             click("CloseButton");
-            m_closed = true;
-            return QString();
-        });
+            return keep ? QStringLiteral("(keeps)") : QStringLiteral("(drops)");
+        }, {false, {QStringLiteral("FCardNo"), QStringLiteral("FYXQ")}});
         action(sequence, QStringLiteral("elsewhere: audit"), 3, [this](Rng &) {
             const QString number = shownNumber();
             if (!number.isEmpty())
@@ -308,17 +583,40 @@ private:
         });
         action(sequence, QStringLiteral("elsewhere: void"), 2, [this](Rng &) {
             const QString number = shownNumber();
-            if (!number.isEmpty())
-                voidCardDocument(m_other, m_kind, number);
+            if (!number.isEmpty() && voidCardDocument(m_other, m_kind, number))
+                m_goneElsewhere.insert(number);
             return number;
         });
         action(sequence, QStringLiteral("elsewhere: delete"), 1, [this, headerTable, lineTable](Rng &) {
             const QString number = shownNumber();
-            if (!number.isEmpty()
-                && Sql::execAffected(m_other, QStringLiteral("delete from %1 where DH=? and isFlag=0").arg(headerTable), {number}) == 1
-                && !lineTable.isEmpty())
+            if (number.isEmpty()
+                || Sql::execAffected(m_other, QStringLiteral("delete from %1 where DH=? and isFlag=0").arg(headerTable), {number}) != 1)
+                return number;
+            m_goneElsewhere.insert(number);
+            if (!lineTable.isEmpty())
                 Sql::exec(m_other, QStringLiteral("delete from %1 where DH=?").arg(lineTable), {number});
             return number;
+        });
+        action(sequence, QStringLiteral("elsewhere: change"), 3, [this](Rng &rng) {
+            const QString number = shownNumber();
+            if (number.isEmpty() || CardAudit::isAudited(db(), this->headerTable(), number))
+                return number + QStringLiteral(" (nothing)");
+            return number + u' ' + changeElsewhere(rng, number);
+        });
+        // The clerk goes back to a document saved before; another workstation changes it just
+        // before the clerk audits it.
+        action(sequence, QStringLiteral("上一张, elsewhere: change, 审核"), 4, [this](Rng &rng) {
+            const Before before = capture();
+            click("PriorButton");
+            if (!prompt.messages.isEmpty())
+                return QStringLiteral("-> ") + prompt.texts().join(u'|');
+            if (shownNumber() != before.number)
+                expectArrived(before, QStringLiteral("上一张"));
+            const QString number = shownNumber();
+            QString done = number;
+            if (!number.isEmpty() && !CardAudit::isAudited(db(), this->headerTable(), number))
+                done += u' ' + changeElsewhere(rng, number);
+            return done + QStringLiteral(", 审核 ") + auditShown();
         });
         action(sequence, QStringLiteral("elsewhere: spend"), 3, [this](Rng &rng) {
             const QString card = shownCard().isEmpty() ? QStringLiteral("8001") : shownCard();
@@ -327,18 +625,9 @@ private:
         });
     }
 
-    QString saidInsideTransaction() const
-    {
-        for (const RecordingPrompt::Message &m : prompt.messages) {
-            if (m.insideTransaction)
-                return QStringLiteral("said inside a transaction: ") + m.text;
-        }
-        return {};
-    }
-
     QString m_action;
     CardLinesDocument m_kind;
     QDialog *m_window = nullptr;
-    bool m_closed = false;
-    std::unique_ptr<StoreInvariants> m_store;
+    QHash<QString, QSet<QString>> m_changedElsewhere; // columns the second workstation changed, by document
+    QSet<QString> m_goneElsewhere;                    // documents the second workstation voided or deleted
 };

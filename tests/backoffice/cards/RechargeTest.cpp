@@ -285,6 +285,79 @@ TEST_P(RechargeAudits, DocumentsThatCannotBeAuditedAsTheyStand)
     EXPECT_EQ(prompt.texts(), QStringList(QStringLiteral("此单据已被作废！")));
 }
 
+// The page hands over what it shows; another workstation may have changed the document since. The
+// audit posts only the document as shown: anything else changes nothing and says so.
+TEST_P(RechargeAudits, AnAuditPostsTheDocumentOnlyAsShown)
+{
+    using Shown = CardAudit::Shown;
+    struct Case
+    {
+        const char *what;
+        Shown shown;
+        CardAuditResult result;
+    };
+    const Case cases[] = {
+        {"as stored", {{"FCardNo", "8001"}, {"FSS_JinE", "100"}, {"FCZ_JinE", "110"}}, CardAuditResult::Audited},
+        {"numbers as numbers", {{"FCardNo", "8001"}, {"FSS_JinE", "100.00"}, {"FCZ_JinE", "110.0"}}, CardAuditResult::Audited},
+        {"another amount", {{"FCardNo", "8001"}, {"FSS_JinE", "100"}, {"FCZ_JinE", "11"}}, CardAuditResult::Failed},
+        {"nothing credited", {{"FCardNo", "8001"}, {"FSS_JinE", "100"}, {"FCZ_JinE", ""}}, CardAuditResult::Failed},
+        {"another card", {{"FCardNo", "A1"}, {"FSS_JinE", "100"}, {"FCZ_JinE", "110"}}, CardAuditResult::Failed},
+    };
+    for (const Case &c : cases) {
+        Sql::exec(db(), "delete from ICChuZhi");
+        Sql::exec(db(), "delete from ShouKuan");
+        Sql::exec(db(), "update ICCardMsg set CZ_JinE=50");
+        recharge("CZ1", "8001", "110", "100");
+        prompt.messages.clear();
+        EXPECT_EQ(auditRecharge(db(), context(), "CZ1", c.shown), c.result) << c.what;
+        const bool audited = c.result == CardAuditResult::Audited;
+        EXPECT_EQ(prompt.texts(), QStringList(audited ? QStringLiteral("审核成功！") : CardAudit::ChangedElsewhere)) << c.what;
+        EXPECT_EQ(card("CZ_JinE"), audited ? "160" : "50") << c.what;
+        EXPECT_EQ(flag("ICChuZhi", "CZ1"), audited ? 1 : 0) << c.what;
+        EXPECT_EQ(number("select count(*) from ShouKuan"), audited ? "2" : "0") << c.what;
+    }
+    points("JF1", "8001", "10");
+    prompt.messages.clear();
+    EXPECT_EQ(auditPoints(db(), context(), "JF1", {{"FCardNo", "8001"}, {"FXF_JinE", "100"}, {"FJiFen", "1"}}),
+              CardAuditResult::Failed);
+    EXPECT_EQ(prompt.texts(), QStringList(CardAudit::ChangedElsewhere));
+    EXPECT_EQ(card("JF_FenShu"), "5");
+    expectNothingSaidInsideTransaction();
+}
+
+// Under a rule that computes the credit the audit works it out again from the money received: a
+// document crediting anything else is not audited.
+TEST_P(RechargeAudits, ACreditAgainstItsRuleIsNotAudited)
+{
+    struct Case
+    {
+        const char *rule, *factor, *credited, *received;
+        CardAuditResult result;
+    };
+    const Case cases[] = {
+        {"等值储值", "", "100", nullptr, CardAuditResult::Refused}, // the amount received emptied
+        {"等值储值", "", "100", "0", CardAuditResult::Refused},
+        {"等值储值", "", "100", "100", CardAuditResult::Audited},
+        {"自动计算", "1.1", "100", "100", CardAuditResult::Refused},
+        {"自动计算", "1.1", "110", "100", CardAuditResult::Audited},
+        {"自动计算", "x", "110", "100", CardAuditResult::Refused},
+        {"手动录入", "", "150", "100", CardAuditResult::Audited},
+    };
+    for (const Case &c : cases) {
+        Sql::exec(db(), "delete from ICChuZhi");
+        Sql::exec(db(), "update ICCardMsg set CZ_JinE=50");
+        recharge("CZ1", "8001", c.credited, c.received);
+        prompt.messages.clear();
+        const RechargeSettings rule{QString::fromUtf8(c.rule), QString::fromUtf8(c.factor)};
+        EXPECT_EQ(auditRecharge(db(), context(), "CZ1", {}, rule), c.result) << c.rule << ' ' << c.credited;
+        const bool audited = c.result == CardAuditResult::Audited;
+        EXPECT_EQ(prompt.texts(), QStringList(audited ? QStringLiteral("审核成功！") : QStringLiteral("储值金额与储值规则不符！")))
+            << c.rule << ' ' << c.credited;
+        EXPECT_EQ(*Decimal::parse(card("CZ_JinE")), Decimal(50) + (audited ? *Decimal::parse(QString::fromUtf8(c.credited)) : Decimal()))
+            << c.rule << ' ' << c.credited;
+    }
+}
+
 TEST_P(RechargeAudits, VoidRemovesAnOpenDocumentsRowOnly)
 {
     struct Kind

@@ -4,8 +4,12 @@
 
 #include "backoffice/app/BackOffice.h"
 #include "tests/backoffice/app/VantoryStart.h"
+#include "backoffice/core/OperatorLogin.h"
+#include "backoffice/core/Session.h"
+#include "backoffice/core/TFM_Data.h"
 #include "backoffice/core/TFM_UserSet.h"
 #include "common/db/Sql.h"
+#include "common/db/WarehouseRights.h"
 #include "common/text/PasswordHash.h"
 #include "db/BaseSeeds.h"
 #include "tests/backoffice/core/StartUpSteps.h"
@@ -295,6 +299,58 @@ TEST_P(UserSetTest, SavedRightsOpenExactlyTheActionsTheyName)
     EXPECT_TRUE(prompt.texts().isEmpty());
     EXPECT_FALSE(backOffice->main().runAction(QStringLiteral("A_SysSet")));
     EXPECT_EQ(prompt.texts(), QStringList{"您无此模块操作权限！"});
+}
+
+// Warehouse numbers holding quotes or commas are written so that the programs read back exactly
+// them: granting only A','02 grants neither A nor 02, and A'B stays A'B, never A.
+TEST_P(UserSetTest, AWarehouseNumberHoldingQuotesIsGrantedAsItselfAndNothingElse)
+{
+    const QStringList hostile = {"A','02", "A'B", "'", "''", "A'", "'A", "A,02", "完全权限", "01' or '1'='1", "B''"};
+    Sql::exec(db(), "insert into DepotMsg(FNo,FName) values('A','甲仓'),('B','乙仓')");
+    const auto operatorNo = [](qsizetype i) { return QString::number(21 + i); };
+    const auto operatorName = [](qsizetype i) { return QStringLiteral("操作员%1").arg(i); };
+    const auto caption = [&](qsizetype i) { return hostile[i] + QStringLiteral(" 仓%1").arg(i); };
+    for (qsizetype i = 0; i < hostile.size(); ++i) {
+        Sql::exec(db(), "insert into DepotMsg(FNo,FName) values(?,?)", {hostile[i], QStringLiteral("仓%1").arg(i)});
+        addOperator(operatorNo(i), operatorName(i), "'采购入库'", "'01'");
+    }
+    EXPECT_TRUE(open([&](TFM_UserSet &w) {
+        for (qsizetype i = 0; i < hostile.size(); ++i) {
+            choose(w, operatorName(i));
+            menu(w, "ListView1", "全部取消");
+            tick(w, "ListView1", caption(i));
+            prompt.messages.clear();
+            ok(w);
+            expectSavedAfterTransaction();
+        }
+        for (qsizetype i = 0; i < hostile.size(); ++i) {
+            SCOPED_TRACE(hostile[i].toStdString());
+            choose(w, operatorName(i));
+            EXPECT_EQ(ticked(list(w, "ListView1")), QStringList{caption(i)});
+            EXPECT_EQ(ticked(list(w, "ListView2")), QStringList{"采购入库"});
+            EXPECT_FALSE(full(w)->isChecked());
+        }
+    }));
+    // As the login reads them and every list of warehouses applies them.
+    for (qsizetype i = 0; i < hostile.size(); ++i) {
+        SCOPED_TRACE(hostile[i].toStdString());
+        const auto found = OperatorLogin::authenticate(db(), operatorNo(i), "pw" + operatorNo(i));
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->moduleRights, "'采购入库'");
+        EXPECT_EQ(WarehouseRights::parse(found->depotRights).codes, QStringList{hostile[i]});
+        Session session;
+        session.CurDepotRights = found->depotRights;
+        TFM_Data data(db(), session);
+        const auto warehouses = data.FillComboFromTable("DepotMsg", {}, "FNo", "FName");
+        ASSERT_TRUE(warehouses);
+        EXPECT_EQ(warehouses->keys, QStringList{hostile[i]});
+    }
+    // Logged in, the operator granted A','02 works in that warehouse alone.
+    stop();
+    ASSERT_TRUE(start(operatorNo(0), "pw" + operatorNo(0)));
+    const auto warehouses = backOffice->main().data()->FillComboFromTable("DepotMsg", {}, "FNo", "FName");
+    ASSERT_TRUE(warehouses);
+    EXPECT_EQ(warehouses->keys, QStringList{"A','02"});
 }
 
 INSTANTIATE_DB_TEST_SUITE(UserSetTest);

@@ -5,7 +5,6 @@
 
 namespace {
 
-const QStringList PaymentColumns = {"FJE", "GZ_JE", "XY_JE", "PJ_JE", "QT_JE"};
 
 const SequencePage Purchase{DocPage::Purchase,
                             "采 购 入 库",
@@ -13,7 +12,7 @@ const SequencePage Purchase{DocPage::Purchase,
                             {"FDepot", "FProvider", "FFZR"},
                             {"FYHJE", "FK_JE", "XY_JE", "PJ_JE", "QT_JE", "Fjd_JinE"},
                             "CheckBox_YouHui",
-                            PaymentColumns,
+                            {"FYFJE", "FYHJE", "FJE", "FK_JE", "GZ_JE", "XY_JE", "PJ_JE", "QT_JE", "Fjd_JinE"},
                             {LineRole::Quantity, LineRole::Price},
                             1000};
 const SequencePage Sales{DocPage::Sales,
@@ -22,9 +21,10 @@ const SequencePage Sales{DocPage::Sales,
                          {"FDepotNO", "FClientNO", "FFZR"},
                          {"YH_JE", "XJ_JE", "XY_JE", "PJ_JE", "QT_JE", "FZK"},
                          "CheckBox_YouHui",
-                         PaymentColumns,
+                         {"YS_JE", "YH_JE", "FJE", "XJ_JE", "GZ_JE", "XY_JE", "PJ_JE", "QT_JE"},
                          {LineRole::Quantity, LineRole::ListPrice, LineRole::Discount},
-                         2000};
+                         2000,
+                         4};
 
 class DocumentActionSequenceTest : public DocumentSequenceTest
 {
@@ -35,9 +35,12 @@ TEST_P(DocumentActionSequenceTest, PurchasePageActionSequence)
     run(Purchase, ActionSequence::steps(150));
 }
 
+// A sale's lines come only through the stock list and its checks, so its documents fill slowly:
+// it takes more steps, and more seeds, for a second workstation to meet one with lines and for an
+// audit to be refused while a split is typed.
 TEST_P(DocumentActionSequenceTest, SalesPageActionSequence)
 {
-    run(Sales, ActionSequence::steps(150));
+    run(Sales, ActionSequence::steps(300));
 }
 
 INSTANTIATE_DB_TEST_SUITE(DocumentActionSequenceTest);

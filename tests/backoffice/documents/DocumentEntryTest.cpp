@@ -139,6 +139,52 @@ TEST_P(DocumentEntryTest, ALineNamesExistingGoods)
     EXPECT_EQ(entry->lines().rowCount(), 1);
 }
 
+// A quantity the column keeps as 0 (four places) is no quantity: such a line is refused, whatever
+// its price, on every page that takes a typed quantity. A price adjustment's quantity is the
+// stock, which may be nothing.
+TEST_P(DocumentEntryTest, ALineWhoseQuantityRoundsToZeroIsRefused)
+{
+    for (const DocPage page : {DocPage::Purchase, DocPage::Sales, DocPage::Transfer, DocPage::Stocktake, DocPage::DirectShip,
+                               DocPage::OtherReceipt, DocPage::OtherIssue}) {
+        SCOPED_TRACE(int(page));
+        auto entry = entryFor(page);
+        fillHeader(*entry);
+        for (const char *quantity : {"0.00004", "-0.00004", "0", "0.000049"}) {
+            prompt.messages.clear();
+            EXPECT_FALSE(entry->appendLine(line("G1", quantity, "3"))) << quantity;
+            EXPECT_EQ(prompt.texts(), QStringList{DocumentEntry::QuantityTooSmall}) << quantity;
+        }
+        EXPECT_EQ(count(QStringLiteral("select count(*) from %1").arg(entry->kind().linesTable)), 0);
+        ASSERT_TRUE(entry->appendLine(line("G1", "0.00005", "3")));
+        EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), QStringLiteral("select FSL from %1").arg(entry->kind().linesTable))),
+                  Decimal::parse(u"0.0001"));
+    }
+    auto adjustment = entryFor(DocPage::PriceAdjustment);
+    adjustment->startNew();
+    EXPECT_TRUE(adjustment->appendLine({"G1", {{"FSL", "0"}, {"FYDJ", "2"}, {"FXDJ", "3"}}}));
+}
+
+// An amount printed for quantity × price rounded to cents is the line's amount; one further off
+// is no rounding of it, and the line keeps its product.
+TEST_P(DocumentEntryTest, APrintedAmountStandsForItsRoundedProduct)
+{
+    struct Case
+    {
+        const char *quantity;
+        const char *price;
+        const char *printed;
+        const char *amount;
+    };
+    const Case cases[] = {{"1235", "0.335", "413.73", "413.73"}, {"63", "2.345", "147.74", "147.74"},
+                          {"1234", "0.333", "410.92", "410.92"}, {"10", "2", "20.01", "20"}};
+    for (const Case &c : cases) {
+        auto entry = entryFor(DocPage::Purchase);
+        fillHeader(*entry);
+        ASSERT_TRUE(entry->appendLine(line("G1", c.quantity, c.price), Decimal::parse(QString::fromLatin1(c.printed))));
+        EXPECT_EQ(entry->lines().decimal("FJE"), *Decimal::parse(QString::fromLatin1(c.amount))) << c.printed;
+    }
+}
+
 TEST_P(DocumentEntryTest, DeletingALineKeepsTheOthersAndRefusesAnAuditedDocument)
 {
     auto entry = entryFor(DocPage::Sales);

@@ -6,6 +6,10 @@
 #include "DocumentWindowFixture.h"
 
 #include "backoffice/documents/DocumentAudit.h"
+#include "backoffice/documents/FinderPage.h"
+#include "backoffice/documents/PurchaseRules.h"
+#include "backoffice/documents/SalesRules.h"
+#include "backoffice/documents/TFM_JXCFind.h"
 #include "backoffice/masterdata/PickCaller.h"
 #include "common/posting/StockPosting.h"
 #include "tests/support/ActionSequence.h"
@@ -14,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QTimer>
 #include <functional>
@@ -30,6 +35,7 @@ struct SequencePage
     QStringList shown;          // header figures shown that must be stored as shown at "审核成功！"
     QList<LineRole> typedRoles; // the line-entry boxes typed into
     quint64 firstSeed = 0;
+    int seedCount = 2;
 };
 
 class DocumentSequenceTest : public DocumentWindowTest
@@ -44,7 +50,7 @@ protected:
             return;
         // Stock held before the sequence starts: the checks follow its changes only.
         Sql::exec(db(), "insert into NowDepot(Fincode,DepotNo,FSL,FJE,FDJ) values('G1','01',50,100,2),('G2','01',20,80,4),"
-                        "('G1','02',5,10,2)");
+                        "('G1','02',5,10,2),('G2','02',20,80,4)");
         Sql::exec(db(), "insert into ClientMsg(FNo,FName,JName,dwType,isQT,yxGuaZhang) values('C2','赊账客户','C2','客户',0,'启用')");
         Sql::exec(db(), "insert into ClsygMsg(FNo,ClsName,ClsType) values('B1','门店部','部门')");
         other = database().openAnother(QStringLiteral("second-workstation"));
@@ -57,6 +63,8 @@ protected:
                 return;
             if (modal == picker.get() && picker->PickCaller() == PickCallers::OtherReceipt)
                 picker->pickGoodsDirectly(PickCallers::OtherReceipt, ++listPicks % 2 ? QStringLiteral("G1") : QStringLiteral("G2"));
+            if (modal == &window->finder() && finderRow >= 0)
+                chooseInFinder();
             if (modal != QApplication::activeModalWidget() || !modal->isVisible())
                 return;
             if (auto *dialog = qobject_cast<QDialog *>(modal))
@@ -163,45 +171,107 @@ protected:
         return storedLines(number) == entry().lines().rowCount() && total == entry().lineTotal();
     }
 
-    // The header's edits that are not stored yet, by column.
-    QHash<QString, QString> pendingEdits() const
+    // ---- what the clerk typed into the document shown ------------------------------------------
+
+    // The header values the clerk entered into one document, by column, and where the messages
+    // stood when the first was entered.
+    struct Typed
     {
-        QHash<QString, QString> edits;
-        if (!entry().hasUnsavedHeader())
-            return edits;
-        const DataSet &header = entry().header();
-        for (const QString &f : header.fieldNames()) {
-            if (header.isChanged(f))
-                edits.insert(f, header.text(f));
+        QString number;      // empty while the document has none
+        int generation = -1; // of the new document it was typed into
+        QHash<QString, QString> values;
+        int since = 0;
+    };
+
+    // What the clerk entered into a header box stays the clerk's: `column` now holds `value`.
+    void noteTyped(const QString &column, const QString &value)
+    {
+        if (!entry().isEditable())
+            return;
+        if (typed.values.isEmpty() || !showsTypedDocument()) {
+            typed = {entry().number(), generation, {}, messagesSoFar()};
         }
-        return edits;
+        typed.number = entry().number();
+        typed.values.insert(column, value);
+    }
+    void forgetTyped(const QString &column) { typed.values.remove(column); }
+
+    bool showsTypedDocument() const
+    {
+        return entry().hasDocument() && typed.generation == generation
+               && (typed.number.isEmpty() || typed.number == entry().number());
     }
 
-    // A document that gave way without a question kept what the clerk typed into it.
-    // A purchase without lines goes silently, edits and all: it holds nothing to keep.
-    void expectKeptUnlessAsked(const QString &number, const QHash<QString, QString> &edits, int from, const QString &what)
+    // A number compares as a number (PostgreSQL hands numeric columns over as text), at most
+    // rounded to the four places an amount keeps; anything else as its text.
+    static bool sameValue(const QVariant &held, const QString &value)
     {
-        if (edits.isEmpty() || askedSince(from) || number.isEmpty())
-            return;
-        const bool gone = !stored(number, QStringLiteral("DH")).isValid();
-        if (gone && storedLines(number) == 0)
-            return;
-        for (auto it = edits.cbegin(); it != edits.cend(); ++it) {
-            const QString now = stored(number, it.key()).toString();
-            const bool same = DataSet::isNumericType(stored(number, it.key()).metaType()) || it.value().isEmpty()
-                                  ? Decimal::fromVariant(now) == Decimal::fromVariant(it.value())
-                                  : now == it.value();
-            if (!same)
-                violation += QStringLiteral("%1 dropped %2 = '%3' of %4 without a question (stored '%5')\n")
-                                 .arg(what, it.key(), it.value(), number, now);
+        const auto number = Decimal::parse(value);
+        const bool numeric = DataSet::isNumericType(held.metaType()) || held.typeId() == qMetaTypeId<Decimal>()
+                             || (held.typeId() == QMetaType::QString && Decimal::parse(held.toString()));
+        if (number && numeric) {
+            const Decimal now = Decimal::fromVariant(held);
+            return !held.isNull() && (now == *number || now == number->rounded(Decimal::AmountPlaces));
         }
+        return held.toString().trimmed() == value;
     }
 
+    // Said since `from`: a question, or words that the document shown was replaced by what is
+    // stored (audited here or elsewhere, voided elsewhere).
+    bool toldSince(int from) const
+    {
+        static const QStringList replaced = {QStringLiteral("审核成功！"), QStringLiteral("此单据已经审核！"),
+                                             DocumentEntry::DocumentGone, DocumentEntry::ChangedElsewhere,
+                                             QStringLiteral("单据已审核，不能删除！"),
+                                             QStringLiteral("本单据已审核，不能作废！")};
+        for (int i = from; i < prompt.messages.size(); ++i) {
+            if (prompt.messages.at(i).kind == QLatin1String("confirm") || replaced.contains(prompt.messages.at(i).text))
+                return true;
+        }
+        return false;
+    }
+
+    // Nothing the clerk typed disappears without a question: it is still shown while its
+    // document is, and stored when the document gave way to another.
+    void expectTypedKept(const QString &step)
+    {
+        if (typed.values.isEmpty())
+            return;
+        if (toldSince(typed.since)) {
+            typed = {};
+            return;
+        }
+        if (showsTypedDocument()) {
+            typed.number = entry().number();
+            for (auto it = typed.values.cbegin(); it != typed.values.cend(); ++it) {
+                if (!sameValue(entry().header().value(it.key()), it.value()))
+                    violation += QStringLiteral("%1: %2 typed as '%3' shows '%4'\n")
+                                     .arg(step, it.key(), it.value(), entry().header().text(it.key()));
+            }
+            return;
+        }
+        // The document gave way without a question. One never stored goes whole, and a purchase
+        // without lines gives way silently, edits and all, as closing the page does: they hold
+        // nothing to keep.
+        const QString number = typed.number;
+        const bool gone = number.isEmpty() || !stored(number, QStringLiteral("DH")).isValid();
+        const bool empty = storedLines(number) == 0 && (gone || spec.page == DocPage::Purchase);
+        if (!empty) {
+            for (auto it = typed.values.cbegin(); it != typed.values.cend(); ++it) {
+                if (!sameValue(stored(number, it.key()), it.value()))
+                    violation += QStringLiteral("%1 dropped %2 = '%3' of %4 without a question (stored '%5')\n")
+                                     .arg(step, it.key(), it.value(), number, stored(number, it.key()).toString());
+            }
+        }
+        typed = {};
+    }
+
+    // The figures shown, at the places an amount keeps.
     QHash<QString, Decimal> shownFigures() const
     {
         QHash<QString, Decimal> shown;
         for (const QString &c : spec.shown)
-            shown.insert(c, entry().header().decimal(c));
+            shown.insert(c, entry().header().decimal(c).rounded(Decimal::AmountPlaces));
         return shown;
     }
 
@@ -229,9 +299,11 @@ protected:
     void expectLineAsTyped(const QString &number, const QHash<QString, QString> &typed)
     {
         const QVariant id = Sql::scalar(db(), QStringLiteral("select max(id) from %1 where DH=?").arg(entry().kind().linesTable), {number});
+        // An empty line discount is no discount: the line holds 100.
+        static const QHash<QString, QString> emptyMeans = {{QStringLiteral("FZK"), QStringLiteral("100")}};
         for (auto it = typed.cbegin(); it != typed.cend(); ++it) {
             const QVariant now = Sql::scalar(db(), QStringLiteral("select %1 from %2 where id=?").arg(it.key(), entry().kind().linesTable), {id});
-            const QString text = it.value().trimmed();
+            const QString text = it.value().trimmed().isEmpty() ? emptyMeans.value(it.key()) : it.value().trimmed();
             const auto value = Decimal::parse(text);
             const Decimal held = Decimal::fromVariant(now);
             const bool kept = text.isEmpty() ? now.isNull() : value && !now.isNull() && (held == *value || held == value->rounded(4));
@@ -265,6 +337,8 @@ protected:
         const int downs = 1 + ActionSequence::pick(rng, 2);
         for (int i = 0; i < downs; ++i)
             QTest::keyClick(box, Qt::Key_Down);
+        if (entry().isEditable() && entry().header().hasField(column))
+            noteTyped(column, entry().header().text(column).trimmed());
         return QStringLiteral("choose %1 '%2'").arg(column, box->currentText());
     }
 
@@ -357,42 +431,245 @@ protected:
             return started + QStringLiteral("type %1 (disabled)").arg(column);
         const QString text = numberLikeText(rng);
         typeInto(edit, text);
+        // A number the box took is the clerk's; what is no number leaves nothing to keep.
+        if (const auto value = Decimal::parse(text); value && sameValue(entry().header().value(column), value->toString()))
+            noteTyped(column, value->toString());
+        else
+            forgetTyped(column);
         QTest::keyClick(edit, Qt::Key_Return);
         edit->clearFocus();
         return started + QStringLiteral("type %1 '%2' Enter").arg(column, text);
+    }
+
+    // ---- whom the document names, and what it shows ------------------------------------------
+
+    // The header fields of the page that name a party (partner, warehouse, department, the person
+    // responsible) and the document's number.
+    QStringList partyColumns() const
+    {
+        using K = HeaderField::Kind;
+        QStringList columns = {QStringLiteral("DH")};
+        for (const HeaderField &f : page().layout().header) {
+            if (f.kind == K::Warehouse || f.kind == K::Staff || f.kind == K::Provider || f.kind == K::Client || f.kind == K::Department)
+                columns << f.column;
+        }
+        return columns;
+    }
+
+    // What a header field shows: the key of a partner's, warehouse's or person's box, the text of
+    // any other box.
+    QString shownText(const QString &column) const
+    {
+        QWidget *widget = page().fieldFor(column);
+        if (auto *keyed = qobject_cast<KeyedComboBox *>(widget))
+            return keyed->currentKey().trimmed();
+        if (auto *combo = qobject_cast<QComboBox *>(widget))
+            return combo->currentText().trimmed();
+        if (auto *edit = qobject_cast<QLineEdit *>(widget))
+            return edit->text().trimmed();
+        return entry().header().text(column).trimmed();
+    }
+
+    // Everything the page shows of the document: the parties, the figures, and its lines' count
+    // and total.
+    QHash<QString, QString> shownDocument() const
+    {
+        QHash<QString, QString> shown;
+        for (const QString &c : partyColumns())
+            shown.insert(c, shownText(c));
+        for (const QString &c : spec.shown)
+            shown.insert(c, Decimal::fromVariant(shownText(c)).toString());
+        shown.insert(QStringLiteral("lines"), QString::number(entry().lines().isOpen() ? entry().lines().rowCount() : 0));
+        shown.insert(QStringLiteral("lines' total"), entry().lineTotal().toString());
+        return shown;
+    }
+
+    QHash<QString, QString> storedDocument(const QString &number) const
+    {
+        QHash<QString, QString> held;
+        for (const QString &c : partyColumns())
+            held.insert(c, stored(number, c).toString().trimmed());
+        for (const QString &c : spec.shown)
+            held.insert(c, Decimal::fromVariant(stored(number, c)).toString());
+        held.insert(QStringLiteral("lines"), QString::number(storedLines(number)));
+        held.insert(QStringLiteral("lines' total"),
+                    Decimal::fromVariant(Sql::scalar(db(), QStringLiteral("select sum(FJE) from %1 where DH=?").arg(entry().kind().linesTable),
+                                                     {number}))
+                        .toString());
+        return held;
+    }
+
+    // What was shown, field by field, is what was stored; fields shown empty are skipped where
+    // `skipEmpty` (a number the first save gives).
+    void expectStoredAsShown(const QString &when, const QHash<QString, QString> &shown, bool skipEmpty)
+    {
+        const QString number = shown.value(QStringLiteral("DH"));
+        const QHash<QString, QString> held = storedDocument(number.isEmpty() ? entry().number() : number);
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+            if ((skipEmpty && it.value().isEmpty()) || held.value(it.key()) == it.value())
+                continue;
+            violation += QStringLiteral("%1: %2 showed %3 = '%4', stored '%5'\n")
+                             .arg(when, number, it.key(), it.value(), held.value(it.key()));
+        }
     }
 
     QString audit(Rng &)
     {
         const int from = messagesSoFar();
         const QString number = entry().number();
-        const bool asEntered = entry().isEditable() && !entry().hasUnsavedHeader() && linesAsStored();
+        const bool asEntered = entry().isEditable() && linesAsStored();
         const auto before = asEntered ? shownFigures() : QHash<QString, Decimal>();
+        // Whom the clerk saw the document name when pressing.
+        QHash<QString, QString> seen;
+        if (entry().isEditable()) {
+            for (const QString &c : partyColumns())
+                seen.insert(c, shownText(c));
+        }
+        shownAtSuccess.reset();
+        auditing = true;
         press(QStringLiteral("AuditButton"));
+        auditing = false;
         if (saidSince(from, QStringLiteral("审核成功！"))) {
-            for (const QString &c : spec.shown) {
-                const Decimal shown = Decimal::fromVariant(field(c) ? field(c)->text() : entry().header().text(c));
-                if (shown != Decimal::fromVariant(stored(number, c)))
-                    violation += QStringLiteral("%1 showed %2 = %3 at success, stored %4\n")
-                                     .arg(number, c, shown.toString(), stored(number, c).toString());
-            }
+            if (!shownAtSuccess)
+                violation += QStringLiteral("%1 said 审核成功！ with no document shown\n").arg(number);
+            else
+                expectStoredAsShown(QStringLiteral("at 审核成功！"), *shownAtSuccess, false);
+            expectStoredAsShown(QStringLiteral("pressing 审 核"), seen, true);
             if (onAudited)
-                onAudited(number);
-        } else if (asEntered && entry().number() == number && !entry().isAudited() && shownFigures() != before) {
-            violation += QStringLiteral("a failed audit of %1 changed its payment\n").arg(number);
+                onAudited(entry().number());
+        } else if (asEntered && !toldSince(from) && entry().number() == number && !entry().isAudited() && shownFigures() != before) {
+            const auto after = shownFigures();
+            QStringList changed;
+            for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                if (after.value(it.key()) != it.value())
+                    changed << QStringLiteral("%1 %2 -> %3").arg(it.key(), it.value().toString(), after.value(it.key()).toString());
+            }
+            violation += QStringLiteral("a failed audit of %1 changed its payment: %2\n").arg(number, changed.join(QStringLiteral(", ")));
         }
         return QStringLiteral("audit %1").arg(number);
+    }
+
+    // ---- stepping between documents -------------------------------------------------------------
+
+    // A stored document as it stands: its header and lines.
+    QString fingerprint(const QString &number) const
+    {
+        QString print;
+        const auto rows = [&](const QString &table) {
+            QSqlQuery q = Sql::exec(db(), QStringLiteral("select * from %1 where DH=? order by id").arg(table), {number});
+            while (q.next()) {
+                for (int i = 0; i < q.record().count(); ++i)
+                    print += q.value(i).toString() + u'|';
+                print += u'\n';
+            }
+        };
+        rows(entry().kind().headerTable);
+        rows(entry().kind().linesTable);
+        return print;
+    }
+
+    // Whether a stored document's figures agree with its stored lines (the page then has nothing
+    // to take again from them).
+    bool storedTotalsAgree(const QString &number) const
+    {
+        const auto sum = [&](const char *column) {
+            return Decimal::fromVariant(Sql::scalar(db(), QStringLiteral("select sum(%1) from %2 where DH=?").arg(QLatin1String(column), entry().kind().linesTable), {number}));
+        };
+        const auto held = [&](const char *column) { return Decimal::fromVariant(stored(number, QLatin1String(column))); };
+        switch (spec.page) {
+        case DocPage::Purchase:
+            return held("FYFJE") == sum("FJE");
+        case DocPage::Sales:
+            return held("YS_JE") == sum("FJE");
+        case DocPage::DirectShip:
+            return held("FKJinE") + held("FKJZJE") == sum("FCBJE") && held("SKJinE") + held("SKJZJE") == sum("FJE");
+        default:
+            return true;
+        }
+    }
+
+    // Arriving at a document never changes it: the stored document is as it was, and the page
+    // shows it as stored, but for figures it takes again from lines that moved.
+    void expectArrivedUnchanged(const QString &from, const QString &number, const QString &before)
+    {
+        if (number.isEmpty() || number == from || entry().number() != number)
+            return; // nothing came: the page stays with the document it showed
+        if (fingerprint(number) != before)
+            violation += QStringLiteral("arriving at %1 changed it from\n%2to\n%3").arg(number, before, fingerprint(number));
+        const DataSet &header = entry().header();
+        const bool figuresMayMove = !storedTotalsAgree(number);
+        for (const QString &f : header.fieldNames()) {
+            if (!header.isChanged(f) || (figuresMayMove && !partyColumns().contains(f, Qt::CaseInsensitive)))
+                continue;
+            violation += QStringLiteral("arriving at %1 shows %2 = '%3' where '%4' is stored\n")
+                             .arg(number, f, header.text(f), stored(number, f).toString());
+        }
+    }
+
+    // 上一张 / 下一张 through what the finder listed last.
+    QString stepThroughFound(Rng &rng, bool forward)
+    {
+        const FoundDocuments &found = window->found(spec.page);
+        const std::optional<QString> target = forward ? found.next() : found.previous();
+        const QString before = target ? fingerprint(*target) : QString();
+        answerAtRandom(rng);
+        const QString from = entry().number();
+        press(forward ? QStringLiteral("NextButton") : QStringLiteral("PreviousButton"));
+        arrived(from);
+        if (target)
+            expectArrivedUnchanged(from, *target, before);
+        return QStringLiteral("%1 to %2").arg(forward ? QStringLiteral("下一张") : QStringLiteral("上一张"), target.value_or(QStringLiteral("(none)")));
+    }
+
+    // "查 询", and a document chosen there (or the finder closed).
+    QString findDocument(Rng &rng)
+    {
+        answerAtRandom(rng);
+        finderRow = ActionSequence::chance(rng, 80) ? ActionSequence::pick(rng, 1000) : -1;
+        chosenInFinder.clear();
+        const QString from = entry().number();
+        press(QStringLiteral("FindButton"));
+        finderRow = -1;
+        arrived(from);
+        if (!chosenInFinder.isEmpty())
+            expectArrivedUnchanged(from, chosenInFinder, chosenBefore);
+        return QStringLiteral("查 询, %1").arg(chosenInFinder.isEmpty() ? QStringLiteral("closed") : QStringLiteral("chose ") + chosenInFinder);
+    }
+
+    // Runs inside the finder's own loop.
+    void chooseInFinder()
+    {
+        FinderPage &list = window->finder().currentPage();
+        DataSet &rows = list.header();
+        const int count = rows.isOpen() ? rows.rowCount() : 0;
+        if (count == 0) {
+            window->finder().reject();
+            return;
+        }
+        rows.setCurrentRow(finderRow % count);
+        chosenInFinder = list.currentNumber();
+        chosenBefore = fingerprint(chosenInFinder);
+        finderRow = -1;
+        emit list.chosen();
+    }
+
+    // Another document came: what was typed belongs to the one left.
+    void arrived(const QString &from)
+    {
+        if (entry().number() != from)
+            ++generation;
     }
 
     // "新 单", and mostly the new header's boxes chosen at once.
     QString newDocument(Rng &rng)
     {
         answerAtRandom(rng);
-        const int from = messagesSoFar();
         const QString number = entry().number();
-        const auto edits = pendingEdits();
+        const int lines = storedLines(number);
         press(QStringLiteral("NewButton"));
-        expectKeptUnlessAsked(number, edits, from, QStringLiteral("新 单"));
+        // Whatever was answered, a document whose lines are stored keeps them.
+        if (lines > 0 && storedLines(number) != lines)
+            violation += QStringLiteral("新 单 left %1 with %2 of its %3 stored lines\n").arg(number).arg(storedLines(number)).arg(lines);
         QString done = QStringLiteral("新 单 (answers %1)").arg(prompt.answers.size());
         if (entry().isEditable() && entry().number().isEmpty() && ActionSequence::chance(rng, 70)) {
             for (const QString &column : spec.headerCombos)
@@ -411,13 +688,8 @@ protected:
     QString closeAndReopen(Rng &rng)
     {
         answerAtRandom(rng);
-        const int from = messagesSoFar();
-        const QString number = entry().number();
-        const auto edits = pendingEdits();
         window->reject();
         const bool closed = !window->isVisible();
-        if (closed)
-            expectKeptUnlessAsked(number, edits, from, QStringLiteral("closing"));
         if (closed)
             openWindow(rng);
         return closed ? QStringLiteral("close and open again") : QStringLiteral("close (refused)");
@@ -433,15 +705,92 @@ protected:
         return shown;
     }
 
-    QString otherAudits(Rng &)
+    // The other clerk mostly settles the document in cash first, as its lines stand, so that its
+    // audit goes through.
+    QString otherAudits(Rng &rng) { return otherAuditsSettling(rng, 60); }
+
+    // The other clerk audits; told the money does not add up, mostly settles it in cash as its
+    // lines stand and audits again. What the other workstation is told is not said here.
+    QString otherAuditsSettling(Rng &rng, int settlingPercent)
     {
         const QString number = entry().number();
         if (number.isEmpty())
             return QStringLiteral("other audits (nothing)");
+        const int said = messagesSoFar();
         const auto there = elsewhere(number);
-        if (DocumentAudit(*there, context(), auditSettings()).run() == DocumentAudit::Result::Audited && onAudited)
+        DocumentAudit::Result result = DocumentAudit(*there, context(), auditSettings()).run();
+        bool settled = false;
+        if (result != DocumentAudit::Result::Audited && ActionSequence::chance(rng, settlingPercent) && there->isEditable()
+            && settleInCash(*there)) {
+            settled = true;
+            result = DocumentAudit(*there, context(), auditSettings()).run();
+        }
+        // What the clerk typed and stored was since written over by the other clerk.
+        if (settled && typed.number == number)
+            typed = {};
+        if (result == DocumentAudit::Result::Audited && onAudited)
             onAudited(number);
-        return QStringLiteral("other workstation audits %1").arg(number);
+        prompt.messages.erase(prompt.messages.begin() + said, prompt.messages.end());
+        return QStringLiteral("other workstation audits %1%2").arg(number, settled ? QStringLiteral(" (settled in cash)") : QString());
+    }
+
+    // The whole of the document's lines paid in cash, no discount, and the payment agreed; false when the
+    // header could not be stored.
+    static bool settleInCash(DocumentEntry &document)
+    {
+        DataSet &header = document.header();
+        const Decimal total = document.lineTotal();
+        switch (document.kind().page) {
+        case DocPage::Purchase:
+            header.setValue(QStringLiteral("FYHJE"), QStringLiteral("0"));
+            PurchaseRules::recalculate(header, total);
+            header.setValue(QStringLiteral("Fjd_JinE"), header.text(QStringLiteral("FK_JE")));
+            break;
+        case DocPage::Sales:
+            header.setValue(QStringLiteral("YH_JE"), QStringLiteral("0"));
+            SalesRules::recalculate(header, total);
+            break;
+        case DocPage::DirectShip:
+            header.setValue(QStringLiteral("FKJinE"), document.lineTotal(QStringLiteral("FCBJE")).toString());
+            header.setValue(QStringLiteral("FKJZJE"), QStringLiteral("0"));
+            header.setValue(QStringLiteral("SKJinE"), total.toString());
+            header.setValue(QStringLiteral("SKJZJE"), QStringLiteral("0"));
+            break;
+        default:
+            return true;
+        }
+        return document.saveHeader();
+    }
+
+    // While the clerk is busy with the document, another workstation audits it (settling it in
+    // cash when told its money does not add up); the clerk goes on as if nothing had happened:
+    // adds the line being typed, closes the window answering 否, or deletes a line. A document with
+    // nothing to audit yet gets a line first.
+    QString meanwhile(Rng &rng)
+    {
+        if (entry().number().isEmpty() || !entry().hasLines()) {
+            QString started = entry().isEditable() ? QString() : newDocument(rng) + QStringLiteral(", ");
+            for (const QString &column : spec.headerCombos)
+                started += choose(rng, column) + QStringLiteral(", ");
+            started += enterGoods(rng) + QStringLiteral(", ");
+            return started + append(rng);
+        }
+        QString done;
+        if (page().lineEdit(LineRole::Goods)->text().trimmed().isEmpty())
+            done = enterGoods(rng) + QStringLiteral(", ");
+        done += otherAuditsSettling(rng, 100) + QStringLiteral(", then ");
+        const int next = ActionSequence::pick(rng, 10);
+        if (next < 6)
+            return done + append(rng);
+        if (next < 9) {
+            prompt.answers = {false};
+            window->reject();
+            const bool closed = !window->isVisible();
+            if (closed)
+                openWindow(rng);
+            return done + (closed ? QStringLiteral("close (否) and open again") : QStringLiteral("close (refused)"));
+        }
+        return done + deleteLine(rng);
     }
 
     QString otherVoids(Rng &)
@@ -449,7 +798,9 @@ protected:
         const QString number = entry().number();
         if (number.isEmpty())
             return QStringLiteral("other voids (nothing)");
+        const int said = messagesSoFar();
         elsewhere(number)->voidDocument();
+        prompt.messages.erase(prompt.messages.begin() + said, prompt.messages.end());
         return QStringLiteral("other workstation voids %1").arg(number);
     }
 
@@ -464,18 +815,31 @@ protected:
             return QStringLiteral("other deletes a line (none)");
         const int row = ActionSequence::pick(rng, lines.rowCount());
         lines.setCurrentRow(row);
+        const int said = messagesSoFar();
         there->deleteCurrentLine();
+        prompt.messages.erase(prompt.messages.begin() + said, prompt.messages.end());
         return QStringLiteral("other workstation deletes line %1 of %2").arg(row + 1).arg(number);
     }
 
     // ---- the run -------------------------------------------------------------------------------
 
-    // Two seeded runs of `steps` on the page; `storeRules` are further rules of the store the page's
+    // The page's seeded runs of `steps` each; `storeRules` are further rules of the store the page's
     // test asks after every step besides StoreInvariants::check().
     void run(const SequencePage &target, int steps, const std::function<QString(StoreInvariants &)> &storeRules = {})
     {
         spec = target;
-        for (quint64 seed : ActionSequence::seeds(spec.firstSeed, 2)) {
+        const QMetaObject::Connection newStarted =
+            QObject::connect(&window->entry(spec.page), &DocumentEntry::newStarted, [this] { ++generation; });
+        prompt.onInform = [this](const QString &text) {
+            if (auditing && text == QStringLiteral("审核成功！"))
+                shownAtSuccess = shownDocument();
+        };
+        for (quint64 seed : ActionSequence::seeds(spec.firstSeed, spec.seedCount)) {
+            // Each seed starts afresh: nothing of an earlier seed's failure is this one's.
+            violation.clear();
+            typed = {};
+            prompt.messages.clear();
+            prompt.answers.clear();
             ActionSequence sequence(seed);
             Rng &rng = sequence.rng();
             settings.setText(QStringLiteral("CG_HuoKuanQueRen"),
@@ -486,6 +850,16 @@ protected:
             settings.setText(QStringLiteral("XS_DChengBen"), ActionSequence::chance(rng, 50) ? QStringLiteral("启用") : QStringLiteral("关闭"));
             openWindow(rng);
             StoreInvariants store(db());
+            // What an earlier seed left broken in the store is not broken again by this one.
+            const QStringList brokenBefore = store.check().split(u'\n', Qt::SkipEmptyParts);
+            const auto newlyBroken = [brokenBefore](const QString &broken) {
+                QStringList fresh;
+                for (const QString &line : broken.split(u'\n', Qt::SkipEmptyParts)) {
+                    if (!brokenBefore.contains(line))
+                        fresh << line;
+                }
+                return fresh.join(u'\n');
+            };
             const auto act = [this](QString (DocumentSequenceTest::*action)(Rng &)) {
                 return [this, action](Rng &r) {
                     activate();
@@ -502,21 +876,26 @@ protected:
                 sequence.addAction("amount", 10, act(&DocumentSequenceTest::typeAmount));
             sequence.addAction("audit", 6, act(&DocumentSequenceTest::audit));
             sequence.addAction("new", 4, act(&DocumentSequenceTest::newDocument));
+            sequence.addAction("previous", 2, act(&DocumentSequenceTest::previousDocument));
+            sequence.addAction("next", 2, act(&DocumentSequenceTest::nextDocument));
+            sequence.addAction("find", 2, act(&DocumentSequenceTest::findDocument));
             sequence.addAction("void", 1, act(&DocumentSequenceTest::voidDocument));
             sequence.addAction("close", 2, act(&DocumentSequenceTest::closeAndReopen));
             sequence.addAction("other audits", 1, act(&DocumentSequenceTest::otherAudits));
+            sequence.addAction("meanwhile", 6, act(&DocumentSequenceTest::meanwhile));
             sequence.addAction("other voids", 1, act(&DocumentSequenceTest::otherVoids));
             sequence.addAction("other deletes a line", 1, act(&DocumentSequenceTest::otherDeletesLine));
-            sequence.addCheck("store", [&store] { return store.check(); });
+            sequence.addCheck("store", [&store, newlyBroken] { return newlyBroken(store.check()); });
             if (storeRules)
                 sequence.addCheck("store of the page", [&store, &storeRules] { return storeRules(store); });
-            sequence.addCheck("window", [this] {
+            sequence.addStepCheck("window", [this] {
                 // A number is shown only for a document stored under it.
                 if (entry().hasDocument() && entry().header().state() == DataSet::State::Insert && !entry().number().isEmpty())
                     violation += QStringLiteral("the new document shows the number %1 it is not stored under\n").arg(entry().number());
+                expectTypedKept(QStringLiteral("after the step"));
                 return std::exchange(violation, QString());
             });
-            sequence.addCheck("no box inside a transaction", [this] {
+            sequence.addStepCheck("no box inside a transaction", [this] {
                 for (const auto &m : prompt.messages) {
                     if (m.insideTransaction)
                         return QStringLiteral("said inside a transaction: ") + m.text;
@@ -527,13 +906,25 @@ protected:
             prompt.answers = {false, false, false};
             window->reject();
         }
+        QObject::disconnect(newStarted);
+        prompt.onInform = nullptr;
     }
+
+    QString previousDocument(Rng &rng) { return stepThroughFound(rng, false); }
+    QString nextDocument(Rng &rng) { return stepThroughFound(rng, true); }
 
     SequencePage spec;
     QSqlDatabase other;
     QTimer closer;
     int listPicks = 0;
     QString violation;
+    Typed typed;
+    int generation = 0; // counts the documents the page went to
+    bool auditing = false;
+    std::optional<QHash<QString, QString>> shownAtSuccess; // what the page showed as it said 审核成功！
+    int finderRow = -1; // the row to choose in the finder; -1 closes it
+    QString chosenInFinder;
+    QString chosenBefore;  // the chosen document as stored before it was shown
     // What the boxes of every line "+" added showed, by the line's id and column.
     QHash<qint64, QHash<QString, QString>> typedLines;
 };

@@ -73,10 +73,8 @@ TEST_P(FinderWindowTest, AClerkFindsAPurchaseAndStepsThroughTheFound)
     chooseFirst("DBComboBoxEh2");
     keyInPurchaseLine("G1", "10", "2");
     const QString first = shownNumber();
-    prompt.answers = {true};
-    QTest::keyClick(window.get(), Qt::Key_F2); // its totals are not stored yet: kept when asked
-    EXPECT_EQ(prompt.texts(), QStringList{"此单据尚未保存，确认保存吗？"});
-    prompt.messages.clear();
+    QTest::keyClick(window.get(), Qt::Key_F2); // its totals are stored with its line: nothing to ask
+    EXPECT_EQ(prompt.texts(), QStringList());
     chooseFirst("DBComboBoxEh2");
     keyInPurchaseLine("G2", "3", "4");
     const QString second = shownNumber();

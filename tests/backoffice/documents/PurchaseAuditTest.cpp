@@ -146,6 +146,89 @@ TEST_P(PurchaseAuditTest, ADocumentIsPostedOnce)
     EXPECT_EQ(count("select count(*) from FuKuan where FGroup='应付'"), 1);
 }
 
+// Another workstation stores other tenders in the document after this one read it: this one's
+// edits are not written over them, nor is what it shows audited; it is told, and shows what is
+// stored, which it then audits.
+TEST_P(PurchaseAuditTest, ADocumentChangedElsewhereIsNeitherSavedOverNorAudited)
+{
+    auto here = purchase(false, {line("G1", "10", "10")});
+    ASSERT_TRUE(here->saveHeader());
+    QSqlDatabase other = database().openAnother("second-workstation");
+    DocumentEntry there(other, documentKind(DocPage::Purchase), &DocumentTest::context);
+    ASSERT_TRUE(there.load(here->number()));
+    there.header().setValue("FK_JE", "60");
+    there.header().setValue("XY_JE", "40");
+    ASSERT_TRUE(there.saveHeader());
+
+    here->header().setValue("FMemo", "改了备注");
+    EXPECT_FALSE(here->saveHeader());
+    EXPECT_EQ(prompt.texts(), QStringList{DocumentEntry::ChangedElsewhere});
+    EXPECT_EQ(here->header().decimal("XY_JE"), Decimal(40));
+    EXPECT_EQ(text("select FMemo from CG_GoDepot_M"), "");
+
+    there.header().setValue("FK_JE", "50");
+    there.header().setValue("QT_JE", "10");
+    ASSERT_TRUE(there.saveHeader());
+    prompt.messages.clear();
+    EXPECT_EQ(audit(*here), DocumentAudit::Result::Refused);
+    EXPECT_EQ(prompt.texts(), QStringList{DocumentEntry::ChangedElsewhere});
+    EXPECT_EQ(count("select count(*) from FuKuan"), 0);
+    EXPECT_EQ(here->header().decimal("QT_JE"), Decimal(10));
+
+    prompt.messages.clear();
+    ASSERT_EQ(audit(*here), DocumentAudit::Result::Audited);
+    EXPECT_EQ(payables(), QStringList({"应付 进 100 P1", "现金 进 -50 P1", "银行卡 进 -40 P1", "其它 进 -10 P1"}));
+}
+
+// A return of the stock's whole remaining value (0.05 at 372.974, worth 18.6487), refunded in four
+// tenders and on account. Both engines judge it by the same exact figures: as the figures stand
+// (a negative price making the line's amount positive while the tenders refund it) the tenders do
+// not make the amount and it is refused; with the amount a return's sign it is audited, the stock
+// left at nothing, its cost as it was.
+TEST_P(PurchaseAuditTest, AReturnToZeroStockIsJudgedAlikeOnBothEngines)
+{
+    Sql::exec(db(), "insert into DepotMsg(FNo,FName) values('CK01','一号仓')");
+    Sql::exec(db(), "insert into ClientMsg(FNo,FName,JName,dwType,isQT) values('GYS001','供货商丙','GYS001','供应商',0)");
+    Sql::exec(db(), "insert into Goods(FIncode,FName,FjName,FLeiBie,FGuGe,FUnit,FJQJ,FLSJ) values('G0003','面粉','MF','0101','','kg',372.974,400)");
+    struct Case
+    {
+        const char *number;
+        const char *linePrice;
+        const char *lineAmount;
+        const char *amount; // FYFJE and FJE
+        QStringList said;
+        QStringList payables;
+        const char *stock;
+    };
+    const Case cases[] = {
+        {"CT-101-201008-0001", "-372.9738", "18.6487", "18.6487", {"付款金额与实付金额不符！"}, {}, "0.05/18.6487/372.974"},
+        {"CT-101-201008-0002", "372.9738", "-18.6487", "-18.6487", {"审核成功！"},
+         {"应退 退 -18.6487 GYS001", "现金 退 2.9487 GYS001", "银行卡 退 7.09 GYS001", "票券 退 2.31 GYS001", "其它 退 4.16 GYS001"},
+         "0/0/372.974"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.number);
+        Sql::exec(db(), "delete from NowDepot");
+        Sql::exec(db(), "insert into NowDepot(Fincode,DepotNo,FSL,FJE,FDJ) values('G0003','CK01',0.05,18.6487,372.974)");
+        Sql::exec(db(), "insert into CG_GoDepot_M(DH,FDate,QiJian,FCZY,FFZR,isFlag,FType,FDepot,FProvider,Fjd_JinE,FYFJE,FYHJE,FJE,"
+                        "FK_JE,GZ_JE,XY_JE,PJ_JE,QT_JE) values(?,'2010-08-20','201008','张三','01',0,'采购退货','CK01','GYS001',"
+                        "-18.6487,?,0,?,-2.9487,-2.14,-7.09,-2.31,-4.16)",
+                  {c.number, c.amount, c.amount});
+        Sql::exec(db(), "insert into CG_GoDepot_D(DH,Fincode,FSL,FDJ,FJE) values(?,'G0003',-0.05,?,?)", {c.number, c.linePrice, c.lineAmount});
+        auto entry = entryFor(DocPage::Purchase, true);
+        ASSERT_TRUE(entry->load(c.number));
+        prompt.messages.clear();
+        audit(*entry);
+        EXPECT_EQ(prompt.texts(), c.said);
+        EXPECT_EQ(payables(), c.payables);
+        QSqlQuery stock = Sql::exec(db(), "select FSL, FJE, FDJ from NowDepot where Fincode='G0003'");
+        ASSERT_TRUE(stock.next());
+        EXPECT_EQ(QStringLiteral("%1/%2/%3").arg(Decimal::fromVariant(stock.value(0)).toString(), Decimal::fromVariant(stock.value(1)).toString(),
+                                                  Decimal::fromVariant(stock.value(2)).toString()),
+                  c.stock);
+    }
+}
+
 // The split puts on account what the tenders leave of the amount after the discount, once.
 TEST(PurchaseRulesTest, TheSplitSubtractsTheDiscountOnce)
 {

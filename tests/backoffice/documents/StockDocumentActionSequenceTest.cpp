@@ -17,7 +17,8 @@ const SequencePage DirectShip{DocPage::DirectShip,
                               {},
                               {"FKJinE", "FKJZJE", "SKJinE", "SKJZJE"},
                               {LineRole::Quantity, LineRole::Cost, LineRole::Price},
-                              6000};
+                              6000,
+                              4};
 const SequencePage OtherReceipt{DocPage::OtherReceipt, {}, {}, {"FType", "FDepotNO", "FBMNo", "FFZR"}, {}, {}, {},
                                 {LineRole::Quantity, LineRole::Price}, 7000};
 const SequencePage OtherIssue{DocPage::OtherIssue, {}, {}, {"FType", "FDepotNO", "FBMNo", "FFZR"}, {}, {}, {},
@@ -28,9 +29,9 @@ class StockDocumentActionSequenceTest : public DocumentSequenceTest
 protected:
     // On these pages stock moves only with the audited transfers, stocktakes and other receipts
     // and issues: a price adjustment revalues it, a direct ship passes it by.
-    void run(const SequencePage &target)
+    void run(const SequencePage &target, int steps = 150)
     {
-        DocumentSequenceTest::run(target, ActionSequence::steps(150),
+        DocumentSequenceTest::run(target, ActionSequence::steps(steps),
                                   [](StoreInvariants &store) { return store.stockFollowsAuditedMovements(); });
     }
 
@@ -81,9 +82,11 @@ TEST_P(StockDocumentActionSequenceTest, PriceAdjustmentPageActionSequence)
     run(PriceAdjustment);
 }
 
+// A direct ship's audit is seldom refused, so a refused one with a split typed comes late: more
+// steps and more seeds.
 TEST_P(StockDocumentActionSequenceTest, DirectShipPageActionSequence)
 {
-    run(DirectShip);
+    run(DirectShip, 300);
 }
 
 TEST_P(StockDocumentActionSequenceTest, OtherReceiptPageActionSequence)
@@ -183,20 +186,25 @@ TEST_P(DocumentSequenceFaultTest, ADirectShipIsAuditedOnItsStoredLines)
     EXPECT_EQ(count("select count(*) from FuKuan"), 0);
     EXPECT_EQ(find<QLineEdit>("Field_FKJinE")->text(), "4"); // the page follows the stored lines
 
-    // A line added here recalculates the split in the page only; audited elsewhere, the stored
-    // split no longer fits the lines.
-    enter("Edit12", "G2", "Edit42", "1");
+    // A line another workstation adds, with no page there to take the split again, leaves the
+    // stored split behind the stored lines: its own audit is refused, and so is the first one here,
+    // after which the page shows the split of the lines as stored.
     DocumentEntry elsewhere(other, page.entry().kind(), &DocumentTest::context);
     ASSERT_TRUE(elsewhere.load(number));
+    ASSERT_TRUE(elsewhere.appendLine({"G1", {{"FSL", "1"}, {"FDJ", "5"}, {"FJJ", "3"}}}));
     prompt.messages.clear();
     EXPECT_EQ(DocumentAudit(elsewhere, context(), {true, {}}).run(), DocumentAudit::Result::Refused);
     EXPECT_EQ(prompt.texts(), QStringList{"付款金额与实付金额不符！"});
+    prompt.messages.clear();
+    click("AuditButton");
+    EXPECT_EQ(prompt.texts(), QStringList{"付款金额与实付金额不符！"});
+    EXPECT_EQ(find<QLineEdit>("Field_FKJinE")->text(), "7");
 
     prompt.messages.clear();
     click("AuditButton");
     ASSERT_EQ(prompt.texts(), QStringList{"审核成功！"});
-    EXPECT_EQ(stored("select FKJinE from TiaoXiao_M where DH=?", number), Decimal(8));
-    EXPECT_EQ(stored("select SKJinE from TiaoXiao_M where DH=?", number), Decimal(13));
+    EXPECT_EQ(stored("select FKJinE from TiaoXiao_M where DH=?", number), Decimal(7));
+    EXPECT_EQ(stored("select SKJinE from TiaoXiao_M where DH=?", number), Decimal(12));
     EXPECT_EQ(ledgerOf("FuKuan", number), Decimal());
     EXPECT_EQ(ledgerOf("ShouKuan", number), Decimal());
     closeWindow();

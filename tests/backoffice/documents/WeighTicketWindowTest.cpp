@@ -6,6 +6,7 @@
 
 #include "backoffice/documents/TFM_OutFind.h"
 #include "backoffice/documents/WeighTicketImport.h"
+#include "backoffice/documents/WeighTickets.h"
 #include "common/db/GridModel.h"
 #include "common/db/SystemIni.h"
 #include "common/text/StringCipher.h"
@@ -407,6 +408,77 @@ TEST_P(WeighTicketWindowTest, AFailedStoreAuditLeavesTheTicketUnsettled)
     weighItem()->trigger();
     EXPECT_TRUE(shown);
     EXPECT_FALSE(saidInsideTransaction());
+    closeWindow({false});
+}
+
+// A ticket's amount is price × weight printed to cents. The document settles what the ticket
+// prints: its line holds the printed amount, the audit goes through, and nobody owes a fraction.
+TEST_P(WeighTicketWindowTest, TicketsPrintedToCentsSettleWhatTheyPrint)
+{
+    struct Case
+    {
+        const char *dh;
+        const char *kind;
+        const char *price;
+        const char *weight;
+        const char *printed;
+        DocPage page;
+        const char *caption;
+    };
+    const Case cases[] = {
+        {"GB201", "销售单", "0.335", "1235", "413.73", DocPage::Sales, "销 售 出 库"},
+        {"GB202", "采购单", "2.345", "63", "147.74", DocPage::Purchase, "采 购 入 库"},
+        {"GB203", "销售单", "0.333", "1234", "410.92", DocPage::Sales, "销 售 出 库"},
+    };
+    settings.setText("CG_HuoKuanQueRen", "需要确认");
+    Sql::exec(db(), "update NowDepot set FSL=5000, FJE=10000 where Fincode='G1'");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dh);
+        Sql::exec(weighbridge(), "insert into GuoBang(DH,FType,TP_F,JS_F,C_Unit,CangKu,PinMing,PM_V,DanJia,JingZhong,JS_JinE,"
+                                 "SF_JinE,JZFangShi) values(?,?,1,0,?,'总仓','G1','可乐',?,?,?,?,'现金')",
+                  {c.dh, c.kind, c.page == DocPage::Purchase ? "供货商甲" : "客户乙", c.price, c.weight, c.printed, c.printed});
+        prompt.messages.clear();
+        open(c.page, c.caption);
+        whileTicketsShow([&](TFM_OutFind &w) {
+            chooseTicket(w, c.dh);
+            w.findChild<QPushButton *>("ConfirmAuditButton")->click();
+        });
+        weighItem()->trigger();
+        EXPECT_TRUE(prompt.texts().contains("审核成功！")) << prompt.texts().join(' ').toStdString();
+        EXPECT_EQ(settled(c.dh), 1);
+        const QString table = c.page == DocPage::Purchase ? "CG_GoDepot" : "XS_OutDepot";
+        const QString dh = headerText(table + "_M", "DH", c.dh);
+        EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), QStringLiteral("select FJE from %1_D where DH=?").arg(table), {dh})).toString(), c.printed);
+        EXPECT_EQ(header(table + "_M", "FJE", c.dh), c.printed);
+        EXPECT_EQ(header(table + "_M", "GZ_JE", c.dh), "0");
+        const QString ledger = c.page == DocPage::Purchase ? "FuKuan" : "ShouKuan";
+        EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), QStringLiteral("select sum(FJE) from %1 where FDH=?").arg(ledger), {dh})).toString(), "0");
+        closeWindow({false});
+    }
+}
+
+// A ticket the document cannot take (its tenders typed beforehand already pay more than the
+// ticket) is refused, and stays free: listed again, and taken by the next new document.
+TEST_P(WeighTicketWindowTest, ARefusedImportLeavesTheTicketFree)
+{
+    open(DocPage::Sales, "销 售 出 库");
+    click("NewButton");
+    QLineEdit *bankCard = find<QLineEdit>("Field_XY_JE");
+    bankCard->setFocus();
+    QTest::keyClicks(bankCard, "500");
+    importByDoubleClick("GB101");
+    EXPECT_TRUE(prompt.texts().contains("收款金额不能大于实收金额！")) << prompt.texts().join(' ').toStdString();
+    EXPECT_FALSE(WeighTickets::isImported(db(), "销售单", "GB101"));
+    closeWindow({false});
+
+    open(DocPage::Sales, "销 售 出 库");
+    click("NewButton");
+    bool offered = false;
+    whileTicketsShow([&](TFM_OutFind &w) { offered = listed(w).contains("GB101"); });
+    weighItem()->trigger();
+    EXPECT_TRUE(offered);
+    importByDoubleClick("GB101");
+    EXPECT_EQ(window->currentPage().entry().header().text("FOld_DH"), "GB101");
     closeWindow({false});
 }
 

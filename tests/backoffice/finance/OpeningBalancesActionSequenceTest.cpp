@@ -2,10 +2,13 @@
 // generating and editing the opening stock of both warehouses and the opening receivables and
 // payables, with what clerks type (numbers, signs, text, nothing), while another workstation posts
 // purchases and documents that write ledger rows. After every step the stock follows its journal,
-// each saved figure is what the clerk saw saved, and the ledgers hold only well-formed opening rows.
+// each saved figure is what the clerk saw saved, on the goods, warehouse or unit the dialog named
+// when it said "保存成功！", and the ledgers hold only well-formed opening rows.
 
 #include "OpeningBalancesFixture.h"
 
+#include "backoffice/finance/OpeningBalances.h"
+#include "common/ui/KeyedComboBox.h"
 #include "tests/support/ActionSequence.h"
 #include "tests/support/StoreInvariants.h"
 
@@ -89,8 +92,10 @@ protected:
                 return;
             }
             rows->setCurrentRow(ActionSequence::pick(rng, rows->rowCount()));
+            const QString listed = rows->text(QStringLiteral("FIncode"));
             enter(window, [&](TFM_ZhangWu_InitInsert &dialog) {
                 const QString goods = find<QLineEdit>(dialog, "FIncode")->text();
+                const QString depotName = find<QLineEdit>(dialog, "DepotName")->text();
                 type(dialog, "FJQJ", ActionSequence::chance(rng, 20) ? numberLikeText(rng) : QString::number(ActionSequence::pick(rng, 50)));
                 type(dialog, "FSL", numberLikeText(rng));
                 const QString cost = find<QLineEdit>(dialog, "FJQJ")->text();
@@ -101,6 +106,8 @@ protected:
                 prompt.messages.clear();
                 click(dialog, "SaveButton");
                 if (prompt.texts() == QStringList{Saved}) {
+                    if (goods != listed || depotName != warehouse.section(u'|', 1))
+                        m_broken += QStringLiteral("保存成功！ on %1 in %2 for the row of %3 in %4\n").arg(goods, depotName, listed, warehouse);
                     const std::optional<Decimal> saved = quantity.trimmed().isEmpty() ? Decimal() : Decimal::parse(quantity, Decimal::AmountPlaces);
                     if (!saved)
                         m_broken += QStringLiteral("'%1' was saved as a quantity\n").arg(quantity);
@@ -153,10 +160,17 @@ protected:
                 const QString amount = numberLikeText(rng);
                 type(dialog, "FJE", amount);
                 const QString shown = find<QLineEdit>(dialog, "FJE")->text();
-                step += QStringLiteral(" #%1 '%2'").arg(id).arg(shown);
+                const OpeningBalances::LedgerInfo &info = OpeningBalances::ledgerInfo(
+                    receivable ? OpeningBalances::Ledger::Receivable : OpeningBalances::Ledger::Payable);
+                const QString unit = find<KeyedComboBox>(dialog, info.partnerColumn)->currentKey();
+                step += QStringLiteral(" #%1 %2 '%3'").arg(id).arg(unit, shown);
                 prompt.messages.clear();
                 click(dialog, "SaveButton");
                 if (prompt.texts() == QStringList{Saved}) {
+                    const QString stored = Sql::scalar(db(), QStringLiteral("select %1 from %2 where id=?").arg(info.partnerColumn, info.table), {id})
+                                               .toString();
+                    if (stored.trimmed() != unit)
+                        m_broken += QStringLiteral("保存成功！ showed %1 for #%2, which names %3\n").arg(unit).arg(id).arg(stored);
                     const std::optional<Decimal> saved = shown.trimmed().isEmpty() ? Decimal() : Decimal::parse(shown, Decimal::AmountPlaces);
                     if (!saved)
                         m_broken += QStringLiteral("'%1' was saved as an amount\n").arg(shown);

@@ -2,9 +2,13 @@
 // clients, types, amounts and their split typed as clerks (and careless clerks) type them, new,
 // browse, void, audit, print and close, while another workstation audits and voids the same
 // vouchers. After every step the store keeps its rules: an audited voucher's parts add up to its
-// amount and its ledger rows carry exactly them, an unaudited one has no ledger row at all.
+// amount, its cash lies between 0 and the amount, its ledger rows carry exactly them, and an
+// unaudited one has no ledger row at all. What the page shows when it says "审核成功！" is the
+// voucher stored, whom it names included; browsing changes no voucher but the one left, saved as
+// it was shown, and a new voucher names nobody and no amount.
 
 #include "OtherVoucherWalkFixture.h"
+#include "VoucherBrowsing.h"
 
 #include "backoffice/finance/OtherVoucherAudit.h"
 #include "backoffice/finance/OtherVoucherData.h"
@@ -41,6 +45,8 @@ QString otherVouchersPosted(QSqlDatabase db)
             const Decimal total = amount(vouchers.value(1)), cash = amount(vouchers.value(2)), rest = amount(vouchers.value(3));
             if (total != cash + rest)
                 return QStringLiteral("%1: audited with %2 = %3 + %4").arg(number, total.toString(), cash.toString(), rest.toString());
+            if (cash.abs() > total.abs() || (!cash.isZero() && cash.isNegative() != total.isNegative()))
+                return QStringLiteral("%1: audited with the cash %2 of the amount %3").arg(number, cash.toString(), total.toString());
             QSqlQuery rows = Sql::exec(db, QStringLiteral("select FGroup, FJE from %1 where FDH=? order by id").arg(ledger), {number});
             QStringList found;
             while (rows.next())
@@ -97,6 +103,7 @@ protected:
             addActions(sequence);
             sequence.addCheck(QStringLiteral("store"), [this] { return m_store->check(); });
             sequence.addCheck(QStringLiteral("other vouchers"), [this] { return otherVouchersPosted(db()); });
+            sequence.addCheck(QStringLiteral("page"), [this] { return std::exchange(m_broken, QString()); });
             sequence.planSteps(steps);
             int taken = 0;
             bool holds = true;
@@ -119,7 +126,7 @@ protected:
 private:
     void addActions(ActionSequence &s)
     {
-        s.addAction(QStringLiteral("new"), 6, [this](Rng &) { return clickSaying("NewButton", QStringLiteral("新 单")); });
+        s.addAction(QStringLiteral("new"), 6, [this](Rng &) { return stepTo("NewButton", QStringLiteral("新 单")); });
         if (m_info->hasClient) {
             s.addAction(QStringLiteral("client"), 4, [this](Rng &rng) { return chooseKey(rng, QStringLiteral("FClientNo")); });
             s.addAction(QStringLiteral("pick client"), 1, [this](Rng &rng) { return pickClient(rng); });
@@ -132,8 +139,8 @@ private:
             typeText(box(*m_window, QStringLiteral("FMemo")), QStringLiteral("八月"));
             return QStringLiteral("memo");
         });
-        s.addAction(QStringLiteral("prior"), 4, [this](Rng &) { return clickSaying("PriorButton", QStringLiteral("上一张")); });
-        s.addAction(QStringLiteral("next"), 4, [this](Rng &) { return clickSaying("NextButton", QStringLiteral("下一张")); });
+        s.addAction(QStringLiteral("prior"), 4, [this](Rng &) { return stepTo("PriorButton", QStringLiteral("上一张")); });
+        s.addAction(QStringLiteral("next"), 4, [this](Rng &) { return stepTo("NextButton", QStringLiteral("下一张")); });
         s.addAction(QStringLiteral("audit"), 10, [this](Rng &) { return audit(); });
         s.addAction(QStringLiteral("void"), 3, [this](Rng &rng) {
             prompt.answers = {ActionSequence::chance(rng, 60)};
@@ -200,12 +207,80 @@ private:
                           .arg(box(*m_window, "FJE")->text(), box(*m_window, "XJ_JE")->text(), box(*m_window, "GZ_JE")->text());
     }
 
+    // Each voucher as stored, by id: number, client, type, amount, cash, on account ("|" between),
+    // then its mark and memo.
+    using Vouchers = QHash<QString, QString>;
+    Vouchers stored() const
+    {
+        Vouchers rows;
+        QSqlQuery q = Sql::exec(m_second, QStringLiteral("select id, DH, %1, %2, FJE, XJ_JE, GZ_JE, isFlag, FMemo from %3")
+                                              .arg(m_info->hasClient ? QStringLiteral("FClientNo") : QStringLiteral("''"),
+                                                   m_info->typeColumn, m_info->table));
+        while (q.next()) {
+            QStringList parts;
+            for (int column = 1; column <= 8; ++column)
+                parts << (column >= 4 && column <= 6 ? amountText(q.value(column)) : q.value(column).toString().trimmed());
+            rows.insert(q.value(0).toString(), parts.join(u'|'));
+        }
+        return rows;
+    }
+    static QString amountText(const QVariant &value)
+    {
+        const QString text = value.toString().trimmed();
+        if (text.isEmpty())
+            return QStringLiteral("0");
+        const std::optional<Decimal> amount = Decimal::parse(text, Decimal::AmountPlaces);
+        return amount ? amount->toString() : QStringLiteral("?") + text;
+    }
+    static QString party(const QString &row) { return row.section(u'|', 0, 5); }
+    QString shownVoucher() const
+    {
+        auto *type = find<QComboBox>(*m_window, m_info->typeColumn);
+        const QString client = m_info->hasClient ? find<KeyedComboBox>(*m_window, QStringLiteral("FClientNo"))->currentKey() : QString();
+        return QStringList{find<QLabel>(*m_window, "DH")->text(), client,
+                           type->currentText().isEmpty() ? type->placeholderText() : type->currentText(),
+                           amountText(box(*m_window, "FJE")->text()), amountText(box(*m_window, "XJ_JE")->text()),
+                           amountText(box(*m_window, "GZ_JE")->text())}
+            .join(u'|');
+    }
+    QString shownId() const { return box(*m_window, "id")->text(); }
+
+    // 上一张, 下一张 and 新 单: the voucher left may be saved, as the page showed it; every other
+    // voucher stays as stored, and the page names whom the one arrived at names. A new voucher
+    // names nobody and no amount.
+    QString stepTo(const char *button, const QString &name)
+    {
+        const QString step = VoucherBrowsing{6, 2}.step(
+            name, [this] { return stored(); }, [this] { return shownId(); }, [this] { return shownVoucher(); },
+            [&] { return clickSaying(button, name); }, m_broken);
+        const bool arrivedNew = shownId().isEmpty();
+        if (name == QStringLiteral("新 单") && arrivedNew && prompt.messages.isEmpty()
+            && shownVoucher() != QStringLiteral("||") + QStringLiteral("|0|0|0"))
+            m_broken += QStringLiteral("a new voucher starts as %1\n").arg(shownVoucher());
+        return step;
+    }
+
+    // What the page shows when it says "审核成功！" is the voucher stored; what it says of a voucher
+    // it could not audit holds too.
     QString audit()
     {
         const QString split = QStringLiteral("%1 = %2 + %3")
                                   .arg(box(*m_window, "FJE")->text(), box(*m_window, "XJ_JE")->text(), box(*m_window, "GZ_JE")->text());
+        const QString id = shownId();
         const QString step = clickSaying("AuditButton", QStringLiteral("审 核 ") + split);
-        return prompt.texts().contains(QStringLiteral("审核成功！")) ? step + u' ' + find<QLabel>(*m_window, "DH")->text() : step;
+        const Vouchers after = stored();
+        const QStringList said = prompt.texts();
+        if (said.contains(QStringLiteral("此单据已不存在！")) && after.contains(id))
+            m_broken += QStringLiteral("voucher %1 said to be gone is stored as %2\n").arg(id, after.value(id));
+        const QString mark = after.value(id).section(u'|', 6, 6);
+        if (said.contains(QStringLiteral("单据已经审核！")) && mark != QStringLiteral("1") && mark != QStringLiteral("true"))
+            m_broken += QStringLiteral("voucher %1 said to be audited is stored as %2\n").arg(id, after.value(id));
+        if (!said.contains(QStringLiteral("审核成功！")))
+            return step;
+        const QString audited = shownId();
+        if (audited.isEmpty() || party(after.value(audited)) != shownVoucher())
+            m_broken += QStringLiteral("审核成功！ shows %1, voucher %2 is stored as %3\n").arg(shownVoucher(), audited, after.value(audited));
+        return step + u' ' + find<QLabel>(*m_window, "DH")->text();
     }
 
     // Another workstation audits the saved voucher shown, with the split it has stored.
@@ -239,6 +314,7 @@ private:
     std::unique_ptr<OtherVoucherData> m_elsewhere;
     std::unique_ptr<StoreInvariants> m_store;
     RecordingOutput m_output;
+    QString m_broken; // what the page did wrong in the last steps
 };
 
 TEST_P(OtherVoucherActionSequenceTest, IncomePageKeepsTheLedgerWhateverTheClerkDoes)

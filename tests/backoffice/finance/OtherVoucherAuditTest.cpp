@@ -34,11 +34,18 @@ TEST(OtherVoucherSplitTest, TheSplitIsCheckedInExactDecimals)
         {"-50", "-20", "-30", ""},
         {"100", "60", "30", "现金结算与挂账金额之和与收入金额不符！"},
         {"0.3", "0.1", "0.1999", "现金结算与挂账金额之和与收入金额不符！"},
-        {"9000000000000", "-9000000000000", "0", "现金结算与挂账金额之和与收入金额不符！"},
+        {"9000000000000", "-9000000000000", "0", "收入金额必须为数字！"},
         {"abc", "1", "1", "收入金额必须为数字！"},
         {"1", "1e308", "0", "现金结算必须为数字！"},
         {"1", "1", "NaN", "挂账金额必须为数字！"},
         {"1,000", "1000", "0", "收入金额必须为数字！"},
+        {"-50", "-50", "", ""},
+        {"0", "-100", "100", "现金结算不能超出收入金额！"},
+        {"0", "100", "-100", "现金结算不能超出收入金额！"},
+        {"100", "150", "-50", "现金结算不能超出收入金额！"},
+        {"-50", "-60", "10", "现金结算不能超出收入金额！"},
+        {"100", "-20", "120", "现金结算与收入金额的正负不符！"},
+        {"-50", "20", "-70", "现金结算与收入金额的正负不符！"},
     };
     for (const SplitCase &c : cases) {
         SCOPED_TRACE(std::string(c.amount) + " = " + c.cash + " + " + c.onAccount);
@@ -50,6 +57,8 @@ TEST(OtherVoucherSplitTest, TheSplitIsCheckedInExactDecimals)
     EXPECT_EQ(OtherVoucherSplit::read(OtherVoucherKind::Expense, "100", "60", "30").refusal,
               QStringLiteral("现金结算与挂账金额之和与支出金额不符！"));
     EXPECT_EQ(OtherVoucherSplit::read(OtherVoucherKind::Expense, "x", "0", "0").refusal, QStringLiteral("支出金额必须为数字！"));
+    EXPECT_EQ(OtherVoucherSplit::read(OtherVoucherKind::Expense, "10", "-1", "11").refusal,
+              QStringLiteral("现金结算与支出金额的正负不符！"));
 }
 
 // Leaving the cash box puts amount - cash on account, exactly; nothing while a box is no number.
@@ -60,6 +69,10 @@ TEST(OtherVoucherSplitTest, TheRestGoesOnAccountExactly)
         {"0.3", "0.1", QStringLiteral("0.2")}, {"1.15", "0.15", QStringLiteral("1")},
         {"", "", QStringLiteral("0")},         {"100", "", QStringLiteral("100")},
         {"abc", "1", std::nullopt},            {"1", "1e308", std::nullopt},
+        {"-50", "-20", QStringLiteral("-30")},
+        // Cash that is no part of the amount leaves nothing on account to be audited.
+        {"0", "-100", std::nullopt},           {"100", "150", std::nullopt},
+        {"100", "-20", std::nullopt},
     };
     for (const auto &[amount, cash, rest] : cases)
         EXPECT_EQ(onAccountText(QString::fromUtf8(amount), QString::fromUtf8(cash)), rest) << amount << " - " << cash;
@@ -123,6 +136,9 @@ TEST_P(OtherVoucherAuditTest, ARefusedSplitWritesNothing)
     const std::pair<OtherVoucherAudit::Split, const char *> cases[] = {
         {{"100", "60", "30"}, "现金结算与挂账金额之和与收入金额不符！"},
         {{"100", "abc", "0"}, "现金结算必须为数字！"},
+        // Nothing received, cash paid out: the client would owe what was never lent.
+        {{"0", "-100", "100"}, "现金结算不能超出收入金额！"},
+        {{"100", "-20", "120"}, "现金结算与收入金额的正负不符！"},
     };
     for (const auto &[split, refusal] : cases) {
         prompt.messages.clear();
@@ -158,6 +174,68 @@ TEST_P(OtherVoucherAuditTest, AVoucherIsPostedOnceOnly)
     EXPECT_EQ(read("select count(*) from FuKuan where FDH=?", {number}), "0");
     EXPECT_EQ(read("select count(*) from FuKuan"), "2");
     EXPECT_TRUE(saidOutsideTransactions());
+}
+
+// A voucher another workstation voided while it was shown here is gone: the audit says so and
+// posts nothing.
+TEST_P(OtherVoucherAuditTest, AVoucherVoidedElsewhereIsSaidToBeGone)
+{
+    for (const OtherVoucherKindInfo &info : otherVoucherKinds()) {
+        SCOPED_TRACE(info.name.toStdString());
+        DataSet &set = enter(info.kind);
+        ASSERT_TRUE(data->save(info.kind));
+        const QString number = set.text("DH");
+        QSqlDatabase second = database().openAnother("second-workstation");
+        ASSERT_EQ(Sql::execAffected(second, QStringLiteral("delete from %1 where DH=?").arg(info.table), {number}), 1);
+        second = QSqlDatabase();
+        prompt.messages.clear();
+        EXPECT_EQ(OtherVoucherAudit::audit(*data, info.kind, {"20", "5", "15"}), VoucherAuditResult::Refused);
+        EXPECT_EQ(prompt.texts(), QStringList{"此单据已不存在！"});
+        EXPECT_EQ(read("select count(*) from ShouKuan where FDH=?", {number}), "0");
+        EXPECT_EQ(read("select count(*) from FuKuan where FDH=?", {number}), "0");
+        EXPECT_FALSE(set.isEditing());
+        EXPECT_TRUE(saidOutsideTransactions());
+    }
+}
+
+// An income whose part on account would take the statement's sums beyond the range of exact
+// amounts is refused, however small it is; the part settled in cash leaves the balance as it was.
+// K1 stands at 9,199,999,999,908 from 92 sales of 99,999,999,999; 23,372,036,946.7758 more fit.
+TEST_P(OtherVoucherAuditTest, AnIncomeTheStatementCouldNotAddUpIsRefused)
+{
+    for (int i = 0; i < 92; ++i)
+        Sql::exec(db(), "insert into ShouKuan(QiJian,FDate,FGroup,FDanZi,FDH,FClientNO,FJE,FCZY,isFlag) "
+                        "values('201008','2010-08-01','应收','销','XS-BIG','K1',99999999999,'张三',1)");
+    const struct
+    {
+        OtherVoucherAudit::Split split;
+        VoucherAuditResult result;
+    } cases[] = {
+        {{"30000000000", "0", "30000000000"}, VoucherAuditResult::Refused},
+        {{"30000000000", "30000000000", ""}, VoucherAuditResult::Audited},
+        {{"23372036946", "0", "23372036946"}, VoucherAuditResult::Audited},
+        {{"1", "0", "1"}, VoucherAuditResult::Refused},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.split.amount.toStdString() + " cash " + c.split.cash.toStdString());
+        DataSet &set = enter(OtherVoucherKind::Income);
+        const QString before = read("select count(*) from ShouKuan");
+        const QString audited = read("select count(*) from QTShouRu where isFlag=1");
+        prompt.messages.clear();
+        EXPECT_EQ(OtherVoucherAudit::audit(*data, OtherVoucherKind::Income, c.split), c.result);
+        if (c.result == VoucherAuditResult::Audited) {
+            EXPECT_EQ(prompt.texts(), QStringList{"审核成功！"});
+            continue;
+        }
+        EXPECT_EQ(prompt.texts(), QStringList{"应收应付金额合计超出范围！"});
+        EXPECT_EQ(read("select count(*) from ShouKuan"), before);
+        EXPECT_EQ(read("select count(*) from QTShouRu where isFlag=1"), audited);
+        EXPECT_TRUE(set.isEditing());
+        EXPECT_FALSE(set.flag("isFlag"));
+        EXPECT_EQ(set.text("DH"), "");
+        EXPECT_TRUE(saidOutsideTransactions());
+        set.cancel();
+    }
 }
 
 // Two workstations auditing the same saved voucher at once: one posts it, the other is refused.

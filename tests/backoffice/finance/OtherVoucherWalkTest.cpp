@@ -72,6 +72,24 @@ TEST_P(OtherVoucherWalkTest, AnIncomeIsSplitAuditedAndPostedOnItsClient)
     EXPECT_EQ(read("select sum(FJE) from ShouKuan where FDH=?", {number}), "300");
 }
 
+// A new voucher shows no type until one is chosen, whatever the voucher shown before it had: the
+// page never shows a type its voucher does not hold.
+TEST_P(OtherVoucherWalkTest, ANewVoucherShowsNoTypeItDoesNotHold)
+{
+    for (const OtherVoucherKindInfo &info : otherVoucherKinds()) {
+        SCOPED_TRACE(info.name.toStdString());
+        ASSERT_TRUE(runAction(info.action, [&](QDialog &window) {
+            auto *type = find<QComboBox>(window, info.typeColumn);
+            EXPECT_FALSE(type->currentText().isEmpty()); // the period's last voucher
+            QApplication::setActiveWindow(&window);
+            click(window, "NewButton");
+            EXPECT_EQ(type->currentIndex(), -1);
+            EXPECT_EQ(type->currentText(), "");
+            EXPECT_EQ(type->placeholderText(), "");
+        }));
+    }
+}
+
 // A split that does not add up is refused and writes nothing; put right, the expense is posted on
 // no provider. An amount of 0 with empty parts passes.
 TEST_P(OtherVoucherWalkTest, AnExpenseWhoseSplitDoesNotAddUpIsRefused)

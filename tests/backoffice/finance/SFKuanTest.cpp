@@ -56,7 +56,7 @@ TEST_P(SFKuanTest, TheFiltersListTheReceiptsTheyName)
     };
     const QList<Case> cases{
         {"every receipt of the month", {}, {"CG1", "CG2", "CG3", "CG6"}},
-        {"unpaid, without the one of no status", q([](Query &x) { x.status = "未付款"; }), {"CG1", "CG6"}},
+        {"unpaid, the one nobody marked included", q([](Query &x) { x.status = "未付款"; }), {"CG1", "CG3", "CG6"}},
         {"paid", q([](Query &x) { x.status = "已付款"; }), {"CG2"}},
         {"provider", q([](Query &x) { x.provider = "太古饮料"; }), {"CG1", "CG2"}},
         {"provider with a quote", q([](Query &x) { x.provider = "O'Brien 50%"; }), {"CG3"}},
@@ -70,6 +70,7 @@ TEST_P(SFKuanTest, TheFiltersListTheReceiptsTheyName)
         {"by payment date", q([](Query &x) { x.byPaymentDate = true; }), {"CG2"}},
         {"by payment date, its day whole", q([](Query &x) { x.byPaymentDate = true; x.from = x.to = QDate(2010, 8, 6); }), {"CG2"}},
         {"status and provider", q([](Query &x) { x.status = "未付款"; x.provider = "太古饮料"; }), {"CG1"}},
+        {"unpaid of a provider whose receipt nobody marked", q([](Query &x) { x.status = "未付款"; x.provider = "O'Brien 50%"; }), {"CG3"}},
     };
     ASSERT_TRUE(openWindow([&](TFM_SFKuan &window) {
         for (const Case &c : cases) {
@@ -307,6 +308,120 @@ TEST_P(SFKuanTest, AFailedSaveIsToldAfterTheRollbackAndTheListShowsTheStore)
         EXPECT_FALSE(window.ADO_SFKuan()->isEditing());
     }));
     EXPECT_EQ(payment("CG1"), "未付款|");
+}
+
+// A status emptied by hand counts as not marked, like one never set.
+TEST_P(SFKuanTest, AnEmptyStatusIsListedAsUnpaid)
+{
+    Sql::exec(db(), "update CG_GoDepot_M set FKFangShi='' where DH='CG3'");
+    ASSERT_TRUE(openWindow([&](TFM_SFKuan &window) {
+        Query query;
+        query.status = "未付款";
+        runQuery(window, query);
+        EXPECT_EQ(listed(window), (QStringList{"CG1", "CG3", "CG6"}));
+        query.status = "已付款";
+        runQuery(window, query);
+        EXPECT_EQ(listed(window), QStringList{"CG2"});
+    }));
+}
+
+// The list shows CG1 unpaid; another workstation pays it on 2010-08-20 meanwhile. Whatever the
+// clerk changes of the stale row here, the payment made there stays whole: the clerk is told and
+// the list shows it.
+TEST_P(SFKuanTest, ASaveNeverUndoesAPaymentMadeElsewhere)
+{
+    struct Case
+    {
+        const char *name;
+        const char *field, *value;
+        const char *elsewhere; // what the other workstation stores: status|date
+    };
+    const Case cases[] = {
+        {"only the date corrected", "付款日期", "2010-08-25", "已付款|2010-08-20"},
+        {"only the status set", "付款方式", "已付款", "已付款|2010-08-20"},
+        {"the date set where only the date was changed", "付款日期", "2010-08-25", "未付款|2010-08-19"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql::exec(db(), "update CG_GoDepot_M set FKFangShi='未付款', FKDate=null where DH='CG1'");
+        prompt.messages.clear();
+        ASSERT_TRUE(openWindow([&](TFM_SFKuan &window) {
+            runQuery(window, {});
+            QSqlDatabase other = database().openAnother(QStringLiteral("second-workstation"));
+            const QString elsewhere = QString::fromUtf8(c.elsewhere);
+            Sql::exec(other, "update CG_GoDepot_M set FKFangShi=?, FKDate=? where DH='CG1'",
+                      {elsewhere.section('|', 0, 0), QDate::fromString(elsewhere.section('|', 1), Qt::ISODate)});
+            other = QSqlDatabase();
+            ASSERT_TRUE(edit(window, "CG1", c.field, c.value));
+            click(window, "SaveButton");
+            EXPECT_EQ(payment("CG1"), elsewhere);
+            EXPECT_EQ(prompt.texts(), QStringList{PaymentList::ChangedElsewhereMessage});
+            for (const auto &m : prompt.messages)
+                EXPECT_FALSE(m.insideTransaction);
+            DataSet &list = *window.ADO_SFKuan();
+            EXPECT_FALSE(list.isEditing());
+            EXPECT_EQ(list.text("单号"), "CG1");
+            EXPECT_EQ(list.text("付款方式") + "|" + list.text("付款日期"), elsewhere);
+            // Shown as stored now, the row takes the clerk's change.
+            ASSERT_TRUE(edit(window, "CG1", "付款日期", "2010-08-26"));
+            click(window, "SaveButton");
+            EXPECT_EQ(payment("CG1"), elsewhere.section('|', 0, 0) + "|2010-08-26");
+        }));
+    }
+}
+
+// Leaving a stale row for another is refused the same way: the move is stopped, the clerk told,
+// and the list read again once the grid is done.
+TEST_P(SFKuanTest, LeavingAStaleRowReadsTheListAgain)
+{
+    ASSERT_TRUE(openWindow([&](TFM_SFKuan &window) {
+        runQuery(window, {});
+        ASSERT_TRUE(edit(window, "CG6", "付款方式", "已付款"));
+        QSqlDatabase other = database().openAnother(QStringLiteral("second-workstation"));
+        Sql::exec(other, "update CG_GoDepot_M set FKDate=? where DH='CG6'", {QDate(2010, 8, 3)});
+        other = QSqlDatabase();
+        DataSet &list = *window.ADO_SFKuan();
+        EXPECT_FALSE(list.locate("单号", "CG1"));
+        EXPECT_EQ(prompt.texts(), QStringList{PaymentList::ChangedElsewhereMessage});
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(list.isEditing());
+        EXPECT_EQ(list.text("单号"), "CG6");
+        EXPECT_EQ(list.text("付款方式") + "|" + list.text("付款日期"), "未付款|2010-08-03");
+        EXPECT_TRUE(list.locate("单号", "CG1"));
+    }));
+    EXPECT_EQ(payment("CG6"), "未付款|2010-08-03");
+}
+
+// The save itself writes only what the clerk changed, only while the store holds what was shown,
+// and only a status a clerk may give, whoever calls it.
+TEST_P(SFKuanTest, TheSaveChecksWhatItWrites)
+{
+    using PaymentList::Payment;
+    using PaymentList::SaveOutcome;
+    const Payment unpaid{"未付款", std::nullopt};
+    const Payment paid{"已付款", QDate(2010, 8, 9)};
+    struct Case
+    {
+        const char *name;
+        const char *number;
+        Payment shown, edited;
+        SaveOutcome outcome;
+        const char *stored;
+    };
+    const Case cases[] = {
+        {"a status no clerk may give", "CG1", unpaid, {"付了一半", std::nullopt}, SaveOutcome::BadStatus, "未付款|"},
+        {"an emptied status", "CG1", unpaid, {"", std::nullopt}, SaveOutcome::BadStatus, "未付款|"},
+        {"paid as shown", "CG1", unpaid, paid, SaveOutcome::Saved, "已付款|2010-08-09"},
+        {"shown otherwise than stored", "CG2", unpaid, paid, SaveOutcome::Changed, "已付款|2010-08-06"},
+        {"the date of one nobody marked", "CG3", {"", std::nullopt}, {"", QDate(2010, 8, 31)}, SaveOutcome::Saved, "|2010-08-31"},
+        {"an open receipt", "CG5", unpaid, paid, SaveOutcome::Gone, "未付款|"},
+        {"a return", "CT1", unpaid, paid, SaveOutcome::Gone, "未付款|"},
+        {"no receipt", "CG9", unpaid, paid, SaveOutcome::Gone, "missing"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(PaymentList::savePayment(db(), c.number, c.shown, c.edited), c.outcome) << c.name;
+        EXPECT_EQ(payment(c.number), QString::fromUtf8(c.stored)) << c.name;
+    }
 }
 
 TEST_P(SFKuanTest, NoRowCanBeAdded)

@@ -5,6 +5,8 @@
 #include "tests/backoffice/app/VantoryStart.h"
 #include "backoffice/core/AccountsOpening.h"
 #include "backoffice/finance/BusinessSummary.h"
+#include "backoffice/finance/OtherVoucherAudit.h"
+#include "backoffice/finance/OtherVoucherData.h"
 #include "backoffice/finance/TFM_CaiWuFenXi.h"
 #include "common/db/DataSet.h"
 #include "common/db/GridModel.h"
@@ -258,6 +260,41 @@ TEST_P(StatementWindowTest, TheStatementListsTheUnitsWithTheirTotals)
     QFile exported(dir.filePath("units.csv"));
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(exported.readAll()).contains("太古饮料"));
+    EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join(u'|').toStdString();
+}
+
+// Amounts each within the storable range can add up beyond the range of exact amounts: an income
+// that would take the statement there is refused at its audit, so the statement still lists its
+// units and adds them up. K1 stands at 9,200,000,000,008 from 92 sales of 99,999,999,999.
+TEST_P(StatementWindowTest, TheStatementAddsUpWhateverTheVouchersAudited)
+{
+    for (int i = 0; i < 92; ++i)
+        Sql::exec(db(), "insert into ShouKuan(QiJian,FDate,FGroup,FDH,FClientNO,FJE,isFlag) "
+                        "values('201001',?,'应收','XS-BIG','K1',99999999999,1)",
+                  {QDate::currentDate()});
+    OtherVoucherData vouchers(db(), [] { return VoucherContext{"201001", "会计甲", "101"}; });
+    for (const char *amount : {"30000000000", "23372036817"}) {
+        vouchers.openPeriod(OtherVoucherKind::Income);
+        ASSERT_TRUE(vouchers.ADO_QTShouRu().append());
+        vouchers.ADO_QTShouRu().setValue("FClientNo", QStringLiteral("K1"));
+        EXPECT_EQ(OtherVoucherAudit::audit(vouchers, OtherVoucherKind::Income, {amount, "0", amount}), VoucherAuditResult::Refused);
+        vouchers.ADO_QTShouRu().cancel();
+    }
+    EXPECT_EQ(prompt.texts(), (QStringList{"应收应付金额合计超出范围！", "应收应付金额合计超出范围！"}));
+    prompt.messages.clear();
+
+    start("05", "clerk");
+    QStringList all, totals;
+    ASSERT_TRUE(run("A_CW_YSYF", [&](TFM_CaiWuFenXi &w) {
+        all = units(w);
+        try {
+            totals = footers(w);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << e.what();
+        }
+    }));
+    EXPECT_EQ(all, (QStringList{"K1", "K2", "P1"}));
+    EXPECT_EQ(totals, (QStringList{"合计：", "3", "30", "9200000000008", "9199999999978"}));
     EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join(u'|').toStdString();
 }
 

@@ -1,8 +1,12 @@
 // Seeded random runs of a clerk at each voucher page of the real finance window: partners, amounts
 // typed as clerks (and careless clerks) type them, tenders, new, browse, void, audit, print and
 // close, while another workstation audits, voids and changes the same vouchers. After every step
-// the store keeps its rules, and every voucher the page reported audited holds what it showed.
+// the store keeps its rules, and every voucher the page reported audited holds what it showed,
+// whom it names included. Browsing is a step like any other: arriving at a voucher changes none,
+// and the page then shows its number and partner as stored; only the voucher left may be saved,
+// as it was shown.
 
+#include "VoucherBrowsing.h"
 #include "VoucherWalkFixture.h"
 
 #include "common/ui/KeyedComboBox.h"
@@ -94,7 +98,7 @@ protected:
 private:
     void addActions(ActionSequence &s)
     {
-        s.addAction(QStringLiteral("new"), 6, [this](Rng &) { return clickSaying("NewButton", QStringLiteral("新 单")); });
+        s.addAction(QStringLiteral("new"), 6, [this](Rng &) { return stepTo("NewButton", QStringLiteral("新 单")); });
         s.addAction(QStringLiteral("partner"), 8, [this](Rng &rng) { return choosePartner(rng); });
         s.addAction(QStringLiteral("pick partner"), 1, [this](Rng &rng) { return pickInPicker(rng); });
         s.addAction(QStringLiteral("amount"), 12, [this](Rng &rng) { return typeAmount(rng); });
@@ -104,8 +108,8 @@ private:
         s.addAction(QStringLiteral("date"), 1, [this](Rng &rng) { return stepDate(rng); });
         if (m_info->settles)
             s.addAction(QStringLiteral("tender"), 4, [this](Rng &rng) { return chooseTender(rng); });
-        s.addAction(QStringLiteral("prior"), 5, [this](Rng &) { return clickSaying("PriorButton", QStringLiteral("上一张")); });
-        s.addAction(QStringLiteral("next"), 5, [this](Rng &) { return clickSaying("NextButton", QStringLiteral("下一张")); });
+        s.addAction(QStringLiteral("prior"), 5, [this](Rng &) { return stepTo("PriorButton", QStringLiteral("上一张")); });
+        s.addAction(QStringLiteral("next"), 5, [this](Rng &) { return stepTo("NextButton", QStringLiteral("下一张")); });
         s.addAction(QStringLiteral("audit"), 10, [this](Rng &) { return audit(); });
         s.addAction(QStringLiteral("void"), 4, [this](Rng &rng) { return voidShown(rng); });
         s.addAction(QStringLiteral("print"), 1, [this](Rng &) { return print(); });
@@ -230,14 +234,76 @@ private:
         return s;
     }
 
-    // What the page showed when it said "审核成功！" is what its ledger row holds from then on.
+    // A voucher as stored, or as the page shows it: number, partner, amount (as the row keeps it,
+    // a receipt's negated) and tender, "|" between.
+    using Vouchers = QHash<QString, QString>; // by id
+    Vouchers stored() const
+    {
+        Vouchers rows;
+        QSqlQuery q = Sql::exec(m_second, QStringLiteral("select id, FDH, %1, FJE, FGroup, isFlag, FMemo from %2")
+                                              .arg(m_info->partnerColumn, m_info->table));
+        while (q.next()) {
+            bool ok = false;
+            const Decimal amount = Decimal::fromVariant(q.value(3), &ok);
+            rows.insert(q.value(0).toString(),
+                        QStringList{q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
+                                    ok ? amount.toString() : q.value(3).toString(), q.value(4).toString().trimmed(),
+                                    q.value(5).toString(), q.value(6).toString()}
+                            .join(u'|'));
+        }
+        return rows;
+    }
+    static QString party(const QString &row) { return row.section(u'|', 0, 3); }
+    // What the page shows of its voucher, as stored() gives a row's first parts; nothing for an
+    // amount that is no number.
+    QString shownVoucher() const
+    {
+        const Shown s = shown();
+        const QString text = s.amount.trimmed();
+        const std::optional<Decimal> amount = text.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(text, Decimal::AmountPlaces);
+        return QStringList{box<QLabel>(QStringLiteral("FDH"))->text(), s.partner,
+                           amount ? (m_info->settles ? -*amount : *amount).toString() : QStringLiteral("?") + text, s.tender}
+            .join(u'|');
+    }
+
+    // 上一张, 下一张 and 新 单: the voucher left may be saved, as the page showed it; every other
+    // voucher stays as stored, the one arrived at included, and the page names whom that one
+    // names. A new voucher names nobody and no amount.
+    QString stepTo(const char *button, const QString &name)
+    {
+        const QString step = VoucherBrowsing{4, 2}.step(
+            name, [this] { return stored(); }, [this] { return shownId(); }, [this] { return shownVoucher(); },
+            [&] { return clickSaying(button, name); }, m_broken);
+        const bool arrivedNew = shownId().isEmpty();
+        if (name == QStringLiteral("新 单") && arrivedNew && prompt.messages.isEmpty()) {
+            const Shown s = shown();
+            if (!s.partner.isEmpty() || !s.amount.trimmed().isEmpty())
+                m_broken += QStringLiteral("a new voucher starts with the partner '%1' and the amount '%2'\n").arg(s.partner, s.amount);
+        }
+        return step;
+    }
+
+    // What the page showed when it said "审核成功！" is what its ledger row holds from then on, and
+    // what it shows then is that row: whom it names, its number and its amount. What it says of a
+    // voucher it could not audit holds too.
     QString audit()
     {
         const Shown before = shown();
+        const QString id = shownId();
         const QString step
             = clickSaying("AuditButton", QStringLiteral("审 核 '%1' %2 %3").arg(before.amount, before.partner, before.tender));
+        const Vouchers after = stored();
+        if (prompt.texts().contains(QStringLiteral("此单据已不存在！")) && after.contains(id))
+            m_broken += QStringLiteral("voucher %1 said to be gone is stored as %2\n").arg(id, after.value(id));
+        const QString mark = after.value(id).section(u'|', 4, 4);
+        if (prompt.texts().contains(QStringLiteral("单据已经审核！")) && mark != QStringLiteral("1") && mark != QStringLiteral("true"))
+            m_broken += QStringLiteral("voucher %1 said to be audited is stored as %2\n").arg(id, after.value(id));
         if (!prompt.texts().contains(Succeeded))
             return step;
+        const QString audited = shownId();
+        if (audited.isEmpty() || party(after.value(audited)) != shownVoucher())
+            m_broken += QStringLiteral("%1 shows %2, voucher %3 is stored as %4\n")
+                            .arg(Succeeded, shownVoucher(), audited, after.value(audited));
         const QString number = box<QLabel>(QStringLiteral("FDH"))->text();
         const std::optional<Decimal> amount = before.amount.trimmed().isEmpty()
             ? std::optional<Decimal>(Decimal())
@@ -247,11 +313,11 @@ private:
             return step;
         }
         if (m_info->settles && !before.tenders.contains(before.tender))
-            m_broken = QStringLiteral("%1 reported for the tender '%2', not one of %3")
+            m_broken += QStringLiteral("%1 reported for the tender '%2', not one of %3")
                            .arg(Succeeded, before.tender, before.tenders.join(u','));
         const QString now = amountBox()->text().trimmed();
         if ((now.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::parse(now)) != amount)
-            m_broken = QStringLiteral("audited %1 but the page now shows '%2'").arg(amount->toString(), amountBox()->text());
+            m_broken += QStringLiteral("audited %1 but the page now shows '%2'").arg(amount->toString(), amountBox()->text());
         m_store->reportLedgerRow(
             {m_info->table, number, m_info->partnerColumn, before.partner, m_info->settles ? -*amount : *amount, before.tender});
         return step + u' ' + number;

@@ -169,6 +169,76 @@ TEST_P(VoucherAuditTest, AVoucherIsAuditedOnceOnly)
     EXPECT_TRUE(saidOutsideTransactions());
 }
 
+// A voucher another workstation voided while it was shown here is gone: the audit says so, in
+// the words the document pages use, and writes nothing.
+TEST_P(VoucherAuditTest, AVoucherVoidedElsewhereIsSaidToBeGone)
+{
+    for (const VoucherKindInfo &info : voucherKinds()) {
+        SCOPED_TRACE(info.name.toStdString());
+        DataSet &set = enter(info.kind, info.clients ? "K1" : "P1", "40");
+        {
+            TransactionGuard tx(db());
+            ASSERT_TRUE(set.post());
+            tx.commit();
+        }
+        const QString number = set.text("FDH");
+        QSqlDatabase second = database().openAnother("second-workstation");
+        ASSERT_EQ(Sql::execAffected(second, QStringLiteral("delete from %1 where FDH=?").arg(info.table), {number}), 1);
+        second = QSqlDatabase();
+        prompt.messages.clear();
+        EXPECT_EQ(VoucherAudit::audit(set, info.kind, "40"), VoucherAuditResult::Refused);
+        EXPECT_EQ(prompt.texts(), QStringList{"此单据已不存在！"});
+        EXPECT_EQ(read(QStringLiteral("select count(*) from %1 where FDH=?").arg(info.table), {number}), "0");
+        EXPECT_FALSE(set.isEditing());
+        EXPECT_NE(set.text("FDH"), number);
+        EXPECT_TRUE(saidOutsideTransactions());
+    }
+}
+
+// The statement sums every unit's rows of both ledgers, and then the units: an audit that would
+// take those sums beyond the range of exact amounts is refused, however small each amount is.
+// K1 stands at 9,199,999,999,908 from 92 sales of 99,999,999,999, P1 at 80: the sums may grow by
+// 23,372,036,866.7758 more.
+TEST_P(VoucherAuditTest, AnAuditTheStatementCouldNotAddUpIsRefused)
+{
+    for (int i = 0; i < 92; ++i)
+        Sql::exec(db(), "insert into ShouKuan(QiJian,FDate,FGroup,FDanZi,FDH,FClientNO,FJE,FCZY,isFlag) "
+                        "values('201008','2010-08-01','应收','销','XS-BIG','K1',99999999999,'张三',1)");
+    Sql::exec(db(), "delete from ShouKuan where FDH='XS-101-20100800001'");
+    const struct
+    {
+        VoucherKind kind;
+        const char *partner, *amount;
+        VoucherAuditResult result;
+    } cases[] = {
+        {VoucherKind::Receivable, "K1", "30000000000", VoucherAuditResult::Refused},
+        // On another unit, of either sign: P1 would owe 23,372,037,020.
+        {VoucherKind::Payment, "P1", "23372037100", VoucherAuditResult::Refused},
+        {VoucherKind::Receivable, "K1", "20000000000", VoucherAuditResult::Audited},
+        {VoucherKind::Payable, "P1", "3372036866", VoucherAuditResult::Audited}, // 0.7758 left
+        {VoucherKind::Receipt, "K1", "1", VoucherAuditResult::Audited},          // brings K1 down, and the sums
+        {VoucherKind::Payable, "P1", "2", VoucherAuditResult::Refused},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.partner) + " " + c.amount);
+        const VoucherKindInfo &info = voucherKind(c.kind);
+        DataSet &set = enter(c.kind, QString::fromUtf8(c.partner), QString::fromUtf8(c.amount));
+        const QString before = read(QStringLiteral("select count(*) from %1").arg(info.table));
+        prompt.messages.clear();
+        EXPECT_EQ(VoucherAudit::audit(set, c.kind, QString::fromUtf8(c.amount)), c.result);
+        if (c.result == VoucherAuditResult::Audited) {
+            EXPECT_EQ(prompt.texts(), QStringList{"审核成功！"});
+            continue;
+        }
+        EXPECT_EQ(prompt.texts(), QStringList{"应收应付金额合计超出范围！"});
+        EXPECT_EQ(read(QStringLiteral("select count(*) from %1").arg(info.table)), before);
+        EXPECT_TRUE(set.isEditing());
+        EXPECT_FALSE(set.flag("isFlag"));
+        EXPECT_TRUE(saidOutsideTransactions());
+        set.cancel();
+    }
+}
+
 // An amount that is no number in range stops the audit before anything is written or marked,
 // whether it was typed (receipts and payments) or stands in the row (the other kinds), and the
 // voucher stays as it was for the clerk to put right.

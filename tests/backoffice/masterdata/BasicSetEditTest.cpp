@@ -5,6 +5,7 @@
 #include "common/db/DataSet.h"
 #include "common/db/Sql.h"
 #include "common/settings/Settings.h"
+#include "common/text/Decimal.h"
 #include "common/text/PasswordHash.h"
 #include "common/ui/KeyedComboBox.h"
 #include "tests/support/RecordingPrompt.h"
@@ -478,6 +479,38 @@ TEST_P(BasicSetEditTest, ARefusedSaveKeepsTheEditorOpenAndTheRowEditable)
         EXPECT_FALSE(rows.isEditing());
     }
     EXPECT_EQ(stored("select FName from Goods where FIncode='0002'").toString(), "薯片");
+}
+
+// A price or quantity box takes only a number both databases keep exactly: the largest come back
+// as typed; one beyond says "请输入正确的数字！" as the box is left and is never stored.
+TEST_P(BasicSetEditTest, NumberBoxesTakeOnlyWhatBothDatabasesKeepExactly)
+{
+    struct Case
+    {
+        const char *field;
+        const char *typed;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"FLSJ", "999999999.999999", true},  {"FPFJ", "99999999999.9999", true},
+        {"FShangXian", "99999999999.9999", true}, {"FLSJ", "9223372036854", false},
+        {"FPFJ", "1234567890.1234567", false}, {"FHYJ", "123456789012.3456", false},
+        {"FShangXian", "100000000000", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        prompt.messages.clear();
+        showRow(Editor::GoodsPage, "0001");
+        QLineEdit *box = find<QLineEdit>(QStringLiteral("SP_") + QLatin1String(c.field));
+        type(box, QString::fromLatin1(c.typed));
+        press("SP_Save"); // the click leaves the box first
+        const QStringList said = c.taken ? QStringList{"保存成功！"} : QStringList{"请输入正确的数字！", "保存成功！"};
+        EXPECT_EQ(prompt.texts(), said);
+        const QVariant kept = stored(QStringLiteral("select %1 from Goods where FIncode='0001'").arg(QLatin1String(c.field)));
+        EXPECT_EQ(kept.isNull() ? QStringLiteral("NULL") : Decimal::fromVariant(kept).toString(),
+                  c.taken ? QString::fromLatin1(c.typed) : QStringLiteral("NULL"));
+        EXPECT_EQ(box->text(), c.taken ? QString::fromLatin1(c.typed) : QString());
+    }
 }
 
 TEST_P(BasicSetEditTest, ClosingWithUnsavedChangesAsksWhetherToSave)

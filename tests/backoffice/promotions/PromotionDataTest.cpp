@@ -123,6 +123,30 @@ TEST_P(PromotionLines, TypedPricesAndLimitsAreSavedAndALineIsDeletedAlone)
     EXPECT_EQ(text("select Fincode from CuXiao_D"), "G2");
 }
 
+// A special price is saved as a discount rate is: only one the till can sell at. A refused price
+// is told, writes nothing and stays typed; an empty one is no price yet.
+TEST_P(PromotionLines, ASpecialPriceOutsideWhatATillSellsAtIsRefused)
+{
+    DataSet &lines = data->ADO_TeJia_D();
+    data->addGoodsLine("G1");
+    for (const char *price : {"-5", "-0.01", "100000000", "abc"}) {
+        SCOPED_TRACE(price);
+        prompt.messages.clear();
+        lines.setValue("FTeJia", QString::fromLatin1(price));
+        EXPECT_FALSE(data->saveLine());
+        EXPECT_EQ(prompt.texts(), QStringList{PromotionValues::PriceOutOfRange});
+        EXPECT_TRUE(lines.isEditing());
+        EXPECT_TRUE(Sql::scalar(db(), "select FTeJia from CuXiao_D where Fincode='G1'").isNull());
+        expectNothingSaidInsideTransaction();
+    }
+    for (const char *price : {"", "0", "99999999.5"}) {
+        SCOPED_TRACE(price);
+        lines.setValue("FTeJia", QString::fromLatin1(price));
+        EXPECT_TRUE(data->saveLine());
+    }
+    EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select FTeJia from CuXiao_D where Fincode='G1'")).toString(), "99999999.5");
+}
+
 TEST_P(PromotionLines, NoSchemeShownTakesNoLine)
 {
     data->search({PromotionPage::SpecialPrice, "none such", true});

@@ -569,6 +569,85 @@ TEST_P(DataSetTest, NumbersAreStoredAtTheScaleOfTheirColumn)
     EXPECT_EQ(Decimal::fromVariant(q.value(3)).toString(), "100");
 }
 
+// The largest numbers both engines keep come back exactly, written as typed text, as a Decimal or
+// as a double, and read back through a list as well as a plain query.
+TEST_P(DataSetTest, TheLargestNumbersTheStoreKeepsComeBackExactly)
+{
+    struct Case { const char *fsl, *fdj, *fje; };
+    const Case cases[] = {
+        {"99999999999.9999", "999999999.999999", "-99999999999.9999"},
+        {"-99999999999.9999", "99999999999.9999", "99999999999.9999"},
+        {"0.0001", "1234567890.12345", "12345678901.2345"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fsl);
+        auto lines = saleLines("XS-1");
+        lines->append();
+        lines->setValue("DH", "XS-1");
+        lines->setValue("FSL", c.fsl);
+        lines->setValue("FDJ", money(c.fdj));
+        lines->setValue("FJE", QString::fromLatin1(c.fje).toDouble());
+        ASSERT_TRUE(lines->post());
+        const QVariant id = lines->value("id");
+        auto again = saleLines("XS-1");
+        ASSERT_TRUE(again->locate("id", id));
+        EXPECT_EQ(again->text("FSL"), c.fsl);
+        EXPECT_EQ(again->text("FDJ"), c.fdj);
+        EXPECT_EQ(again->text("FJE"), c.fje);
+        QSqlQuery q = Sql::exec(db(), "select FSL, FDJ, FJE from XS_OutDepot_D where id=?", {id});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(Decimal::fromVariant(q.value(0)).toString(), c.fsl);
+        EXPECT_EQ(Decimal::fromVariant(q.value(1)).toString(), c.fdj);
+        EXPECT_EQ(Decimal::fromVariant(q.value(2)).toString(), c.fje);
+    }
+}
+
+// A number its column could not keep exactly on both engines is refused before anything is
+// written, whatever form it reaches the list in; the row stays being edited as the user left it.
+TEST_P(DataSetTest, ANumberTheStoreCannotKeepExactlyIsNeverWritten)
+{
+    const std::pair<const char *, QVariant> refused[] = {
+        {"FJE", QStringLiteral("123456789012.3456")},
+        {"FJE", QStringLiteral("100000000000")},
+        {"FSL", QStringLiteral("-99999999999.99995")}, // rounds to -100,000,000,000 at four places
+        {"FSL", QStringLiteral("9223372036854.7758")},
+        {"FSL", QStringLiteral("1e20")},              // beyond any Decimal
+        {"FSL", QVariant(9e12)},
+        {"FSL", QVariant(qlonglong(9'000'000'000'000))},
+        {"FSL", QVariant::fromValue(Decimal::fromUnits(INT64_MAX))},
+        {"FDJ", QStringLiteral("9223372036854")},
+        {"FDJ", QStringLiteral("1000000000.000001")},  // 16 significant digits
+        {"FDJ", QStringLiteral("1234567890.1234567")},
+    };
+    auto lines = saleLines("XS-1");
+    lines->append();
+    lines->setValue("DH", "XS-1");
+    lines->setValue("FSL", "1");
+    ASSERT_TRUE(lines->post());
+    for (const auto &[field, value] : refused) {
+        SCOPED_TRACE(std::string(field) + " " + value.toString().toStdString());
+        // A new row ...
+        auto fresh = saleLines("XS-2");
+        fresh->append();
+        fresh->setValue("DH", "XS-2");
+        fresh->setValue(field, value);
+        EXPECT_THROW(fresh->post(), NumberNotStorable);
+        EXPECT_EQ(fresh->state(), DataSet::State::Insert);
+        EXPECT_EQ(fresh->value(field), value);
+        // ... and a stored one.
+        lines->setValue(field, value);
+        EXPECT_THROW(lines->post(), NumberNotStorable);
+        EXPECT_EQ(lines->state(), DataSet::State::Edit);
+        lines->cancel();
+    }
+    EXPECT_EQ(countOf("XS_OutDepot_D where DH='XS-2'"), 0);
+    QSqlQuery q = Sql::exec(db(), "select FSL, FDJ, FJE from XS_OutDepot_D");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(Decimal::fromVariant(q.value(0)).toString(), "1");
+    EXPECT_TRUE(q.value(1).isNull());
+    EXPECT_TRUE(q.value(2).isNull());
+}
+
 TEST_P(DataSetTest, ValuesAreBoundNeverPasted)
 {
     addGoods("A");

@@ -56,6 +56,33 @@ TEST_P(GridModelTest, FootersFollowEditsAndSortingReordersRows)
     EXPECT_EQ(model->data(model->index(2, 0)).toString(), "C");
 }
 
+// Footers are asked for while the list paints: a sum no number can hold leaves its figure empty
+// there, read from memory or from the database, instead of ending the program.
+TEST_P(GridModelTest, ASumBeyondTheRangeOfANumberLeavesItsFigureEmpty)
+{
+    TransactionGuard tx(db());
+    for (int i = 0; i < 1500; ++i) // a short list is summed in memory, a long one by the database
+        Sql::exec(db(), "insert into NowDepot(Fincode,DepotNo,FSL) values(?,?,90000000000000)",
+                  {QStringLiteral("H%1").arg(i, 4, 10, QLatin1Char('0')), i < 11 ? "09" : "08"});
+    tx.commit();
+    for (const char *depot : {"09", "08"}) {
+        for (bool background : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(depot, background ? "in the background" : "at once").toStdString());
+            model->setFootersInBackground(background);
+            ds->setSql("select * from NowDepot where DepotNo=:depot order by Fincode");
+            ds->setParam("depot", depot);
+            ds->open();
+            EXPECT_NO_THROW(model->footerText(0, 1));
+            for (int i = 0; i < 4000 && model->footersPending(); ++i) {
+                QCoreApplication::processEvents();
+                QThread::msleep(5);
+            }
+            EXPECT_EQ(model->footerText(0, 1), QString());
+            EXPECT_EQ(model->footerText(0, 0), "合计");
+        }
+    }
+}
+
 INSTANTIATE_DB_TEST_SUITE(GridModelTest);
 
 // Footers computed in the background: a long list shows its first rows at once and its figures

@@ -19,10 +19,10 @@ namespace {
 
 Decimal dec(const char *text)
 {
-    return Decimal::parse(QString::fromLatin1(text)).value();
+    return Decimal::read(QString::fromLatin1(text)).value();
 }
 
-TEST(Decimal, Parses)
+TEST(Decimal, ReadsTheWholeRange)
 {
     struct Case { const char *text; std::optional<std::int64_t> units; };
     const Case cases[] = {
@@ -54,7 +54,7 @@ TEST(Decimal, Parses)
         {"123456789012345678901234567890123456789", std::nullopt},
     };
     for (const Case &c : cases) {
-        const std::optional<Decimal> d = Decimal::parse(QString::fromLatin1(c.text));
+        const std::optional<Decimal> d = Decimal::read(QString::fromLatin1(c.text));
         ASSERT_EQ(d.has_value(), c.units.has_value()) << c.text;
         if (d) {
             EXPECT_EQ(d->units(), *c.units) << c.text;
@@ -69,8 +69,8 @@ TEST(Decimal, ParsesToFewerPlacesRoundingOnce)
     struct Case { const char *text; const char *amount; };
     const Case cases[] = {
         {"0.12344951", "0.1234"}, {"2.34565", "2.3457"}, {"-2.34565", "-2.3457"}, {"12元", nullptr},
-        {"5e-5", "0.0001"},       {"4.9e-5", "0"},       {"1e3", "1000"},         {"9223372036854.7758", "9223372036854.7758"},
-        {"9223372036854.77585", nullptr}, // rounds up out of the range
+        {"5e-5", "0.0001"},       {"4.9e-5", "0"},       {"1e3", "1000"},         {"99999999999.99994", "99999999999.9999"},
+        {"99999999999.99995", nullptr}, // rounds up out of what the store keeps
     };
     for (const Case &c : cases) {
         const std::optional<Decimal> d = Decimal::parse(QString::fromUtf8(c.text), Decimal::AmountPlaces);
@@ -79,6 +79,49 @@ TEST(Decimal, ParsesToFewerPlacesRoundingOnce)
             EXPECT_EQ(d->toString(), QString::fromLatin1(c.amount)) << c.text;
         }
     }
+}
+
+// A typed number is one both databases store and give back exactly: at most 99,999,999,999.9999
+// in magnitude (PostgreSQL's numeric(18,4) takes more) and at most 15 significant digits (all
+// SQLite keeps), whatever its column; anything else is no number, as "abc" is.
+TEST(Decimal, TypedNumbersAreThoseBothDatabasesKeepExactly)
+{
+    struct Case { const char *text; int places; const char *number; };
+    const Case cases[] = {
+        {"99999999999.9999", 4, "99999999999.9999"},
+        {"-99999999999.9999", 4, "-99999999999.9999"},
+        {"99999999999.9999", 6, "99999999999.9999"},
+        {"999999999.999999", 6, "999999999.999999"},     // the largest unit cost at six places
+        {"-999999999.999999", 6, "-999999999.999999"},
+        {"1234567890.12345", 6, "1234567890.12345"},       // 15 significant digits
+        {"5000000000", 6, "5000000000"},
+        {"1e10", 4, "10000000000"},
+        {"0.000001", 6, "0.000001"},
+        {"99999999999.99995", 4, nullptr},                 // rounds to 100,000,000,000
+        {"100000000000", 4, nullptr},
+        {"-100000000000", 4, nullptr},
+        {"1e11", 4, nullptr},
+        {"123456789012.3456", 4, nullptr},
+        {"9000000000000", 4, nullptr},
+        {"9223372036854", 6, nullptr},
+        {"9223372036854.7758", 4, nullptr},
+        {"1000000000.000001", 6, nullptr},                 // 16 significant digits
+        {"1234567890.1234567", 6, nullptr},                // 1234567890.123457 at six places
+        {"99999999999.99994", 6, nullptr},
+    };
+    for (const Case &c : cases) {
+        const std::optional<Decimal> d = Decimal::parse(QString::fromLatin1(c.text), c.places);
+        ASSERT_EQ(d.has_value(), c.number != nullptr) << c.text << " at " << c.places;
+        if (d) {
+            EXPECT_EQ(d->toString(), QString::fromLatin1(c.number)) << c.text;
+        }
+        // Read by the program, the text keeps its meaning over the whole range.
+        EXPECT_TRUE(Decimal::read(QString::fromLatin1(c.text), c.places).has_value()) << c.text;
+    }
+    EXPECT_TRUE(Decimal::storedMax().isStorable());
+    EXPECT_TRUE((-Decimal::storedMax()).isStorable());
+    EXPECT_FALSE((Decimal::storedMax() + Decimal::fromUnits(1)).isStorable());
+    EXPECT_FALSE(Decimal::fromUnits(INT64_MAX).isStorable());
 }
 
 TEST(Decimal, WritesShortestAndFixedText)

@@ -19,7 +19,7 @@ class MoneyToChineseTest : public testing::TestWithParam<Case>
 TEST_P(MoneyToChineseTest, Reads)
 {
     const Case c = GetParam();
-    const std::optional<Decimal> amount = Decimal::parse(QString::fromLatin1(c.amount));
+    const std::optional<Decimal> amount = Decimal::read(QString::fromLatin1(c.amount));
     ASSERT_TRUE(amount) << c.amount;
     EXPECT_EQ(MoneyToChinese(*amount), QString::fromUtf8(c.words)) << c.amount;
 }

@@ -91,6 +91,15 @@ TEST_P(ErrorGuardTest, FailuresAreToldInTheSystemsWords)
              Sql::exec(db(), "insert into DepotMsg(FNo,FName) values('01','b')");
          }, ErrorGuard::DatabaseFailedMessage},
         {"overflow", [] { throw std::overflow_error("too large"); }, ErrorGuard::OutOfRangeMessage},
+        {"a number the store cannot keep", [this] {
+             DataSet lines(db());
+             lines.setSql("select * from XS_OutDepot_D");
+             lines.setUpdateTable("XS_OutDepot_D");
+             lines.open();
+             lines.append();
+             lines.setValue("FJE", "100000000000");
+             lines.post();
+         }, ErrorGuard::OutOfRangeMessage},
         {"other", [] { throw std::runtime_error("broken"); }, ErrorGuard::FailedMessage},
         {"refused by a rule", [] { throw AbortPost(); }, QString()},
     };
