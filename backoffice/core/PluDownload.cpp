@@ -6,9 +6,14 @@
 #include "common/text/Decimal.h"
 
 #include <QAtomicInt>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlQuery>
+#include <QTemporaryFile>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -26,12 +31,16 @@ const QList<std::pair<QString, QString>> Columns = {
 class ScaleFile
 {
 public:
-    explicit ScaleFile(const QString &path)
+    enum class Mode { Read, Write };
+
+    ScaleFile(const QString &path, Mode mode)
     {
         static QAtomicInt serial;
         m_name = QStringLiteral("plu-scale-file-%1").arg(serial.fetchAndAddRelaxed(1));
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(path);
+        if (mode == Mode::Read)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     }
     ~ScaleFile()
     {
@@ -61,29 +70,91 @@ public:
         return probe.exec(QStringLiteral("select count(*) from sqlite_master")) && probe.next();
     }
 
+    bool hasTable(const QString &table) const
+    {
+        QSqlQuery query(db());
+        query.prepare(QStringLiteral("select count(*) from sqlite_master where type='table' and lower(name)=lower(?)"));
+        query.addBindValue(table);
+        return query.exec() && query.next() && query.value(0).toInt() > 0;
+    }
+
 private:
     QString m_name;
 };
 
-// Makes the PLU table when the file has none, and adds the columns written that an existing
-// table lacks; the columns it has besides belong to the scale's software and stay.
-void prepareTable(QSqlDatabase scale)
+// Whether two paths name one file, whatever links or spellings lead to it.
+bool sameFile(const QString &first, const QString &second)
+{
+    struct stat a {}, b {};
+    return ::stat(QFile::encodeName(first).constData(), &a) == 0 && ::stat(QFile::encodeName(second).constData(), &b) == 0
+        && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool isStoreItself(QSqlDatabase store, const QString &path)
+{
+    return store.driverName() == QLatin1String("QSQLITE") && sameFile(store.databaseName(), path);
+}
+
+void createTable(QSqlDatabase scale)
+{
+    QStringList definitions;
+    for (const auto &[name, type] : Columns)
+        definitions << name + u' ' + type;
+    Sql::run(scale, QStringLiteral("create table %1 (%2)").arg(Table, definitions.join(QStringLiteral(", "))));
+}
+
+// Adds the columns written that the scale's table lacks; the columns it has besides belong to the
+// scale's software and stay.
+void addMissingColumns(QSqlDatabase scale)
 {
     QSet<QString> present;
     QSqlQuery info = Sql::exec(scale, QStringLiteral("select name from pragma_table_info('t_base_merchandise')"));
     while (info.next())
         present.insert(info.value(0).toString().toLower());
-    if (present.isEmpty()) {
-        QStringList definitions;
-        for (const auto &[name, type] : Columns)
-            definitions << name + u' ' + type;
-        Sql::run(scale, QStringLiteral("create table %1 (%2)").arg(Table, definitions.join(QStringLiteral(", "))));
-        return;
-    }
     for (const auto &[name, type] : Columns) {
         if (!present.contains(name))
             Sql::run(scale, QStringLiteral("alter table %1 add column %2 %3").arg(Table, name, type));
     }
+}
+
+// A new scale database under `path`, made whole beside it and then given the name, which must not
+// exist yet: a failure leaves no file, and no file of another is replaced.
+bool createScaleFile(const QString &path)
+{
+    const QFileInfo target(path);
+    if (target.exists() || target.isSymLink() || !target.dir().exists())
+        return false;
+    QTemporaryFile file(target.dir().filePath(QStringLiteral(".plu-new-XXXXXX")));
+    if (!file.open())
+        return false;
+    file.close();
+    {
+        ScaleFile scale(file.fileName(), ScaleFile::Mode::Write);
+        if (!scale.open())
+            return false;
+        try {
+            createTable(scale.db());
+        } catch (const DbError &e) {
+            qWarning("the new PLU file could not be made: %s", e.what());
+            return false;
+        }
+    }
+    // Readable by the scale's computer as any file the user makes.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    if (!file.rename(path))
+        return false;
+    file.setAutoRemove(false);
+    return true;
+}
+
+// Why the open file cannot take the PLU table; empty when it is the scale's database.
+QString refusalOf(const ScaleFile &file)
+{
+    if (file.hasTable(QStringLiteral("SchemaVersion")))
+        return PluDownload::StoreFileMessage;
+    if (!file.hasTable(Table))
+        return PluDownload::NotScaleFileMessage;
+    return {};
 }
 
 bool isSet(const QVariant &value)
@@ -135,6 +206,24 @@ QList<Goods> weighedGoods(QSqlDatabase store)
     return goods;
 }
 
+QString fileRefusal(QSqlDatabase store, const QString &path)
+{
+    if (isStoreItself(store, path))
+        return StoreFileMessage;
+    ScaleFile file(path, ScaleFile::Mode::Read);
+    if (!file.open())
+        return ConnectFailedMessage;
+    return refusalOf(file);
+}
+
+QString takeChosenFile(QSqlDatabase store, const QString &path)
+{
+    const QFileInfo chosen(path);
+    if (chosen.exists() || chosen.isSymLink())
+        return fileRefusal(store, path);
+    return createScaleFile(path) ? QString() : NewFileFailedMessage;
+}
+
 Outcome run(QSqlDatabase store, const QString &model, const QString &path, const Progress &progress)
 {
     if (model.trimmed().isEmpty() || model == QStringLiteral("无"))
@@ -144,9 +233,13 @@ Outcome run(QSqlDatabase store, const QString &model, const QString &path, const
     if (path.trimmed().isEmpty())
         return {NoPathMessage, 0};
 
-    ScaleFile file(path);
+    if (isStoreItself(store, path))
+        return {StoreFileMessage, 0};
+    ScaleFile file(path, ScaleFile::Mode::Write);
     if (!file.open())
         return {ConnectFailedMessage, 0};
+    if (const QString refusal = refusalOf(file); !refusal.isEmpty())
+        return {refusal, 0};
     const QList<Goods> goods = weighedGoods(store);
     if (goods.isEmpty())
         return {};
@@ -154,7 +247,7 @@ Outcome run(QSqlDatabase store, const QString &model, const QString &path, const
     QSqlDatabase scale = file.db();
     {
         TransactionGuard transaction(scale);
-        prepareTable(scale);
+        addMissingColumns(scale);
         int done = 0;
         if (progress)
             progress(0, int(goods.size()));

@@ -8,6 +8,7 @@
 #include "common/settings/TypedKeys.h"
 #include "common/text/PasswordHash.h"
 #include "common/ui/ErrorGuard.h"
+#include "common/ui/FileDialogs.h"
 #include "common/ui/Prompt.h"
 
 #include <QBoxLayout>
@@ -87,6 +88,9 @@ TFM_SysSet::TFM_SysSet(QSqlDatabase db, Settings &settings, SystemIni &ini, QWid
     onChange("CZ_GuiZe", &TFM_SysSet::rechargeRule);
     addAccessCode();
     addPluDownload();
+    setFileChooser([](QWidget *parent, const QString &filter) {
+        return FileDialogs::usedOrNewFileName(parent, QStringLiteral("选择或新建PLU存储数据库"), filter);
+    });
     fillControls();
 }
 
@@ -185,6 +189,15 @@ void TFM_SysSet::addPluDownload()
     auto *form = static_cast<QFormLayout *>(page->layout());
     form->addRow(send, m_pluProgress);
     connect(send, &QPushButton::clicked, this, [this] { guarded([this] { downloadPlu(); }); });
+}
+
+bool TFM_SysSet::takePluFile(const QString &path)
+{
+    const QString refusal = PluDownload::takeChosenFile(database(), path);
+    if (refusal.isEmpty())
+        return true;
+    Prompt::instance().warn(refusal);
+    return false;
 }
 
 // The model and file as the window shows them, saved or not: what the user sees is what is sent.

@@ -25,6 +25,8 @@ protected:
     // The workstation numbers and client names are read afresh for each show.
     void beforeShow() override;
     void applyReactions() override;
+    // The scale's database, or a new one the user named; never the store or another kind of file.
+    bool takePluFile(const QString &path) override;
 
 private:
     void addAccessCode();

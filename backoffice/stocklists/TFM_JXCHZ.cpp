@@ -217,6 +217,7 @@ QWidget *TFM_JXCHZ::buildSummaryPage()
     filters->addWidget(m_keyword);
     filters->addStretch();
     setUpGrid(SummaryPage, QStringLiteral("DBGridEh2"));
+    m_grids[SummaryPage]->offerColumnMenu(); // the amounts are shown from there
 
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(filters);
@@ -345,12 +346,12 @@ void TFM_JXCHZ::BookChange()
 
 bool TFM_JXCHZ::runList(Page page, const ListQuery &query)
 {
-    // The busy box closes however the query ends; a failure is told by the error guard and the
-    // window stays usable for the next query.
+    // The busy box closes however the query ends; a failure is told by the error guard, the list
+    // keeps the rows it had and the window stays usable for the next query.
     BusyScope busy;
     return guarded([&] {
         query.applyTo(*m_rows[page]);
-        m_rows[page]->open();
+        m_rows[page]->openKeepingRowsOnFailure();
         m_queries[page] = query;
     });
 }

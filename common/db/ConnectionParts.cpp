@@ -21,12 +21,10 @@ std::optional<QStringList> ConnectionParts::parseOptions(const QString &text)
 {
     static const QRegularExpression separators(QStringLiteral("[&\\s]+"));
     static const QRegularExpression plain(QStringLiteral("^([a-z_]+)=([^\\s'\"\\\\;&]+)$"));
-    static const QStringList givenByParts{QStringLiteral("host"), QStringLiteral("hostaddr"), QStringLiteral("port"),
-                                          QStringLiteral("user"), QStringLiteral("password"), QStringLiteral("dbname")};
     QStringList options;
     for (const QString &option : text.split(separators, Qt::SkipEmptyParts)) {
         const QRegularExpressionMatch match = plain.match(option);
-        if (!match.hasMatch() || givenByParts.contains(match.captured(1)))
+        if (!match.hasMatch() || !ChainOptionNames.contains(match.captured(1)))
             return std::nullopt;
         options << option;
     }

@@ -13,8 +13,17 @@ struct ConnectionParts
     QString user;
     QString password;
     QString database;
-    // Further driver options, each "key=value" (sslmode=require), handed to PostgreSQL as they are.
+    // Further driver options, each "key=value" (sslmode=require), handed to PostgreSQL as they are;
+    // only the names of ChainOptionNames.
     QStringList options = {};
+
+    // The driver options a connection text may carry: how the connection is encrypted and checked,
+    // how long connecting may take and the name the server shows for it. Nothing that changes the
+    // session's own settings (its lock timeout) or what the parts already give.
+    static inline const QStringList ChainOptionNames{
+        QStringLiteral("sslmode"),     QStringLiteral("sslcert"),         QStringLiteral("sslkey"),
+        QStringLiteral("sslrootcert"), QStringLiteral("sslcrl"),          QStringLiteral("sslcrldir"),
+        QStringLiteral("connect_timeout"), QStringLiteral("application_name")};
 
     static constexpr const char *EmbeddedServer = "sqlite";
 
@@ -30,8 +39,8 @@ struct ConnectionParts
     static std::optional<ConnectionParts> fromChainText(const QString &deciphered);
     QString toChainText() const;
     // Options written "key=value", separated by "&" or blanks; nothing when one of them is not a
-    // plain key=value, names a value the parts already give (host, port, user, password, dbname),
-    // or holds a blank, a quote, a backslash or ";" (which the driver reads as separators).
+    // plain key=value, names an option outside ChainOptionNames, or holds a blank, a quote, a
+    // backslash or ";" (which the driver reads as separators).
     static std::optional<QStringList> parseOptions(const QString &text);
 
     bool isEmbedded() const;

@@ -119,9 +119,35 @@ void DataSet::readFields(const QSqlRecord &record)
 void DataSet::open()
 {
     close();
+    showRowsOf(ListReader::open(m_db, m_sql, m_params, FirstFetch));
+}
+
+void DataSet::openKeepingRowsOnFailure()
+{
+    if (!isOpen()) {
+        open();
+        return;
+    }
+    std::unique_ptr<ListReader> reader;
+    try {
+        reader = ListReader::open(m_db, m_sql, m_params, FirstFetch);
+    } catch (const DbError &) {
+        setSql(m_shownSql);
+        m_params = m_shownParams;
+        dropReader();
+        throw;
+    }
+    close();
+    showRowsOf(std::move(reader));
+}
+
+void DataSet::showRowsOf(std::unique_ptr<ListReader> reader)
+{
     const QStringList fieldsBefore = m_fields;
     const QVector<bool> numericBefore = m_numeric;
-    m_reader = ListReader::open(m_db, m_sql, m_params, FirstFetch);
+    m_reader = std::move(reader);
+    m_shownSql = m_sql;
+    m_shownParams = m_params;
     readFields(m_reader->record());
     // Opened again on other parameters (the next bill's lines), the list keeps its prepared
     // read-back and writes; columns that changed meanwhile need them prepared anew.

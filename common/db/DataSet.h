@@ -68,6 +68,11 @@ public:
     QVariant param(const QString &name) const { return m_params.value(name.toLower()); }
 
     void open();
+    // Opens the list as open() does, letting go of the rows it shows only once the query has
+    // answered. When the query fails (DbError thrown) the list goes back to the query and values of
+    // the rows shown and keeps the rows read so far; rows not read yet are given up, since the
+    // failure may have ended the read of the rows shown too.
+    void openKeepingRowsOnFailure();
     void close();
     // What refresh() does with a row being edited and with batch updates not yet applied: post and
     // apply them first, or refuse to refresh. Either way nothing typed is lost.
@@ -225,6 +230,8 @@ private:
     void fetch(int rows);
     void fetchUpTo(int row);
     void dropReader();
+    // Shows the rows of a query that has answered.
+    void showRowsOf(std::unique_ptr<ListReader> reader);
     QString keyName() const;
     void keepRow(Row row, int at);
     void setState(State state);
@@ -255,6 +262,9 @@ private:
     QSqlDatabase m_db;
     QString m_sql;
     QHash<QString, QVariant> m_params;
+    // The query and values of the rows shown.
+    QString m_shownSql;
+    QHash<QString, QVariant> m_shownParams;
     QString m_table;
     QString m_keyField;
     bool m_readOnly = false;

@@ -84,6 +84,34 @@ QList<GridColumn> GridModel::columns() const
     return m_visible;
 }
 
+// Only the column comes or goes: the other columns keep their widths and the rows their place.
+void GridModel::setColumnShown(const QString &field, bool shown)
+{
+    int at = 0; // its place among the columns shown
+    for (GridColumn &c : m_columns) {
+        if (c.field.compare(field, Qt::CaseInsensitive) != 0) {
+            at += c.visible ? 1 : 0;
+            continue;
+        }
+        if (c.visible == shown)
+            return;
+        c.visible = shown;
+        if (shown) {
+            beginInsertColumns({}, at, at);
+            m_visible.insert(at, c);
+            m_fieldOfColumn.insert(at, m_dataSet->fieldIndex(c.field));
+            endInsertColumns();
+        } else {
+            beginRemoveColumns({}, at, at);
+            m_visible.removeAt(at);
+            m_fieldOfColumn.removeAt(at);
+            endRemoveColumns();
+        }
+        invalidateFooters();
+        return;
+    }
+}
+
 QString GridModel::fieldOf(int column) const
 {
     return column >= 0 && column < m_visible.size() ? m_visible[column].field : QString();

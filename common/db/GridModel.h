@@ -38,7 +38,12 @@ public:
 
     // Without columns, every field shows under its own name.
     void setColumns(const QList<GridColumn> &columns);
+    // The columns shown: what the grid, its print and its export carry.
     QList<GridColumn> columns() const;
+    // Every column set, shown or not, in the order set.
+    QList<GridColumn> allColumns() const { return m_columns; }
+    // Shows or hides a column set; a shown column takes its place in the order set.
+    void setColumnShown(const QString &field, bool shown);
     QString fieldOf(int column) const;
     // A new caption for a shown column, without resetting the view's layout.
     void setCaption(int column, const QString &caption);

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -129,10 +130,20 @@ bool openServer(const QString &connectionName, const ConnectionParts &parts, QSt
     db.setPassword(parts.password);
     db.setDatabaseName(parts.database);
     // A write that waits for another workstation's lock gives up after a while and is reported
-    // ("数据库忙"), as SQLite's busy timeout does, instead of freezing the window.
-    // The text's own options (sslmode ...) come last, so that they also override these.
-    const QStringList options{QStringLiteral("connect_timeout=10"), QStringLiteral("options='-c lock_timeout=10000'")};
-    db.setConnectOptions((options + parts.options).join(u';'));
+    // ("数据库忙"), as SQLite's busy timeout does, instead of freezing the window. The text's own
+    // options (sslmode ...) are only those a connection text may carry; one that the program also
+    // sets (connect_timeout) takes the text's value, and the session's settings stay the program's.
+    const auto textOptions = ConnectionParts::parseOptions(parts.options.join(u' '));
+    if (!textOptions)
+        return fail(error, QStringLiteral("连接选项不可用：") + parts.options.join(u' '));
+    QStringList options;
+    for (const QString &own : {QStringLiteral("connect_timeout=10"), QStringLiteral("options='-c lock_timeout=10000'")}) {
+        const QString name = own.section(u'=', 0, 0);
+        if (!std::any_of(textOptions->cbegin(), textOptions->cend(),
+                         [&name](const QString &option) { return option.section(u'=', 0, 0) == name; }))
+            options << own;
+    }
+    db.setConnectOptions((options + *textOptions).join(u';'));
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open())
         return fail(error, db.lastError().text());

@@ -175,6 +175,17 @@ bool ensureWalkInClient(QSqlDatabase db)
     return true;
 }
 
+FirstWarehouse ensureFirstWarehouse(QSqlDatabase db)
+{
+    TransactionGuard transaction(db);
+    FirstWarehouse first{Sql::scalar(db, QStringLiteral("select FNo from DepotMsg order by id")).toString()};
+    if (!first.no.isEmpty())
+        return first;
+    Sql::exec(db, QStringLiteral("insert into DepotMsg(FNo, FName) values (?, ?)"), {FirstWarehouseNo, FirstWarehouseName});
+    transaction.commit();
+    return {FirstWarehouseNo, true};
+}
+
 bool chooseDefaultClient(QSqlDatabase db, bool replace)
 {
     TransactionGuard transaction(db);
@@ -198,6 +209,7 @@ Outcome addMissing(QSqlDatabase db, const QString &companyName)
 {
     Outcome outcome;
     TransactionGuard transaction(db);
+    outcome.warehouseMade = ensureFirstWarehouse(db).made;
     outcome.clientMade = ensureWalkInClient(db);
     for (const Value &value : values()) {
         if (hasRow(db, value.name))

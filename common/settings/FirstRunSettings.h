@@ -16,6 +16,10 @@ inline const QString WalkInClientNo = QStringLiteral("01");
 inline const QString WalkInClientName = QStringLiteral("零售客户");
 inline const QString WalkInClientMnemonic = QStringLiteral("LSKH");
 
+// The warehouse a store starts with, made by whichever setup tool finds the store without one.
+inline const QString FirstWarehouseNo = QStringLiteral("01");
+inline const QString FirstWarehouseName = QStringLiteral("总仓");
+
 // One setting's first value: an edit's text, or the item a combo shows.
 struct Value
 {
@@ -34,6 +38,15 @@ QString storedText(const Value &value);
 // Makes the walk-in client when the store has no client at all; true when it was made.
 bool ensureWalkInClient(QSqlDatabase db);
 
+struct FirstWarehouse
+{
+    QString no;
+    bool made = false;
+};
+// The store's first warehouse by entry; a store without any is given FirstWarehouseNo first, for
+// the documents and the till both need one.
+FirstWarehouse ensureFirstWarehouse(QSqlDatabase db);
+
 // Points the till's default client (QT_MRKH, an index into the client names in id order) at the
 // walk-in client when the store has no row for it, or always when `replace`. False when it was
 // left as it was or there is no walk-in client to point at.
@@ -43,11 +56,12 @@ struct Outcome
 {
     QStringList added;         // the settings whose rows were added
     bool clientMade = false;   // the walk-in client was made
+    bool warehouseMade = false; // the first warehouse was made
     bool defaultClientSet = false;    // pointed at the walk-in client now
     bool defaultClientStored = false; // the store has a default client row, now or from before
 };
 
-// In one transaction: the walk-in client when there is no client, the row of every setting that
+// In one transaction: the first warehouse when there is none, the walk-in client when there is no client, the row of every setting that
 // has none, the company name when given and not stored yet, and the default client. Database
 // errors are thrown (DbError).
 Outcome addMissing(QSqlDatabase db, const QString &companyName = {});

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMenu>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
@@ -85,6 +86,10 @@ void DataGrid::setUpView()
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::modelChanged);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, &DataGrid::modelChanged);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::modelWasReset);
+    connect(m_model, &QAbstractItemModel::columnsInserted, this,
+            [this](const QModelIndex &, int first, int last) { columnsInserted(first, last); });
+    connect(m_model, &QAbstractItemModel::columnsRemoved, this,
+            [this](const QModelIndex &, int first, int last) { columnsRemoved(first, last); });
 
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -187,6 +192,52 @@ void DataGrid::modelWasReset()
         m_sortColumn = -1;
     showSortMark();
     applyColumnWidths();
+}
+
+void DataGrid::offerColumnMenu()
+{
+    QHeaderView *header = m_view->horizontalHeader();
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::customContextMenuRequested, this, &DataGrid::columnMenu);
+}
+
+void DataGrid::columnMenu(const QPoint &at)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("ColumnMenu"));
+    const int shown = m_model->columnCount();
+    for (const GridColumn &column : m_model->allColumns()) {
+        QAction *action = menu.addAction(column.caption);
+        action->setCheckable(true);
+        action->setChecked(column.visible);
+        // The last column shown stays: a grid without columns would have nothing to show again.
+        action->setEnabled(!column.visible || shown > 1);
+        const QString field = column.field;
+        connect(action, &QAction::toggled, this, [this, field](bool checked) { m_model->setColumnShown(field, checked); });
+    }
+    menu.exec(m_view->horizontalHeader()->viewport()->mapToGlobal(at));
+}
+
+// A column shown again takes the width it was set with; the sort mark stays on its column.
+void DataGrid::columnsInserted(int first, int last)
+{
+    const QList<GridColumn> columns = m_model->columns();
+    for (int c = first; c <= last && c < columns.size(); ++c)
+        m_view->setColumnWidth(c, columns[c].width);
+    if (m_sortColumn >= first)
+        m_sortColumn += last - first + 1;
+    showSortMark();
+    copyWidthsToFooter();
+}
+
+void DataGrid::columnsRemoved(int first, int last)
+{
+    if (m_sortColumn > last)
+        m_sortColumn -= last - first + 1;
+    else if (m_sortColumn >= first)
+        m_sortColumn = -1;
+    showSortMark();
+    copyWidthsToFooter();
 }
 
 void DataGrid::applyColumnWidths()

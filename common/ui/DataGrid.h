@@ -26,6 +26,10 @@ public:
     GridModel *model() const { return m_model; }
     DataSet *dataSet() const;
 
+    // Offers the columns set, shown or hidden, in a menu of the column captions (a right click on
+    // them): a column checked there shows, in the grid and in what prints and exports it.
+    void offerColumnMenu();
+
     // The rows the user picked, sorted and each once. The current row is always highlighted, so a
     // single selected row is not a selection: only two or more rows are, otherwise this is empty.
     QList<int> selectedRows() const;
@@ -42,6 +46,9 @@ private:
     void showSortMark();
     void modelChanged();
     void modelWasReset();
+    void columnMenu(const QPoint &at);
+    void columnsInserted(int first, int last);
+    void columnsRemoved(int first, int last);
     void applyColumnWidths();
     void copyWidthsToFooter();
     void syncFooterGeometry();

@@ -48,12 +48,14 @@ void prepare(QFileDialog &dialog)
 namespace {
 
 // The file chosen in the program's dialog: an existing one to open, or any name to save under.
-QString chosenFile(QWidget *parent, const QString &caption, const QString &filter, QFileDialog::AcceptMode mode)
+QString chosenFile(QWidget *parent, const QString &caption, const QString &filter, QFileDialog::AcceptMode mode,
+                   QFileDialog::Options options = {})
 {
     QFileDialog dialog(parent, caption, {}, filter);
     prepare(dialog);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setOptions(dialog.options() | options);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
@@ -69,6 +71,11 @@ QString openFileName(QWidget *parent, const QString &caption, const QString &fil
 QString saveFileName(QWidget *parent, const QString &caption, const QString &filter)
 {
     return chosenFile(parent, caption, filter, QFileDialog::AcceptSave);
+}
+
+QString usedOrNewFileName(QWidget *parent, const QString &caption, const QString &filter)
+{
+    return chosenFile(parent, caption, filter, QFileDialog::AcceptSave, QFileDialog::DontConfirmOverwrite);
 }
 
 } // namespace FileDialogs

@@ -16,5 +16,8 @@ void prepare(QFileDialog &dialog);
 // The file chosen to open or to save under; empty when the dialog was cancelled.
 QString openFileName(QWidget *parent, const QString &caption, const QString &filter);
 QString saveFileName(QWidget *parent, const QString &caption, const QString &filter);
+// An existing file to use, or the name of a new one to be made; choosing an existing file asks
+// nothing, since it is used, not replaced.
+QString usedOrNewFileName(QWidget *parent, const QString &caption, const QString &filter);
 
 } // namespace FileDialogs

@@ -267,7 +267,7 @@ void SettingsWindow::scaleModelRule()
 void SettingsWindow::choosePluFile()
 {
     const QString file = m_fileChooser(this, PluFileFilter);
-    if (!file.isEmpty())
+    if (!file.isEmpty() && takePluFile(file))
         edit(PluFile)->setText(file);
 }
 

@@ -25,7 +25,7 @@ class SettingsWindow : public QDialog
 {
     Q_OBJECT
 public:
-    // Asks for an existing file; empty when the user cancels.
+    // Asks for a file; empty when the user cancels.
     using FileChooser = std::function<QString(QWidget *parent, const QString &filter)>;
 
     // Said after "保存成功！" when the settings were saved but System.ini could not be written.
@@ -60,6 +60,8 @@ protected:
     virtual void loadSettings();
     // A control just made for its setting.
     virtual void prepareControl(const SettingDefinition &, QWidget *) {}
+    // Whether the PLU file chosen with "+" is taken into the window; by default any file is.
+    virtual bool takePluFile(const QString &) { return true; }
     // Before the controls are filled for a show.
     virtual void beforeShow() {}
     // What "确  定" runs.

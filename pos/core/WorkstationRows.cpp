@@ -6,15 +6,6 @@
 
 namespace WorkstationRows {
 
-namespace {
-
-QString firstWarehouse(QSqlDatabase db)
-{
-    return Sql::scalar(db, QStringLiteral("select FNo from DepotMsg order by id")).toString();
-}
-
-} // namespace
-
 Outcome ensure(QSqlDatabase db, const QString &posId)
 {
     Outcome outcome;
@@ -24,11 +15,7 @@ Outcome ensure(QSqlDatabase db, const QString &posId)
         outcome.warehouse = existing.toString();
         return outcome;
     }
-    outcome.warehouse = firstWarehouse(db);
-    if (outcome.warehouse.isEmpty()) {
-        Sql::exec(db, QStringLiteral("insert into DepotMsg(FNo, FName) values (?, ?)"), {DefaultDepotNo, DefaultDepotName});
-        outcome.warehouse = DefaultDepotNo;
-    }
+    outcome.warehouse = FirstRunSettings::ensureFirstWarehouse(db).no;
     Sql::exec(db, QStringLiteral("insert into PosMsg(FName, FDepot) values (?, ?)"), {posId, outcome.warehouse});
     outcome.clientMade = FirstRunSettings::ensureWalkInClient(db);
     // A store that had no client had no default client either, whatever its row said.

@@ -3,14 +3,11 @@
 #include <QSqlDatabase>
 #include <QString>
 
-// The rows a workstation needs before the till can sell, made the first time it is set up: a
-// warehouse, the workstation's PosMsg row on it, and the walk-in client (FirstRunSettings) as the
-// default client of till sales (前台收款默认客户) when the store has none. Rows already there are
-// kept as they are.
+// The rows a workstation needs before the till can sell, made the first time it is set up: the
+// store's first warehouse, the workstation's PosMsg row on it, and the walk-in client as the
+// default client of till sales (前台收款默认客户) when the store has none (all as FirstRunSettings
+// makes them). Rows already there are kept as they are.
 namespace WorkstationRows {
-
-inline const QString DefaultDepotNo = QStringLiteral("01");
-inline const QString DefaultDepotName = QStringLiteral("总仓");
 
 struct Outcome
 {

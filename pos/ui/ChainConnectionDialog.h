@@ -16,7 +16,9 @@ public:
     static inline const QString MissingMessage = QStringLiteral("请填写服务器、用户名和数据库！");
     static inline const QString SeparatorMessage = QStringLiteral("连接设置中不能含有“;”，数据库名中不能含有“?”！");
     static inline const QString OptionsMessage =
-        QStringLiteral("连接选项有误！请按“名称=值”填写，多个选项用空格隔开，例如：sslmode=require");
+        QStringLiteral("连接选项有误！请按“名称=值”填写，多个选项用空格隔开，例如：sslmode=require\n"
+                       "可用的选项：sslmode、sslcert、sslkey、sslrootcert、sslcrl、sslcrldir、connect_timeout、"
+                       "application_name");
 
     explicit ChainConnectionDialog(QWidget *parent = nullptr);
 

@@ -194,7 +194,7 @@ TEST(ChainConnectionDialogTest, TheConnectionDialogComposesTheText)
     {
         const char *server, *user, *password, *database, *options;
         const char *text;    // composed, or empty
-        const char *message; // said, or empty
+        const char *message; // said, or empty; "options" for the dialog's OptionsMessage
     };
     const QList<Case> cases = {
         {"chain.example:5433", "shop", "", "chain", "", "chain.example:5433;shop;;chain", ""},
@@ -203,7 +203,11 @@ TEST(ChainConnectionDialogTest, TheConnectionDialogComposesTheText)
          "chain.example;shop;;chain?sslmode=verify-full&sslrootcert=/etc/ssl/c.crt", ""},
         {"", "shop", "", "chain", "", "", "请填写服务器、用户名和数据库！"},
         {"chain.example", "shop", "a;b", "chain", "", "", "连接设置中不能含有“;”，数据库名中不能含有“?”！"},
-        {"chain.example", "shop", "", "chain", "password=x", "", "连接选项有误！请按“名称=值”填写，多个选项用空格隔开，例如：sslmode=require"},
+        {"chain.example", "shop", "", "chain", "password=x", "", "options"},
+        // A server setting would take the till's lock timeout away: only the listed options are taken.
+        {"chain.example", "shop", "", "chain", "sslmode=require options=-clock_timeout=0", "", "options"},
+        {"chain.example", "shop", "", "chain", "connect_timeout=5 application_name=till_01",
+         "chain.example;shop;;chain?connect_timeout=5&application_name=till_01", ""},
     };
     for (const Case &c : cases) {
         prompt.messages.clear();
@@ -215,7 +219,8 @@ TEST(ChainConnectionDialogTest, TheConnectionDialogComposesTheText)
         dialog.findChild<QLineEdit *>("EditOptions")->setText(QString::fromUtf8(c.options));
         dialog.confirm();
         EXPECT_EQ(dialog.connectionText(), QString::fromUtf8(c.text)) << c.text;
-        EXPECT_EQ(prompt.texts().join('|'), QString::fromUtf8(c.message)) << c.text;
+        const QString message = QString::fromUtf8(c.message);
+        EXPECT_EQ(prompt.texts().join('|'), message == "options" ? ChainConnectionDialog::OptionsMessage : message) << c.text;
         EXPECT_EQ(dialog.result() == QDialog::Accepted, *c.text != 0);
     }
     EXPECT_EQ(ChainConnectionDialog().findChild<QLineEdit *>("EditPassword")->echoMode(), QLineEdit::Password);

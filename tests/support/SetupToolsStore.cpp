@@ -44,7 +44,7 @@ SetupToolsStore::~SetupToolsStore()
         TestDatabase::runOnServer(QStringLiteral("drop database if exists %1 with (force)").arg(m_serverDatabase));
 }
 
-SetupToolsStore::Made SetupToolsStore::create(SqlDialect::Engine engine)
+SetupToolsStore::Made SetupToolsStore::create(SqlDialect::Engine engine, Tools tools)
 {
     Made made;
     std::unique_ptr<SetupToolsStore> store(new SetupToolsStore);
@@ -64,8 +64,10 @@ SetupToolsStore::Made SetupToolsStore::create(SqlDialect::Engine engine)
                   << QStringLiteral("--user") << QStringLiteral("postgres") << QStringLiteral("--database")
                   << store->m_serverDatabase;
     }
-    if (!store->runTool(QStringLiteral("vantory-setup"), arguments, &made.failed)
-        || !store->runTool(QStringLiteral("tillrex-setup"), {QStringLiteral("--program-dir"), store->programDir()},
+    if (!store->runTool(QStringLiteral("vantory-setup"), arguments, &made.failed))
+        return made;
+    if (tools == Tools::Both
+        && !store->runTool(QStringLiteral("tillrex-setup"), {QStringLiteral("--program-dir"), store->programDir()},
                            &made.failed))
         return made;
     const StoreConnection::Result connected = StoreConnection::connectDatabase(store->m_connection, store->programDir());

@@ -18,9 +18,13 @@ public:
     // The first operator's password, given to vantory-setup as a shop gives it.
     static inline const QString AdminPassword = QStringLiteral("first-day-2024");
 
+    // Which tools run: vantory-setup alone, as the README's first day has it until the till is set
+    // up, or both.
+    enum class Tools { VantoryOnly, Both };
+
     // Nothing when the engine is not at hand (skip: the reason) or a tool failed (failure: what it said).
     struct Made;
-    static Made create(SqlDialect::Engine engine);
+    static Made create(SqlDialect::Engine engine, Tools tools = Tools::Both);
     ~SetupToolsStore();
 
     QString programDir() const { return m_dir.path(); }
@@ -54,9 +58,13 @@ struct SetupToolsStore::Made
 class SetupToolsTest : public testing::TestWithParam<SqlDialect::Engine>
 {
 protected:
+    explicit SetupToolsTest(SetupToolsStore::Tools tools = SetupToolsStore::Tools::Both)
+        : m_tools(tools)
+    {
+    }
     void SetUp() override
     {
-        SetupToolsStore::Made made = SetupToolsStore::create(GetParam());
+        SetupToolsStore::Made made = SetupToolsStore::create(GetParam(), m_tools);
         if (!made.skipped.isEmpty())
             GTEST_SKIP() << made.skipped.toStdString();
         ASSERT_TRUE(made.store) << made.failed.toStdString();
@@ -68,5 +76,6 @@ protected:
     QSqlDatabase db() const { return m_store->db(); }
 
 private:
+    SetupToolsStore::Tools m_tools;
     std::unique_ptr<SetupToolsStore> m_store;
 };

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -53,6 +55,24 @@ protected:
             return password;
         };
         return r;
+    }
+
+    bool serverHasDatabase() const
+    {
+        const QString name = QStringLiteral("setup-test-server");
+        const ConnectionParts server{TestDatabase::serverHost() + ':' + QString::number(TestDatabase::serverPort()),
+                                     "postgres", "unused", "postgres"};
+        bool found = true;
+        {
+            QString error;
+            EXPECT_TRUE(StoreConnection::open(name, server, m_dir.path(), &error)) << error.toStdString();
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (db.isOpen())
+                found = Sql::scalar(db, "select count(*) from pg_database where datname=?", {m_serverDatabase}).toInt() > 0;
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return found;
     }
 
     QSqlDatabase connectAsVantory()
@@ -173,12 +193,78 @@ TEST_P(SetupTest, ANewStoreStartsWithItsSettingsAndItsReceiptsInAFile)
     EXPECT_EQ(ini.file().value("Ports", "Folder"), m_dir.path());
 }
 
-TEST_P(SetupTest, NoPasswordForTheFirstOperatorCreatesNothingUsable)
+// A setup that does not finish leaves nothing behind: no System.ini, no database file or folder,
+// no server database; the next run starts afresh and asks again.
+TEST_P(SetupTest, NoPasswordForTheFirstOperatorLeavesNothingBehind)
 {
     const auto outcome = Setup::run(request(QString()));
     EXPECT_FALSE(outcome.ok);
     EXPECT_FALSE(outcome.message.isEmpty());
-    EXPECT_FALSE(QFile::exists(QDir(m_dir.path()).filePath(SystemIni::FileName)));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    if (!m_serverDatabase.isEmpty()) {
+        EXPECT_FALSE(serverHasDatabase());
+    }
+
+    const auto again = Setup::run(request());
+    ASSERT_TRUE(again.ok) << again.message.toStdString();
+    EXPECT_TRUE(again.created);
+    EXPECT_EQ(m_passwordAsked, 2);
+}
+
+// The same from the program itself, as a first `make run` without a terminal and without
+// VANTORY_ADMIN_PASSWORD runs it.
+TEST_P(SetupTest, TheToolWithoutATerminalOrAPasswordLeavesNothingBehind)
+{
+    QStringList arguments{"--program-dir", m_dir.path()};
+    if (!m_serverDatabase.isEmpty())
+        arguments << "--server" << TestDatabase::serverHost() + ':' + QString::number(TestDatabase::serverPort()) << "--user"
+                  << "postgres" << "--database" << m_serverDatabase;
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("VANTORY_ADMIN_PASSWORD");
+    environment.insert("VANTORY_DB_PASSWORD", "unused");
+    tool.setProcessEnvironment(environment);
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.setStandardInputFile(QProcess::nullDevice());
+    tool.start(QDir(QCoreApplication::applicationDirPath()).filePath("vantory-setup"), arguments);
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    const QString said = QString::fromUtf8(tool.readAll());
+    EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(tool.exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains("VANTORY_ADMIN_PASSWORD")) << said.toStdString();
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    if (!m_serverDatabase.isEmpty()) {
+        EXPECT_FALSE(serverHasDatabase());
+    }
+}
+
+// A new store starts with the warehouse the till's setup would give it, so that the back office's
+// documents open on it before any till is set up; a store with warehouses keeps them as they are.
+TEST_P(SetupTest, ANewStoreHasItsFirstWarehouse)
+{
+    const auto outcome = Setup::run(request());
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.warehouseMade);
+    QSqlDatabase db = connectAsVantory();
+    const auto warehouses = [&db] {
+        QStringList rows;
+        QSqlQuery q = Sql::exec(db, "select FNo, FName from DepotMsg order by id");
+        while (q.next())
+            rows << q.value(0).toString() + ' ' + q.value(1).toString();
+        return rows;
+    };
+    EXPECT_EQ(warehouses(), QStringList{"01 总仓"});
+    EXPECT_EQ(FirstRunSettings::ensureFirstWarehouse(db).no, "01");
+
+    Sql::exec(db, "delete from DepotMsg");
+    Sql::exec(db, "insert into DepotMsg(FNo, FName) values ('07', '门店仓')");
+    const auto later = Setup::run(request());
+    ASSERT_TRUE(later.ok) << later.message.toStdString();
+    EXPECT_FALSE(later.warehouseMade);
+    EXPECT_EQ(warehouses(), QStringList{"07 门店仓"});
+    const FirstRunSettings::FirstWarehouse first = FirstRunSettings::ensureFirstWarehouse(db);
+    EXPECT_EQ(first.no, "07");
+    EXPECT_FALSE(first.made);
 }
 
 // System.ini holds the enciphered database password: whatever rights it had, setup leaves it to its

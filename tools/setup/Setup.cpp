@@ -12,6 +12,9 @@
 #include "common/text/StringCipher.h"
 #include "db/StoreSchema.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 
 namespace Setup {
@@ -55,15 +58,63 @@ bool createServerDatabase(const ConnectionParts &parts, const QString &programDi
     return created;
 }
 
-bool openTarget(const ConnectionParts &parts, const QString &programDir, QString *error)
+// What a run made of a store that was not there: taken away again when the run does not finish,
+// so that a failed first setup leaves no empty store behind for the next one to take as made.
+struct MadeHere
 {
+    QString file;           // a new embedded database file
+    QString dataDir;        // the data folder, made for that file
+    QString serverDatabase; // a new PostgreSQL database
+};
+
+void takeAway(const MadeHere &made, const ConnectionParts &parts, const QString &programDir)
+{
+    if (!made.file.isEmpty()) {
+        for (const QString &suffix : StoreConnection::EmbeddedFileSuffixes)
+            QFile::remove(made.file + suffix);
+    }
+    if (!made.dataDir.isEmpty())
+        QDir().rmdir(made.dataDir); // only when empty
+    if (made.serverDatabase.isEmpty())
+        return;
+    ConnectionParts admin = parts;
+    admin.database = QStringLiteral("postgres");
+    QString error;
+    if (StoreConnection::open(AdminConnection, admin, programDir, &error)) {
+        QSqlDatabase db = QSqlDatabase::database(AdminConnection, false);
+        try {
+            // A plain name: createServerDatabase took no other.
+            Sql::run(db, QStringLiteral("drop database if exists ") + made.serverDatabase + QStringLiteral(" with (force)"));
+        } catch (const DbError &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(AdminConnection);
+    if (!error.isEmpty())
+        qWarning("the new database %s could not be removed: %s", qPrintable(made.serverDatabase), qPrintable(error));
+}
+
+bool openTarget(const ConnectionParts &parts, const QString &programDir, MadeHere *made, QString *error)
+{
+    if (parts.isEmbedded()) {
+        const QString dataDir = StoreConnection::dataDir(programDir);
+        const QString file = QDir(dataDir).filePath(parts.database);
+        const bool hadDir = QFileInfo(dataDir).isDir();
+        const bool hadFile = QFileInfo::exists(file);
+        const bool opened = StoreConnection::open(SetupConnection, parts, programDir, error, true);
+        if (!hadFile && QFileInfo::exists(file))
+            made->file = file;
+        if (!hadDir && QFileInfo(dataDir).isDir())
+            made->dataDir = dataDir;
+        return opened;
+    }
     if (StoreConnection::open(SetupConnection, parts, programDir, error, true))
         return true;
-    if (parts.isEmbedded())
-        return false;
     QString createError;
     if (!createServerDatabase(parts, programDir, &createError))
         return false;
+    made->serverDatabase = parts.database;
     return StoreConnection::open(SetupConnection, parts, programDir, error, true);
 }
 
@@ -93,8 +144,47 @@ Outcome upgradeDatabase(QSqlDatabase db, const Request &request, const QString &
         ReceiptFile::useForNewStore(db);
     const FirstRunSettings::Outcome settings = FirstRunSettings::addMissing(db, request.companyName);
     outcome.settingsAdded = int(settings.added.size());
+    outcome.warehouseMade = settings.warehouseMade;
     outcome.defaultClientMissing = !settings.defaultClientStored;
     outcome.ok = true;
+    return outcome;
+}
+
+// The store brought up to the schema, then the files beside the programs; System.ini is written
+// last, so that it names a store only once the setup has finished.
+Outcome setUp(SystemIni &ini, const Request &request, bool hadConnection, const ConnectionParts &parts, MadeHere *made)
+{
+    QString error;
+    const bool opened = openTarget(parts, request.programDir, made, &error);
+    Outcome outcome = failure(QStringLiteral("无法打开数据库：") + error);
+    {
+        QSqlDatabase db = QSqlDatabase::database(SetupConnection, false);
+        try {
+            if (opened)
+                outcome = upgradeDatabase(db, request, ini.cipherKey());
+        } catch (const DbError &e) {
+            outcome = failure(QString::fromUtf8(e.what()));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(SetupConnection);
+    if (!outcome.ok)
+        return outcome;
+
+    if (request.parts || !hadConnection)
+        ini.setConStr(text::EncryptStr(parts.toText(), ini.cipherKey()));
+    if (request.weighbridge)
+        ini.setOutConStr(text::EncryptStr(request.weighbridge->toText(), ini.cipherKey()));
+    if (!request.posId.isEmpty())
+        ini.setPosId(request.posId);
+    else if (ini.posId().isEmpty())
+        ini.setPosId(DefaultPosId);
+    if (!ReceiptFile::ensureFolder(ini, request.programDir, &error))
+        return failure(error);
+    if (!BarcodeFile::ensure(request.programDir, &error))
+        return failure(error);
+    if (!ini.save())
+        return failure(QStringLiteral("无法写入 ") + ini.path());
     return outcome;
 }
 
@@ -122,38 +212,10 @@ Outcome run(const Request &request)
     if (!parts)
         parts = embeddedParts();
 
-    QString error;
-    if (!openTarget(*parts, request.programDir, &error))
-        return failure(QStringLiteral("无法打开数据库：") + error);
-
-    Outcome outcome;
-    {
-        QSqlDatabase db = QSqlDatabase::database(SetupConnection, false);
-        try {
-            outcome = upgradeDatabase(db, request, ini.cipherKey());
-        } catch (const DbError &e) {
-            outcome = failure(QString::fromUtf8(e.what()));
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(SetupConnection);
+    MadeHere made;
+    const Outcome outcome = setUp(ini, request, hadConnection, *parts, &made);
     if (!outcome.ok)
-        return outcome;
-
-    if (request.parts || !hadConnection)
-        ini.setConStr(text::EncryptStr(parts->toText(), ini.cipherKey()));
-    if (request.weighbridge)
-        ini.setOutConStr(text::EncryptStr(request.weighbridge->toText(), ini.cipherKey()));
-    if (!request.posId.isEmpty())
-        ini.setPosId(request.posId);
-    else if (ini.posId().isEmpty())
-        ini.setPosId(DefaultPosId);
-    if (!ReceiptFile::ensureFolder(ini, request.programDir, &error))
-        return failure(error);
-    if (!ini.save())
-        return failure(QStringLiteral("无法写入 ") + ini.path());
-    if (!BarcodeFile::ensure(request.programDir, &error))
-        return failure(error);
+        takeAway(made, *parts, request.programDir);
     return outcome;
 }
 

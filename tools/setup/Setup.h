@@ -31,10 +31,12 @@ struct Outcome
     bool created = false;
     int version = 0;
     int settingsAdded = 0;             // setting rows the store lacked
+    bool warehouseMade = false;        // the store had no warehouse and got its first
     bool defaultClientMissing = false; // the till's default client is still to be chosen
     QString message;
 };
 
+// A run that does not finish takes away the database it created, and writes no System.ini.
 Outcome run(const Request &request);
 
 // The embedded default: a file in the program's data folder. User and password are unused

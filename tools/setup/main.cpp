@@ -4,6 +4,7 @@
 #include "PasswordPrompt.h"
 #include "Setup.h"
 
+#include "common/settings/FirstRunSettings.h"
 #include "common/text/ProgramLocale.h"
 
 #include <QCommandLineParser>
@@ -105,6 +106,9 @@ int main(int argc, char **argv)
         return 1;
     }
     std::cout << (outcome.created ? "已创建数据库" : "已检查数据库") << "（结构版本 " << outcome.version << "）。\n";
+    if (outcome.warehouseMade)
+        std::cout << "已创建仓库 " << FirstRunSettings::FirstWarehouseNo.toStdString() << ' '
+                  << FirstRunSettings::FirstWarehouseName.toStdString() << "。\n";
     if (outcome.settingsAdded > 0)
         std::cout << "已补充 " << outcome.settingsAdded << " 项系统设置的初始值（已有的设置保持不变）。\n";
     if (outcome.defaultClientMissing)

@@ -1,7 +1,8 @@
-// A new shop's first purchase, as the README leads a newcomer to it: the two setup tools run on an
-// empty folder, the accounts are opened (启用帐套), and Vantory, assembled as main() assembles it,
-// takes a purchase from the first operator and audits it without anybody typing 总货款. Every
-// setting is the setup's: a provider and a goods item are the only rows written here.
+// A new shop's first purchase, as the README leads a newcomer to it: vantory-setup runs on an
+// empty folder (the till is set up only at the next step), the accounts are opened (启用帐套), and
+// Vantory, assembled as main() assembles it, takes a purchase from the first operator on the
+// store's first warehouse and audits it without anybody typing 总货款. Every setting is the
+// setup's: a provider and a goods item are the only rows written here.
 
 #include "backoffice/app/BackOffice.h"
 #include "tests/backoffice/app/VantoryStart.h"
@@ -17,6 +18,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +31,10 @@ namespace {
 class FirstPurchaseTest : public SetupToolsTest
 {
 protected:
+    FirstPurchaseTest()
+        : SetupToolsTest(SetupToolsStore::Tools::VantoryOnly)
+    {
+    }
     void SetUp() override
     {
         SetupToolsTest::SetUp();
@@ -74,10 +80,11 @@ TEST_P(FirstPurchaseTest, TheFirstPurchaseIsAuditedWithoutTypingItsTotal)
     ASSERT_TRUE(backOffice->main().startUp()) << prompt.texts().join(u' ').toStdString();
     prompt.messages.clear();
 
-    QString number, totalTyped;
+    QString number, totalTyped, warehouseShown;
     QTimer::singleShot(0, &backOffice->main(), [&] {
         auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         ASSERT_TRUE(window);
+        warehouseShown = find<QComboBox>(*window, "DBComboBoxEh2")->currentText();
         type(*window, "Edit1", "G1");
         type(*window, "Edit5", "10");
         type(*window, "Edit4", "2");
@@ -90,12 +97,16 @@ TEST_P(FirstPurchaseTest, TheFirstPurchaseIsAuditedWithoutTypingItsTotal)
     ASSERT_TRUE(backOffice->main().runAction("A_CGGoDepot"));
 
     EXPECT_EQ(prompt.texts(), QStringList{"审核成功！"});
+    EXPECT_EQ(warehouseShown, "总仓");
     EXPECT_TRUE(totalTyped.isEmpty()) << totalTyped.toStdString();
     EXPECT_EQ(Sql::scalar(db(), "select isFlag from CG_GoDepot_M where DH=?", {number}).toInt(), 1);
+    EXPECT_EQ(Sql::scalar(db(), "select FDepot from CG_GoDepot_M where DH=?", {number}).toString(), "01");
     EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select Fjd_JinE from CG_GoDepot_M where DH=?", {number})), Decimal(20));
-    const QString warehouse = Sql::scalar(db(), "select FDepot from PosMsg").toString();
-    EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select FSL from NowDepot where Fincode='G1' and DepotNo=?", {warehouse})),
+    EXPECT_EQ(Decimal::fromVariant(Sql::scalar(db(), "select FSL from NowDepot where Fincode='G1' and DepotNo='01'")),
               Decimal(10));
+    // No till is set up yet: the warehouse is vantory-setup's.
+    EXPECT_EQ(Sql::scalar(db(), "select count(*) from PosMsg").toInt(), 0);
+    EXPECT_EQ(Sql::scalar(db(), "select count(*) from DepotMsg").toInt(), 1);
 }
 
 } // namespace

@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -87,20 +90,93 @@ TEST_P(PluDownloadTest, PluNumbersFollowTheScaleTable)
     EXPECT_EQ(PluScaleFile::rows(path).size(), 4);
 }
 
-TEST_P(PluDownloadTest, AnEmptyTableOrAFileWithoutOneStartsAtOne)
+TEST_P(PluDownloadTest, AnEmptyTableStartsAtOne)
 {
     addGoods("1", "甲", "1");
     addGoods("2", "乙", "2");
-    const QStringList expected = {"1|0000001|甲|1|1|0|00", "2|0000002|乙|2|1|0|00"};
-
     PluScaleFile::make(path);
     EXPECT_EQ(PluDownload::run(db(), Model, path).written, 2);
-    EXPECT_EQ(PluScaleFile::rows(path), expected);
+    EXPECT_EQ(PluScaleFile::rows(path), QStringList({"1|0000001|甲|1|1|0|00", "2|0000002|乙|2|1|0|00"}));
+}
 
-    const QString bare = dir.filePath("bare.db");
-    PluScaleFile::with(bare, [](QSqlDatabase scale) { Sql::run(scale, "create table other (x integer)"); });
-    EXPECT_EQ(PluDownload::run(db(), Model, bare).written, 2);
-    EXPECT_EQ(PluScaleFile::rows(bare), expected);
+// Only the scale's own database takes the PLU table: the store, any store of this system and a
+// file without the table are refused, by the download and by "+", and stay exactly as they were.
+TEST_P(PluDownloadTest, OnlyTheScalesDatabaseTakesTheTable)
+{
+    addGoods("1", "甲", "1");
+    const auto fileOf = [this](const QString &name, const QByteArray &bytes = {}) {
+        const QString file = dir.filePath(name);
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return file;
+    };
+    struct Case
+    {
+        QString name;
+        QString path;
+        QString message;
+        bool live = false; // the store's own file, which changes as the store works
+    };
+    QList<Case> cases = {{"an empty file", fileOf("empty.mdb"), PluDownload::NotScaleFileMessage}};
+    const QString other = dir.filePath("other.db");
+    PluScaleFile::with(other, [](QSqlDatabase file) { Sql::run(file, "create table other (x integer)"); });
+    cases.append({"a database without the table", other, PluDownload::NotScaleFileMessage});
+    const QString store = dir.filePath("another-store.db");
+    PluScaleFile::make(store, {"create table SchemaVersion (Version integer)"});
+    cases.append({"another store that has the table", store, PluDownload::StoreFileMessage});
+    const QString text = fileOf("notes.mdb", QByteArray("not a database at all, just words.\n").repeated(40));
+    cases.append({"a text file", text, PluDownload::ConnectFailedMessage});
+    if (GetParam() == SqlDialect::Engine::Sqlite) {
+        const QString live = db().databaseName();
+        cases.append({"the store itself", live, PluDownload::StoreFileMessage, true});
+        const QString link = dir.filePath("link.db");
+        ASSERT_TRUE(QFile::link(live, link));
+        cases.append({"a symbolic link to the store", link, PluDownload::StoreFileMessage, true});
+        const QString hardLink = dir.filePath("hard-link.db");
+        if (::link(QFile::encodeName(live).constData(), QFile::encodeName(hardLink).constData()) == 0)
+            cases.append({"a hard link to the store", hardLink, PluDownload::StoreFileMessage, true});
+    }
+
+    QMap<QString, QByteArray> before;
+    for (const Case &c : cases)
+        before[c.path] = PluScaleFile::bytes(c.path);
+    for (const Case &c : cases) {
+        const PluDownload::Outcome outcome = PluDownload::run(db(), Model, c.path);
+        EXPECT_EQ(outcome.message, c.message) << c.name.toStdString();
+        EXPECT_EQ(outcome.written, 0) << c.name.toStdString();
+        EXPECT_EQ(PluDownload::takeChosenFile(db(), c.path), c.message) << c.name.toStdString();
+        if (!c.live) {
+            EXPECT_EQ(PluScaleFile::bytes(c.path), before[c.path]) << c.name.toStdString();
+        }
+    }
+    EXPECT_EQ(Sql::scalar(db(), "select count(*) from Goods").toInt(), 1);
+    EXPECT_FALSE(SqlDialect::of(db()).tableExists(db(), "t_base_merchandise"));
+}
+
+// A name of no file yet, given with "+", becomes a new scale database at once; a file that is there
+// is used as it is, never replaced.
+TEST_P(PluDownloadTest, ANameOfNoFileYetBecomesANewScaleDatabase)
+{
+    addGoods("7", "鸡蛋", "6.8");
+    const QString fresh = dir.filePath("新的 PLU's.db");
+    EXPECT_EQ(PluDownload::takeChosenFile(db(), fresh), QString());
+    ASSERT_TRUE(QFileInfo::exists(fresh));
+    EXPECT_EQ(PluScaleFile::rows(fresh), QStringList());
+    EXPECT_EQ(QFileInfo(fresh).permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther), QFileDevice::Permissions());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"新的 PLU's.db"});
+    EXPECT_EQ(PluDownload::run(db(), Model, fresh).written, 1);
+    const QByteArray written = PluScaleFile::bytes(fresh);
+
+    // Chosen again, the file is taken as it is.
+    EXPECT_EQ(PluDownload::takeChosenFile(db(), fresh), QString());
+    EXPECT_EQ(PluScaleFile::bytes(fresh), written);
+    EXPECT_EQ(PluScaleFile::rows(fresh), QStringList({"1|0000007|鸡蛋|6.8|1|0|00"}));
+
+    // A folder that is not there: nothing is made, not even the folder.
+    const QString nowhere = dir.filePath("没有的文件夹/plu.db");
+    EXPECT_EQ(PluDownload::takeChosenFile(db(), nowhere), PluDownload::NewFileFailedMessage);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("没有的文件夹")));
 }
 
 // A scale file that keeps the PLU numbers as text still counts on from the highest number.

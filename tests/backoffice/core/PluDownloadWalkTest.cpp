@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -101,6 +102,18 @@ protected:
         EXPECT_TRUE(reached);
     }
 
+    // Answers the next file dialog with `file`, as a user picks or types it.
+    static void answerFileDialog(const QString &file, QString *caption)
+    {
+        QTimer::singleShot(0, [file, caption] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            *caption = dialog->windowTitle();
+            dialog->selectFile(file);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+    }
+
     QTemporaryDir dir;
     QString path;
     RecordingPrompt prompt;
@@ -175,6 +188,51 @@ TEST_P(PluDownloadWalkTest, TheWindowsChoicesAreCheckedAndAFailureIsShown)
     EXPECT_EQ(said[4], "1"); // the error box
     EXPECT_EQ(PluScaleFile::bytes(path), before);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("nowhere.mdb")));
+}
+
+// "+" takes the scale's database or makes the new one the user names; the store and a file that is
+// not the scale's are refused and the window keeps the file it had.
+TEST_P(PluDownloadWalkTest, ThePlusButtonTakesTheScalesFileOrANewOneAndNeverTheStore)
+{
+    const QString empty = dir.filePath("空文件.mdb");
+    {
+        QFile file(empty);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QStringList refused{empty};
+    if (GetParam() == SqlDialect::Engine::Sqlite)
+        refused << db().databaseName();
+    const QString fresh = dir.filePath("条码秤 's/新建 PLU.db");
+    ASSERT_TRUE(start());
+    prompt.messages.clear();
+    QStringList said, shownPaths;
+    QString caption;
+    inSettings([&](QDialog &window) {
+        auto *file = window.findChild<QLineEdit *>("DZC_Path");
+        auto *plus = window.findChild<QPushButton *>("Button4");
+        for (const QString &answer : refused) {
+            answerFileDialog(answer, &caption);
+            plus->click();
+            said << prompt.texts();
+            prompt.messages.clear();
+            shownPaths << file->text();
+        }
+        answerFileDialog(fresh, &caption);
+        plus->click();
+        shownPaths << file->text();
+        window.findChild<QPushButton *>("DownloadPlu")->click();
+        said << prompt.texts();
+    });
+    EXPECT_EQ(caption, "选择或新建PLU存储数据库");
+    QStringList expectedSaid{PluDownload::NotScaleFileMessage};
+    if (GetParam() == SqlDialect::Engine::Sqlite)
+        expectedSaid << PluDownload::StoreFileMessage;
+    EXPECT_EQ(said, expectedSaid);
+    EXPECT_EQ(shownPaths, QStringList(refused.size(), path) << fresh);
+    EXPECT_EQ(PluScaleFile::bytes(empty), QByteArray());
+    EXPECT_FALSE(SqlDialect::of(db()).tableExists(db(), "t_base_merchandise"));
+    EXPECT_EQ(PluScaleFile::rows(fresh), QStringList({"1|000000A|苹果|6.5|1|0|00", "2|000000B|梨|4|1|0|00"}));
+    EXPECT_EQ(PluScaleFile::rows(path), QStringList({"12|000000A|旧名|1|||"})); // the file set before is untouched
 }
 
 } // namespace

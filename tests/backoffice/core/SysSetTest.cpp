@@ -1,3 +1,4 @@
+#include "backoffice/core/PluDownload.h"
 #include "backoffice/core/TFM_SysSet.h"
 
 #include "common/db/Sql.h"
@@ -11,12 +12,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -297,17 +300,25 @@ TEST_P(SysSetTest, CancelDiscardsChangesReloadsAndCloses)
 TEST_P(SysSetTest, ButtonsForThePluFileAndTheReceiptPrintSettings)
 {
     QString filter;
-    QString answer = "/shop/scale/plu.mdb";
+    QTemporaryDir scale;
+    const QString chosen = scale.filePath("plu.mdb");
+    QString answer = chosen;
     window->setFileChooser([&](QWidget *, const QString &f) {
         filter = f;
         return answer;
     });
     button("Button4")->click();
     EXPECT_EQ(filter, "数据库文件 (*.mdb *.db)");
-    EXPECT_EQ(edit("DZC_Path")->text(), "/shop/scale/plu.mdb");
+    EXPECT_EQ(edit("DZC_Path")->text(), chosen);
+    EXPECT_TRUE(QFileInfo::exists(chosen)); // named new: made as the scale's database
     answer.clear(); // cancelled: the path stays
     button("Button4")->click();
-    EXPECT_EQ(edit("DZC_Path")->text(), "/shop/scale/plu.mdb");
+    EXPECT_EQ(edit("DZC_Path")->text(), chosen);
+    answer = "/no/such/folder/plu.mdb"; // cannot be made: told, and the path stays
+    prompt.messages.clear();
+    button("Button4")->click();
+    EXPECT_EQ(edit("DZC_Path")->text(), chosen);
+    EXPECT_EQ(prompt.texts(), QStringList{PluDownload::NewFileFailedMessage});
 
     button("Button5")->click(); // no handler yet: nothing happens
     int opened = 0;

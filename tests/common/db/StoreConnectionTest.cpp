@@ -190,6 +190,61 @@ TEST_P(StoreConnectionTest, AGivenDatabaseNameReplacesTheFourthPart)
               GetParam() == SqlDialect::Engine::Sqlite ? "" : database().parts().user);
 }
 
+// A chain connection text may carry only the options that choose encryption, certificates, the
+// connect timeout and the name shown by the server; the program's own session settings (its lock
+// timeout) stay whatever the text says.
+TEST_P(StoreConnectionTest, AChainTextsOptionsAreAnAllowListAndKeepTheProgramsSettings)
+{
+    struct Case
+    {
+        const char *options;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"sslmode=disable", true},
+        {"connect_timeout=5&application_name=chain_member", true},
+        {"sslmode=prefer sslrootcert=/etc/ssl/chain-ca.crt sslcert=/etc/ssl/shop.crt sslkey=/etc/ssl/shop.key", true},
+        {"sslcrl=/etc/ssl/chain.crl", true},
+        {"options=-c%20lock_timeout=0", false},
+        {"options=-clock_timeout=0", false},
+        {"sslmode=disable&options=-cstatement_timeout=1", false},
+        {"keepalives=0", false},
+        {"target_session_attrs=any", false},
+        {"passfile=/tmp/other", false},
+        {"sslpassword=x", false},
+        {"service=other", false},
+        {"host=elsewhere", false},
+        {"password=x", false},
+    };
+    for (const Case &c : cases) {
+        const QString text = "h;u;p;chain?" + QString::fromLatin1(c.options);
+        EXPECT_EQ(ConnectionParts::fromChainText(text).has_value(), c.taken) << c.options;
+    }
+
+    // Options set in code pass the same rule when the connection opens.
+    ConnectionParts parts = database().parts();
+    QString error;
+    parts.options = {"options=-c lock_timeout=0"};
+    EXPECT_FALSE(StoreConnection::open(Connection, parts, database().programDir(), &error));
+    if (GetParam() == SqlDialect::Engine::Sqlite) {
+        // The embedded file takes no options at all.
+        parts.options = {"sslmode=disable"};
+        EXPECT_FALSE(StoreConnection::open(Connection, parts, database().programDir(), &error));
+        parts.options.clear();
+        ASSERT_TRUE(StoreConnection::open(Connection, parts, database().programDir(), &error)) << error.toStdString();
+        EXPECT_EQ(Sql::scalar(QSqlDatabase::database(Connection, false), "pragma busy_timeout").toInt(), 10000);
+        return;
+    }
+    parts.options = *ConnectionParts::parseOptions("sslmode=disable connect_timeout=5 application_name=chain_member");
+    ASSERT_TRUE(StoreConnection::open(Connection, parts, database().programDir(), &error)) << error.toStdString();
+    QSqlDatabase chain = QSqlDatabase::database(Connection, false);
+    EXPECT_EQ(Sql::scalar(chain, "select current_setting('lock_timeout')").toString(), "10s");
+    EXPECT_EQ(Sql::scalar(chain, "select current_setting('application_name')").toString(), "chain_member");
+    // The text's connect timeout replaces the program's rather than standing beside it.
+    EXPECT_EQ(chain.connectOptions().count("connect_timeout="), 1);
+    EXPECT_TRUE(chain.connectOptions().contains("connect_timeout=5"));
+}
+
 // A commit of the embedded database is on the disk before the program says it is done (a settled
 // bill, an audit), also on every further connection of a workstation.
 TEST(StoreConnectionFiles, EveryEmbeddedCommitReachesTheDisk)
