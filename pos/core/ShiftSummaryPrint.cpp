@@ -129,7 +129,7 @@ ShiftSummaryContent ShiftSummaryPrinter::content(DataSet &summary, const Printer
     content.printedAt = serverNow(m_db).toString(ProgramLocale::DateTimeFormat);
     for (const ReportRow &goods : ReportRow::all(summary)) {
         const QString stored = goods.text(QStringLiteral("FSL")).trimmed();
-        const std::optional<Decimal> quantity = Decimal::parse(stored);
+        const std::optional<Decimal> quantity = Decimal::read(stored);
         content.rows.append({goods.text(QStringLiteral("ClsName")), goods.text(QStringLiteral("FName")),
                              quantity ? quantity->toString() : stored, goods.text(QStringLiteral("FUnit"))});
     }
