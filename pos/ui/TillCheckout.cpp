@@ -2,6 +2,7 @@
 
 #include "pos/core/PickCallers.h"
 #include "pos/core/FrontDeskRights.h"
+#include "pos/core/PaymentDialogLayout.h"
 #include "pos/core/Promotions.h"
 #include "pos/core/TFM_Data.h"
 #include "common/db/Lookups.h"
@@ -203,6 +204,7 @@ bool TillCheckout::leaveBill()
 
 void TillCheckout::pay()
 {
+    reloadTenderSettings(m_settings, m_data.ADOConn());
     showOnPoleDisplay(2, control<QLineEdit>(QStringLiteral("DBEditEh3"))->text());
     OpenCashDrawer();
     if (layoutPaymentDialog)

@@ -7,8 +7,11 @@
 #include "pos/ui/TFM_Main.h"
 #include "pos/ui/TFM_SF_CP.h"
 #include "pos/ui/TouchCheckoutWindow.h"
+#include "common/db/SystemIni.h"
+#include "common/settings/Settings.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -191,6 +194,42 @@ TEST_P(TouchCheckoutWindowTest, CategoryAndGoodsButtonsPageThroughTheLists)
 }
 
 // The goods buttons of more goods than a page holds.
+// 系统设置 → 前台 switches the stored value tender on in the back office while the till runs: the
+// next payment offers it, and the payment after it is switched off again no longer does.
+TEST_P(TouchCheckoutWindowTest, ATenderSwitchedOnWhileTheTillRunsIsOfferedAtTheNextPayment)
+{
+    SystemIni ini(database().programDir());
+    ASSERT_TRUE(ini.load());
+    const auto switchStoredValue = [&](const QString &state) { // as the back office's settings window saves it
+        Settings office;
+        office.load(db(), ini);
+        office.setText("SK_CZ", state);
+        office.setText("SK_CZXS", "会员储值");
+        ASSERT_EQ(office.save(db(), ini), Settings::SaveResult::Saved);
+    };
+    switchStoredValue("禁用");
+    QStringList offered;
+    run([&](TFM_SF_CP &) {
+        quickEntry("C2");
+        const auto pay = [&] {
+            QTimer::singleShot(0, [&] {
+                auto *payment = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                ASSERT_TRUE(payment && payment->objectName() == "FM_SK");
+                auto *box = payment->findChild<QLineEdit *>("DBEditEh6");
+                offered << (box->isVisibleTo(payment) ? payment->findChild<QLabel *>("DBEditEh6Label")->text() : "-");
+                payment->reject();
+            });
+            press("收  款");
+        };
+        pay();
+        switchStoredValue("启用");
+        pay();
+        switchStoredValue("禁用");
+        pay();
+    });
+    EXPECT_EQ(offered, (QStringList{"-", "会员储值[F2]：", "-"}));
+}
+
 TEST_P(TouchCheckoutWindowTest, GoodsPagesStepWithinTheirCount)
 {
     for (int i = 0; i < 130; ++i)
