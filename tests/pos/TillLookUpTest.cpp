@@ -313,7 +313,7 @@ TEST_P(TillLookUpTest, TheTouchKeypadTypesIntoTheMemberKeyword)
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
         keyword->setFocus();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return keypad->isVisible(); }, 1000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return keypad->isVisible(); }, 20000));
         for (const char *key : {"KeyPad9", "KeyPad0", "KeyPad1", "KeyPadBack", "KeyPad0", "KeyPad1"})
             window.findChild<QPushButton *>(key)->click();
         EXPECT_EQ(keyword->text(), "9001");

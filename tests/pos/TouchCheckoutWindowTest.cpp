@@ -8,6 +8,7 @@
 #include "pos/ui/TFM_SF_CP.h"
 #include "pos/ui/TouchCheckoutWindow.h"
 #include "common/db/SystemIni.h"
+#include "common/ui/CardSwipeFilter.h"
 #include "common/settings/Settings.h"
 
 #include <QApplication>
@@ -455,18 +456,28 @@ TEST_P(TouchCheckoutWindowTest, TheCardBoxLosesASingleTypedCharacterWhenOnlySwip
         EXPECT_EQ(w.control<QStackedWidget>("SBook")->currentWidget()->objectName(), "IC");
         QLineEdit *card = edit("MaskEdit1");
         EXPECT_TRUE(card->hasFocus());
+        auto *swipes = w.findChild<CardSwipeFilter *>();
+        EXPECT_EQ(swipes->interval(), 10);
+        qint64 now = 0; // the filter's clock, which the test moves
+        swipes->setClock([&now] { return now; });
         w.findChild<QPushButton *>("Key_8")->click();
         EXPECT_EQ(card->text(), "8");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return card->text().isEmpty(); }, 2000));
+        now += 9;
+        swipes->look();
+        EXPECT_EQ(card->text(), "8"); // not yet an interval alone
+        now += 1;
+        swipes->look();
+        EXPECT_EQ(card->text(), "");
         card->setText("8001"); // a reader's whole number stays
-        QTest::qWait(40);
+        now += 40;
+        swipes->look();
         EXPECT_EQ(card->text(), "8001");
         QTest::keyClick(card, Qt::Key_Return);
         EXPECT_FALSE(w.keypadShown());
         EXPECT_EQ(edit("DBEditEh6")->text(), "8001");
         EXPECT_EQ(w.bill().lines().text("FZK"), "90");
         EXPECT_EQ(amount(), "3.6");
-        EXPECT_FALSE(w.findChild<QTimer *>("Timer_ShuaKa")->isActive());
+        EXPECT_FALSE(swipes->isActive());
     });
 }
 
