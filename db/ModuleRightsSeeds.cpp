@@ -1,7 +1,9 @@
 #include "ModuleRightsSeeds.h"
 
+#include "common/db/RightsList.h"
 #include "common/db/Sql.h"
 
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace ModuleRightsSeeds {
@@ -56,6 +58,22 @@ void seed(QSqlDatabase db)
                       {right, QString::fromUtf8(group.description), QString::fromUtf8(group.name)});
         }
     }
+}
+
+void grantAlongside(QSqlDatabase db, const QString &held, const QString &granted)
+{
+    QSqlQuery operators = Sql::exec(db, QStringLiteral("select id, M_QuanXian from PerMsg where M_QuanXian is not null"));
+    QList<std::pair<QVariant, QString>> changed;
+    while (operators.next()) {
+        const QString rights = operators.value(1).toString();
+        const QStringList names = RightsList::split(rights);
+        if (!names.contains(held) || names.contains(granted))
+            continue;
+        const QString kept = rights.trimmed();
+        changed.append({operators.value(0), kept + (kept.isEmpty() ? QString() : QStringLiteral(",")) + RightsList::join({granted})});
+    }
+    for (const auto &[id, rights] : changed)
+        Sql::exec(db, QStringLiteral("update PerMsg set M_QuanXian=? where id=?"), {rights, id});
 }
 
 } // namespace ModuleRightsSeeds

@@ -158,6 +158,11 @@ const QList<Step> &steps()
         {19, QString(), [](QSqlDatabase db, const SeedOptions &) { ModuleRightsSeeds::seed(db); }},
         // What the data initialisation empties, group by group.
         {20, QString(), [](QSqlDatabase db, const SeedOptions &) { InitialisationGroupsSeeds::seed(db); }},
+        // 解挂 is a right of its own, 会员卡解挂; before, 会员卡挂失 allowed it, and whoever held that
+        // keeps finding lost cards again.
+        {21, QString(), [](QSqlDatabase db, const SeedOptions &) {
+             ModuleRightsSeeds::grantAlongside(db, QStringLiteral("会员卡挂失"), QStringLiteral("会员卡解挂"));
+         }},
     };
     return all;
 }

@@ -8,7 +8,7 @@
 // version intact and can simply be run again.
 namespace StoreSchema {
 
-constexpr int CurrentVersion = 20;
+constexpr int CurrentVersion = 21;
 
 // What a new database needs from whoever sets it up.
 struct SeedOptions

@@ -5,6 +5,7 @@
 #include "backoffice/core/Session.h"
 #include "backoffice/documents/DocumentPrint.h"
 #include "common/db/DataSet.h"
+#include "common/print/PrintedCompany.h"
 #include "common/print/ReportFiles.h"
 #include "common/print/ReportPages.h"
 #include "common/print/ReportRun.h"
@@ -35,8 +36,7 @@ bool refused(const DataSet &header, const Context &context)
 ReportData reportData(TFM_ICData &data, const Document &document, const QString &shownAmount, Context &context,
                       const PrinterSetRow &row)
 {
-    if (context.session.CompanyName.isEmpty())
-        context.session.CompanyName = DocumentPrint::DefaultCompanyName;
+    context.session.CompanyName = PrintedCompany::name(context.session.CompanyName);
     const QString amount = shownAmount.trimmed().isEmpty() ? QStringLiteral("0.00") : shownAmount.trimmed();
     ReportData report;
     report.header = ReportRow::current(document.header);

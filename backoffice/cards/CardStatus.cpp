@@ -16,17 +16,15 @@ namespace CardStatus {
 
 namespace {
 
-const QString ReportLossRight = QStringLiteral("会员卡挂失");
-
 const Transition &reportLost()
 {
-    static const Transition t{ReportLossRight, CardValues::On, QStringLiteral(",不能挂失！"), QStringLiteral("会员卡挂失"),
+    static const Transition t{QStringLiteral("会员卡挂失"), CardValues::On, QStringLiteral(",不能挂失！"), QStringLiteral("会员卡挂失"),
                               Lost, QStringLiteral("会员卡挂失，卡号为:"), QStringLiteral("挂失成功！")};
     return t;
 }
 const Transition &found()
 {
-    static const Transition t{ReportLossRight, Lost, QStringLiteral(",不能解挂！"), QStringLiteral("会员卡解挂"),
+    static const Transition t{QStringLiteral("会员卡解挂"), Lost, QStringLiteral(",不能解挂！"), QStringLiteral("会员卡解挂"),
                               CardValues::On, QStringLiteral("会员卡解挂，卡号为:"), QStringLiteral("解挂成功！")};
     return t;
 }

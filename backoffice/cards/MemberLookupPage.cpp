@@ -13,6 +13,7 @@
 #include "common/posting/MemberCardLookup.h"
 #include "common/settings/Settings.h"
 #include "common/text/CardPassword.h"
+#include "common/ui/CardSwipeFilter.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/KeyedComboBox.h"
 #include "common/ui/NamedButton.h"
@@ -26,15 +27,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using CardPageParts::edit;
 using CardPageParts::readOnlyEdit;
 
 namespace {
-
-constexpr int SwipeInterval = 10; // ms: a reader delivers a whole number within one interval
 
 QLineEdit *maskedEdit(const QString &name)
 {
@@ -56,13 +54,10 @@ MemberLookupPage::MemberLookupPage(TFM_ICData &data, Settings &settings, QWidget
     , m_data(data)
     , m_settings(settings)
     , m_card(data.ICCardMsg())
-    , m_swipeTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("HYFind"));
-    m_swipeTimer->setObjectName(QStringLiteral("Timer_ShuaKa"));
-    m_swipeTimer->setInterval(SwipeInterval);
-    connect(m_swipeTimer, &QTimer::timeout, this, &MemberLookupPage::eraseTypedCharacter);
     build();
+    m_swipeFilter = new CardSwipeFilter(m_cardBox, this);
 }
 
 void MemberLookupPage::build()
@@ -352,7 +347,7 @@ void MemberLookupPage::countBalances()
 
 bool MemberLookupPage::swipeFilterActive() const
 {
-    return m_swipeTimer->isActive();
+    return m_swipeFilter->isActive();
 }
 
 // With swipe-only input a clerk cannot type a member's number by hand: a reader delivers the
@@ -360,13 +355,7 @@ bool MemberLookupPage::swipeFilterActive() const
 void MemberLookupPage::applySwipeRule()
 {
     if (m_settings.text(QStringLiteral("HYK_SRGZ")) == SwipeOnly)
-        m_swipeTimer->start();
-}
-
-void MemberLookupPage::eraseTypedCharacter()
-{
-    if (m_cardBox->text().size() == 1)
-        m_cardBox->clear();
+        m_swipeFilter->start();
 }
 
 bool MemberLookupPage::eventFilter(QObject *watched, QEvent *event)
@@ -375,13 +364,13 @@ bool MemberLookupPage::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::FocusIn)
             applySwipeRule();
         else if (event->type() == QEvent::FocusOut)
-            m_swipeTimer->stop();
+            m_swipeFilter->stop();
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void MemberLookupPage::hideEvent(QHideEvent *event)
 {
-    m_swipeTimer->stop();
+    m_swipeFilter->stop();
     QWidget::hideEvent(event);
 }

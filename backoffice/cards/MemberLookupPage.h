@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 
+class CardSwipeFilter;
 class DataSet;
 class KeyedComboBox;
 class QGroupBox;
@@ -11,7 +12,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-class QTimer;
 class Settings;
 class TFM_ICData;
 
@@ -57,7 +57,6 @@ private:
     void clearShownCard();
     void countBalances();
     void applySwipeRule();
-    void eraseTypedCharacter();
     bool hasCard() const;
     bool openCard(const QVariant &id);
 
@@ -71,7 +70,7 @@ private:
     QLineEdit *m_cardBox = nullptr;
     QLineEdit *m_password = nullptr;
     QStackedWidget *m_book = nullptr;
-    QTimer *m_swipeTimer = nullptr;
+    CardSwipeFilter *m_swipeFilter = nullptr;
 
     // Shown on the find page.
     QLineEdit *m_cardNo = nullptr;

@@ -4,6 +4,7 @@
 #include "backoffice/core/Session.h"
 #include "common/db/DataSet.h"
 #include "common/db/Sql.h"
+#include "common/print/PrintedCompany.h"
 #include "common/print/ReportFiles.h"
 #include "common/print/ReportPages.h"
 #include "common/print/ReportRun.h"
@@ -175,8 +176,7 @@ bool refused(DocumentEntry &entry, const PrintContext &context)
 
 ReportData dataWith(DocumentEntry &entry, PrintContext &context, const PrinterSetRow &row)
 {
-    if (context.session.CompanyName.isEmpty())
-        context.session.CompanyName = DefaultCompanyName;
+    context.session.CompanyName = PrintedCompany::name(context.session.CompanyName);
     const DataSet &h = entry.header();
     ReportData data;
     data.header = ReportRow::current(h);

@@ -14,8 +14,6 @@ struct Session;
 // No widgets: the output (printers and preview) is handed in.
 namespace DocumentPrint {
 
-// Printed when the run-time company name is empty; the run-time value then takes it.
-inline const QString DefaultCompanyName = QStringLiteral("本店");
 inline const QString EmptyMessage = QStringLiteral("报表数据为空！");
 inline const QString UnauditedMessage = QStringLiteral("未审核单据不能打印！");
 
@@ -31,7 +29,7 @@ PagePrint pagePrint(DocPage page);
 // What a print takes from the running program.
 struct PrintContext
 {
-    Session &session;        // CurOperName; CompanyName (given the default when empty)
+    Session &session;        // CurOperName; CompanyName (takes what prints when it is empty)
     QString unauditedPrint;  // the setting CG_WSHPrint: "启用" prints unaudited documents
     QString programDir;      // the templates are in its folder "report"
     ReportOutput &output;

@@ -5,6 +5,7 @@
 #include "backoffice/core/Session.h"
 #include "backoffice/documents/DocumentPrint.h"
 #include "common/db/DataSet.h"
+#include "common/print/PrintedCompany.h"
 #include "common/print/ReportFiles.h"
 #include "common/print/ReportPages.h"
 #include "common/print/ReportRun.h"
@@ -18,8 +19,7 @@ namespace VoucherPrint {
 void setCommonVariables(ReportData &report, const QString &name, const QString &shownAmount, Context &context,
                         const PrinterSetRow &row)
 {
-    if (context.session.CompanyName.isEmpty())
-        context.session.CompanyName = DocumentPrint::DefaultCompanyName;
+    context.session.CompanyName = PrintedCompany::name(context.session.CompanyName);
     const QString amount = shownAmount.trimmed().isEmpty() ? QStringLiteral("0") : shownAmount.trimmed();
     QMap<QString, QString> &v = report.variables;
     v[QStringLiteral("单位名称")] = context.session.CompanyName;

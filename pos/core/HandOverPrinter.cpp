@@ -3,6 +3,7 @@
 #include "TillPrintout.h"
 #include "TillSession.h"
 #include "TillSettings.h"
+#include "common/print/PrintedCompany.h"
 #include "common/print/ReportOutput.h"
 #include "common/print/ReportRun.h"
 #include "common/settings/Settings.h"
@@ -24,11 +25,11 @@ std::optional<QString> HandOverPrinter::print(HandOver::SlipContent slip, Report
     slip.pageHeader = row.pageHeader;
     slip.pageFooter = row.pageFooter;
     if (row.rawToPort()) {
-        slip.company = m_session.CompanyName;
+        slip.company = PrintedCompany::name(m_session.CompanyName);
         return TillPrintout::writeCopies(m_ports, row, HandOver::Slip::raw(slip));
     }
     m_session.CompanyName = m_settings.text(TillSettings::CompanyName);
-    slip.company = m_session.CompanyName;
+    slip.company = PrintedCompany::name(m_session.CompanyName);
     TillPrintout::printTemplate(m_programDir, HandOver::TemplateBase,
                                 TillPrintout::slipReport(slip.company, slip.title, HandOver::Slip::bodyText(slip)), row,
                                 ReportRun::Printers::FirstOnly, output);

@@ -48,6 +48,14 @@ QString designCaption(const QString &box)
     return box == PaymentDialogLayout::CountBox ? PaymentDialogLayout::CountCaption : QString();
 }
 
+void reloadTenderSettings(Settings &settings, QSqlDatabase store)
+{
+    for (const Tender &tender : Tenders) {
+        settings.reload(store, text(tender.enabledSetting));
+        settings.reload(store, text(tender.nameSetting));
+    }
+}
+
 PaymentDialogLayout LayoutPaymentDialog(const Settings &settings, bool withCountRow)
 {
     PaymentDialogLayout layout;

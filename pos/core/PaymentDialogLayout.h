@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <optional>
 
@@ -43,3 +44,9 @@ struct PaymentDialogLayout
 QString designCaption(const QString &box);
 
 PaymentDialogLayout LayoutPaymentDialog(const Settings &settings, bool withCountRow);
+
+// The tenders' settings (which are on, and their names) as the store holds them now: 系统设置 may
+// have switched one on or off since the till started. The payment reads them as it opens, so that
+// its layout, its terms and the settlement's check all follow the same settings. Database errors
+// are thrown.
+void reloadTenderSettings(Settings &settings, QSqlDatabase store);

@@ -20,13 +20,13 @@ QString number(const ReportRow &row, const QString &field)
     const QString stored = row.text(field).trimmed();
     if (stored.isEmpty())
         return QStringLiteral("0");
-    const std::optional<Decimal> value = Decimal::parse(stored);
+    const std::optional<Decimal> value = Decimal::read(stored);
     return value ? value->toString() : stored;
 }
 
 bool aboveZero(const ReportRow &row, const QString &field)
 {
-    const std::optional<Decimal> value = Decimal::parse(row.text(field).trimmed());
+    const std::optional<Decimal> value = Decimal::read(row.text(field).trimmed());
     return value && *value > Decimal();
 }
 

@@ -4,6 +4,7 @@
 #include "TillPrintout.h"
 #include "TillSettings.h"
 #include "common/db/DataSet.h"
+#include "common/print/PrintedCompany.h"
 #include "common/print/ReportOutput.h"
 #include "common/print/ReportRun.h"
 #include "common/settings/Settings.h"
@@ -34,7 +35,7 @@ PrinterSetRow ReceiptPrinter::OpenPrinterSet(const QString &name) const
 ReceiptContent ReceiptPrinter::content(DataSet *card, const PrinterSetRow &row, const QString &company) const
 {
     ReceiptContent content;
-    content.company = company;
+    content.company = PrintedCompany::name(company);
     content.title = row.titleOr(DefaultTitle);
     content.pageHeader = row.pageHeader;
     content.pageFooter = row.pageFooter;

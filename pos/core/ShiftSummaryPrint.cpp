@@ -6,6 +6,7 @@
 #include "common/db/ServerClock.h"
 #include "common/db/Sql.h"
 #include "common/db/SqlDates.h"
+#include "common/print/PrintedCompany.h"
 #include "common/print/ReportData.h"
 #include "common/print/ReportRun.h"
 #include "common/text/Decimal.h"
@@ -116,7 +117,7 @@ ShiftSummaryPrinter::ShiftSummaryPrinter(QSqlDatabase db, const TillSession &ses
 ShiftSummaryContent ShiftSummaryPrinter::content(DataSet &summary, const PrinterSetRow &row) const
 {
     ShiftSummaryContent content;
-    content.company = m_session.CompanyName;
+    content.company = PrintedCompany::name(m_session.CompanyName);
     content.title = row.titleOr(DefaultTitle);
     content.pageHeader = row.pageHeader;
     content.pageFooter = row.pageFooter;
@@ -129,7 +130,7 @@ ShiftSummaryContent ShiftSummaryPrinter::content(DataSet &summary, const Printer
     content.printedAt = serverNow(m_db).toString(ProgramLocale::DateTimeFormat);
     for (const ReportRow &goods : ReportRow::all(summary)) {
         const QString stored = goods.text(QStringLiteral("FSL")).trimmed();
-        const std::optional<Decimal> quantity = Decimal::parse(stored);
+        const std::optional<Decimal> quantity = Decimal::read(stored);
         content.rows.append({goods.text(QStringLiteral("ClsName")), goods.text(QStringLiteral("FName")),
                              quantity ? quantity->toString() : stored, goods.text(QStringLiteral("FUnit"))});
     }

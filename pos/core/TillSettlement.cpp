@@ -1,5 +1,6 @@
 #include "TillSettlement.h"
 
+#include "TillNumbers.h"
 #include "common/posting/CardBalance.h"
 #include "common/db/ConflictRetry.h"
 #include "common/db/KeptStatements.h"
@@ -323,7 +324,7 @@ TillSettlement::Outcome TillSettlement::run(const SettlementRequest &request)
 {
     const PaymentAmounts &a = request.amounts;
     if (!a.followBill(request.isReturn))
-        return {Result::TenderWrong, {TenderWrongMessage}};
+        return {Result::TenderWrong, {TillNumbers::WrongAmount}};
     if (!a.discountWithinBill(request.isReturn))
         return {Result::DiscountWrong, {DiscountWrongMessage}};
     if (m_context.terms && !m_context.terms->allowsDiscount(a))
@@ -331,7 +332,7 @@ TillSettlement::Outcome TillSettlement::run(const SettlementRequest &request)
     if (a.due > a.tendered)
         return {Result::TenderShort, {TenderShortMessage}};
     if (!a.addsUp())
-        return {Result::TenderWrong, {TenderWrongMessage}};
+        return {Result::TenderWrong, {TillNumbers::WrongAmount}};
     if (!a.nonCashWithinDue(request.isReturn))
         return {Result::TenderWrong, {NonCashOverDueMessage}};
     if (m_context.terms && !m_context.terms->offersTenders(a))

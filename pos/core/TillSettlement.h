@@ -68,7 +68,6 @@ public:
     static inline const QString SettledMessage = QStringLiteral("收款成功！");
     static inline const QString FailedMessage = QStringLiteral("审核失败！");
     static inline const QString TenderShortMessage = QStringLiteral("收款金额不能小于实收金额！");
-    static inline const QString TenderWrongMessage = QStringLiteral("收款金额有误！");
     static inline const QString CardShortMessage = QStringLiteral("储值卡余额不足！");
     static inline const QString StoredValueShortMessage = QStringLiteral("储值余额不足！");
     static inline const QString AlreadySettledMessage = QStringLiteral("此单据已经审核！");

@@ -8,9 +8,15 @@
 
 TillLookUp &lookUpWindow(TFM_Main &main)
 {
-    // Made after the start-up, when both connections the window reads through are open.
-    if (auto *window = main.findChild<TillLookUp *>(QString(), Qt::FindDirectChildrenOnly))
-        return *window;
+    // Made after the start-up, when both connections the window reads through are open, and made
+    // again once 打开连接 has replaced the member connection.
+    if (auto *window = main.findChild<TillLookUp *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (window->readsCurrentConnections())
+            return *window;
+        window->hide();
+        window->setParent(nullptr);
+        window->deleteLater();
+    }
     return *new TillLookUp(*main.data(), main.settings(), &main);
 }
 

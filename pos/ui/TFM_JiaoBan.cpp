@@ -11,6 +11,7 @@
 #include "common/ui/TFM_PrintSet.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,6 +46,22 @@ const AmountBox AmountBoxes[] = {
     {"DBEditJBXJ", u"交班现金", &HandOver::Totals::cash},
 };
 
+// Wide enough to show the text whole: the text area of a line edit is its contents less the
+// style's frame, the text margins and the edit's own margin of two pixels a side.
+void widenFor(QLineEdit *box, const QString &text)
+{
+    box->ensurePolished();
+    QStyleOptionFrame frame;
+    frame.initFrom(box);
+    frame.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box);
+    frame.midLineWidth = 0;
+    frame.state |= QStyle::State_Sunken;
+    const QMargins margins = box->textMargins();
+    const int textWidth = box->fontMetrics().horizontalAdvance(text) + 2 * 2 + margins.left() + margins.right() + 1;
+    const QSize wanted = box->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, QSize(textWidth, box->sizeHint().height()), box);
+    box->setMinimumWidth(std::max(wanted.width(), box->minimumSizeHint().width()));
+}
+
 } // namespace
 
 TFM_JiaoBan::TFM_JiaoBan(TFM_Data &data, Settings &settings, QString programDir, QWidget *parent)
@@ -67,6 +86,10 @@ TFM_JiaoBan::TFM_JiaoBan(TFM_Data &data, Settings &settings, QString programDir,
     addRow(shiftGrid, 0, 0, QStringLiteral("收 银 员"), addBox(QStringLiteral("DBEditFCZY")));
     addRow(shiftGrid, 0, 1, QStringLiteral("登陆时间"), addBox(QStringLiteral("DBEditSDate")));
     addRow(shiftGrid, 1, 1, QStringLiteral("交班时间"), addBox(QStringLiteral("Edit5")));
+    // The two times a cashier checks at the end of a shift are shown whole.
+    const QString widestTime = QDateTime(QDate(2888, 12, 28), QTime(20, 58, 58)).toString(ProgramLocale::DateTimeFormat);
+    for (const char *name : {"DBEditSDate", "Edit5"})
+        widenFor(control<QLineEdit>(QString::fromLatin1(name)), widestTime);
     root->addWidget(shiftBox);
 
     auto *amountBox = new QGroupBox(this);

@@ -11,6 +11,7 @@
 #include "common/db/Lookups.h"
 #include "common/devices/CashDrawer.h"
 #include "common/settings/Settings.h"
+#include "common/ui/CardSwipeFilter.h"
 #include "common/ui/DataGrid.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
@@ -252,7 +253,7 @@ void TFM_SF::buildEntryPanel()
     connect(quantityEdit, &QLineEdit::returnPressed, this, [this, quantityEdit] { guarded([&] { quantityEntered(quantityEdit); }); });
     connect(discountEdit, &QLineEdit::returnPressed, this, [this, discountEdit] { guarded([&] { discountEntered(discountEdit, control<QLabel>(QStringLiteral("Label38"))->text() != SingleDiscount); }); });
 
-    makeSwipeTimer(card);
+    makeSwipeFilter(card);
 }
 
 void TFM_SF::previewKeys(QWidget *root)
@@ -266,7 +267,7 @@ bool TFM_SF::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut
         && (watched == control(QStringLiteral("MaskEdit1")) || watched == control(QStringLiteral("MaskEdit2"))))
-        swipeTimer()->stop();
+        swipeFilter()->stop();
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (event->type() == QEvent::ShortcutOverride) {
@@ -392,7 +393,7 @@ void TFM_SF::showPanel(const QString &page, QLineEdit *focus, int height)
 void TFM_SF::hidePanel()
 {
     m_panel->hide();
-    swipeTimer()->stop();
+    swipeFilter()->stop();
     control(QStringLiteral("Edit1"))->setFocus();
 }
 
@@ -481,7 +482,7 @@ void TFM_SF::memberCard()
         return;
     }
     m_pages->setCurrentWidget(control(QStringLiteral("IC")));
-    startSwipeTimer();
+    startSwipeFilter();
     card->clear();
     control<QLineEdit>(QStringLiteral("MaskEdit2"))->clear();
     showPanel(QStringLiteral("IC"), card);

@@ -7,6 +7,7 @@
 #include "common/db/GridModel.h"
 #include "common/db/Lookups.h"
 #include "common/settings/Settings.h"
+#include "common/ui/CardSwipeFilter.h"
 #include "common/ui/DataGrid.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
@@ -313,7 +314,7 @@ void TFM_SF_CP::buildKeypad()
     connect(quantityEdit, &QLineEdit::returnPressed, this, [this, quantityEdit] { guarded([&] { quantityEntered(quantityEdit); }); });
     connect(discountEdit, &QLineEdit::returnPressed, this, [this, discountEdit] { guarded([&] { discountEntered(discountEdit, control<QLabel>(QStringLiteral("Label38"))->text() != SingleDiscount); }); });
     connect(switchMode, &QPushButton::clicked, this, [this] { guarded([this] { switchToWholeDiscount(); }); });
-    makeSwipeTimer(card);
+    makeSwipeFilter(card);
     card->installEventFilter(this);
     password->installEventFilter(this);
 
@@ -362,7 +363,7 @@ void TFM_SF_CP::pressKey(int key, const QString &text)
 bool TFM_SF_CP::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut && (watched == control(QStringLiteral("MaskEdit1")) || watched == control(QStringLiteral("MaskEdit2"))))
-        swipeTimer()->stop();
+        swipeFilter()->stop();
     return TillCheckout::eventFilter(watched, event);
 }
 
@@ -600,7 +601,7 @@ void TFM_SF_CP::hideKeypad()
 {
     m_keypad->hide();
     m_shadow->hide();
-    swipeTimer()->stop();
+    swipeFilter()->stop();
     entryBox()->setFocus();
 }
 
@@ -724,7 +725,7 @@ void TFM_SF_CP::memberCard()
     card->clear();
     control<QLineEdit>(QStringLiteral("MaskEdit2"))->clear();
     showKeypad(QStringLiteral("IC"), card);
-    startSwipeTimer();
+    startSwipeFilter();
 }
 
 void TFM_SF_CP::findMember()

@@ -537,6 +537,10 @@ bool TFM_SK::TeThemeButton1Click()
         if (!leave(focused))
             return false;
     }
+    // A click on the button left a box that was refused on the way: that refusal was said, and
+    // nothing settles until the box holds what it takes.
+    if (m_refused)
+        return false;
     DataSet &header = m_data.ADO_XSOutDepot_M();
     SettlementRequest request;
     request.number = header.text(QStringLiteral("DH"));

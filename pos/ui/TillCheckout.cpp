@@ -2,11 +2,13 @@
 
 #include "pos/core/PickCallers.h"
 #include "pos/core/FrontDeskRights.h"
+#include "pos/core/PaymentDialogLayout.h"
 #include "pos/core/Promotions.h"
 #include "pos/core/TFM_Data.h"
 #include "common/db/Lookups.h"
 #include "common/devices/CashDrawer.h"
 #include "common/settings/Settings.h"
+#include "common/ui/CardSwipeFilter.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/Prompt.h"
 
@@ -203,6 +205,7 @@ bool TillCheckout::leaveBill()
 
 void TillCheckout::pay()
 {
+    reloadTenderSettings(m_settings, m_data.ADOConn());
     showOnPoleDisplay(2, control<QLineEdit>(QStringLiteral("DBEditEh3"))->text());
     OpenCashDrawer();
     if (layoutPaymentDialog)
@@ -287,25 +290,18 @@ void TillCheckout::priceNewLine(int linesBefore)
 
 // A card reader delivers the whole number within one interval; a hand typing loses its single
 // character.
-void TillCheckout::makeSwipeTimer(QLineEdit *card)
+void TillCheckout::makeSwipeFilter(QLineEdit *card)
 {
-    m_swipe = new QTimer(this);
-    m_swipe->setObjectName(QStringLiteral("Timer_ShuaKa"));
-    m_swipe->setInterval(10);
-    connect(m_swipe, &QTimer::timeout, this, [card] {
-        if (card->text().size() == 1)
-            card->clear();
-    });
+    m_swipe = new CardSwipeFilter(card, this);
 }
 
-void TillCheckout::startSwipeTimer()
+void TillCheckout::startSwipeFilter()
 {
     if (m_settings.text(QStringLiteral("HYK_SRGZ")) != QStringLiteral("只能刷卡"))
         return;
-    const QString interval = m_settings.text(QStringLiteral("HYK_PL"));
     bool ok = false;
-    const int milliseconds = interval.trimmed().toInt(&ok);
-    m_swipe->setInterval(ok && milliseconds > 0 ? milliseconds : 10);
+    const int milliseconds = m_settings.text(QStringLiteral("HYK_PL")).trimmed().toInt(&ok);
+    m_swipe->setInterval(ok ? milliseconds : 0);
     m_swipe->start();
 }
 

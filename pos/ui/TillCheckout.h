@@ -12,6 +12,7 @@
 
 class QGridLayout;
 class QLineEdit;
+class CardSwipeFilter;
 class QTimer;
 class Settings;
 class TFM_Data;
@@ -134,9 +135,9 @@ protected:
     void priceNewLine(int linesBefore);
     void promotion();
     // The card box under "只能刷卡": a hand typing loses its single character at the next tick.
-    void makeSwipeTimer(QLineEdit *card);
-    void startSwipeTimer();
-    QTimer *swipeTimer() const { return m_swipe; }
+    void makeSwipeFilter(QLineEdit *card);
+    void startSwipeFilter();
+    CardSwipeFilter *swipeFilter() const { return m_swipe; }
     // Checks the card in the boxes: a refusal empties the box it concerns and puts the cursor there.
     MemberCardCheck::Outcome checkMemberCard(QLineEdit *card, QLineEdit *password);
     // Enter in the line edits' boxes: the price, the quantity (then the promotion) and the discount
@@ -177,7 +178,7 @@ protected:
 
 private:
     QString m_receiptPort;
-    QTimer *m_swipe = nullptr; // Timer_ShuaKa
+    CardSwipeFilter *m_swipe = nullptr;
     bool m_prepared = false;
     bool m_receiptFailureTold = false; // once per opening of the checkout
 };

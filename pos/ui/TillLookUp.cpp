@@ -155,6 +155,15 @@ TillLookUp::TillLookUp(TFM_Data &data, Settings &settings, QWidget *parent)
 
 TillLookUp::~TillLookUp() = default;
 
+bool TillLookUp::readsCurrentConnections() const
+{
+    // A connection that is removed and added again has a driver of its own.
+    return m_lists[GoodsPage].rows->database().driver() == m_data.ADOConn().driver()
+        && m_lists[MemberPage].rows->database().driver() == m_data.ADOConn_PS().driver()
+        && m_lists[CountPage].rows->database().driver() == m_data.ADOConn_PS().driver()
+        && m_items->database().driver() == m_data.ADOConn_PS().driver();
+}
+
 // Building
 
 TillLookUp::List &TillLookUp::buildList(Page page, const QString &gridName, bool memberConnection, const QList<GridColumn> &columns)

@@ -56,6 +56,11 @@ public:
 
     void setPreviewRunner(GridPrint::PreviewRunner runner) { m_preview = std::move(runner); }
 
+    // Whether the lists still read through the store and member connections as they are now.
+    // 打开连接 makes the member connection anew when it goes to another engine (or back), and a
+    // list made on the one before would read through a connection that is gone.
+    bool readsCurrentConnections() const;
+
     int currentPage() const;
     DataSet *rows(Page page) const;
     DataSet *countItems() const { return m_items; }

@@ -3,6 +3,7 @@
 
 #include "common/db/ServerClock.h"
 #include "common/db/SqlDates.h"
+#include "common/ui/CardSwipeFilter.h"
 #include "pos/core/SaleLineChecks.h"
 #include "pos/ui/CheckoutWindow.h"
 #include "pos/ui/TFM_Login.h"
@@ -376,9 +377,13 @@ TEST_P(CheckoutWindowTest, PaymentTheCardAndTheFunctionKeysReachTheirParts)
     EXPECT_TRUE(panelShown());
     EXPECT_EQ(page(), "IC");
     EXPECT_EQ(window->control("Panel11")->height(), 54);
-    EXPECT_TRUE(window->findChild<QTimer *>("Timer_ShuaKa")->isActive());
+    auto *swipes = window->findChild<CardSwipeFilter *>();
+    EXPECT_TRUE(swipes->isActive());
+    qint64 now = 0; // the filter's clock, which the test moves
+    swipes->setClock([&now] { return now; });
     QTest::keyClicks(edit("MaskEdit1"), "8");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return edit("MaskEdit1")->text().isEmpty(); }, 2000));
+    now += swipes->interval();
+    swipes->look();
     EXPECT_EQ(edit("MaskEdit1")->text(), ""); // a hand's single character is lost
     edit("MaskEdit1")->setText("8002");
     QTest::keyClick(edit("MaskEdit1"), Qt::Key_Return);

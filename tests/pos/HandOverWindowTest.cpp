@@ -21,6 +21,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -147,6 +149,35 @@ TEST_P(HandOverWindowTest, TheCashierHandsOverTheSettledTotalsAndTheProgramEnds)
     EXPECT_TRUE(slip.contains("操作员:张三")) << slip.toStdString();
     EXPECT_TRUE(slip.contains("    交班现金:       30          ")) << slip.toStdString();
     EXPECT_FALSE(main->isVisible()) << "the program ends";
+}
+
+// The log-in and hand-over times are shown whole in the window as it opens: no digit of the
+// year or the seconds is cut off, whatever the digits.
+TEST_P(HandOverWindowTest, TheLogInAndHandOverTimesAreShownWhole)
+{
+    const auto textArea = [](QLineEdit *box) {
+        QStyleOptionFrame frame;
+        frame.initFrom(box);
+        frame.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box);
+        const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &frame, box);
+        const QMargins margins = box->textMargins();
+        return contents.width() - margins.left() - margins.right() - 2 * 2; // the edit's own margin
+    };
+    QStringList checked;
+    ASSERT_TRUE(runHandOver([&](TFM_JiaoBan &window) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        for (const char *name : {"DBEditSDate", "Edit5"}) {
+            QLineEdit *box = window.control<QLineEdit>(name);
+            for (const QString &text : {box->text(), QStringLiteral("2888-12-28 20:58:58")}) {
+                box->setText(text);
+                EXPECT_LE(box->fontMetrics().horizontalAdvance(text), textArea(box)) << name << ' ' << text.toStdString();
+                checked << text;
+            }
+        }
+    }));
+    ASSERT_EQ(checked.size(), 4);
+    for (const QString &text : checked)
+        EXPECT_EQ(text.size(), 19) << text.toStdString();
 }
 
 TEST_P(HandOverWindowTest, CancellingTheSuspendedBillQuestionStoresNothing)

@@ -298,6 +298,13 @@ TEST_P(PaymentDialogTest, ATenderAgainstTheBillsSignOrNoAmountIsRefused)
         EXPECT_EQ(sk().amounts().tendered, before.tendered);
         key(Qt::Key_F8);
         EXPECT_TRUE(sk().isVisible()) << "the refused box is left before anything settles";
+        // The button clicked straight from the box: the box is left, refused and said once.
+        type(c.box, c.typed);
+        prompt.messages.clear();
+        QTest::mouseClick(sk().findChild<QPushButton *>("TeThemeButton1"), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(prompt.texts(), QStringList{"收款金额有误！"});
+        EXPECT_TRUE(sk().isVisible());
         dialog.reset();
     }
     EXPECT_EQ(count("select count(*) from XS_OutDepot_M where isFlag=1"), 0);

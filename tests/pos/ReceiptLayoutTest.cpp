@@ -127,6 +127,9 @@ TEST(ReceiptLayout, TendersArePrintedWhenAboveZeroCashAlways)
          {"现金:          1票券:          4", "其它:          5"}},
         // An amount wider than its field is printed whole, and its piece takes a row of its own.
         {{{"SJXJ_JE", "1234567890123.5"}, {"ZhaoLing", "2"}}, {"现金:1234567890123.5", "找零:          2"}},
+        // Amounts beyond what a box takes are still the program's own, read as the numbers they are.
+        {{{"SJXJ_JE", "123456789012.5000"}, {"XY_JE", "123456789012.5000"}},
+         {"现金:123456789012.5", "信用卡:123456789012.5"}},
     };
     for (const Case &c : cases) {
         ReceiptContent content = sale();

@@ -183,4 +183,26 @@ TEST_P(ReceiptPrinterTest, TheTemplateReceiptPrintsOnTheFirstPrinterOnlyAsOftenA
     EXPECT_TRUE(prompt.messages.isEmpty());
 }
 
+// A shop that gave no company name has 本店 on its receipts, raw and through the template, as on
+// its documents.
+TEST_P(ReceiptPrinterTest, AnEmptyCompanyNamePrintsAsThisShop)
+{
+    QDir(database().programDir()).mkpath("report");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VANTORY_REPORT_DIR "/POSXSD.vrt"),
+                            QDir(database().programDir()).filePath("report/POSXSD.vrt")));
+    session.CompanyName.clear();
+    settings.setText(TillSettings::CompanyName, QString());
+    sellWithCard();
+
+    printSet("启用", "receipt.bin", 1);
+    EXPECT_EQ(print(output), std::nullopt);
+    EXPECT_TRUE(text::fromGbk(written("receipt.bin")).contains(QString(14, u' ') + "本店")) << written("receipt.bin").toStdString();
+
+    printSet("禁用", "receipt.bin", 1);
+    EXPECT_EQ(print(output), std::nullopt);
+    ASSERT_EQ(output.jobs.size(), 1);
+    EXPECT_TRUE(output.jobs[0].text.contains("本店")) << output.jobs[0].text.toStdString();
+    EXPECT_TRUE(prompt.messages.isEmpty());
+}
+
 INSTANTIATE_DB_TEST_SUITE(ReceiptPrinterTest);

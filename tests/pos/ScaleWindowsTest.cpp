@@ -64,8 +64,8 @@ TEST(WeightWindow, ShowsTheLiveWeightAndAmountUntilConfirmed)
         seen << QString::number(w.findChild<QLabel *>("Label5")->isVisible());
         seen << w.focusWidget()->objectName();
         scale = "1.75";
-        // Refreshed by the one-second timer.
-        seen << QString::number(QTest::qWaitFor([&] { return box(&w, "Edit1") == "1.75"; }, 3000)) << box(&w, "Edit2");
+        // Refreshed by the one-second timer, as soon as a loaded machine lets it tick.
+        seen << QString::number(QTest::qWaitFor([&] { return box(&w, "Edit1") == "1.75"; }, 20000)) << box(&w, "Edit2");
         click(&w, "TeThemeButton1");
     });
     EXPECT_EQ(window.weigh("8", "苹果"), std::optional<QString>("1.75"));

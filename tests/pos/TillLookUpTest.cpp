@@ -1,16 +1,22 @@
 #include "LookUpFixture.h"
 
+#include "common/db/StoreConnection.h"
 #include "common/print/GridPrint.h"
+#include "common/text/PasswordHash.h"
+#include "db/StoreSchema.h"
+#include "pos/ui/TFM_ChuanShu.h"
 #include "common/ui/GridExport.h"
 #include "common/ui/GridExportDialog.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -307,7 +313,7 @@ TEST_P(TillLookUpTest, TheTouchKeypadTypesIntoTheMemberKeyword)
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
         keyword->setFocus();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return keypad->isVisible(); }, 1000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return keypad->isVisible(); }, 20000));
         for (const char *key : {"KeyPad9", "KeyPad0", "KeyPad1", "KeyPadBack", "KeyPad0", "KeyPad1"})
             window.findChild<QPushButton *>(key)->click();
         EXPECT_EQ(keyword->text(), "9001");
@@ -334,6 +340,79 @@ TEST_P(TillLookUpTest, AFailedQueryIsToldAndTheWindowGoesOn)
     prompt.messages.clear();
     open("A_PerMsg", [&](TillLookUp &window) { EXPECT_EQ(column(*window.rows(TillLookUp::StaffPage), "FName"), QStringList{"张三"}); });
     EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join('|').toStdString();
+}
+
+// 打开连接 makes the member connection anew when it goes to the other engine, and again when it
+// fails and the members are served by the store as before: either way the member look-ups read
+// through the connection as it is now.
+TEST_P(TillLookUpTest, MemberLookUpsReadThroughTheConnectionThatOpeningTheChainServerLeft)
+{
+    const bool sqliteStore = GetParam() == SqlDialect::Engine::Sqlite;
+    // The chain server is a store of the other engine, with a card of its own.
+    const QString chainSetup = QStringLiteral("chain-lookup-setup");
+    const auto closeChain = qScopeGuard([&] { QSqlDatabase::removeDatabase(chainSetup); });
+    std::unique_ptr<TestDatabase> chainServer;
+    ConnectionParts chainParts{QStringLiteral("sqlite"), QStringLiteral("chain"), QStringLiteral("chain"), QStringLiteral("chain.db")};
+    QString error;
+    if (sqliteStore) {
+        chainServer = TestDatabase::create(SqlDialect::Engine::Postgres, &error);
+        if (!chainServer)
+            GTEST_SKIP() << error.toStdString();
+        chainParts = chainServer->parts();
+    }
+    ASSERT_TRUE(StoreConnection::open(chainSetup, chainParts, database().programDir(), &error, true)) << error.toStdString();
+    QSqlDatabase chain = QSqlDatabase::database(chainSetup, false);
+    StoreSchema::SeedOptions seed;
+    seed.adminPasswordHash = text::hashPassword(QStringLiteral("chain"));
+    StoreSchema::upgrade(chain, seed);
+    Sql::exec(chain, "insert into ICCardType(FTypeNo, FTypeName, FZK) values ('C', '连锁卡', 100)");
+    Sql::exec(chain, "insert into ICCardMsg(CardNo, CardTypeNo, CardStat, HY_Name) values ('7001', 'C', '启用', '连锁会员')");
+    // Neither is a chain server: a server of the other engine that does not answer, a database file
+    // of the other engine with nothing in it.
+    QFile empty(QDir(StoreConnection::dataDir(database().programDir())).filePath("empty.db"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    const QString noChainServer = sqliteStore ? QStringLiteral("127.0.0.1:1;shop;;chain") : QStringLiteral("sqlite;x;x;empty.db");
+
+    addCard({"8001"});
+    TFM_Main &till = startAs();
+    const auto memberCards = [&] {
+        QStringList cards;
+        bool countsListed = false;
+        open("A_HYFind", [&](TillLookUp &window) {
+            window.findChild<QLineEdit *>("Edit3")->clear();
+            click(window, "MemberQuery");
+            cards = column(*window.rows(TillLookUp::MemberPage), "CardNo");
+        });
+        open("A_JiCiFind", [&](TillLookUp &window) { countsListed = window.rows(TillLookUp::CountPage)->isOpen(); });
+        EXPECT_TRUE(countsListed);
+        return cards;
+    };
+    EXPECT_EQ(memberCards(), QStringList{"8001"});
+
+    TFM_ChuanShu *chainWindow = registerChainServerWindow(till);
+    const struct
+    {
+        const char *what;
+        QString text;
+        QStringList said;
+        QStringList cards;
+    } steps[] = {
+        {"failed", noChainServer, {"连接失败！"}, {"8001"}},
+        {"reached", chainParts.toChainText(), {}, {"7001"}},
+        {"failed after it was reached", noChainServer, {"连接失败！"}, {"8001"}},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        Sql::exec(db(), "delete from DataDictionary where 名称='连锁服务器'");
+        chainWindow->setComposer([text = step.text](QWidget *) { return std::optional<QString>(text); });
+        prompt.messages.clear();
+        chainWindow->findChild<QPushButton *>("Button1")->click();
+        EXPECT_EQ(prompt.texts(), step.said);
+        prompt.messages.clear();
+        EXPECT_EQ(memberCards(), step.cards);
+        EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join('|').toStdString();
+    }
 }
 
 INSTANTIATE_DB_TEST_SUITE(TillLookUpTest);

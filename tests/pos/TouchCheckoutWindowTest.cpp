@@ -7,8 +7,12 @@
 #include "pos/ui/TFM_Main.h"
 #include "pos/ui/TFM_SF_CP.h"
 #include "pos/ui/TouchCheckoutWindow.h"
+#include "common/db/SystemIni.h"
+#include "common/ui/CardSwipeFilter.h"
+#include "common/settings/Settings.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -191,6 +195,42 @@ TEST_P(TouchCheckoutWindowTest, CategoryAndGoodsButtonsPageThroughTheLists)
 }
 
 // The goods buttons of more goods than a page holds.
+// 系统设置 → 前台 switches the stored value tender on in the back office while the till runs: the
+// next payment offers it, and the payment after it is switched off again no longer does.
+TEST_P(TouchCheckoutWindowTest, ATenderSwitchedOnWhileTheTillRunsIsOfferedAtTheNextPayment)
+{
+    SystemIni ini(database().programDir());
+    ASSERT_TRUE(ini.load());
+    const auto switchStoredValue = [&](const QString &state) { // as the back office's settings window saves it
+        Settings office;
+        office.load(db(), ini);
+        office.setText("SK_CZ", state);
+        office.setText("SK_CZXS", "会员储值");
+        ASSERT_EQ(office.save(db(), ini), Settings::SaveResult::Saved);
+    };
+    switchStoredValue("禁用");
+    QStringList offered;
+    run([&](TFM_SF_CP &) {
+        quickEntry("C2");
+        const auto pay = [&] {
+            QTimer::singleShot(0, [&] {
+                auto *payment = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                ASSERT_TRUE(payment && payment->objectName() == "FM_SK");
+                auto *box = payment->findChild<QLineEdit *>("DBEditEh6");
+                offered << (box->isVisibleTo(payment) ? payment->findChild<QLabel *>("DBEditEh6Label")->text() : "-");
+                payment->reject();
+            });
+            press("收  款");
+        };
+        pay();
+        switchStoredValue("启用");
+        pay();
+        switchStoredValue("禁用");
+        pay();
+    });
+    EXPECT_EQ(offered, (QStringList{"-", "会员储值[F2]：", "-"}));
+}
+
 TEST_P(TouchCheckoutWindowTest, GoodsPagesStepWithinTheirCount)
 {
     for (int i = 0; i < 130; ++i)
@@ -416,18 +456,28 @@ TEST_P(TouchCheckoutWindowTest, TheCardBoxLosesASingleTypedCharacterWhenOnlySwip
         EXPECT_EQ(w.control<QStackedWidget>("SBook")->currentWidget()->objectName(), "IC");
         QLineEdit *card = edit("MaskEdit1");
         EXPECT_TRUE(card->hasFocus());
+        auto *swipes = w.findChild<CardSwipeFilter *>();
+        EXPECT_EQ(swipes->interval(), 10);
+        qint64 now = 0; // the filter's clock, which the test moves
+        swipes->setClock([&now] { return now; });
         w.findChild<QPushButton *>("Key_8")->click();
         EXPECT_EQ(card->text(), "8");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return card->text().isEmpty(); }, 2000));
+        now += 9;
+        swipes->look();
+        EXPECT_EQ(card->text(), "8"); // not yet an interval alone
+        now += 1;
+        swipes->look();
+        EXPECT_EQ(card->text(), "");
         card->setText("8001"); // a reader's whole number stays
-        QTest::qWait(40);
+        now += 40;
+        swipes->look();
         EXPECT_EQ(card->text(), "8001");
         QTest::keyClick(card, Qt::Key_Return);
         EXPECT_FALSE(w.keypadShown());
         EXPECT_EQ(edit("DBEditEh6")->text(), "8001");
         EXPECT_EQ(w.bill().lines().text("FZK"), "90");
         EXPECT_EQ(amount(), "3.6");
-        EXPECT_FALSE(w.findChild<QTimer *>("Timer_ShuaKa")->isActive());
+        EXPECT_FALSE(swipes->isActive());
     });
 }
 

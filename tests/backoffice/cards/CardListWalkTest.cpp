@@ -36,7 +36,7 @@ class CardListWalkTest : public CardWalkTest
 {
 protected:
     CardListWalkTest()
-        : CardWalkTest(QStringLiteral("'会员卡类型','会员卡资料','会员卡挂失','会员卡禁用','会员卡启用','会员卡储值',"
+        : CardWalkTest(QStringLiteral("'会员卡类型','会员卡资料','会员卡挂失','会员卡解挂','会员卡禁用','会员卡启用','会员卡储值',"
                                       "'积分增减单','会员卡充次','会员卡消费'"))
     {
     }

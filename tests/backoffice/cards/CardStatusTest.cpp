@@ -83,7 +83,7 @@ TEST_P(CardStatusTest, ThePanelTitleNamesItsAction)
     EXPECT_EQ(CardStatus::actionOfTitle(QStringLiteral("会员卡禁用")), Action::Disable);
     EXPECT_EQ(CardStatus::actionOfTitle(QStringLiteral("会员卡启用")), Action::Enable);
     EXPECT_EQ(CardStatus::actionOfTitle(QStringLiteral("会员卡换卡")), std::nullopt);
-    EXPECT_EQ(CardStatus::transitionOf(Action::Found).right, QStringLiteral("会员卡挂失"));
+    EXPECT_EQ(CardStatus::transitionOf(Action::Found).right, QStringLiteral("会员卡解挂"));
 }
 
 // A wrong password changes nothing and writes no log line; no log line ever holds the password.

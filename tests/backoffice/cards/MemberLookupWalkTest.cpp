@@ -4,6 +4,7 @@
 
 #include "backoffice/cards/MemberLookupPage.h"
 #include "common/text/CardPassword.h"
+#include "common/ui/CardSwipeFilter.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -63,13 +64,13 @@ protected:
         QMetaObject::invokeMethod(&backOffice->main(), step, Qt::QueuedConnection);
         return backOffice->main().runAction(action);
     }
-    // Lets the swipe filter tick `ticks` times (a loaded machine may tick later than asked).
-    static void waitTicks(MemberLookupPage &page, int ticks)
+    // The page's swipe filter on a clock the test moves: the filter looks when the test says, and
+    // its timer's own ticks see no time pass in between.
+    static CardSwipeFilter &drivenSwipeFilter(MemberLookupPage &page, qint64 &now)
     {
-        int ticked = 0;
-        QObject::connect(page.findChild<QTimer *>("Timer_ShuaKa"), &QTimer::timeout, &page, [&ticked] { ++ticked; });
-        EXPECT_TRUE(QTest::qWaitFor([&ticked, ticks] { return ticked >= ticks; }, 5000));
-        QObject::disconnect(page.findChild<QTimer *>("Timer_ShuaKa"), &QTimer::timeout, &page, nullptr);
+        auto *filter = page.findChild<CardSwipeFilter *>();
+        filter->setClock([&now] { return now; });
+        return *filter;
     }
     static QString shown(QDialog &window, const char *box) { return find<QLineEdit>(window, box)->text(); }
 
@@ -255,8 +256,11 @@ TEST_P(MemberLookupWalkTest, TypingIsAllowedUnlessOnlySwipesAre)
         QLineEdit *card = find<QLineEdit>(window, "Edit1");
         card->setFocus();
         EXPECT_FALSE(page->swipeFilterActive());
+        qint64 now = 0;
+        drivenSwipeFilter(*page, now);
         typeText(card, "8");
-        EXPECT_FALSE(QTest::qWaitFor([card] { return card->text().isEmpty(); }, 200));
+        now += 1000;
+        QTest::qWait(50); // ticks would erase it now, were the filter running
         EXPECT_EQ(card->text(), "8");
     });
     EXPECT_TRUE(ran);
@@ -273,10 +277,18 @@ TEST_P(SwipeOnlyWalkTest, ASingleTypedCharacterIsErasedWhileASwipedNumberStays)
         EXPECT_FALSE(page->swipeFilterActive()); // only while the card box has the focus
         card->setFocus();
         EXPECT_TRUE(page->swipeFilterActive());
+        qint64 now = 0;
+        CardSwipeFilter &filter = drivenSwipeFilter(*page, now);
         typeText(card, "8");
-        EXPECT_TRUE(QTest::qWaitFor([card] { return card->text().isEmpty(); }, 2000));
+        now += filter.interval() - 1;
+        filter.look();
+        EXPECT_EQ(card->text(), "8"); // not yet a whole interval alone
+        now += 1;
+        filter.look();
+        EXPECT_EQ(card->text(), ""); // a hand's single character is lost
         typeText(card, "8002"); // a reader delivers the number at once
-        waitTicks(*page, 5);
+        now += 5 * filter.interval();
+        filter.look();
         EXPECT_EQ(card->text(), "8002");
         QTest::keyClick(card, Qt::Key_Return);
         EXPECT_EQ(shown(window, "HY_Name"), "赵六");

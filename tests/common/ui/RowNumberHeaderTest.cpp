@@ -2,6 +2,7 @@
 #include "common/ui/RowNumberHeader.h"
 #include "WholeRepaint.h"
 
+#include <QCoreApplication>
 #include <QStandardItemModel>
 #include <QTest>
 #include <functional>
@@ -23,8 +24,14 @@ TEST(RowNumberHeaderTest, WhatIsOnScreenIsWhatAWholeRepaintShows)
     view.resize(240, 260); // room below the rows for the rows to come
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // A table lays out its new rows on a timer of its own and paints them afterwards, as soon or as
+    // late as the machine gets to it: wait until the screen shows what a whole repaint shows, then
+    // let whatever is still pending (a later layout, its paint) run and look again.
     const auto screenShowsWholeRepaint = [&view] {
-        QTest::qWait(20); // a table lays out its new rows on a timer of its own
+        if (!QTest::qWaitFor([&view] { return ::screenShowsWholeRepaint(view); }, 20000))
+            return false;
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
         return ::screenShowsWholeRepaint(view);
     };
     const auto appendRow = [&model] { model.appendRow({new QStandardItem(QStringLiteral("新")), new QStandardItem}); };
