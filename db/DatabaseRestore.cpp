@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QUrl>
 #include <QtEndian>
@@ -189,15 +190,14 @@ int checkEmbeddedCopy(const QString &copy)
     return version;
 }
 
-// Copies the chosen file beside the store into a file that is its owner's alone from the first
-// byte. A file with a write-ahead log beside it (a store some program has open, or had when it
+// Copies the chosen file into `copy`, a file that is its owner's alone from the first byte. A file with a write-ahead log beside it (a store some program has open, or had when it
 // ended) is copied through SQLite, so that the commits in its log come along; any other is copied
 // as it is, which also reads a file in a folder too deep for SQLite.
-void copyEmbeddedFile(const QString &file, const QString &copy)
+void copyChosenFile(const QString &file, const QString &copy)
 {
     QFile target(copy);
     if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        refuse(QStringLiteral("无法复制备份文件到数据目录：") + QFileInfo(copy).path());
+        refuse(QStringLiteral("无法复制备份文件到：") + QFileInfo(copy).path());
     if (QFileInfo::exists(file + QStringLiteral("-wal"))) {
         target.close();
         DatabaseBackup::copyEmbeddedFile(file, copy);
@@ -209,13 +209,22 @@ void copyEmbeddedFile(const QString &file, const QString &copy)
     QByteArray chunk;
     while (!(chunk = source.read(1 << 20)).isEmpty()) {
         if (target.write(chunk) != chunk.size())
-            refuse(QStringLiteral("无法复制备份文件到数据目录：") + target.errorString());
+            refuse(QStringLiteral("无法复制备份文件：") + target.errorString());
     }
     if (source.error() != QFileDevice::NoError)
         refuse(QStringLiteral("无法读取备份文件：") + source.errorString());
     // On the disk before it can take the store's place.
     if (!target.flush() || ::fsync(target.handle()) != 0)
-        refuse(QStringLiteral("无法复制备份文件到数据目录：") + target.errorString());
+        refuse(QStringLiteral("无法复制备份文件：") + target.errorString());
+}
+
+// A name in the temporary folder for the copy of a server backup; the copy itself is made under it.
+QString serverCopyName()
+{
+    QTemporaryFile name(QDir(QDir::tempPath()).filePath(QStringLiteral("vantory-restore-XXXXXX.dump")));
+    if (!name.open())
+        refuse(QStringLiteral("无法复制备份文件到：") + QDir::tempPath());
+    return name.fileName(); // removed with `name`, made again by the copy
 }
 
 // Closes this program's connections to the store, lets `whileClosed` see the store without them,
@@ -617,16 +626,16 @@ QString otherWorkstationsMessage(int count)
     return QStringLiteral("还有 %1 个工作站连接着数据库，请先退出其它工作站再恢复！").arg(count);
 }
 
-CheckedBackup::CheckedBackup(const QString &file, const QString &embeddedCopy)
+CheckedBackup::CheckedBackup(const QString &file, const QString &copy)
     : m_file(file)
-    , m_embeddedCopy(embeddedCopy)
+    , m_copy(copy)
 {
 }
 
 CheckedBackup::~CheckedBackup()
 {
-    if (!m_embeddedCopy.isEmpty())
-        removeEmbeddedFiles(m_embeddedCopy);
+    if (!m_copy.isEmpty())
+        removeEmbeddedFiles(m_copy);
 }
 
 std::unique_ptr<CheckedBackup> check(QSqlDatabase db, const QString &file)
@@ -634,8 +643,11 @@ std::unique_ptr<CheckedBackup> check(QSqlDatabase db, const QString &file)
     if (!SqlDialect::of(db).isSqlite()) {
         refuseWhileOthersConnected(otherWorkstations(db));
         checkKind(db, file);
-        std::unique_ptr<CheckedBackup> checked(new CheckedBackup(file, {}));
-        checked->m_version = checkDump(db, file);
+        // What runs is the copy checked: a file replaced while the question is open changes nothing.
+        const QString copy = serverCopyName();
+        std::unique_ptr<CheckedBackup> checked(new CheckedBackup(copy, copy));
+        runOffThread([&] { copyChosenFile(file, copy); });
+        checked->m_version = checkDump(db, copy);
         return checked;
     }
     const QString store = embeddedStore(db);
@@ -650,7 +662,7 @@ std::unique_ptr<CheckedBackup> check(QSqlDatabase db, const QString &file)
     removeEmbeddedFiles(copy); // left by a restore that was cut off
     std::unique_ptr<CheckedBackup> checked(new CheckedBackup(file, copy));
     runOffThread([&] {
-        copyEmbeddedFile(QFileInfo(file).canonicalFilePath(), copy);
+        copyChosenFile(QFileInfo(file).canonicalFilePath(), copy);
         StopPoint::reached("restore-copied");
         checked->m_version = checkEmbeddedCopy(copy);
     });
@@ -660,7 +672,7 @@ std::unique_ptr<CheckedBackup> check(QSqlDatabase db, const QString &file)
 void restore(QSqlDatabase db, const CheckedBackup &checked)
 {
     if (SqlDialect::of(db).isSqlite())
-        restoreEmbedded(db, checked, checked.m_embeddedCopy);
+        restoreEmbedded(db, checked, checked.m_copy);
     else
         restoreServer(db, checked);
 }

@@ -27,9 +27,10 @@ int otherWorkstations(QSqlDatabase db);
 // "还有 N 个工作站连接着数据库，请先退出其它工作站再恢复！"
 QString otherWorkstationsMessage(int count);
 
-// A backup file that has passed every check that can refuse a restore over one store. On the
-// embedded database it holds the checked copy beside the store, removed with it unless the
-// restore put it in the store's place.
+// A backup file that has passed every check that can refuse a restore over one store: a copy of
+// the chosen file, owner-only, the one checked and the one restored. On the embedded database it
+// lies beside the store and is removed with this unless the restore put it in the store's place;
+// a server backup's copy lies in the temporary folder and is always removed with this.
 class CheckedBackup
 {
 public:
@@ -44,10 +45,10 @@ public:
 private:
     friend std::unique_ptr<CheckedBackup> check(QSqlDatabase db, const QString &file);
     friend void restore(QSqlDatabase db, const CheckedBackup &checked);
-    CheckedBackup(const QString &file, const QString &embeddedCopy);
+    CheckedBackup(const QString &file, const QString &copy);
 
     QString m_file;
-    QString m_embeddedCopy;
+    QString m_copy; // the checked copy of the chosen file, removed with this
     int m_version = 0;
 };
 

@@ -104,6 +104,24 @@ TEST_P(DatabaseBackupTest, ARestoreReturnsTheStoreExactlyAndEveryConnectionWorks
     EXPECT_EQ(leftovers(), QStringList());
 }
 
+// The file restored is the one checked: a backup replaced while the question is open changes
+// nothing of what the restore puts back.
+TEST_P(DatabaseBackupTest, WhatIsRestoredIsTheFileAsItWasChecked)
+{
+    const QStringList before = storeSnapshot(db());
+    const QString file = backup();
+    changeEverything(db());
+    const std::unique_ptr<DatabaseRestore::CheckedBackup> checked = DatabaseRestore::check(db(), file);
+    ASSERT_TRUE(checked);
+    {
+        QFile replaced(file);
+        ASSERT_TRUE(replaced.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        replaced.write("not a backup at all");
+    }
+    DatabaseRestore::restore(db(), *checked);
+    EXPECT_EQ(storeSnapshot(db()), before);
+}
+
 // The figures a list reads on a connection of its own in a worker thread.
 std::optional<int> backgroundCount(BackgroundQuery &query, const QSqlDatabase &db)
 {
