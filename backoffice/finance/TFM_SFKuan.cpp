@@ -280,9 +280,11 @@ void TFM_SFKuan::payAll()
 {
     if (!Prompt::instance().confirm(PaymentList::PayAllQuestion))
         return;
+    // The receipts paid are those the clerk saw unpaid when saying yes: saving the row being
+    // edited reads the list again, which may then hold receipts made unpaid elsewhere meanwhile.
+    const QStringList unpaid = PaymentList::unpaidNumbers(*m_list);
     if (m_list->isEditing() && !savePayment())
         return;
-    const QStringList unpaid = PaymentList::unpaidNumbers(*m_list);
     try {
         PaymentList::payAll(m_list->database(), unpaid, QDate::currentDate());
     } catch (const std::exception &) {

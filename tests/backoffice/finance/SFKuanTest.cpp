@@ -142,6 +142,27 @@ TEST_P(SFKuanTest, PayAllPaysTheListedUnpaidReceiptsAndKeepsThePaidDates)
     EXPECT_EQ(payment("CT1"), "未付款|");
 }
 
+// 全部付款 with a row being edited saves that row first, which reads the list again: a receipt made
+// unpaid elsewhere meanwhile then stands in the list, but the clerk said yes to the list shown.
+TEST_P(SFKuanTest, PayAllPaysOnlyTheReceiptsShownWhenTheClerkSaidYes)
+{
+    ASSERT_TRUE(openWindow([&](TFM_SFKuan &window) {
+        Query query;
+        query.status = "未付款";
+        runQuery(window, query);
+        ASSERT_FALSE(window.ADO_SFKuan()->locate("单号", "CG2")) << "a paid receipt is not listed";
+        QSqlDatabase other = database().openAnother(QStringLiteral("second-workstation"));
+        Sql::exec(other, "update CG_GoDepot_M set FKFangShi='未付款' where DH='CG2'");
+        other = QSqlDatabase();
+        ASSERT_TRUE(edit(window, "CG1", "付款日期", "2010-08-25"));
+        prompt.messages.clear();
+        click(window, "PayAllButton");
+        EXPECT_EQ(prompt.texts(), (QStringList{"确认全部付款吗？", "付款成功！"}));
+    }));
+    EXPECT_EQ(payment("CG2"), "未付款|2010-08-06");
+    EXPECT_EQ(payment("CG1"), "已付款|" + today());
+}
+
 TEST_P(SFKuanTest, PayAllTouchesOnlyTheFilteredRowsAndCancelTouchesNothing)
 {
     ASSERT_TRUE(openWindow([&](TFM_SFKuan &window) {
