@@ -3,11 +3,11 @@
 #include "CardAudit.h"
 #include "CardNumbers.h"
 #include "CardPageParts.h"
-#include "ShownRows.h"
 #include "TFM_ICData.h"
 
 #include "backoffice/masterdata/TFM_BasicSet.h"
 #include "common/db/DataSet.h"
+#include "common/db/ShownRows.h"
 #include "common/db/Sql.h"
 #include "common/db/TransactionGuard.h"
 #include "common/ui/DataGrid.h"

@@ -9,11 +9,11 @@
 #include "RechargeAudit.h"
 #include "RechargePrint.h"
 #include "RechargeRules.h"
-#include "ShownRows.h"
 #include "TFM_ICData.h"
 
 #include "common/db/DataSet.h"
 #include "common/db/ServerClock.h"
+#include "common/db/ShownRows.h"
 #include "common/settings/Settings.h"
 #include "common/ui/ErrorGuard.h"
 #include "common/ui/NamedButton.h"

@@ -3,11 +3,11 @@
 #include "CardStatus.h"
 #include "CardUse.h"
 #include "CardValues.h"
-#include "ShownRows.h"
 
 #include "backoffice/core/TFM_Data.h"
 #include "backoffice/masterdata/RecordBinding.h"
 #include "common/db/DataSet.h"
+#include "common/db/ShownRows.h"
 #include "common/db/Sql.h"
 #include "common/db/TransactionGuard.h"
 #include "common/ui/ErrorGuard.h"

@@ -1,13 +1,14 @@
 #include "TFM_ICData.h"
 
 #include "CardDocumentRules.h"
+#include "CardRefusal.h"
 #include "CardTypeRules.h"
 #include "CardValues.h"
 #include "ConsumptionTenders.h"
-#include "ShownRows.h"
 
 #include "common/db/DataSet.h"
 #include "common/db/Lookups.h"
+#include "common/db/ShownRows.h"
 #include "common/db/TransactionGuard.h"
 #include "common/text/Decimal.h"
 
@@ -54,7 +55,7 @@ TFM_ICData::TFM_ICData(QSqlDatabase db, std::function<CardContext()> context, QO
     attachConsumptionLineRules(*m_xiaoFeiLines, *m_xiaoFeiHeader);
     // What the windows show and save is written only while the store still holds it.
     for (DataSet *shown : {m_icType, m_cardMsg, m_chuZhi, m_jiFen, m_jiCiHeader, m_jiCiLines, m_xiaoFeiHeader, m_xiaoFeiLines})
-        ShownRows::guard(*shown);
+        ShownRows::guard(*shown, [] { refuseCardPost(CardChangedElsewhere); });
     // A line goes only with its header's new totals: a header that cannot take them stops the
     // line's transaction too.
     m_jiCiLines->afterPost = [this](DataSet &) {

@@ -6,6 +6,7 @@
 
 #include "common/db/DataSet.h"
 #include "common/db/DocNumbering.h"
+#include "common/db/ShownRows.h"
 #include "common/db/SqlDates.h"
 #include "common/db/Sql.h"
 #include "common/db/TransactionGuard.h"
@@ -31,19 +32,20 @@ struct BeyondStatement
 {
 };
 
-// A saved voucher is marked by whoever gets there first, with the split this page audits.
-void claim(DataSet &voucher, const OtherVoucherKindInfo &info, const OtherVoucherSplit::Reading &split)
+// A saved voucher is audited by whoever gets there first, and only as this page read it: the row is
+// held for the rest of the transaction and must be open and stored as shown. The save at the end
+// writes the split and the mark.
+void claim(DataSet &voucher, const OtherVoucherKindInfo &info)
 {
     const QVariant id = voucher.value(QStringLiteral("id"));
     if (id.isNull())
         return;
     Sql::requireIdentifier(info.table);
-    const QString sql = QStringLiteral("update %1 set isFlag=1, FJE=?, XJ_JE=?, GZ_JE=? where id=? and isFlag=0").arg(info.table);
-    if (Sql::execAffected(voucher.database(), sql,
-                          {QVariant::fromValue(split.amount), QVariant::fromValue(split.cash),
-                           QVariant::fromValue(split.onAccount), id})
-        != 1)
+    const QString hold = QStringLiteral("update %1 set isFlag=0 where id=? and isFlag=0").arg(info.table);
+    if (Sql::execAffected(voucher.database(), hold, {id}) != 1)
         throw ClaimedElsewhere{VoucherAudit::claimRefusal(voucher.database(), info.table, id)};
+    if (ShownRows::changedElsewhere(voucher))
+        throw ClaimedElsewhere{VoucherAudit::ChangedElsewhere};
 }
 
 LedgerDocument ledgerDocument(const DataSet &voucher, const OtherVoucherKindInfo &info, const VoucherContext &context,
@@ -101,7 +103,7 @@ VoucherAuditResult audit(OtherVoucherData &data, OtherVoucherKind kind, const Sp
     const VoucherContext context = data.context();
     try {
         TransactionGuard tx(data.database());
-        claim(voucher, info, split);
+        claim(voucher, info);
         if (voucher.text(Number).trimmed().isEmpty())
             voucher.setValue(Number, DocNumbering::next(data.database(), info.table, Number, info.prefix, context.posId,
                                                         context.period));
@@ -124,9 +126,10 @@ VoucherAuditResult audit(OtherVoucherData &data, OtherVoucherKind kind, const Sp
         prompt.inform(StatementRange::ExceededMessage);
         return VoucherAuditResult::Refused;
     } catch (const NotSaved &) {
+        // Its rules said why.
         undo(voucher, numberBefore);
-        prompt.inform(data.takeAuditedElsewhere() ? VoucherAudit::AlreadyAudited : VoucherAudit::Failed);
-        return VoucherAuditResult::Failed;
+        data.rereadChangedElsewhere(kind);
+        return VoucherAuditResult::Refused;
     } catch (...) {
         undo(voucher, numberBefore);
         if (!voucher.isEditing())

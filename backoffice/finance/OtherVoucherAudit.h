@@ -19,8 +19,9 @@ struct Split
 
 // Audits the other-income or expense voucher shown, new or saved. The split is checked first
 // (each box a number, amount = cash + on account in exact decimals), so a refused audit writes
-// nothing. Then, in one transaction: a saved voucher is claimed (isFlag 0 -> 1, so two
-// workstations cannot both post it), a new one is numbered, the ledger rows are written under
+// nothing. Then, in one transaction: a saved voucher is claimed (held, and refused when another
+// workstation audited, voided or changed it since it was read: it is read again), so two
+// workstations cannot both post it; a new one is numbered, the ledger rows are written under
 // the voucher's number and the voucher is saved audited. Any failure rolls all of it back, leaves
 // the voucher unaudited and says "审核失败！" once the transaction is over.
 VoucherAuditResult audit(OtherVoucherData &data, OtherVoucherKind kind, const Split &split);

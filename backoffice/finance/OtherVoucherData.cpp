@@ -6,6 +6,7 @@
 #include "common/db/DocNumbering.h"
 #include "common/db/Lookups.h"
 #include "common/db/ServerClock.h"
+#include "common/db/ShownRows.h"
 #include "common/db/Sql.h"
 #include "common/db/TransactionGuard.h"
 #include "common/ui/ErrorGuard.h"
@@ -35,6 +36,10 @@ OtherVoucherData::OtherVoucherData(QSqlDatabase db, VoucherContextSource context
             voucher.setValue(QStringLiteral("FCZY"), c.operatorName);
         };
         set->beforePost = [this, &info](DataSet &voucher) { beforePost(voucher, info); };
+        ShownRows::guard(*set, [] {
+            Prompt::instance().inform(VoucherAudit::ChangedElsewhere);
+            throw AbortPost();
+        });
         m_vouchers[int(info.kind)] = std::move(set);
     }
     m_clients->setObjectName(QStringLiteral("ADO_ClientMsg"));
@@ -50,9 +55,8 @@ void OtherVoucherData::beforePost(DataSet &voucher, const OtherVoucherKindInfo &
     const QVariant id = voucher.value(QStringLiteral("id"));
     if (!id.isNull() && !voucher.flag(QStringLiteral("isFlag"))) {
         const QString hold = QStringLiteral("update %1 set isFlag=0 where id=? and isFlag=0").arg(info.table);
-        const QString exists = QStringLiteral("select count(*) from %1 where id=?").arg(info.table);
-        if (Sql::execAffected(m_db, hold, {id}) != 1 && Sql::scalar(m_db, exists, {id}).toInt() > 0) {
-            m_auditedElsewhere = true;
+        if (Sql::execAffected(m_db, hold, {id}) != 1) {
+            Prompt::instance().inform(VoucherAudit::claimRefusal(m_db, info.table, id));
             throw AbortPost();
         }
     }
@@ -62,9 +66,9 @@ void OtherVoucherData::beforePost(DataSet &voucher, const OtherVoucherKindInfo &
     }
 }
 
-bool OtherVoucherData::takeAuditedElsewhere()
+bool OtherVoucherData::rereadChangedElsewhere(OtherVoucherKind kind)
 {
-    return std::exchange(m_auditedElsewhere, false);
+    return ShownRows::rereadIfChangedElsewhere(vouchers(kind));
 }
 
 void OtherVoucherData::openPeriod(OtherVoucherKind kind)
@@ -125,7 +129,7 @@ bool OtherVoucherData::save(OtherVoucherKind kind)
     }
     if (!saved && set.isEditing())
         set.setValue(Number, numberBefore); // the number went with the rollback
-    if (takeAuditedElsewhere())
-        Prompt::instance().inform(VoucherAudit::AlreadyAudited);
+    if (!saved)
+        rereadChangedElsewhere(kind);
     return saved;
 }

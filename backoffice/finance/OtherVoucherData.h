@@ -41,9 +41,9 @@ public:
     // there). False when it was refused or failed; the clerk has been told, after the rollback.
     bool save(OtherVoucherKind kind);
 
-    // Set by the save rule when the voucher turned out audited on another workstation: the save
-    // was stopped, and whoever saved says so once the transaction is over.
-    bool takeAuditedElsewhere();
+    // After a refused save: a voucher another workstation changed, audited or voided since it was
+    // read here is read again, what was typed into it given up (the clerk was told). Whether it was.
+    bool rereadChangedElsewhere(OtherVoucherKind kind);
 
 private:
     void beforePost(DataSet &voucher, const OtherVoucherKindInfo &info);
@@ -52,5 +52,4 @@ private:
     VoucherContextSource m_context;
     std::array<std::unique_ptr<DataSet>, 2> m_vouchers;
     std::unique_ptr<DataSet> m_clients;
-    bool m_auditedElsewhere = false;
 };

@@ -301,8 +301,11 @@ void OtherVoucherPage::newVoucher()
         Prompt::instance().inform(QStringLiteral("请先审核本单据！"));
         return;
     }
-    if (!set.append())
+    if (!set.append()) {
+        if (m_data.rereadChangedElsewhere(m_kind))
+            showVoucher();
         return;
+    }
     showVoucher();
     if (m_client)
         m_client->setFocus();

@@ -4,6 +4,7 @@
 #include "VoucherRules.h"
 
 #include "common/db/DataSet.h"
+#include "common/db/ShownRows.h"
 #include "common/db/Sql.h"
 #include "common/db/TransactionGuard.h"
 #include "common/text/Decimal.h"
@@ -18,11 +19,6 @@ const QString Flag = QStringLiteral("isFlag");
 const QString Number = QStringLiteral("FDH");
 const QString Amount = QStringLiteral("FJE");
 
-struct ClaimedElsewhere
-{
-    QString refusal;
-};
-
 // What the audited row keeps: minus the typed amount on a receipt or payment (0 for none), the
 // row's own amount otherwise. Read by the rule of the amount box again, whoever filled the row.
 std::optional<QVariant> amountToStore(const DataSet &voucher, const VoucherKindInfo &info, const QString &typedAmount)
@@ -33,28 +29,6 @@ std::optional<QVariant> amountToStore(const DataSet &voucher, const VoucherKindI
     if (info.settles)
         return QVariant::fromValue(-amount.amount.value_or(Decimal()));
     return amount.amount ? QVariant::fromValue(*amount.amount) : QVariant();
-}
-
-// A saved voucher is marked by whoever gets there first; a new one is seen by nobody else yet.
-// The mark writes the amount, the partner and a receipt's tender as this page holds them:
-// another workstation may have saved its own meanwhile, and what is audited is what the clerk saw.
-void claim(DataSet &voucher, const VoucherKindInfo &info)
-{
-    const QVariant id = voucher.value(QStringLiteral("id"));
-    if (id.isNull())
-        return;
-    QStringList columns{Amount, info.partnerColumn};
-    if (info.settles)
-        columns << QStringLiteral("FGroup");
-    QVariantList values;
-    for (const QString &column : columns)
-        values << voucher.value(column);
-    values << id;
-    Sql::requireIdentifier(info.table);
-    const QString sql = QStringLiteral("update %1 set isFlag=1, %2=? where id=? and isFlag=0")
-                            .arg(info.table, columns.join(QStringLiteral("=?, ")));
-    if (Sql::execAffected(voucher.database(), sql, values) != 1)
-        throw ClaimedElsewhere{claimRefusal(voucher.database(), info.table, id)};
 }
 
 // Whatever the rolled-back transaction gave the row in memory goes again, so the voucher reads as
@@ -101,25 +75,27 @@ VoucherAuditResult audit(DataSet &voucher, VoucherKind kind, const QString &type
     if (!voucher.isEditing())
         voucher.edit();
     voucher.setValue(Amount, *amount);
+    // The save claims the voucher: its rules hold the stored row, refuse one audited or voided
+    // elsewhere, and write only while the row holds what this page showed, so two workstations
+    // cannot both audit it and what is audited is what the clerk saw.
+    voucher.setValue(Flag, 1);
+    bool saved = false;
     try {
         TransactionGuard tx(voucher.database());
-        claim(voucher, info);
-        voucher.setValue(Flag, 1);
-        if (!voucher.post()) {
-            tx.rollback();
-            undo(voucher, numberBefore);
-            return VoucherAuditResult::Refused;
-        }
-        tx.commit();
-    } catch (const ClaimedElsewhere &claimed) {
-        voucher.cancel();
-        voucher.refresh(DataSet::PendingChanges::Refuse);
-        prompt.inform(claimed.refusal);
-        return VoucherAuditResult::Refused;
+        saved = voucher.post();
+        if (saved)
+            tx.commit();
     } catch (...) {
         undo(voucher, numberBefore);
+        if (!voucher.isEditing())
+            voucher.refresh(DataSet::PendingChanges::Refuse); // saved, then the commit failed
         ErrorGuard::reportCurrentExceptionAs(Failed);
         return VoucherAuditResult::Failed;
+    }
+    if (!saved) {
+        if (!ShownRows::rereadIfChangedElsewhere(voucher))
+            undo(voucher, numberBefore);
+        return VoucherAuditResult::Refused;
     }
     prompt.inform(Succeeded);
     return VoucherAuditResult::Audited;

@@ -22,6 +22,8 @@ inline const QString AlreadyAudited = QStringLiteral("单据已经审核！");
 inline const QString Succeeded = QStringLiteral("审核成功！");
 inline const QString Failed = QStringLiteral("审核失败！");
 inline const QString Gone = QStringLiteral("此单据已不存在！");
+// A voucher another workstation changed after this page read it: the page reads it again.
+inline const QString ChangedElsewhere = QStringLiteral("此单据已被其他工作站修改，已重新读取！");
 
 // Why a saved voucher could not be claimed for its audit: another workstation audited it
 // (AlreadyAudited) or voided it (Gone) meanwhile.
@@ -31,9 +33,9 @@ QString claimRefusal(QSqlDatabase db, const QString &table, const QVariant &id);
 // first, so a refused audit leaves the voucher as it was. A receipt or payment stores minus
 // `typedAmount` (its page shows the amount positive; empty counts 0); the other kinds store the
 // amount their row holds. Either is read by the rule of VoucherAmount: what is no number in range
-// is refused with the page's words. Then, in one transaction, a saved voucher is claimed (isFlag
-// 0 -> 1, so two workstations cannot both audit it) and the row is saved audited, a new one
-// numbered.
+// is refused with the page's words. Then, in one transaction, the row is saved audited, a new one
+// numbered; a saved one only while it is stored as the page read it (not audited, voided or
+// changed elsewhere: the dataset then reads it again), so two workstations cannot both audit it.
 VoucherAuditResult audit(DataSet &voucher, VoucherKind kind, const QString &typedAmount = {});
 
 } // namespace VoucherAudit

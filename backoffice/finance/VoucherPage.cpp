@@ -7,6 +7,7 @@
 
 #include "backoffice/masterdata/TFM_BasicSet.h"
 #include "common/db/DataSet.h"
+#include "common/db/ShownRows.h"
 #include "common/db/SqlDates.h"
 #include "common/db/TransactionGuard.h"
 #include "common/text/Decimal.h"
@@ -234,8 +235,10 @@ void VoucherPage::moveTo(bool next)
     if (tx)
         tx->commit();
     tx.reset();
+    ShownRows::rereadIfChangedElsewhere(vouchers()); // a save refused: what stands elsewhere is shown
     showVoucher();
 }
+
 
 void VoucherPage::newVoucher()
 {
@@ -248,8 +251,11 @@ void VoucherPage::newVoucher()
         Prompt::instance().inform(QStringLiteral("请先审核本单据！"));
         return;
     }
-    if (!set.append())
+    if (!set.append()) {
+        ShownRows::rereadIfChangedElsewhere(vouchers()); // a save refused: what stands elsewhere is shown
+        showVoucher();
         return;
+    }
     if (m_info.settles)
         set.setValue(QStringLiteral("FGroup"), Cash);
     m_amount->clear();

@@ -6,6 +6,7 @@
 #include "common/db/DataSet.h"
 #include "common/db/DocNumbering.h"
 #include "common/db/ServerClock.h"
+#include "common/db/ShownRows.h"
 #include "common/db/Sql.h"
 #include "common/ui/Prompt.h"
 
@@ -23,18 +24,17 @@ void stampNew(DataSet &voucher, const VoucherKindInfo &info, QSqlDatabase db, co
     voucher.setValue(QStringLiteral("FCZY"), context.operatorName);
 }
 
-// Whether a saved voucher may still be written: another workstation may have audited it since it
+// Why a saved voucher may no longer be written: another workstation audited or voided it since it
 // was shown here. The statement holds the row until the save ends, so no audit slips in between.
-// A voucher deleted meanwhile is left to the save itself, which finds no row to write.
-bool auditedElsewhere(DataSet &voucher, const VoucherKindInfo &info, QSqlDatabase db)
+QString closedElsewhere(const DataSet &voucher, const VoucherKindInfo &info, QSqlDatabase db)
 {
     const QVariant id = voucher.value(QStringLiteral("id"));
-    if (id.isNull() || voucher.flag(QStringLiteral("isFlag")))
-        return false; // new, or being audited here: the audit has claimed it
+    if (id.isNull())
+        return {};
     Sql::requireIdentifier(info.table);
     if (Sql::execAffected(db, QStringLiteral("update %1 set isFlag=0 where id=? and isFlag=0").arg(info.table), {id}) == 1)
-        return false;
-    return Sql::scalar(db, QStringLiteral("select count(*) from %1 where id=?").arg(info.table), {id}).toInt() > 0;
+        return {};
+    return VoucherAudit::claimRefusal(db, info.table, id);
 }
 
 // Whether the statement still adds up with what the post writes: the voucher's amount on its
@@ -63,8 +63,8 @@ bool statementFits(DataSet &voucher, const VoucherKindInfo &info, QSqlDatabase d
 
 void checkBeforePost(DataSet &voucher, const VoucherKindInfo &info, QSqlDatabase db, const VoucherContext &context)
 {
-    if (auditedElsewhere(voucher, info, db)) {
-        Prompt::instance().inform(VoucherAudit::AlreadyAudited);
+    if (const QString refusal = closedElsewhere(voucher, info, db); !refusal.isEmpty()) {
+        Prompt::instance().inform(refusal);
         throw AbortPost();
     }
     if (voucher.text(info.partnerColumn).trimmed().isEmpty()) {
@@ -90,6 +90,10 @@ void attachVoucherRules(DataSet &vouchers, VoucherKind kind, QSqlDatabase db, Vo
     vouchers.setUpdateTable(info.table);
     vouchers.afterInsert = [&info, db, context](DataSet &voucher) { stampNew(voucher, info, db, context()); };
     vouchers.beforePost = [&info, db, context](DataSet &voucher) { checkBeforePost(voucher, info, db, context()); };
+    ShownRows::guard(vouchers, [] {
+        Prompt::instance().inform(VoucherAudit::ChangedElsewhere);
+        throw AbortPost();
+    });
 }
 
 QString partnerRefusal(QSqlDatabase db, VoucherKind kind, const QString &partner)

@@ -155,6 +155,14 @@ private:
         });
         s.addAction(QStringLiteral("audit elsewhere"), 3, [this](Rng &) { return auditElsewhere(); });
         s.addAction(QStringLiteral("void elsewhere"), 2, [this](Rng &) { return voidElsewhere(); });
+        s.addAction(QStringLiteral("split elsewhere"), 2, [this](Rng &rng) { return splitElsewhere(rng); });
+        // The clerk edits a voucher another workstation saves meanwhile, then leaves it.
+        s.addAction(QStringLiteral("edit, changed elsewhere, leave"), 2, [this](Rng &rng) {
+            const QString edited = ActionSequence::chance(rng, 50) ? chooseKey(rng, m_info->typeColumn)
+                                                                   : typeInto(rng, QStringLiteral("XJ_JE"));
+            const QString elsewhere = splitElsewhere(rng);
+            return edited + QStringLiteral("; ") + elsewhere + QStringLiteral("; ") + stepTo("PriorButton", QStringLiteral("上一张"));
+        });
     }
 
     QString saying(const QString &step, const std::function<void()> &work)
@@ -305,6 +313,25 @@ private:
             ? 0
             : Sql::execAffected(m_second, QStringLiteral("delete from %1 where id=? and isFlag=0").arg(m_info->table), {id});
         return QStringLiteral("elsewhere: void %1 (%2 deleted)").arg(id).arg(gone);
+    }
+
+    // Another workstation stores its own split into the open voucher shown: part cash, the rest on account.
+    QString splitElsewhere(Rng &rng)
+    {
+        const QString id = box(*m_window, "id")->text();
+        const int amount = 1 + ActionSequence::pick(rng, 99);
+        const int cash = ActionSequence::pick(rng, amount + 1);
+        const int changed = id.isEmpty()
+            ? 0
+            : Sql::execAffected(m_second,
+                  QStringLiteral("update %1 set FJE=?, XJ_JE=?, GZ_JE=? where id=? and isFlag=0").arg(m_info->table),
+                  {amount, cash, amount - cash, id});
+        return QStringLiteral("elsewhere: split of %1 := %2 = %3 + %4 (%5 changed)")
+            .arg(id)
+            .arg(amount)
+            .arg(cash)
+            .arg(amount - cash)
+            .arg(changed);
     }
 
     const OtherVoucherKindInfo *m_info = nullptr;

@@ -198,6 +198,46 @@ TEST_P(OtherVoucherAuditTest, AVoucherVoidedElsewhereIsSaidToBeGone)
     }
 }
 
+// A voucher another workstation changed after it was read here is neither audited nor saved with
+// this page's edits mixed into it: each is refused with words, nothing is posted, and the voucher
+// is read again as stored.
+TEST_P(OtherVoucherAuditTest, AVoucherChangedElsewhereIsNeitherAuditedNorSavedOver)
+{
+    QSqlDatabase second = database().openAnother("second-workstation");
+    for (const OtherVoucherKindInfo &info : otherVoucherKinds()) {
+        SCOPED_TRACE(info.name.toStdString());
+        DataSet &set = enter(info.kind);
+        ASSERT_TRUE(data->save(info.kind));
+        const QString number = set.text("DH");
+        const QString change = QStringLiteral("update %1 set FJE=?, XJ_JE=? where DH=?").arg(info.table);
+
+        Sql::exec(second, change, {"77", "77", number});
+        prompt.messages.clear();
+        EXPECT_EQ(OtherVoucherAudit::audit(*data, info.kind, {"20", "5", "15"}), VoucherAuditResult::Refused);
+        EXPECT_EQ(prompt.texts(), QStringList{"此单据已被其他工作站修改，已重新读取！"});
+        EXPECT_EQ(read(QStringLiteral("select isFlag from %1 where DH=?").arg(info.table), {number}), "0");
+        EXPECT_EQ(read("select count(*) from ShouKuan where FDH=?", {number}), "0");
+        EXPECT_EQ(read("select count(*) from FuKuan where FDH=?", {number}), "0");
+        EXPECT_FALSE(set.isEditing());
+        EXPECT_EQ(set.decimal("FJE"), Decimal(77));
+
+        set.setValue("FMemo", QStringLiteral("九月"));
+        Sql::exec(second, change, {"88", "88", number});
+        prompt.messages.clear();
+        EXPECT_FALSE(data->save(info.kind));
+        EXPECT_EQ(prompt.texts(), QStringList{"此单据已被其他工作站修改，已重新读取！"});
+        EXPECT_EQ(read(QStringLiteral("select FMemo from %1 where DH=?").arg(info.table), {number}), "八月");
+        EXPECT_FALSE(set.isEditing());
+        EXPECT_EQ(set.decimal("FJE"), Decimal(88));
+        EXPECT_TRUE(saidOutsideTransactions());
+
+        // Read again, it is audited as it now stands.
+        prompt.messages.clear();
+        EXPECT_EQ(OtherVoucherAudit::audit(*data, info.kind, {"88", "88", ""}), VoucherAuditResult::Audited);
+        EXPECT_EQ(prompt.texts(), QStringList{"审核成功！"});
+    }
+}
+
 // An income whose part on account would take the statement's sums beyond the range of exact
 // amounts is refused, however small it is; the part settled in cash leaves the balance as it was.
 // K1 stands at 9,199,999,999,908 from 92 sales of 99,999,999,999; 23,372,036,946.7758 more fit.

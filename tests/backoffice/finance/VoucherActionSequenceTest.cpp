@@ -102,8 +102,10 @@ private:
         s.addAction(QStringLiteral("partner"), 8, [this](Rng &rng) { return choosePartner(rng); });
         s.addAction(QStringLiteral("pick partner"), 1, [this](Rng &rng) { return pickInPicker(rng); });
         s.addAction(QStringLiteral("amount"), 12, [this](Rng &rng) { return typeAmount(rng); });
-        s.addAction(
-            QStringLiteral("amount and audit"), 4, [this](Rng &rng) { return typeAmount(rng) + QStringLiteral("; ") + audit(); });
+        s.addAction(QStringLiteral("amount and audit"), 4, [this](Rng &rng) {
+            const QString typed = typeAmount(rng);
+            return typed + QStringLiteral("; ") + audit();
+        });
         s.addAction(QStringLiteral("memo"), 2, [this](Rng &rng) { return typeMemo(rng); });
         s.addAction(QStringLiteral("date"), 1, [this](Rng &rng) { return stepDate(rng); });
         if (m_info->settles)
@@ -121,6 +123,12 @@ private:
         s.addAction(QStringLiteral("void elsewhere"), 2, [this](Rng &) { return voidElsewhere(); });
         s.addAction(QStringLiteral("amount elsewhere"), 2, [this](Rng &rng) { return changeElsewhere(rng); });
         s.addAction(QStringLiteral("new elsewhere"), 1, [this](Rng &rng) { return enterElsewhere(rng); });
+        // The clerk edits a voucher another workstation saves meanwhile, then leaves it.
+        s.addAction(QStringLiteral("edit, changed elsewhere, leave"), 2, [this](Rng &rng) {
+            const QString edited = ActionSequence::chance(rng, 50) ? choosePartner(rng) : typeMemo(rng);
+            const QString elsewhere = changeElsewhere(rng);
+            return edited + QStringLiteral("; ") + elsewhere + QStringLiteral("; ") + stepTo("PriorButton", QStringLiteral("上一张"));
+        });
     }
 
     template <typename T> T *box(const QString &name) const { return find<T>(*m_window, name); }
@@ -145,8 +153,9 @@ private:
         auto *combo = box<KeyedComboBox>(m_info->partnerColumn);
         const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End};
         const Qt::Key key = keys[ActionSequence::pick(rng, 4)];
-        return saying(QStringLiteral("partner key %1").arg(int(key), 0, 16), [combo, key] { QTest::keyClick(combo, key); })
-            + QStringLiteral(" (%1)").arg(combo->currentKey());
+        const QString step
+            = saying(QStringLiteral("partner key %1").arg(int(key), 0, 16), [combo, key] { QTest::keyClick(combo, key); });
+        return step + QStringLiteral(" (%1)").arg(combo->currentKey());
     }
 
     QString pickInPicker(Rng &rng)

@@ -4,6 +4,7 @@
 #include "VoucherWalkFixture.h"
 
 #include "backoffice/core/Session.h"
+#include "common/ui/KeyedComboBox.h"
 #include "tests/common/print/RecordingOutput.h"
 
 #include <QAction>
@@ -201,9 +202,11 @@ TEST_P(VoucherWalkTest4, TheTenderBoxOffersOnlyItsList)
 }
 
 // Another workstation audits a voucher this page holds open and changed: leaving it writes nothing
-// over the audited row; and a voucher another workstation changed is audited as this page shows it.
-TEST_P(VoucherWalkTest4, WhatAnotherWorkstationAuditedIsNotWrittenOver)
+// over the audited row. One it changed meanwhile is not audited as this page showed it either: the
+// page says so and shows the voucher as stored, to be audited as it now reads.
+TEST_P(VoucherWalkTest4, WhatAnotherWorkstationAuditedOrSavedIsNotWrittenOver)
 {
+    Sql::exec(db(), "insert into ClientMsg(FNo,FName,JName,dwType) values('K2','东方百货','DF','客户')");
     QSqlDatabase second = database().openAnother("second-workstation");
     runAction("A_CW_YingShou", [&](QDialog &window) {
         click(window, "NewButton");
@@ -228,11 +231,54 @@ TEST_P(VoucherWalkTest4, WhatAnotherWorkstationAuditedIsNotWrittenOver)
         Sql::exec(second, "update ShouKuan set FJE=90, FClientNO='K2' where FDH='YS-101-20100800004'");
         prompt.messages.clear();
         click(window, "AuditButton");
+        EXPECT_EQ(prompt.texts(), QStringList{"此单据已被其他工作站修改，已重新读取！"});
+        EXPECT_TRUE(editable(window));
+        EXPECT_EQ(find<QLineEdit>(window, "FJE")->text(), "90");
+        EXPECT_EQ(find<KeyedComboBox>(window, "FClientNO")->currentKey(), "K2");
+        EXPECT_EQ(read("select isFlag from ShouKuan where FDH='YS-101-20100800004'"), "0");
+        prompt.messages.clear();
+        click(window, "AuditButton");
         EXPECT_EQ(prompt.texts(), QStringList{"审核成功！"});
     });
     EXPECT_EQ(read("select FJE from ShouKuan where FDH='YS-101-20100800003'"), "40");
-    EXPECT_EQ(read("select FJE from ShouKuan where FDH='YS-101-20100800004'"), "70");
-    EXPECT_EQ(read("select FClientNO from ShouKuan where FDH='YS-101-20100800004'"), "K1");
+    EXPECT_EQ(read("select FJE from ShouKuan where FDH='YS-101-20100800004'"), "90");
+    EXPECT_EQ(read("select FClientNO from ShouKuan where FDH='YS-101-20100800004'"), "K2");
+    EXPECT_EQ(read("select isFlag from ShouKuan where FDH='YS-101-20100800004'"), "1");
+}
+
+// The clerk changes the partner of an open voucher while another workstation changes its amount:
+// leaving it mixes neither into the other. The page says so and shows the voucher as stored.
+TEST_P(VoucherWalkTest4, LeavingAVoucherChangedElsewhereWritesNothingOverIt)
+{
+    Sql::exec(db(), "insert into ClientMsg(FNo,FName,JName,dwType) values('K2','东方百货','DF','客户'),"
+                    "('P2','南山食品','NS','供应商')");
+    QSqlDatabase second = database().openAnother("second-workstation");
+    for (const VoucherKindInfo &info : voucherKinds()) {
+        SCOPED_TRACE(info.name.toStdString());
+        const QString table = info.table;
+        const QString other = info.clients ? QStringLiteral("K2") : QStringLiteral("P2");
+        const QString amountBox = info.settles ? QStringLiteral("AmountEdit") : QStringLiteral("FJE");
+        runAction(info.action, [&](QDialog &window) {
+            click(window, "NewButton");
+            pickPartner(window, info.clients ? "DBGridEh3" : "DBGridEh4", info.clients ? "K1" : "P1");
+            type(window, amountBox, "5");
+            click(window, "PriorButton"); // saved open
+            click(window, "NextButton");
+            const QString id = find<QLineEdit>(window, "id")->text();
+            ASSERT_FALSE(id.isEmpty());
+            pickPartner(window, info.clients ? "DBGridEh3" : "DBGridEh4", other);
+            Sql::exec(second, QStringLiteral("update %1 set FJE=? where id=?").arg(table), {info.settles ? "-18" : "18", id});
+            prompt.messages.clear();
+            click(window, "PriorButton");
+            EXPECT_EQ(prompt.texts(), QStringList{"此单据已被其他工作站修改，已重新读取！"});
+            EXPECT_EQ(find<QLineEdit>(window, "id")->text(), id);
+            EXPECT_EQ(find<QLineEdit>(window, amountBox)->text(), "18");
+            EXPECT_EQ(find<KeyedComboBox>(window, info.partnerColumn)->currentKey(), info.clients ? "K1" : "P1");
+            click(window, "CloseButton");
+        });
+        EXPECT_EQ(read(QStringLiteral("select %1 from %2 where FJE in (18,-18)").arg(info.partnerColumn, table)),
+                  info.clients ? "K1" : "P1");
+    }
 }
 
 // A report opens a voucher by its number alone, read-only, through the action of its kind.

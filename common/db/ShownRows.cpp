@@ -1,10 +1,9 @@
 #include "ShownRows.h"
 
-#include "CardRefusal.h"
+#include "DataSet.h"
+#include "Sql.h"
+#include "SqlDialect.h"
 
-#include "common/db/DataSet.h"
-#include "common/db/Sql.h"
-#include "common/db/SqlDialect.h"
 #include "common/text/Decimal.h"
 
 #include <QSqlQuery>
@@ -89,15 +88,17 @@ const Watcher *watcherOf(const DataSet &rows)
 
 namespace ShownRows {
 
-void guard(DataSet &rows)
+void guard(DataSet &rows, std::function<void()> refuse)
 {
     auto *watcher = new Watcher(rows);
-    rows.beforePost = [watcher, rules = std::move(rows.beforePost)](DataSet &row) {
+    rows.beforePost = [watcher, refuse = std::move(refuse), rules = std::move(rows.beforePost)](DataSet &row) {
         // The rules say first what they know better (a document audited or voided elsewhere).
         if (rules)
             rules(row);
-        if (watcher->storedDiffers(true))
-            refuseCardPost(ChangedElsewhere);
+        if (watcher->storedDiffers(true)) {
+            refuse();
+            throw AbortPost(); // for a `refuse` that did not stop the post itself
+        }
     };
 }
 
@@ -105,6 +106,15 @@ bool changedElsewhere(const DataSet &rows)
 {
     const Watcher *watcher = watcherOf(rows);
     return watcher && watcher->storedDiffers(false);
+}
+
+bool rereadIfChangedElsewhere(DataSet &rows)
+{
+    if (!changedElsewhere(rows))
+        return false;
+    rows.cancel();
+    rows.refresh(DataSet::PendingChanges::Refuse);
+    return true;
 }
 
 } // namespace ShownRows
