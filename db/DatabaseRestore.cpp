@@ -230,7 +230,7 @@ QString serverCopyName()
 // Closes this program's connections to the store, lets `whileClosed` see the store without them,
 // and opens them again with the store's own settings, which go with a connection when it closes.
 // Returns the names of the connections that would not open again.
-QStringList withStoreClosed(QSqlDatabase db, const std::function<void(const QStringList &names)> &whileClosed)
+QStringList withStoreClosed(QSqlDatabase db, const std::function<void()> &whileClosed)
 {
     const QStringList names = ProgramConnections::closeAll(db);
     auto reopen = [&names] {
@@ -238,17 +238,19 @@ QStringList withStoreClosed(QSqlDatabase db, const std::function<void(const QStr
         for (const QString &name : names) {
             if (failed.contains(name))
                 continue;
-            QSqlDatabase again = QSqlDatabase::database(name, false);
-            Sql::run(again, QStringLiteral("pragma journal_mode=wal"));
-            Sql::run(again, QStringLiteral("pragma synchronous=full"));
-            Sql::run(again, QStringLiteral("pragma cache_size=-65536"));
+            StoreConnection::applyEmbeddedSettings(QSqlDatabase::database(name, false));
         }
         return failed;
     };
     try {
-        whileClosed(names);
+        whileClosed();
     } catch (...) {
-        reopen();
+        // The reason the work stopped is what the user hears, not a failure to reopen after it.
+        try {
+            reopen();
+        } catch (const std::exception &failure) {
+            qWarning("the store's connections could not be opened again: %s", failure.what());
+        }
         throw;
     }
     return reopen();
@@ -271,12 +273,13 @@ QString embeddedStore(const QSqlDatabase &db)
     return store;
 }
 
-void restoreEmbedded(QSqlDatabase db, const CheckedBackup &checked, const QString &copy)
+void restoreEmbedded(QSqlDatabase db, const CheckedBackup &checked)
 {
+    const QString &copy = checked.file();
     const QString store = embeddedStore(db);
     if (checked.version() < StoreSchema::CurrentVersion)
         runOffThread([&copy] { onEmbeddedFile(copy, {}, [](QSqlDatabase file) { StoreSchema::upgrade(file, {}); }); });
-    const QStringList failed = withStoreClosed(db, [&](const QStringList &) {
+    const QStringList failed = withStoreClosed(db, [&] {
         refuseWhileStoreUsedElsewhere(store);
         StopPoint::reached("restore-closed");
         if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(store).constData()) != 0)
@@ -570,10 +573,9 @@ void restoreServer(QSqlDatabase db, const CheckedBackup &checked)
     NewServerDatabase restored(maintenance.db(), sideName("restore"), current);
     StopPoint::reached("restore-database-made");
     restoreDump(db, checked.file(), restored.name());
-    {
+    if (checked.version() < StoreSchema::CurrentVersion) {
         const ServerConnection copy(db, restored.name());
-        if (checkedVersion(copy.db()) < StoreSchema::CurrentVersion)
-            StoreSchema::upgrade(copy.db(), {});
+        StoreSchema::upgrade(copy.db(), {});
     }
     StopPoint::reached("restore-restored");
 
@@ -626,9 +628,8 @@ QString otherWorkstationsMessage(int count)
     return QStringLiteral("还有 %1 个工作站连接着数据库，请先退出其它工作站再恢复！").arg(count);
 }
 
-CheckedBackup::CheckedBackup(const QString &file, const QString &copy)
-    : m_file(file)
-    , m_copy(copy)
+CheckedBackup::CheckedBackup(const QString &copy)
+    : m_copy(copy)
 {
 }
 
@@ -645,7 +646,7 @@ std::unique_ptr<CheckedBackup> check(QSqlDatabase db, const QString &file)
         checkKind(db, file);
         // What runs is the copy checked: a file replaced while the question is open changes nothing.
         const QString copy = serverCopyName();
-        std::unique_ptr<CheckedBackup> checked(new CheckedBackup(copy, copy));
+        std::unique_ptr<CheckedBackup> checked(new CheckedBackup(copy));
         runOffThread([&] { copyChosenFile(file, copy); });
         checked->m_version = checkDump(db, copy);
         return checked;
@@ -655,12 +656,12 @@ std::unique_ptr<CheckedBackup> check(QSqlDatabase db, const QString &file)
     // would take the store's locks with it.
     if (QFileInfo(file).canonicalFilePath() == store)
         refuse(QStringLiteral("不能用正在使用的数据库文件恢复，请选择一个备份文件！"));
-    if (!withStoreClosed(db, [&store](const QStringList &) { refuseWhileStoreUsedElsewhere(store); }).isEmpty())
+    if (!withStoreClosed(db, [&store] { refuseWhileStoreUsedElsewhere(store); }).isEmpty())
         refuse(QStringLiteral("无法重新连接数据库，请重新启动程序！"));
     checkKind(db, file);
     const QString copy = embeddedCopyOf(store);
     removeEmbeddedFiles(copy); // left by a restore that was cut off
-    std::unique_ptr<CheckedBackup> checked(new CheckedBackup(file, copy));
+    std::unique_ptr<CheckedBackup> checked(new CheckedBackup(copy));
     runOffThread([&] {
         copyChosenFile(QFileInfo(file).canonicalFilePath(), copy);
         StopPoint::reached("restore-copied");
@@ -672,7 +673,7 @@ std::unique_ptr<CheckedBackup> check(QSqlDatabase db, const QString &file)
 void restore(QSqlDatabase db, const CheckedBackup &checked)
 {
     if (SqlDialect::of(db).isSqlite())
-        restoreEmbedded(db, checked, checked.m_copy);
+        restoreEmbedded(db, checked);
     else
         restoreServer(db, checked);
 }

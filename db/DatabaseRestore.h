@@ -38,16 +38,15 @@ public:
     CheckedBackup(const CheckedBackup &) = delete;
     CheckedBackup &operator=(const CheckedBackup &) = delete;
 
-    const QString &file() const { return m_file; }
+    // The checked copy: what is restored.
+    const QString &file() const { return m_copy; }
     // The schema version of the store the file holds.
     int version() const { return m_version; }
 
 private:
     friend std::unique_ptr<CheckedBackup> check(QSqlDatabase db, const QString &file);
-    friend void restore(QSqlDatabase db, const CheckedBackup &checked);
-    CheckedBackup(const QString &file, const QString &copy);
+    explicit CheckedBackup(const QString &copy);
 
-    QString m_file;
     QString m_copy; // the checked copy of the chosen file, removed with this
     int m_version = 0;
 };

@@ -1,5 +1,6 @@
 #include "ModuleRightsSeeds.h"
 
+#include "common/db/ModuleRights.h"
 #include "common/db/RightsList.h"
 #include "common/db/Sql.h"
 
@@ -62,18 +63,13 @@ void seed(QSqlDatabase db)
 
 void grantAlongside(QSqlDatabase db, const QString &held, const QString &granted)
 {
-    QSqlQuery operators = Sql::exec(db, QStringLiteral("select id, M_QuanXian from PerMsg where M_QuanXian is not null"));
-    QList<std::pair<QVariant, QString>> changed;
-    while (operators.next()) {
-        const QString rights = operators.value(1).toString();
+    ModuleRights::rewriteOperators(db, [&](const QString &rights) {
         const QStringList names = RightsList::split(rights);
         if (!names.contains(held) || names.contains(granted))
-            continue;
+            return rights;
         const QString kept = rights.trimmed();
-        changed.append({operators.value(0), kept + (kept.isEmpty() ? QString() : QStringLiteral(",")) + RightsList::join({granted})});
-    }
-    for (const auto &[id, rights] : changed)
-        Sql::exec(db, QStringLiteral("update PerMsg set M_QuanXian=? where id=?"), {rights, id});
+        return kept + (kept.isEmpty() ? QString() : QStringLiteral(",")) + RightsList::join({granted});
+    });
 }
 
 } // namespace ModuleRightsSeeds

@@ -1,5 +1,6 @@
 #include "DirectShipPage.h"
 
+#include "DirectShipRules.h"
 #include "JXCPage.h"
 #include "SalePrice.h"
 #include "common/db/DataSet.h"
@@ -14,7 +15,8 @@ DirectShipPage::DirectShipPage(JXCPage &page, const Settings &settings)
     , m_page(page)
     , m_settings(settings)
 {
-    connect(&page.entry(), &DocumentEntry::documentChanged, this, [this] { guarded([this] { recalculateTotals(); }); });
+    connect(&page.entry(), &DocumentEntry::documentChanged, this,
+            [this] { guarded([this] { DirectShipRules::followLines(m_page.entry()); }); });
     page.beforeAppend = [this] { return lineMayBeAdded(); };
     page.goodsSalePrice = [this](const PickedGoods &goods) {
         DocumentEntry &entry = m_page.entry();
@@ -25,51 +27,14 @@ DirectShipPage::DirectShipPage(JXCPage &page, const Settings &settings)
     QLineEdit *paid = page.fieldEdit(QStringLiteral("FKJinE"));
     QLineEdit *received = page.fieldEdit(QStringLiteral("SKJinE"));
     connect(paid, &QLineEdit::editingFinished, this, [this] {
-        guarded([this] { cashLeft(QStringLiteral("FKJinE"), QStringLiteral("FKJZJE"), QStringLiteral("FCBJE")); });
+        guarded([this] { DirectShipRules::cashLeft(m_page.entry(), DirectShipRules::Paid); });
     });
     connect(received, &QLineEdit::editingFinished, this, [this] {
-        guarded([this] { cashLeft(QStringLiteral("SKJinE"), QStringLiteral("SKJZJE"), QStringLiteral("FJE")); });
+        guarded([this] { DirectShipRules::cashLeft(m_page.entry(), DirectShipRules::Received); });
     });
     connect(paid, &QLineEdit::returnPressed, received, [received] { received->setFocus(); });
     QLineEdit *receivedOnAccount = page.fieldEdit(QStringLiteral("SKJZJE"));
     connect(received, &QLineEdit::returnPressed, receivedOnAccount, [receivedOnAccount] { receivedOnAccount->setFocus(); });
-}
-
-// Each side follows its total: in cash where the page made its split, otherwise the cash typed
-// stays and what it leaves goes on account.
-void DirectShipPage::recalculateTotals()
-{
-    DocumentEntry &entry = m_page.entry();
-    if (!entry.isEditable())
-        return;
-    followSide(QStringLiteral("FKJinE"), QStringLiteral("FKJZJE"), QStringLiteral("FCBJE"));
-    followSide(QStringLiteral("SKJinE"), QStringLiteral("SKJZJE"), QStringLiteral("FJE"));
-}
-
-void DirectShipPage::followSide(const QString &cashColumn, const QString &onAccountColumn, const QString &totalColumn)
-{
-    DocumentEntry &entry = m_page.entry();
-    DataSet &header = entry.header();
-    const Decimal cash = header.decimal(cashColumn);
-    const Decimal onAccount = header.decimal(onAccountColumn);
-    if (!entry.totalsBehindLines(cash + onAccount, totalColumn))
-        return; // the split stands as the clerk made it
-    const Decimal total = entry.lineTotal(totalColumn);
-    if (entry.wasTyped(cashColumn) || !onAccount.isZero()) {
-        header.setValue(onAccountColumn, (total - cash).toString());
-        return;
-    }
-    header.setValue(cashColumn, total.toString());
-    header.setValue(onAccountColumn, QStringLiteral("0"));
-}
-
-void DirectShipPage::cashLeft(const QString &cashColumn, const QString &onAccountColumn, const QString &totalColumn)
-{
-    DocumentEntry &entry = m_page.entry();
-    if (!entry.isEditable())
-        return;
-    const Decimal total = entry.lines().isOpen() ? entry.lines().sum(totalColumn) : Decimal();
-    entry.header().setValue(onAccountColumn, (total - entry.header().decimal(cashColumn)).toString());
 }
 
 bool DirectShipPage::lineMayBeAdded()

@@ -27,18 +27,18 @@ void clearOtherTenders(DataSet &header)
         header.setValue(QLatin1String(tender), QStringLiteral("0"));
 }
 
-std::optional<Decimal> followAmount(DataSet &header, const Decimal &net, const QString &cashColumn, bool cashTyped,
+std::optional<Decimal> followAmount(DataSet &header, const Decimal &net, const SettledIn &side, bool cashTyped,
                                     bool isReturn)
 {
     Decimal others;
-    for (const char *tender : {"XY_JE", "PJ_JE", "QT_JE"})
-        others += header.decimal(QLatin1String(tender));
-    const Decimal onAccount = header.decimal(QStringLiteral("GZ_JE"));
+    for (const QString &tender : side.others)
+        others += header.decimal(tender);
+    const Decimal onAccount = header.decimal(side.onAccount);
     const bool cashStands = cashTyped || !onAccount.isZero();
-    const Decimal rest = net - others - (cashStands ? header.decimal(cashColumn) : Decimal());
-    header.setValue(cashStands ? QStringLiteral("GZ_JE") : cashColumn, rest.toString());
+    const Decimal rest = net - others - (cashStands ? header.decimal(side.cash) : Decimal());
+    header.setValue(cashStands ? side.onAccount : side.cash, rest.toString());
     if (!cashStands) // the cash takes the rest, and nothing stands on account (a new header holds none yet)
-        header.setValue(QStringLiteral("GZ_JE"), QStringLiteral("0"));
+        header.setValue(side.onAccount, QStringLiteral("0"));
     if (rest.isNegative() && !isReturn)
         return std::nullopt;
     return cashStands ? rest : Decimal();

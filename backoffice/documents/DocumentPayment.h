@@ -3,6 +3,7 @@
 #include "common/text/Decimal.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class DataSet;
@@ -37,7 +38,15 @@ void clearOtherTenders(DataSet &header);
 // account (tenders + discount + on account = the amount). `net` is what tenders and on account
 // settle. Nothing when what takes the difference now stands against a receipt's or issue's sign
 // (the tenders pay more than it is worth); otherwise the amount on account.
-std::optional<Decimal> followAmount(DataSet &header, const Decimal &net, const QString &cashColumn, bool cashTyped,
+// The columns one side of a document is settled in: its cash, what goes on account and its other
+// tenders (bank card, voucher, other) where it has them.
+struct SettledIn
+{
+    QString cash;
+    QString onAccount = QStringLiteral("GZ_JE");
+    QStringList others = {QStringLiteral("XY_JE"), QStringLiteral("PJ_JE"), QStringLiteral("QT_JE")};
+};
+std::optional<Decimal> followAmount(DataSet &header, const Decimal &net, const SettledIn &side, bool cashTyped,
                                     bool isReturn);
 
 // The audit's check of a purchase's or sale's money: the due is the lines' total, the stored amount

@@ -23,7 +23,7 @@ std::optional<Decimal> follow(DataSet &header, const Decimal &lineTotal, bool ca
     const Decimal net = lineTotal - header.decimal(QStringLiteral("FYHJE"));
     header.setValue(QStringLiteral("FYFJE"), lineTotal.toString());
     header.setValue(QStringLiteral("FJE"), net.toString());
-    return followAmount(header, net, QStringLiteral("FK_JE"), cashTyped, isReturn);
+    return followAmount(header, net, {QStringLiteral("FK_JE")}, cashTyped, isReturn);
 }
 
 bool paymentConfirmed(DataSet &header, const QString &confirmationSetting)

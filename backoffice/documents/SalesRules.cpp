@@ -31,7 +31,7 @@ std::optional<Decimal> follow(DataSet &header, const Decimal &lineTotal, bool ca
 {
     header.setValue(QStringLiteral("FJE"), lineTotal.toString());
     header.setValue(QStringLiteral("YS_JE"), lineTotal.toString());
-    return followAmount(header, lineTotal - header.decimal(QStringLiteral("YH_JE")), QStringLiteral("XJ_JE"), cashTyped, isReturn);
+    return followAmount(header, lineTotal - header.decimal(QStringLiteral("YH_JE")), {QStringLiteral("XJ_JE")}, cashTyped, isReturn);
 }
 
 bool stockSuffices(const Decimal &stock, const Decimal &quantity, const Decimal &reserve)

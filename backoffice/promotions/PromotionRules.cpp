@@ -4,6 +4,7 @@
 #include "common/db/DocNumbering.h"
 #include "common/db/ServerClock.h"
 #include "common/db/SqlDates.h"
+#include "common/pricing/SellingPrice.h"
 #include "common/text/Decimal.h"
 #include "common/ui/Prompt.h"
 
@@ -61,7 +62,7 @@ void requireSpecialPrice(const DataSet &line)
     if (text.isEmpty())
         return;
     const std::optional<Decimal> price = Decimal::parse(text);
-    if (!price || price->isNegative() || *price >= Decimal(100'000'000))
+    if (!price || !SellingPrice::isInRange(*price))
         refuse(PromotionValues::PriceOutOfRange);
 }
 

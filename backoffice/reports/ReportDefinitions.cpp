@@ -15,21 +15,6 @@ namespace {
 
 const QString ModulePrefix = QStringLiteral("    ");
 
-// Every operator's rights, with the report's entry changed by `change`.
-void rewriteRights(QSqlDatabase db, const std::function<QString(const QString &)> &change)
-{
-    QSqlQuery operators = Sql::exec(db, QStringLiteral("select id, M_QuanXian from PerMsg where M_QuanXian is not null"));
-    QList<std::pair<QVariant, QString>> changed;
-    while (operators.next()) {
-        const QString rights = operators.value(1).toString();
-        const QString now = change(rights);
-        if (now != rights)
-            changed.append({operators.value(0), now});
-    }
-    for (const auto &[id, rights] : changed)
-        Sql::exec(db, QStringLiteral("update PerMsg set M_QuanXian=? where id=?"), {rights, id});
-}
-
 // Under the lock one designer at a time takes a number or a title.
 void lockDefinitions(QSqlDatabase db)
 {
@@ -91,7 +76,7 @@ void RegisterReportModule(QSqlDatabase db, int number, const QString &title, con
     Sql::exec(db, QStringLiteral("update ModuleMsg set 模块名称=?, 组件=?, 系统名称=? where id=?"),
               {ModulePrefix + name, key, group, existing.value(0)});
     if (oldName != name)
-        rewriteRights(db, [&](const QString &rights) { return ReportRights::replaceEntry(rights, oldName, name); });
+        ModuleRights::rewriteOperators(db, [&](const QString &rights) { return ReportRights::replaceEntry(rights, oldName, name); });
 }
 
 Saved saveHead(QSqlDatabase db, Head head)
@@ -128,7 +113,7 @@ void deleteReport(QSqlDatabase db, int number)
     Sql::exec(db, QStringLiteral("delete from OutReport where GUID=?"), {number});
     Sql::exec(db, QStringLiteral("delete from ModuleMsg where 组件=?"), {key});
     for (const QString &name : std::as_const(names))
-        rewriteRights(db, [&](const QString &rights) { return ReportRights::removeEntry(rights, name); });
+        ModuleRights::rewriteOperators(db, [&](const QString &rights) { return ReportRights::removeEntry(rights, name); });
     tx.commit();
 }
 

@@ -134,7 +134,12 @@ QString fileNameFor(const QString &folder, const QDateTime &localNow)
     const QDir dir(folder);
     const QString stamp = localNow.toString(QStringLiteral("yyyy-MM-dd HHmmss"));
     QString path = dir.filePath(stamp + FileSuffix);
-    for (int n = 2; QFileInfo::exists(path); ++n)
+    // A link whose target is gone holds its name as well as any file does.
+    const auto taken = [](const QString &name) {
+        const QFileInfo info(name);
+        return info.exists() || info.isSymLink();
+    };
+    for (int n = 2; taken(path); ++n)
         path = dir.filePath(stamp + u'-' + QString::number(n) + FileSuffix);
     return path;
 }

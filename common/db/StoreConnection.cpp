@@ -107,12 +107,7 @@ bool openEmbedded(const QString &connectionName, const ConnectionParts &parts, c
     if (!db.open())
         return fail(error, db.lastError().text());
     try {
-        Sql::run(db, QStringLiteral("pragma journal_mode=wal"));
-        // A settled bill or an audit is told as done only once it survives a power cut: every
-        // commit reaches the disk (in WAL mode "normal" may lose the last ones).
-        Sql::run(db, QStringLiteral("pragma synchronous=full"));
-        // Lists filtered by keyword read whole tables; a larger page cache keeps them in memory.
-        Sql::run(db, QStringLiteral("pragma cache_size=-65536"));
+        applyEmbeddedSettings(db);
     } catch (const std::exception &e) {
         db.close();
         return fail(error, QString::fromUtf8(e.what()));
@@ -151,6 +146,16 @@ bool openServer(const QString &connectionName, const ConnectionParts &parts, QSt
 }
 
 } // namespace
+
+void applyEmbeddedSettings(QSqlDatabase db)
+{
+    Sql::run(db, QStringLiteral("pragma journal_mode=wal"));
+    // A settled bill or an audit is told as done only once it survives a power cut: every commit
+    // reaches the disk (in WAL mode "normal" may lose the last ones).
+    Sql::run(db, QStringLiteral("pragma synchronous=full"));
+    // Lists filtered by keyword read whole tables; a larger page cache keeps them in memory.
+    Sql::run(db, QStringLiteral("pragma cache_size=-65536"));
+}
 
 bool open(const QString &connectionName, const ConnectionParts &parts, const QString &programDir,
           QString *error, bool createIfMissing)

@@ -45,6 +45,10 @@ bool openEnciphered(const QString &connectionName, const QString &enciphered, co
 bool open(const QString &connectionName, const ConnectionParts &parts, const QString &programDir,
           QString *error = nullptr, bool createIfMissing = false);
 
+// The settings an embedded store's connection runs with (they go when the connection closes):
+// write-ahead log, every commit on the disk, a large page cache. Throws DbError.
+void applyEmbeddedSettings(QSqlDatabase db);
+
 // Opens again every server connection of the program that no longer answers, so that the next
 // action after a lost connection can work once the server is back.
 void reopenLost();

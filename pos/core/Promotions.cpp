@@ -7,6 +7,7 @@
 #include "common/db/SqlDates.h"
 #include "common/db/SqlDialect.h"
 #include "common/db/PreparedStatement.h"
+#include "common/pricing/SellingPrice.h"
 
 #include <QHash>
 #include <map>
@@ -280,7 +281,7 @@ bool Promotions::isDiscountRate(const Decimal &rate)
 
 bool Promotions::isSpecialPrice(const Decimal &price)
 {
-    return TillNumbers::price(price.toString()).has_value();
+    return SellingPrice::isInRange(price);
 }
 
 Promotions::Priced Promotions::applySpecialPrice(DataSet &line, const Scheme &scheme, const QString &billNo,

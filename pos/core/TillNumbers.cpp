@@ -1,5 +1,7 @@
 #include "TillNumbers.h"
 
+#include "common/pricing/SellingPrice.h"
+
 namespace TillNumbers {
 
 namespace {
@@ -23,7 +25,7 @@ std::optional<Decimal> quantity(const QString &text)
 
 std::optional<Decimal> price(const QString &text)
 {
-    return number(text, Decimal::Scale, [](const Decimal &v) { return !v.isNegative() && v < Decimal(100'000'000); });
+    return number(text, Decimal::Scale, SellingPrice::isInRange);
 }
 
 std::optional<Decimal> percent(const QString &text)

@@ -47,12 +47,8 @@ TEST_P(DocumentBlanksWindowTest, EveryPageOpensWithEmptyBoxes)
 TEST_P(DocumentBlanksWindowTest, ASaleLeavesNothingBehindForTheNextOpening)
 {
     Sql::exec(db(), "insert into NowDepot(Fincode,DepotNo,FSL,FJE,FDJ) values('G1','01',50,100,2)");
-    open(DocPage::Sales, "销 售 出 库");
-    click("NewButton");
-    chooseFirst("DBComboBoxEh5");
-    chooseFirst("DBComboBoxEh4");
-    type("Edit8", "G1");
-    QTest::keyClick(find<QLineEdit>("Edit8"), Qt::Key_Return);
+    newSale();
+    enterGoods("G1");
     type("Edit11", "10");
     type("Edit13", "10");
     find<QLineEdit>("Edit13")->editingFinished();

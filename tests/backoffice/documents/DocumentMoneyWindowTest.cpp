@@ -76,13 +76,9 @@ TEST_P(DocumentMoneyWindowTest, ALineAddedAfterASplitKeepsTheTendersTyped)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         prompt.messages.clear();
-        JXCPage &page = open(DocPage::Sales, "销 售 出 库");
-        click("NewButton");
-        chooseFirst("DBComboBoxEh5");
-        chooseFirst("DBComboBoxEh4");
+        JXCPage &page = newSale();
         const auto sell = [this](const char *quantity) {
-            type("Edit8", "G1");
-            QTest::keyClick(find<QLineEdit>("Edit8"), Qt::Key_Return);
+            enterGoods("G1");
             type("Edit11", quantity);
             type("Edit13", "10");
             find<QLineEdit>("Edit13")->editingFinished();
@@ -217,10 +213,7 @@ TEST_P(DocumentMoneyWindowTest, NewDropsOnlyWhatWasTypedAndNotStored)
 TEST_P(DocumentMoneyWindowTest, ASalesCodeTypedPastTheStockListIsCheckedAgainstTheStock)
 {
     Sql::exec(db(), "insert into NowDepot(Fincode,DepotNo,FSL,FJE,FDJ) values('G1','01',3,6,2)");
-    open(DocPage::Sales, "销 售 出 库");
-    click("NewButton");
-    chooseFirst("DBComboBoxEh5");
-    chooseFirst("DBComboBoxEh4");
+    newSale();
     type("Edit8", "G1");
     type("Edit11", "5");
     type("Edit13", "4");
@@ -244,12 +237,8 @@ TEST_P(DocumentMoneyWindowTest, AnEmptiedLineDiscountIsNoDiscount)
 {
     Sql::exec(db(), "insert into NowDepot(Fincode,DepotNo,FSL,FJE,FDJ) values('G1','01',50,100,2)");
     settings.setText("XS_ZheKou", "手动输入");
-    open(DocPage::Sales, "销 售 出 库");
-    click("NewButton");
-    chooseFirst("DBComboBoxEh5");
-    chooseFirst("DBComboBoxEh4");
-    type("Edit8", "G1");
-    QTest::keyClick(find<QLineEdit>("Edit8"), Qt::Key_Return);
+    newSale();
+    enterGoods("G1");
     type("Edit11", "2");
     find<QLineEdit>("Edit10")->clear();
     click("AppendButton");

@@ -69,6 +69,21 @@ protected:
         e->clear();
         QTest::keyClicks(e, text);
     }
+    // A new sale on the sales page, its warehouse and client the first of their lists.
+    JXCPage &newSale()
+    {
+        JXCPage &page = open(DocPage::Sales, "销 售 出 库");
+        click("NewButton");
+        chooseFirst("DBComboBoxEh5"); // warehouse
+        chooseFirst("DBComboBoxEh4"); // client
+        return page;
+    }
+    // The goods code typed into the line's goods box and taken with Enter.
+    void enterGoods(const QString &code) const
+    {
+        type("Edit8", code);
+        QTest::keyClick(find<QLineEdit>("Edit8"), Qt::Key_Return);
+    }
     void closeWindow(std::initializer_list<bool> answers = {})
     {
         prompt.answers = answers;

@@ -394,12 +394,8 @@ TEST_P(JXCWindowTest, AClerkKeysInAndAuditsASale)
     Sql::exec(db(), "insert into NowDepot(Fincode,DepotNo,FSL,FJE,FDJ) values('G1','01',5,10,2),('G2','01',8,32,4)");
     Sql::exec(db(), "update ClientMsg set yxGuaZhang='启用'");
     settings.setText("CG_blKuCun", "2");
-    open(DocPage::Sales, "销 售 出 库");
-    click("NewButton");
-    chooseFirst("DBComboBoxEh5"); // warehouse
-    chooseFirst("DBComboBoxEh4"); // client
-    type("Edit8", "G1");
-    QTest::keyClick(find<QLineEdit>("Edit8"), Qt::Key_Return);
+    newSale();
+    enterGoods("G1");
     EXPECT_EQ(find<QLineEdit>("Edit8")->text(), "G1(可乐)");
     EXPECT_EQ(find<QLineEdit>("Edit13")->text(), "3.5"); // the retail price
     EXPECT_EQ(find<QLineEdit>("Edit_NowKC")->text(), "5");
@@ -433,13 +429,9 @@ TEST_P(JXCWindowTest, AWholeOrderDiscountRepricesEveryLine)
     Sql::exec(db(), "insert into NowDepot(Fincode,DepotNo,FSL,FJE,FDJ) values('G1','01',50,100,2),('G2','01',50,200,4)");
     settings.setText("ZK_ZKL", "85");
     settings.setText("XS_ZheKou", "手动输入");
-    open(DocPage::Sales, "销 售 出 库");
-    click("NewButton");
-    chooseFirst("DBComboBoxEh5");
-    chooseFirst("DBComboBoxEh4");
+    newSale();
     for (const char *goods : {"G1", "G2"}) {
-        type("Edit8", goods);
-        QTest::keyClick(find<QLineEdit>("Edit8"), Qt::Key_Return);
+        enterGoods(goods);
         type("Edit11", "3");
         type("Edit13", "10");
         QTest::keyClick(find<QLineEdit>("Edit13"), Qt::Key_Return);
@@ -535,8 +527,7 @@ TEST_P(JXCWindowTest, ADiscountWithDecimalsIsTypedAsItIsMeant)
         if (page == DocPage::Sales) {
             click("NewButton");
             chooseFirst("DBComboBoxEh5");
-            type("Edit8", "G1");
-            QTest::keyClick(find<QLineEdit>("Edit8"), Qt::Key_Return);
+            enterGoods("G1");
             type("Edit11", "4");
             type("Edit13", "5");
         } else {

@@ -61,6 +61,9 @@ TEST(BackupFileNames, DateAndTimeWithASuffixForASecondBackupInTheSameSecond)
         for (const QString &name : c.existing)
             QFile::remove(QDir(c.folder).filePath(name));
     }
+    // A link whose target is gone holds its name too (renaming onto it is refused): the next is taken.
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("2024-03-05 070809.Dat"))));
+    EXPECT_EQ(DatabaseBackup::fileNameFor(dir.path(), at), dir.filePath(QStringLiteral("2024-03-05 070809-2.Dat")));
 }
 
 // ---- backup and restore on both engines ----
